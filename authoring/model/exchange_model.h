@@ -1,0 +1,66 @@
+// The authoring tool's whole working state: title block, exchange table,
+// the three global texts, and the file list reached through FileListRows.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "common/fixed_text.h"
+
+constexpr int kMaxItems = 100;
+constexpr int kMaxPairs = 100;
+constexpr int kFileListColumns = 4;  // FileName, Folder, File Size, Date Time
+
+struct TitleBlock {
+  Text256 title;     // "TIT="
+  Text256 comment1;  // "CM1="
+  Text256 comment2;  // "CM2="
+  Text256 creator;   // "CRA="
+};
+
+// The authoring record: name, then all 100 old names, then all 100 new names.
+struct ExchangeItem {
+  Text256 name;
+  std::array<Text256, kMaxPairs> oldNames;
+  std::array<Text256, kMaxPairs> newNames;
+};
+
+struct ExchangeTable {
+  std::array<ExchangeItem, kMaxItems> items;
+};
+
+struct AuthoringModel {
+  TitleBlock titleBlock;
+  ExchangeTable exchangeTable;
+  Text256 projectPath;
+  Text256 lastUsedFolder;
+  Text256 startFolder;
+};
+
+// The process-wide model of the running tool (5 MB: never on a stack).
+extern AuthoringModel g_model;
+
+// The rows of the main file list. They live in the list view control; this
+// is the narrow view of it that the model's readers and writers use, so the
+// same code runs on the control and, in tests, on a plain vector.
+class FileListRows {
+ public:
+  virtual ~FileListRows() = default;
+  virtual int Count() const = 0;
+  virtual Text256 Cell(int row, int column) const = 0;
+  virtual void DeleteAll() = 0;
+  virtual void Insert(int row, std::string_view fileName) = 0;       // column 0
+  virtual void SetCell(int row, int column, std::string_view text) = 0;  // columns 1 to 3
+};
+
+// Used items end at the first empty name; used pairs at the first pair whose
+// two names are both empty. Every writer and reader goes through these.
+int CountUsedItems(const ExchangeTable& table);
+int CountUsedPairs(const ExchangeItem& item);
+bool IsPairEmpty(const ExchangeItem& item, int pair);
+
+// Empties rows, title block and every item; the three global texts stay.
+void ClearModel(AuthoringModel& model, FileListRows& rows);
+
+// True when there is a row, or item 0 has a name or a first old or new name.
+bool ModelHasContent(const AuthoringModel& model, const FileListRows& rows);

@@ -1,0 +1,11 @@
+// "Tarvelmond.txt", the description that the applier reads: the key section
+// of the model and nothing else.
+#pragma once
+
+#include <string>
+
+#include "authoring/model/exchange_model.h"
+
+constexpr const char* kDescriptionFileName = "Tarvelmond.txt";
+
+std::string FormatDescriptionFile(const TitleBlock& titleBlock, const ExchangeTable& table);

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <windows.h>
+
+// Writes "Tarvelmond.txt" from g_model into the start folder, where the
+// archive step takes it from, whichever folder a file dialog left current.
+// On failure shows the file error, leaves any old file as it was and
+// returns false.
+bool WriteDescriptionFile(HWND owner);
