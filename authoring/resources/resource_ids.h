@@ -34,3 +34,42 @@
 #define IDM_ABOUT 52
 
 // Dialog controls 100..199 (the dialogs' own identifiers) follow below.
+
+// Controls of the dialogs 2 to 5. Each dialog numbers its own controls, so
+// the same number stands for different controls in different dialogs.
+#define IDC_DIALOG_OK 11
+#define IDC_DIALOG_LIST 300  // the list view an editor makes at WM_INITDIALOG
+
+// Exchange item editor (dialog 3).
+#define IDC_ITEM_NAME 101
+#define IDC_ITEM_CANCEL 102
+#define IDC_ITEM_READ 103
+#define IDC_ITEM_REWRITE 104
+#define IDC_ITEM_ADD 105
+#define IDC_ITEM_DELETE 106
+#define IDC_ITEM_FILES 107
+
+// File exchange editor (dialog 4).
+#define IDC_PAIR_OLD_NAME 101
+#define IDC_PAIR_CANCEL 102
+#define IDC_PAIR_READ 103
+#define IDC_PAIR_REWRITE 104
+#define IDC_PAIR_ADD 105
+#define IDC_PAIR_DELETE 106
+#define IDC_PAIR_NEW_NAME 121
+
+// Title editor (dialog 5). The title label shares 102 with the cancel
+// button; as a plain label it sends no command.
+#define IDC_TITLE_TEXT 101
+#define IDC_TITLE_LABEL 102
+#define IDC_TITLE_CANCEL 102
+#define IDC_TITLE_COMMENT1 103
+#define IDC_TITLE_COMMENT2 104
+#define IDC_TITLE_COMMENT1_LABEL 105
+#define IDC_TITLE_COMMENT2_LABEL 106
+#define IDC_TITLE_CREATOR 107
+#define IDC_TITLE_CREATOR_LABEL 108
+
+// About box (dialog 2).
+#define IDC_ABOUT_NAME 101
+#define IDC_ABOUT_CREDIT 102
