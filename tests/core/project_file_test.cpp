@@ -196,3 +196,21 @@ TEST(ProjectFile, IniExtensionRule) {
   };
   for (const Case& c : cases) EXPECT_EQ(ProjectPathWithIniExtension(c.chosen), c.expected) << c.chosen;
 }
+
+TEST(ProjectFile, RandomBytesNeverOverrunTheTables) {
+  // Deterministic noise built from the format's own pieces, read under the sanitizers.
+  const std::string pieces[] = {"NAM=", "MOT=", "NEW=", "FEND", "NEND", "TIT=", "CM1=", "\r\n", "\n", "\r", " ",
+                                "C:\\", "\\\\", "\x95\x5C", std::string(1, '\0'), "9", "-", std::string(300, 'x')};
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes = std::to_string(next() % 50) + "\r\n";
+    const int count = static_cast<int>(next() % 3000);
+    for (int i = 0; i < count; ++i) {
+      bytes += pieces[next() % (sizeof pieces / sizeof *pieces)];
+    }
+    ReadBack back(bytes);
+    ASSERT_LE(back.rows.Count(), 50);
+    for (const ExchangeItem& item : back.model->exchangeTable.items) ASSERT_LE(item.name.Length(), 255u);
+  }
+}
