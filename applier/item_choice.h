@@ -1,0 +1,20 @@
+// Which record the item choice applies.
+#pragma once
+
+#include <string_view>
+
+#include "applier/applier_tables.h"
+
+namespace applier {
+
+// The leading records with a non-empty name, at most 100.
+int CountNamedItems(const ExchangeTable& table);
+
+// The record whose name equals the text exactly (byte for byte). When the
+// user picked a list entry (pickedRecord >= 0) and its name still equals the
+// text, that very record wins even among equal names; otherwise the first
+// equal name in table order. -1 when no name of the first itemCount records
+// equals the text.
+int FindChosenItem(const ExchangeTable& table, int itemCount, std::string_view text, int pickedRecord);
+
+}  // namespace applier

@@ -1,0 +1,73 @@
+#include "applier/package_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "applier/result_rows.h"
+
+using namespace applier;
+
+TEST(PackagePaths, OnlyBareFileNamesArePlain) {
+  struct Case {
+    const char* name;
+    bool plain;
+  } cases[] = {
+      {"a.dll", true},       {"\x95\x5c.txt", true},  // 表.txt: trail byte 0x5C
+      {"", false},           {".", false},          {"..", false},       {"..\\x", false},
+      {"sub\\a.dll", false}, {"c:a.dll", false},    {"a/b", false},      {"\\\\host\\x", false},
+      {"...", true},         {"a..b", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsPlainFileName(c.name), c.plain) << c.name;
+}
+
+TEST(PackagePaths, JoinsTheStartFolderWithinTheBuffer) {
+  Text256 path;
+  EXPECT_TRUE(JoinStartFolder("C:\\pkg", "a.dll", path));
+  EXPECT_EQ(path.View(), "C:\\pkg\\a.dll");
+  EXPECT_TRUE(JoinStartFolder("D:\\", "a.dll", path));
+  EXPECT_EQ(path.View(), "D:\\a.dll");  // a drive root gets no second backslash
+  EXPECT_FALSE(JoinStartFolder("C:\\pkg", "..\\x", path));
+  EXPECT_TRUE(path.Empty());
+  const std::string folder = "C:\\" + std::string(245, 'f');  // 248 bytes
+  EXPECT_TRUE(JoinStartFolder(folder, "123456", path));      // 255 bytes
+  EXPECT_EQ(path.Length(), 255u);
+  EXPECT_FALSE(JoinStartFolder(folder, "1234567", path));    // 256 bytes do not fit
+}
+
+TEST(PackagePaths, CleanUpListsEveryItemsNewFilesThenTheDescription) {
+  auto table = std::make_unique<ExchangeTable>();
+  table->items[0].name.Store("A");
+  table->items[0].newNames[0].Store("x.dll");
+  table->items[0].newNames[1].Store("y.dll");
+  table->items[0].newNames[2].Store("beyond.dll");  // not counted
+  table->items[0].pairCount = 2;
+  table->items[1].name.Store("B");
+  table->items[1].newNames[0].Store("..\\outside.dll");
+  table->items[1].newNames[1].Store("z.dll");
+  table->items[1].pairCount = 2;
+  table->items[2].name.Store("not counted");
+  table->items[2].newNames[0].Store("w.dll");
+  table->items[2].pairCount = 1;
+
+  std::vector<std::string> listed;
+  for (const Text256& path : ListExtractedFiles(*table, 2, "C:\\pkg")) listed.push_back(path.Str());
+  EXPECT_EQ(listed, (std::vector<std::string>{"C:\\pkg\\x.dll", "C:\\pkg\\y.dll", "C:\\pkg\\z.dll",
+                                              "C:\\pkg\\Tarvelmond.txt"}));
+}
+
+TEST(ResultRows, FoundAndNotFoundTexts) {
+  FileStamp stamp;
+  stamp.sizeLow = 1234;
+  stamp.year = 2024, stamp.month = 3, stamp.day = 5, stamp.hour = 9, stamp.minute = 7;
+  const ResultRow found = MakeFoundRow("c:\\app\\a.dll", stamp, "a2.dll");
+  EXPECT_EQ(found.path.View(), "c:\\app\\a.dll");
+  EXPECT_EQ(found.size.View(), "1234");
+  EXPECT_EQ(found.time.View(), "2024/03/05 09:07");
+  EXPECT_EQ(found.newName.View(), "a2.dll");
+  const ResultRow missing = MakeNotFoundRow("b.dll");
+  EXPECT_EQ(missing.path.View(), "c:\\");
+  EXPECT_EQ(missing.size.View(), "0");
+  EXPECT_EQ(missing.time.View(), "0/0/0 0:0");
+  EXPECT_EQ(missing.newName.View(), "b.dll");
+}

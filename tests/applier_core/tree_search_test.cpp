@@ -1,0 +1,218 @@
+#include "applier/tree_search.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+
+using namespace applier;
+
+namespace {
+
+// A tree held in memory; a folder's entries keep the order they were added
+// in, which stands for the order the find functions give.
+class MemoryTree : public FolderLister {
+ public:
+  // Adds a file by its full path ("c:\a\b.txt"), making its folders.
+  void AddFile(const std::string& path) {
+    std::size_t start = path.find('\\') + 1;
+    std::string folder = path.substr(0, start);
+    for (std::size_t at = path.find('\\', start); at != std::string::npos; at = path.find('\\', start)) {
+      AddEntry(folder, path.substr(start, at - start), true);
+      folder = path.substr(0, at + 1);
+      start = at + 1;
+    }
+    AddEntry(folder, path.substr(start), false);
+  }
+
+  void ListFolder(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit) override {
+    listed.push_back(std::string(folder));
+    auto found = folders_.find(std::string(folder));
+    if (found == folders_.end()) return;
+    const auto entries = found->second;  // the walk may not hold on to the caller's text
+    for (const auto& entry : entries)
+      if (!visit({entry.first, entry.second})) return;
+  }
+
+  std::vector<std::string> listed;
+
+ private:
+  void AddEntry(const std::string& folder, const std::string& name, bool isFolder) {
+    auto& entries = folders_[folder];
+    for (const auto& entry : entries)
+      if (entry.first == name) return;
+    entries.push_back({name, isFolder});
+  }
+  std::map<std::string, std::vector<std::pair<std::string, bool>>> folders_;
+};
+
+std::vector<WantedFile> Wanted(std::initializer_list<std::string> names) {
+  std::vector<WantedFile> wanted(names.size());
+  std::size_t i = 0;
+  for (const auto& name : names) wanted[i++].name.Store(name);
+  return wanted;
+}
+
+TreeWalkOptions Excluding(std::string_view folder) {
+  TreeWalkOptions options;
+  options.excludedFolder = folder;
+  return options;
+}
+
+const auto kFixedCAndD = [](std::string_view root) { return root == "c:\\" || root == "d:\\"; };
+
+}  // namespace
+
+TEST(TreeSearch, WalksDepthFirstInListingOrder) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;  // in listing order
+    const char* expected;
+  } cases[] = {
+      {"a folder listed first is walked first", {"c:\\aaa\\x.txt", "c:\\x.txt"}, "c:\\aaa\\x.txt"},
+      {"a file listed first wins", {"c:\\x.txt", "c:\\aaa\\x.txt"}, "c:\\x.txt"},
+      {"deep before a later sibling", {"c:\\a\\b\\c\\x.txt", "c:\\a\\x.txt", "c:\\b\\x.txt"}, "c:\\a\\b\\c\\x.txt"},
+      {"listing order, not name order", {"c:\\b\\y.txt", "c:\\a\\x.txt", "c:\\b\\x.txt"}, "c:\\b\\x.txt"},
+  };
+  for (const Case& c : cases) {
+    MemoryTree tree;
+    for (const auto& file : c.files) tree.AddFile(file);
+    auto wanted = Wanted({"x.txt"});
+    SearchDrivesForFiles(tree, kFixedCAndD, wanted, {});
+    EXPECT_TRUE(wanted[0].found) << c.what;
+    EXPECT_EQ(wanted[0].foundPath.View(), c.expected) << c.what;
+  }
+}
+
+TEST(TreeSearch, MatchesWholeNamesWithoutRegardToCase) {
+  MemoryTree tree;
+  tree.AddFile("c:\\a\\mytarget5.txt");
+  tree.AddFile("c:\\a\\target5.txt.bak");
+  tree.AddFile("c:\\b\\TARGET5.TXT");
+  tree.AddFile("c:\\b\\\x83\x41.dll");  // trail byte 'A'
+  auto wanted = Wanted({"target5.txt", "\x83\x61.dll", "\x83\x41.DLL"});
+  SearchDrivesForFiles(tree, kFixedCAndD, wanted, {});
+  EXPECT_EQ(wanted[0].foundPath.View(), "c:\\b\\TARGET5.TXT");
+  EXPECT_FALSE(wanted[1].found);  // a trail byte is no letter
+  EXPECT_EQ(wanted[2].foundPath.View(), "c:\\b\\\x83\x41.dll");
+  EXPECT_TRUE(SameFileName("Setup.INI", "setup.ini"));
+  EXPECT_FALSE(SameFileName("setup.ini", "setup.in"));
+}
+
+TEST(TreeSearch, FirstFixedDriveThatHoldsTheNameWins) {
+  MemoryTree tree;
+  tree.AddFile("d:\\lib\\both.dll");
+  tree.AddFile("c:\\app\\both.dll");
+  tree.AddFile("d:\\lib\\onlyd.dll");
+  tree.AddFile("e:\\onlye.dll");  // e: is removable here
+  auto wanted = Wanted({"both.dll", "onlye.dll", "onlyd.dll"});
+  SearchDrivesForFiles(tree, kFixedCAndD, wanted, {});
+  EXPECT_EQ(wanted[0].foundPath.View(), "c:\\app\\both.dll");
+  EXPECT_FALSE(wanted[1].found);
+  EXPECT_EQ(wanted[2].foundPath.View(), "d:\\lib\\onlyd.dll");
+  for (const auto& folder : tree.listed) EXPECT_NE(folder.substr(0, 2), "e:");
+}
+
+TEST(TreeSearch, OneWalkStopsAsSoonAsNothingIsMissing) {
+  MemoryTree tree;
+  tree.AddFile("c:\\one\\a.dll");
+  tree.AddFile("c:\\two\\b.dll");
+  tree.AddFile("c:\\three\\c.dll");
+  tree.AddFile("d:\\four\\d.dll");
+  auto wanted = Wanted({"b.dll", "a.dll"});
+  SearchDrivesForFiles(tree, kFixedCAndD, wanted, {});
+  EXPECT_TRUE(wanted[0].found && wanted[1].found);
+  EXPECT_EQ(tree.listed, (std::vector<std::string>{"c:\\", "c:\\one\\", "c:\\two\\"}));
+
+  // A missing name costs one walk of every fixed drive, however many there are.
+  MemoryTree again;
+  again.AddFile("c:\\one\\a.dll");
+  again.AddFile("d:\\four\\d.dll");
+  auto missing = Wanted({"x1", "x2", "x3", "a.dll"});
+  SearchDrivesForFiles(again, kFixedCAndD, missing, {});
+  EXPECT_EQ(again.listed, (std::vector<std::string>{"c:\\", "c:\\one\\", "d:\\", "d:\\four\\"}));
+}
+
+TEST(TreeSearch, AllNamesAtOnceGiveWhatOneNameAtATimeGives) {
+  std::mt19937 random(7);
+  const char* names[] = {"a.dll", "B.dll", "c.ini", "D.INI", "e.txt", "f", "g.exe", "h.sys"};
+  for (int round = 0; round < 200; ++round) {
+    MemoryTree tree;
+    for (int f = 0; f < 40; ++f) {
+      std::string path = random() % 2 ? "c:\\" : "d:\\";
+      for (int depth = random() % 4; depth > 0; --depth) path += "sub" + std::to_string(random() % 3) + "\\";
+      std::string name = names[random() % 8];
+      if (random() % 2) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+      tree.AddFile(path + name);
+    }
+    std::vector<WantedFile> all(8);
+    for (int n = 0; n < 8; ++n) all[n].name.Store(names[(n * 3 + round) % 8]);
+    all[7].name.Store("nowhere.dll");
+    SearchDrivesForFiles(tree, kFixedCAndD, all, Excluding("c:\\sub1"));
+    for (const WantedFile& expected : all) {
+      std::vector<WantedFile> one(1);
+      one[0].name = expected.name;
+      SearchDrivesForFiles(tree, kFixedCAndD, one, Excluding("c:\\sub1"));
+      ASSERT_EQ(one[0].found, expected.found) << round << " " << expected.name.View();
+      ASSERT_EQ(one[0].foundPath, expected.foundPath) << round;
+    }
+  }
+}
+
+TEST(TreeSearch, NeverReportsAFileDirectlyInTheExcludedFolder) {
+  MemoryTree tree;
+  tree.AddFile("c:\\pkg\\a.dll");       // the extracted new file itself
+  tree.AddFile("c:\\pkg\\sub\\b.dll");  // below the start folder: searched as usual
+  tree.AddFile("c:\\prog\\a.dll");      // the real old file
+  tree.AddFile("c:\\prog\\b.dll");
+  auto wanted = Wanted({"a.dll", "b.dll"});
+  TreeWalkOptions options;
+  options.excludedFolder = "C:\\PKG";  // as the platform spells the start folder
+  SearchDrivesForFiles(tree, kFixedCAndD, wanted, options);
+  EXPECT_EQ(wanted[0].foundPath.View(), "c:\\prog\\a.dll");
+  EXPECT_EQ(wanted[1].foundPath.View(), "c:\\pkg\\sub\\b.dll");
+
+  // A start folder at a drive root.
+  MemoryTree root;
+  root.AddFile("d:\\a.dll");
+  root.AddFile("d:\\x\\a.dll");
+  auto atRoot = Wanted({"a.dll"});
+  options.excludedFolder = "D:\\";
+  SearchDrivesForFiles(root, kFixedCAndD, atRoot, options);
+  EXPECT_EQ(atRoot[0].foundPath.View(), "d:\\x\\a.dll");
+}
+
+TEST(TreeSearch, PathsOver255BytesAreSkippedAndTheWalkGoesOn) {
+  const std::string deep = "c:\\" + std::string(120, 'a') + "\\" + std::string(120, 'b') + "\\";  // 245 bytes
+  MemoryTree tree;
+  tree.AddFile(deep + std::string(11, 'n'));              // 256 bytes: too long
+  tree.AddFile(deep + "0123456789\\x.dll");               // folder too deep to be entered
+  tree.AddFile(deep + "abcdefghij");                      // exactly 255 bytes: fits
+  tree.AddFile("c:\\z\\" + std::string(11, 'n'));
+  auto wanted = Wanted({std::string(11, 'n'), "x.dll", "abcdefghij"});
+  SearchDrivesForFiles(tree, kFixedCAndD, wanted, {});
+  EXPECT_EQ(wanted[0].foundPath.View(), "c:\\z\\" + std::string(11, 'n'));
+  EXPECT_FALSE(wanted[1].found);
+  EXPECT_EQ(wanted[2].foundPath.View(), deep + "abcdefghij");
+  EXPECT_EQ(wanted[2].foundPath.Length(), 255u);
+  for (const auto& folder : tree.listed) EXPECT_LE(folder.size(), 255u);
+}
+
+TEST(TreeSearch, NamesThatMatchNothingAndRepeatedNames) {
+  MemoryTree tree;
+  tree.AddFile("c:\\a\\same.dll");
+  tree.AddFile("c:\\b\\other.dll");
+  auto wanted = Wanted({"", "a\\same.dll", "same.dll", "SAME.DLL"});
+  std::vector<std::string> entered;
+  TreeWalkOptions options;
+  options.onFolder = [&](std::string_view folder) { entered.push_back(std::string(folder)); };
+  SearchDrivesForFiles(tree, kFixedCAndD, wanted, options);
+  EXPECT_FALSE(wanted[0].found);
+  EXPECT_FALSE(wanted[1].found);
+  EXPECT_EQ(wanted[2].foundPath.View(), "c:\\a\\same.dll");
+  EXPECT_EQ(wanted[3].foundPath.View(), "c:\\a\\same.dll");
+  // Names that can match nothing do not keep the walk going.
+  EXPECT_EQ(entered, (std::vector<std::string>{"c:\\", "c:\\a\\"}));
+}
