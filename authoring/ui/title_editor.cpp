@@ -1,15 +1,54 @@
+// The title editor (dialog 5): the four texts of the title block. The boxes
+// are a working copy; OK writes all four, so the last OK decides them all.
+#include "authoring/model/exchange_model.h"
 #include "authoring/resources/resource_ids.h"
 #include "authoring/ui/dialogs.h"
 #include "authoring/ui/modeless_dialogs.h"
 
 namespace {
-INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+struct TitleBox {
+  int control;
+  Text256 TitleBlock::*text;
+};
+// In the order of the store.
+constexpr TitleBox kTitleBoxes[] = {
+    {IDC_TITLE_TEXT, &TitleBlock::title},
+    {IDC_TITLE_COMMENT1, &TitleBlock::comment1},
+    {IDC_TITLE_COMMENT2, &TitleBlock::comment2},
+    {IDC_TITLE_CREATOR, &TitleBlock::creator},
+};
+
+void LoadTitleTexts(HWND dialog) {
+  for (const TitleBox& box : kTitleBoxes) SetDlgItemTextA(dialog, box.control, (g_model.titleBlock.*box.text).CStr());
+}
+
+void StoreTitleTexts(HWND dialog) {
+  for (const TitleBox& box : kTitleBoxes) {
+    Text256& text = g_model.titleBlock.*box.text;
+    text.Clear();
+    GetDlgItemTextA(dialog, box.control, text.Data(), Text256::Size());
+    text.Terminate();
+  }
+}
+
+// DestroyWindow, not EndDialog: a modeless dialog ended with EndDialog only hides.
+INT_PTR CALLBACK TitleEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
       RegisterModelessDialog(dialog);
+      LoadTitleTexts(dialog);
       return TRUE;
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDC_DIALOG_OK || LOWORD(wParam) == 102 || LOWORD(wParam) == IDCANCEL) DestroyWindow(dialog);
+      switch (LOWORD(wParam)) {
+        case IDC_DIALOG_OK:
+          StoreTitleTexts(dialog);
+          DestroyWindow(dialog);
+          break;
+        case IDC_TITLE_CANCEL:  // the label of the same number sends nothing
+        case IDCANCEL:          // Esc
+          DestroyWindow(dialog);
+          break;
+      }
       return TRUE;
     case WM_CLOSE:
       DestroyWindow(dialog);
@@ -23,7 +62,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 }  // namespace
 
 void OpenTitleEditor(HWND owner) {
-  HWND dialog = CreateDialogParamA(reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(owner, GWLP_HINSTANCE)),
-                                   MAKEINTRESOURCEA(IDD_TITLE_EDITOR), owner, DialogProc, 0);
+  HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_TITLE_EDITOR), owner,
+                                   TitleEditorProc, 0);
   ShowWindow(dialog, SW_SHOWNORMAL);
 }
