@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs one Windows exe under Wine: wine-run.sh EXE [args]
+# (CTest's CMAKE_CROSSCOMPILING_EMULATOR). It uses the Wine environment of
+# the build tree that holds EXE (or WINE_ENV_BUILD_DIR), in a fresh clone of
+# its template prefix that is removed afterwards (kept with WINE_KEEP_RUN=1),
+# with the Japanese locale. Without a DISPLAY it starts its own Xvfb.
+set -euo pipefail
+[ $# -ge 1 ] || { echo "usage: wine-run.sh EXE [args]" >&2; exit 2; }
+
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+source "$(dirname "$0")/wine-env.sh"
+
+exe=$(realpath "$1")
+shift
+build=${WINE_ENV_BUILD_DIR:-}
+if [ -z "$build" ]; then
+  build=$(dirname "$exe")
+  while [ "$build" != / ] && [ ! -f "$build/CMakeCache.txt" ]; do build=$(dirname "$build"); done
+  [ "$build" != / ] || { echo "wine-run: no build tree holds $exe; set WINE_ENV_BUILD_DIR" >&2; exit 2; }
+fi
+wine_env_init "$build"
+wine_env_prepare
+
+prefix=$(wine_env_clone)
+cleanup() { [ "${WINE_KEEP_RUN:-0}" = 1 ] && echo "wine-run: kept $prefix" >&2 || wine_env_drop "$prefix"; }
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+status=0
+wine_env_run "$prefix" "$exe" "$@" </dev/null || status=$?
+exit $status

@@ -1,0 +1,396 @@
+// The watcher thread: polls the process's top-level dialogs, matches them to
+// what the test queued and answers them.
+#include "tests/harness/harness.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <shlobj.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace harness {
+namespace {
+
+// Wine's message box template: the text static and the icon static (stc1);
+// Windows' own box has its icon as control 20.
+constexpr int kBoxTextId = 0xFFFF;
+constexpr int kBoxIconId = 0x0440;
+constexpr int kBoxIconIdWindows = 20;
+constexpr int kFileNameFieldId = 0x047C;
+constexpr DWORD kPollMs = 20;
+constexpr UINT kSyncTimeoutMs = 5000;
+
+// HARNESS_TRACE=1 prints what the watcher sees and does, to stderr.
+void Trace(const char* what, WindowKind kind, const std::string& caption) {
+  static const bool enabled = std::getenv("HARNESS_TRACE") != nullptr;
+  if (enabled) std::fprintf(stderr, "[watcher %lu] %s %s \"%s\"\n", GetTickCount(), what, KindName(kind), caption.c_str());
+}
+
+struct Expectation {
+  WindowKind kind;
+  bool any_caption;
+  std::string caption;
+  int button;        // message box answer
+  bool has_path;     // file and folder dialogs: false cancels
+  std::string path;
+  std::function<void(HWND)> act;  // kDialog
+  bool used = false;
+};
+
+bool IsStaticControl(HWND control) {
+  char name[32] = {};
+  return control && GetClassNameA(control, name, sizeof name) && lstrcmpiA(name, "Static") == 0;
+}
+
+WindowKind Classify(HWND dialog) {
+  if (IsStaticControl(GetDlgItem(dialog, kBoxTextId)) &&
+      (IsStaticControl(GetDlgItem(dialog, kBoxIconId)) || IsStaticControl(GetDlgItem(dialog, kBoxIconIdWindows))))
+    return WindowKind::kMessageBox;
+  if (GetDlgItem(dialog, kFileNameFieldId)) return WindowKind::kFileDialog;
+  if (FindWindowExA(dialog, nullptr, WC_TREEVIEWA, nullptr)) return WindowKind::kFolderDialog;
+  return WindowKind::kDialog;
+}
+
+// Waits until the dialog's thread has finished what it was doing (its
+// WM_INITDIALOG, the folder dialog's first selection) before touching it.
+void Synchronise(HWND window) {
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, kSyncTimeoutMs, &ignored);
+}
+
+std::string TextByMessage(HWND window) {
+  char text[4096] = {};
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, kSyncTimeoutMs,
+                      &ignored);
+  text[sizeof text - 1] = 0;
+  return text;
+}
+
+// The caption without a message to the window's thread, which may be busy
+// in test code rather than in a message loop.
+std::string CaptionOf(HWND window) {
+  wchar_t wide[1024] = {};
+  InternalGetWindowText(window, wide, 1024);
+  char text[4096] = {};
+  WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text - 1, nullptr, nullptr);
+  return text;
+}
+
+bool ButtonShown(HWND dialog, int id) {
+  HWND button = GetDlgItem(dialog, id);
+  return button && IsWindowVisible(button);
+}
+
+UINT BoxButtons(HWND box) {
+  const bool ok = ButtonShown(box, IDOK), cancel = ButtonShown(box, IDCANCEL);
+  const bool yes = ButtonShown(box, IDYES), no = ButtonShown(box, IDNO);
+  const bool abort = ButtonShown(box, IDABORT), retry = ButtonShown(box, IDRETRY);
+  if (yes && no) return cancel ? MB_YESNOCANCEL : MB_YESNO;
+  if (abort) return MB_ABORTRETRYIGNORE;
+  if (retry) return MB_RETRYCANCEL;
+  if (ok && cancel) return MB_OKCANCEL;
+  return MB_OK;
+}
+
+UINT BoxIcon(HWND box) {
+  HWND icon_control = GetDlgItem(box, kBoxIconId);
+  if (!icon_control) icon_control = GetDlgItem(box, kBoxIconIdWindows);
+  if (!icon_control || !IsWindowVisible(icon_control)) return 0;
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(icon_control, STM_GETICON, 0, 0, SMTO_NORMAL, kSyncTimeoutMs, &result);
+  const HICON icon = reinterpret_cast<HICON>(result);
+  if (!icon) return 0;
+  if (icon == LoadIcon(nullptr, IDI_HAND)) return MB_ICONERROR;
+  if (icon == LoadIcon(nullptr, IDI_QUESTION)) return MB_ICONQUESTION;
+  if (icon == LoadIcon(nullptr, IDI_EXCLAMATION)) return MB_ICONWARNING;
+  if (icon == LoadIcon(nullptr, IDI_ASTERISK)) return MB_ICONINFORMATION;
+  return MB_USERICON;
+}
+
+void Press(HWND dialog, int id) {
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+std::string FirstStaticText(HWND dialog) {
+  for (HWND child = FindWindowExA(dialog, nullptr, "Static", nullptr); child;
+       child = FindWindowExA(dialog, child, "Static", nullptr)) {
+    std::string text = TextByMessage(child);
+    if (!text.empty()) return text;
+  }
+  return {};
+}
+
+std::string SelectedTreeText(HWND dialog) {
+  HWND tree = FindWindowExA(dialog, nullptr, WC_TREEVIEWA, nullptr);
+  if (!tree) return {};
+  DWORD_PTR item = 0;
+  SendMessageTimeoutA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0, SMTO_NORMAL, kSyncTimeoutMs, &item);
+  if (!item) return {};
+  char text[MAX_PATH] = {};
+  TVITEMA tv = {};
+  tv.mask = TVIF_TEXT;
+  tv.hItem = reinterpret_cast<HTREEITEM>(item);
+  tv.pszText = text;
+  tv.cchTextMax = sizeof text;
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv), SMTO_NORMAL, kSyncTimeoutMs, &ignored);
+  text[sizeof text - 1] = 0;
+  return text;
+}
+
+void Describe(HWND dialog, WindowKind kind, ShownWindow& shown) {
+  shown.kind = kind;
+  shown.caption = CaptionOf(dialog);
+  switch (kind) {
+    case WindowKind::kMessageBox:
+      shown.text = TextByMessage(GetDlgItem(dialog, kBoxTextId));
+      shown.buttons = BoxButtons(dialog);
+      shown.icon = BoxIcon(dialog);
+      break;
+    case WindowKind::kFileDialog: {
+      shown.text = TextByMessage(GetDlgItem(dialog, kFileNameFieldId));
+      char folder[MAX_PATH] = {};
+      DWORD_PTR ignored = 0;
+      SendMessageTimeoutA(dialog, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder), SMTO_NORMAL,
+                          kSyncTimeoutMs, &ignored);
+      folder[sizeof folder - 1] = 0;
+      shown.initial_folder = folder;
+      break;
+    }
+    case WindowKind::kFolderDialog:
+      shown.text = FirstStaticText(dialog);
+      shown.initial_folder = SelectedTreeText(dialog);
+      break;
+    case WindowKind::kDialog:
+      break;
+  }
+}
+
+int DefaultAnswer(HWND dialog, WindowKind kind) {
+  if (kind != WindowKind::kMessageBox) return IDCANCEL;
+  if (ButtonShown(dialog, IDCANCEL)) return IDCANCEL;
+  if (ButtonShown(dialog, IDNO)) return IDNO;
+  return IDOK;
+}
+
+void Answer(HWND dialog, const Expectation& expectation, ShownWindow& shown) {
+  switch (expectation.kind) {
+    case WindowKind::kMessageBox:
+      shown.answer = expectation.button;
+      Press(dialog, expectation.button);
+      break;
+    case WindowKind::kFileDialog:
+      if (expectation.has_path) {
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutA(GetDlgItem(dialog, kFileNameFieldId), WM_SETTEXT, 0,
+                            reinterpret_cast<LPARAM>(expectation.path.c_str()), SMTO_NORMAL, kSyncTimeoutMs, &ignored);
+      }
+      shown.answer = expectation.has_path ? IDOK : IDCANCEL;
+      Press(dialog, shown.answer);
+      break;
+    case WindowKind::kFolderDialog:
+      if (expectation.has_path) {
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(expectation.path.c_str()),
+                            SMTO_NORMAL, kSyncTimeoutMs, &ignored);
+        Synchronise(dialog);
+      }
+      shown.answer = expectation.has_path ? IDOK : IDCANCEL;
+      Press(dialog, shown.answer);
+      break;
+    case WindowKind::kDialog:
+      expectation.act(dialog);
+      break;
+  }
+}
+
+struct Candidates {
+  DWORD process;
+  std::vector<HWND> windows;
+};
+
+BOOL CALLBACK CollectDialog(HWND window, LPARAM param) {
+  auto* found = reinterpret_cast<Candidates*>(param);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  char name[16] = {};
+  if (process == found->process && IsWindowVisible(window) && GetClassNameA(window, name, sizeof name) &&
+      lstrcmpA(name, "#32770") == 0)
+    found->windows.push_back(window);
+  return TRUE;
+}
+
+}  // namespace
+
+struct DialogWatcher::State {
+  mutable std::mutex lock;
+  std::vector<Expectation> expectations;
+  std::vector<ShownWindow> shown;
+  DWORD unexpected_timeout_ms = 3000;
+  std::atomic<bool> stop{false};
+  std::thread thread;
+
+  // Only the watcher thread touches these.
+  std::set<HWND> answered;
+  std::vector<std::pair<HWND, DWORD>> first_seen;
+
+  void Run();
+  void Visit(HWND dialog);
+  DWORD FirstSeen(HWND dialog);
+};
+
+DWORD DialogWatcher::State::FirstSeen(HWND dialog) {
+  for (const auto& seen : first_seen)
+    if (seen.first == dialog) return seen.second;
+  first_seen.emplace_back(dialog, GetTickCount());
+  return first_seen.back().second;
+}
+
+void DialogWatcher::State::Visit(HWND dialog) {
+  const WindowKind kind = Classify(dialog);
+  const std::string caption = CaptionOf(dialog);
+  Expectation chosen{};
+  bool found = false;
+  DWORD timeout = 0;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    for (Expectation& e : expectations) {
+      if (e.used || (e.kind != kind && e.kind != WindowKind::kDialog) || (!e.any_caption && e.caption != caption)) continue;
+      e.used = true;
+      chosen = e;
+      found = true;
+      break;
+    }
+    timeout = unexpected_timeout_ms;
+  }
+  if (!found) {
+    if (kind == WindowKind::kDialog) return;  // the program's own dialog: the test drives it
+    if (GetTickCount() - FirstSeen(dialog) < timeout) return;
+    chosen.kind = kind;
+    chosen.button = DefaultAnswer(dialog, kind);
+    chosen.has_path = false;
+  }
+  Trace(found ? "expected" : "unexpected", kind, caption);
+  Synchronise(dialog);
+  ShownWindow shown;
+  Describe(dialog, chosen.kind, shown);
+  Trace("described", kind, caption);
+  shown.expected = found;
+  answered.insert(dialog);
+  Answer(dialog, chosen, shown);
+  Trace("answered", kind, caption);
+  std::lock_guard<std::mutex> guard(lock);
+  this->shown.push_back(shown);
+}
+
+void DialogWatcher::State::Run() {
+  while (!stop.load()) {
+    Candidates found{GetCurrentProcessId(), {}};
+    EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&found));
+    for (auto it = answered.begin(); it != answered.end();)
+      it = IsWindow(*it) && IsWindowVisible(*it) ? std::next(it) : answered.erase(it);
+    for (auto it = first_seen.begin(); it != first_seen.end();)
+      it = IsWindow(it->first) ? std::next(it) : first_seen.erase(it);
+    for (HWND dialog : found.windows)
+      if (!stop.load() && !answered.count(dialog)) Visit(dialog);
+    Sleep(kPollMs);
+  }
+}
+
+const char* KindName(WindowKind kind) {
+  switch (kind) {
+    case WindowKind::kMessageBox: return "message box";
+    case WindowKind::kFileDialog: return "file dialog";
+    case WindowKind::kFolderDialog: return "folder dialog";
+    case WindowKind::kDialog: return "dialog";
+  }
+  return "?";
+}
+
+DialogWatcher::DialogWatcher() : state_(std::make_shared<State>()) {
+  state_->thread = std::thread([state = state_] { state->Run(); });
+}
+
+DialogWatcher::~DialogWatcher() {
+  state_->stop = true;
+  state_->thread.join();
+}
+
+static Expectation MakeExpectation(WindowKind kind, const char* caption) {
+  Expectation e{};
+  e.kind = kind;
+  e.any_caption = caption == nullptr;
+  if (caption) e.caption = caption;
+  return e;
+}
+
+void DialogWatcher::ExpectMessageBox(const char* caption, int button) {
+  Expectation e = MakeExpectation(WindowKind::kMessageBox, caption);
+  e.button = button;
+  std::lock_guard<std::mutex> guard(state_->lock);
+  state_->expectations.push_back(e);
+}
+
+void DialogWatcher::ExpectFileDialog(const char* caption, const char* path) {
+  Expectation e = MakeExpectation(WindowKind::kFileDialog, caption);
+  e.has_path = path != nullptr;
+  if (path) e.path = path;
+  std::lock_guard<std::mutex> guard(state_->lock);
+  state_->expectations.push_back(e);
+}
+
+void DialogWatcher::ExpectFolderDialog(const char* caption, const char* path) {
+  Expectation e = MakeExpectation(WindowKind::kFolderDialog, caption);
+  e.has_path = path != nullptr;
+  if (path) e.path = path;
+  std::lock_guard<std::mutex> guard(state_->lock);
+  state_->expectations.push_back(e);
+}
+
+void DialogWatcher::ExpectDialog(const char* caption, std::function<void(HWND)> act) {
+  Expectation e = MakeExpectation(WindowKind::kDialog, caption);
+  e.act = std::move(act);
+  std::lock_guard<std::mutex> guard(state_->lock);
+  state_->expectations.push_back(e);
+}
+
+void DialogWatcher::SetUnexpectedTimeout(DWORD milliseconds) {
+  std::lock_guard<std::mutex> guard(state_->lock);
+  state_->unexpected_timeout_ms = milliseconds;
+}
+
+std::vector<ShownWindow> DialogWatcher::Shown() const {
+  std::lock_guard<std::mutex> guard(state_->lock);
+  return state_->shown;
+}
+
+int DialogWatcher::PendingExpectations() const {
+  std::lock_guard<std::mutex> guard(state_->lock);
+  int pending = 0;
+  for (const Expectation& e : state_->expectations) pending += e.used ? 0 : 1;
+  return pending;
+}
+
+std::string DialogWatcher::ExpectNothingElse() const {
+  std::lock_guard<std::mutex> guard(state_->lock);
+  std::string problems;
+  for (const ShownWindow& s : state_->shown)
+    if (!s.expected) problems += std::string("unexpected ") + KindName(s.kind) + " \"" + s.caption + "\": \"" + s.text + "\"\n";
+  for (const Expectation& e : state_->expectations)
+    if (!e.used) problems += std::string("never shown: ") + KindName(e.kind) + " \"" + e.caption + "\"\n";
+  return problems;
+}
+
+void DialogWatcher::Clear() {
+  std::lock_guard<std::mutex> guard(state_->lock);
+  state_->expectations.clear();
+  state_->shown.clear();
+}
+
+}  // namespace harness
