@@ -1,0 +1,31 @@
+// The picture of the main window in the README. Runs only when
+// TARVELMOND_SCREENSHOT names the PNG to write (take_screenshot.sh does).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "authoring/model/exchange_model.h"
+#include "authoring/ui/main_window.h"
+#include "tests/authoring/main_window_fixture.h"
+
+namespace {
+using MainWindowScreenshot = MainWindowFixture;
+
+TEST_F(MainWindowScreenshot, WithRowsAndStatusBar) {
+  const char* target = std::getenv("TARVELMOND_SCREENSHOT");
+  if (!target || !*target) GTEST_SKIP() << "TARVELMOND_SCREENSHOT is not set";
+  OpenMainWindow();
+  AddRow("説明書.txt", "C:\\Update\\New", "18342", "2026/12/01 09:30");
+  AddRow("config.dat", "C:\\Update\\New", "2048", "2026/11/28 17:05");
+  AddRow("本体.exe", "C:\\Update\\New", "1327104", "2026/12/02 11:48");
+  AddRow("logo.bmp", "C:\\Update\\New\\画像", "30054", "2026/10/15 08:00");
+  g_model.projectPath.Store("C:\\Update\\sample.ini");
+  ShowProjectPath();  // as after a save
+  // Give every child its paint before the pixels are read.
+  harness::PumpMessagesUntil([] { return false; }, 500);
+  ASSERT_TRUE(harness::SaveScreenshotPng(window_, target));
+  EXPECT_EQ(harness::StatusBarText(StatusBar()), "C:\\Update\\sample.ini");
+}
+}  // namespace
