@@ -16,7 +16,7 @@
 # so a search of the fixed drives never walks the source or build tree.
 # There is no z: (it would map /) and no com ports.
 
-WINE_ENV_RECIPE=3   # raise when the template's recipe changes
+WINE_ENV_RECIPE=4   # raise when the template's recipe changes
 WINE_ENV_SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 wine_env_init() {
@@ -80,8 +80,9 @@ wine_env_make_template() {
   ln -sfn "$WINE_ENV_SOURCE" "$d/s:"
   ln -sfn "$WINE_ENV_BUILD" "$d/w:"
   wine_env_registry "$t.new/drive_c/settings.reg"
-  # 64-bit regedit: the drive types live in the 64-bit view of HKLM.
-  wine_env_tool "$t.new" wine regedit /S 'c:\settings.reg' >/dev/null 2>&1 </dev/null
+  # The drive types live in the 64-bit view of HKLM; regedit, started by the
+  # 32-bit loader, would write them to Wow6432Node, where they do nothing.
+  wine_env_tool "$t.new" wine reg import 'c:\settings.reg' /reg:64 >/dev/null 2>&1 </dev/null
   rm -f "$t.new/drive_c/settings.reg"
   wine_env_tool "$t.new" wineserver -w
   grep -q 'IPAPGothic' "$t.new/user.reg" || { echo "wine-env: font replacements were not stored" >&2; return 1; }
