@@ -1,0 +1,95 @@
+// Item choice, dialog 2: the title texts and the combo box of item names.
+#include "applier/applier_tables.h"
+#include "applier/dialogs.h"
+#include "applier/item_choice.h"
+#include "applier/resources/resource_ids.h"
+
+namespace applier {
+
+namespace {
+
+struct TextPlace {
+  const Text256 TitleBlock::*text;
+  int x, y;
+};
+
+// Pixels of the client area: they do not scale with the dialog's font.
+const TextPlace kTitlePlaces[] = {
+    {&TitleBlock::title, 3, 4},
+    {&TitleBlock::comment1, 8, 32},
+    {&TitleBlock::comment2, 8, 52},
+    {&TitleBlock::creator, 8, 222},
+};
+
+}  // namespace
+
+void FillItemChoice(HWND dialog) {
+  HWND combo = GetDlgItem(dialog, IDC_ITEM_COMBO);
+  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  int count = 0;
+  for (; count < kMaxItems && !g_exchangeTable.items[count].name.Empty(); ++count) {
+    const LRESULT at = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(g_exchangeTable.items[count].name.CStr()));
+    // The list is sorted: each entry remembers its record.
+    if (at >= 0) SendMessageA(combo, CB_SETITEMDATA, at, count);
+  }
+  SendMessageA(combo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(g_exchangeTable.items[0].name.CStr()));
+  g_itemCount = count;
+}
+
+void PaintTitleBlock(HWND dialog) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(dialog, &paint);
+  SetBkMode(dc, TRANSPARENT);
+  for (const TextPlace& place : kTitlePlaces) {
+    const Text256& text = g_titleBlock.*place.text;
+    TextOutA(dc, place.x, place.y, text.CStr(), static_cast<int>(text.Length()));
+  }
+  EndPaint(dialog, &paint);
+}
+
+void ChooseItem(HWND dialog) {
+  Text256 text;
+  GetDlgItemTextA(dialog, IDC_ITEM_COMBO, text.Data(), text.Size());
+  text.Terminate();
+  HWND combo = GetDlgItem(dialog, IDC_ITEM_COMBO);
+  const LRESULT selected = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+  const int picked = selected == CB_ERR ? -1 : static_cast<int>(SendMessageA(combo, CB_GETITEMDATA, selected, 0));
+  const int chosen = FindChosenItem(g_exchangeTable, g_itemCount, text.View(), picked);
+  if (chosen < 0) {
+    // Applying some other item than the one named would rewrite the wrong files.
+    MessageBoxA(dialog, "その名前の項目はありません。コンボＢＯＸから項目を選んで下さい。", "Tarvelmond",
+                MB_OK | MB_ICONWARNING);
+    return;
+  }
+  g_chosenItem = chosen;
+  g_applierState = kStateResults;
+  DestroyWindow(dialog);
+}
+
+INT_PTR CALLBACK ItemChoiceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      FillItemChoice(dialog);
+      return TRUE;
+    case WM_PAINT:
+      PaintTitleBlock(dialog);
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDC_ITEM_APPLY) ChooseItem(dialog);
+      if (LOWORD(wParam) == IDC_ITEM_QUIT) {
+        g_applierState = kStateFinish;
+        DestroyWindow(dialog);
+      }
+      return TRUE;
+    case WM_CLOSE:
+      g_applierState = kStateFinish;
+      DestroyWindow(dialog);
+      return TRUE;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace applier

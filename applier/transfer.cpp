@@ -1,0 +1,88 @@
+// Path correction, the transfer of the new files and the clean-up of the
+// start folder. Every path is built from the start folder, never from the
+// current folder, which the file dialog may move.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include "applier/applier_tables.h"
+#include "applier/dialogs.h"
+#include "applier/package_paths.h"
+
+namespace applier {
+
+namespace {
+
+Text256 ResultCell(int row, int column) {
+  Text256 text;
+  LVITEMA cell = {};
+  cell.iSubItem = column;
+  cell.pszText = text.Data();
+  cell.cchTextMax = text.Size();
+  SendMessageA(g_resultsList, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&cell));
+  text.Terminate();
+  return text;
+}
+
+void SetResultCell(int row, int column, const char* text) {
+  LVITEMA cell = {};
+  cell.iSubItem = column;
+  cell.pszText = const_cast<char*>(text);
+  SendMessageA(g_resultsList, LVM_SETITEMTEXTA, row, reinterpret_cast<LPARAM>(&cell));
+}
+
+}  // namespace
+
+void CorrectPath(HWND dialog) {
+  const int row = static_cast<int>(SendMessageA(g_resultsList, LVM_GETNEXTITEM, -1, LVNI_SELECTED));
+  if (row < 0) return;
+  Text256 file = ResultCell(row, 0);  // the dialog starts from the row's path
+
+  OPENFILENAMEA open = {};
+  open.lStructSize = sizeof open;
+  open.hwndOwner = dialog;
+  open.lpstrFilter = "ALLFile(*.*)\0*.*\0";
+  open.nFilterIndex = 1;
+  open.lpstrFile = file.Data();
+  open.nMaxFile = file.Size();
+  open.lpstrTitle = "ファイル読み出し";
+  open.Flags = OFN_HIDEREADONLY;
+  if (!GetOpenFileNameA(&open)) return;
+  file.Terminate();
+
+  FileStamp stamp;
+  if (!ReadFileStamp(file.CStr(), stamp)) return;
+  FixedText<40> size, time;
+  FormatStamp(stamp, size, time);
+  SetResultCell(row, 0, file.CStr());
+  SetResultCell(row, 1, size.CStr());
+  SetResultCell(row, 2, time.CStr());
+}
+
+void TransferFiles(HWND dialog, int a) {
+  const ExchangeItem& item = g_exchangeTable.items[a < 0 || a >= kMaxItems ? 0 : a];
+  const int rows = static_cast<int>(SendMessageA(g_resultsList, LVM_GETITEMCOUNT, 0, 0));
+  bool failed = false;
+  for (int r = 0; r < rows; ++r) {
+    const Text256 target = ResultCell(r, 0);
+    Text256 source;
+    // A new file is only ever taken from the start folder itself.
+    const bool copied = r < kMaxPairs && JoinStartFolder(g_startFolder.View(), item.newNames[r].View(), source) &&
+                        CopyFileA(source.CStr(), target.CStr(), FALSE) == TRUE;
+    if (!copied) {
+      MessageBoxA(dialog, "ファイル転送に失敗しました", "ファイル転送", MB_OK | MB_ICONWARNING);
+      failed = true;
+    }
+  }
+  if (!failed) MessageBoxA(dialog, "ファイルコピーが正常に終了しました。", "交換作業", MB_OK | MB_ICONWARNING);
+}
+
+void RemoveExtractedFiles() {
+  // Only files directly in the start folder: a name with a folder in it
+  // would delete something outside the package.
+  for (const Text256& path : ListExtractedFiles(g_exchangeTable, g_itemCount, g_startFolder.View()))
+    DeleteFileA(path.CStr());
+}
+
+}  // namespace applier
