@@ -86,7 +86,9 @@ wine_env_make_template() {
   rm -f "$t.new/drive_c/settings.reg"
   wine_env_tool "$t.new" wineserver -w
   grep -q 'IPAPGothic' "$t.new/user.reg" || { echo "wine-env: font replacements were not stored" >&2; return 1; }
-  grep -q '"w:"="network"' "$t.new/system.reg" || { echo "wine-env: drive types were not stored" >&2; return 1; }
+  # In the 64-bit view itself, not under Wow6432Node.
+  grep -A 12 '^\[Software\\\\Wine\\\\Drives\]' "$t.new/system.reg" | grep -q '"w:"="network"' ||
+    { echo "wine-env: drive types were not stored" >&2; return 1; }
   echo "$WINE_ENV_RECIPE $WINE_ENV_SOURCE $WINE_ENV_BUILD" >"$t.new/.recipe"
   mv "$t.new" "$t"
 }

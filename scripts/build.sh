@@ -1,0 +1,30 @@
+# Configure and build steps shared by test.sh and run.sh; sourced.
+# BUILD_ROOT (default: build/ in the source tree) holds native/ and win32/;
+# BUILD_NATIVE and BUILD_WIN32 name either tree on its own.
+
+BUILD_SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD_ROOT=$(mkdir -p "${BUILD_ROOT:-$BUILD_SOURCE/build}" && cd "${BUILD_ROOT:-$BUILD_SOURCE/build}" && pwd)
+BUILD_NATIVE=${BUILD_NATIVE:-$BUILD_ROOT/native}
+BUILD_WIN32=${BUILD_WIN32:-$BUILD_ROOT/win32}
+
+build_step() { printf '\n=== %s\n' "$*"; }
+
+# build_tree DIR [cmake options]: configure once, then build everything.
+build_tree() {
+  local dir=$1
+  shift
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    cmake -S "$BUILD_SOURCE" -B "$dir" -G Ninja "$@" >/dev/null
+  fi
+  cmake --build "$dir"
+}
+
+build_native() {
+  build_step "native build ($BUILD_NATIVE)"
+  build_tree "$BUILD_NATIVE"
+}
+
+build_win32() {
+  build_step "Windows build, MinGW-w64 i686 ($BUILD_WIN32)"
+  build_tree "$BUILD_WIN32" -DCMAKE_TOOLCHAIN_FILE="$BUILD_SOURCE/cmake/mingw-i686.cmake"
+}

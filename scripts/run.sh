@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Builds the Windows programs and starts SetTarvelmond under Wine in its start
+# folder (build/win32/start: the program with UNLHA32.DLL, Tarvelmond.exe and
+# the example project, when they exist). With a DISPLAY the window shows
+# there; without one it runs in a private Xvfb, a screenshot of the first
+# window it shows goes to build/run/screenshot.png, and the program is ended.
+# BUILD_ROOT overrides build/.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+bash "$here/setup.sh"
+source "$here/build.sh"
+source "$here/wine-env.sh"
+build_win32
+wine_env_init "$BUILD_WIN32"
+wine_env_prepare
+
+build_step "start folder"
+start_folder=$BUILD_WIN32/start
+mkdir -p "$start_folder"
+# The example project; its paths name the start folder as the program sees
+# it (the build tree is drive w:).
+[ -x "$BUILD_SOURCE/authoring/example/prepare_start_folder.sh" ] &&
+  "$BUILD_SOURCE/authoring/example/prepare_start_folder.sh" "$start_folder" 'w:\start'
+for file in SetTarvelmond.exe SetTarvelmond.html Tarvelmond.exe UNLHA32.DLL; do
+  [ -f "$BUILD_WIN32/bin/$file" ] && cp "$BUILD_WIN32/bin/$file" "$start_folder/"
+done
+program=$start_folder/SetTarvelmond.exe
+args=()
+if [ ! -f "$program" ]; then
+  program=$BUILD_WIN32/tests/core/core_tests.exe
+  args=(--gtest_brief=1)
+  echo "SetTarvelmond.exe is not built yet; starting what exists instead: $program"
+fi
+echo "start folder: $start_folder"
+ls "$start_folder"
+
+prefix=$(wine_env_clone)
+xvfb_pid=
+cleanup() {
+  wine_env_drop "$prefix"
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+}
+trap cleanup EXIT
+
+cd "$start_folder"
+if [ -n "${DISPLAY:-}" ]; then
+  # A real desktop: let its window manager frame the windows.
+  sed -i 's/^"Managed"="N"/"Managed"="Y"/' "$prefix/user.reg"
+  build_step "starting $(basename "$program") on $DISPLAY"
+  wine_env_run "$prefix" "$program" "${args[@]}" </dev/null
+  exit 0
+fi
+
+# No display: a private Xvfb, a screenshot of the first window, then stop.
+display=99
+while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=:$display
+for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+
+build_step "starting $(basename "$program") in Xvfb $DISPLAY (no display here)"
+wine_env_run "$prefix" "$program" "${args[@]}" </dev/null &
+program_pid=$!
+
+# A top-level window that is mapped and larger than a tooltip.
+shown_window() {
+  local id
+  for id in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}'); do
+    xwininfo -id "$id" 2>/dev/null | awk '
+      /Map State:/ {viewable = ($3 == "IsViewable")}
+      /Width:/ {w = $2} /Height:/ {h = $2}
+      END {exit !(viewable && w > 50 && h > 50)}' && return 0
+  done
+  return 1
+}
+found=0
+for _ in $(seq 120); do
+  if shown_window; then found=1; break; fi
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.5
+done
+mkdir -p "$BUILD_ROOT/run"
+screenshot=$BUILD_ROOT/run/screenshot.png
+if [ $found = 1 ]; then
+  sleep 2  # let it finish painting
+  import -window root "$screenshot"
+  echo "screenshot of what $(basename "$program") shows: $screenshot"
+else
+  wait "$program_pid" && status=0 || status=$?
+  echo "$(basename "$program") showed no window (exit status $status)"
+  [ "$(basename "$program")" != SetTarvelmond.exe ] || exit 1
+  exit $status
+fi
+wine_env_tool "$prefix" wineserver -k 2>/dev/null || true
+wait "$program_pid" 2>/dev/null || true
