@@ -15,7 +15,7 @@ SIZE = 64
 # Palette indices; the rest of the 256 entries are black.
 BACK, INK, PAPER, RED, LINE, SHADE = range(6)
 PALETTE = [
-    (192, 192, 192),  # background, the classic dialog grey
+    (240, 240, 240),  # background, the dialog face of current Windows
     (0, 0, 0),        # outlines
     (255, 255, 255),  # paper
     (220, 0, 0),      # cross and arrows

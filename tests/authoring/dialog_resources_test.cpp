@@ -160,7 +160,7 @@ TEST(DialogResources, AboutBox) {
   ExpectTemplate({IDD_ABOUT_BOX, "バージョン情報", 2, 1, 94, 103,
                   {{11, "BUTTON", "OK", kButton, 24, 84, 48, 16},
                    {101, "STATIC", "SetTarvelmond Ver1.00", kLabel, 24, 4, 44, 8},
-                   {102, "STATIC", "(C)2026 開発班", kLabel, 24, 72, 48, 8}}});
+                   {102, "STATIC", "開発班 2026", kLabel, 24, 72, 48, 8}}});
 }
 
 TEST(DialogResources, ExchangeItemEditor) {
