@@ -1,5 +1,6 @@
 #include "authoring/ui/project_commands.h"
 
+#include <cderr.h>
 #include <commdlg.h>
 
 #include <string>
@@ -26,6 +27,17 @@ OPENFILENAMEA ProjectDialog(HWND owner, Text256& file, const char* title) {
   dialog.Flags = OFN_HIDEREADONLY;
   return dialog;
 }
+
+// False when cancelled. A path longer than the buffer is refused with the
+// file error rather than taken as a cancel.
+bool ChooseProjectFile(OPENFILENAMEA& dialog, BOOL(WINAPI* show)(OPENFILENAMEA*), Text256& chosen) {
+  if (!show(&dialog)) {
+    if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) ShowFileOpenError(dialog.hwndOwner);
+    return false;
+  }
+  chosen.Terminate();
+  return true;
+}
 }  // namespace
 
 void NewProject() {
@@ -38,8 +50,7 @@ void NewProject() {
 void OpenProject(HWND owner) {
   Text256 chosen;
   OPENFILENAMEA dialog = ProjectDialog(owner, chosen, "タイマーデーターの読込");
-  if (!GetOpenFileNameA(&dialog)) return;
-  chosen.Terminate();
+  if (!ChooseProjectFile(dialog, GetOpenFileNameA, chosen)) return;
   g_model.projectPath.Store(chosen.View());
   ListViewRows rows;
   if (ReadProjectFile(owner, rows)) ShowProjectPath();
@@ -53,8 +64,7 @@ void SaveProject(HWND owner) {
 void SaveProjectAs(HWND owner) {
   Text256 chosen;
   OPENFILENAMEA dialog = ProjectDialog(owner, chosen, "タイマーデーターの書込");
-  if (!GetSaveFileNameA(&dialog)) return;
-  chosen.Terminate();
+  if (!ChooseProjectFile(dialog, GetSaveFileNameA, chosen)) return;
   const std::string path = ProjectPathWithIniExtension(chosen.View());
   if (path.empty()) {
     // No room for ".ini": a cut path would name some other file.

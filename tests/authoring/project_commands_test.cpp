@@ -84,6 +84,34 @@ TEST_F(ProjectCommandsTest, SaveAsRefusesAPathTooLongForTheExtension) {
   RemoveDirectoryA(folder.c_str());
 }
 
+// A path longer than the dialog's 256-byte buffer is refused with the file
+// error, not taken for a cancel.
+TEST_F(ProjectCommandsTest, OpenAndSaveAsRefuseAPathLongerThanTheBuffer) {
+  OpenMainWindow();
+  AddRow("kept.txt", "C:\\Kept", "3", "2000/01/01 00:00");
+  g_model.projectPath.Store(start_.File("before.ini"));
+  const std::string folder = start_.File(std::string(239 - start_.Path().size(), 'd'));
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  const std::string chosen = folder + "\\" + std::string(12, 'n') + ".ini";
+  ASSERT_EQ(chosen.size(), 257u);
+  const struct {
+    int command;
+    const char* title;
+  } cases[] = {{37827, "タイマーデーターの読込"}, {37828, "タイマーデーターの書込"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    watcher_.Clear();
+    watcher_.ExpectFileDialog(c.title, chosen.c_str());
+    watcher_.ExpectMessageBox("ﾌｧｲﾙｴﾗｰ", IDOK);
+    harness::SendCommand(window_, c.command);
+    EXPECT_EQ(Captions(watcher_.Shown()).back(), "ﾌｧｲﾙｴﾗｰ|ﾌｧｲﾙが開けません");
+    EXPECT_EQ(g_model.projectPath.Str(), start_.File("before.ini"));
+    EXPECT_EQ(Rows().size(), 1u);
+  }
+  EXPECT_EQ(GetFileAttributesA(chosen.c_str()), INVALID_FILE_ATTRIBUTES);
+  RemoveDirectoryA(folder.c_str());
+}
+
 TEST_F(ProjectCommandsTest, SaveAsCancelledChangesNothing) {
   OpenMainWindow();
   g_model.projectPath.Store(start_.File("before.ini"));
