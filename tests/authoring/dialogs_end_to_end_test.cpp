@@ -7,7 +7,14 @@
 using DialogsEndToEndTest = DialogFixture;
 
 TEST_F(DialogsEndToEndTest, EmptyToolToTheExampleProjectAndDescriptionFiles) {
-  AddRow("a.dll", "C:\\New", "512", "1999/01/02 03:04");
+  // The listed file, added with the menu like any other.
+  CreateDirectoryA("C:\\New", nullptr);
+  SYSTEMTIME written{};
+  written.wYear = 1999, written.wMonth = 1, written.wDay = 2, written.wHour = 3, written.wMinute = 4;
+  WriteFileWithTime("C:\\New\\a.dll", 512, written);
+  watcher_.ExpectFileDialog("ファイル読み出し", "C:\\New\\a.dll");
+  harness::SendCommand(window_, IDM_ADD_FILE);
+  ASSERT_EQ(Rows(), (std::vector<std::vector<std::string>>{{"a.dll", "C:\\New", "512", "1999/01/02 03:04"}}));
 
   HWND title = OpenTitleEditor();
   SetText(title, IDC_TITLE_TEXT, "T");
@@ -36,4 +43,6 @@ TEST_F(DialogsEndToEndTest, EmptyToolToTheExampleProjectAndDescriptionFiles) {
   ASSERT_EQ(expectedProject.size(), 109u);
   EXPECT_EQ(start_.Read("example.ini"), expectedProject);
   EXPECT_EQ(start_.Read("Tarvelmond.txt"), description);
+  DeleteFileA("C:\\New\\a.dll");
+  RemoveDirectoryA("C:\\New");
 }
