@@ -212,6 +212,7 @@ TEST_F(ItemEditorTest, EditorsOpenedTwiceWorkOnTheirOwnLists) {
   HWND first = OpenItemEditor();
   HWND second = OpenItemEditor();
   ASSERT_NE(first, second);
+  EXPECT_EQ(GetWindow(first, GW_OWNER), window_);
   SetText(first, IDC_ITEM_NAME, "first");
   Press(first, IDC_ITEM_ADD);
   EXPECT_EQ(Column(second), (Names{"A", "B"}));
@@ -324,4 +325,35 @@ TEST_F(ItemEditorTest, PairsGivenToARowThatIsNeverStoredAreDropped) {
   Press(pairs, IDC_DIALOG_OK);
   EXPECT_EQ(StoredNames(), Names{"A"});
   EXPECT_TRUE(PlaceIsEmpty(1));
+}
+
+TEST_F(ItemEditorTest, BothEditorsMakeTheirListViewsAtStartUp) {
+  PutItems(1, 1);
+  HWND items = OpenItemEditor();
+  HWND pairs = OpenPairEditor(items, 0);
+  struct Case {
+    HWND dialog;
+    int width, height;
+  };
+  for (const Case& c : {Case{items, 350, 200}, Case{pairs, 450, 230}}) {
+    SCOPED_TRACE(c.width);
+    HWND list = DialogList(c.dialog);
+    ASSERT_NE(list, nullptr);
+    char kind[32] = {};
+    GetClassNameA(list, kind, sizeof kind);
+    EXPECT_STREQ(kind, "SysListView32");
+    const DWORD style = GetWindowLongA(list, GWL_STYLE);
+    EXPECT_EQ(style & (WS_CHILD | WS_VISIBLE | LVS_TYPEMASK | LVS_SINGLESEL), WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL);
+    EXPECT_EQ(style & (LVS_SHOWSELALWAYS | LVS_EDITLABELS | LVS_SORTASCENDING | LVS_SORTDESCENDING | WS_TABSTOP), 0u);
+    EXPECT_NE(GetWindowLongA(list, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+    const LRESULT extended = SendMessageA(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
+    EXPECT_EQ(extended & (LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES), LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    RECT place;
+    GetWindowRect(list, &place);
+    POINT origin{0, 0};
+    ClientToScreen(c.dialog, &origin);
+    EXPECT_EQ((std::vector<LONG>{place.left - origin.x, place.top - origin.y, place.right - place.left,
+                                 place.bottom - place.top}),
+              (std::vector<LONG>{0, 0, c.width, c.height}));
+  }
 }

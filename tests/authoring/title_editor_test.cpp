@@ -92,6 +92,7 @@ TEST_F(TitleEditorTest, TheLastOfTwoEditorsToPressOkSetsAllFourTexts) {
   HWND first = OpenTitleEditor();
   HWND second = OpenTitleEditor();
   ASSERT_NE(first, second);
+  EXPECT_EQ(GetWindow(first, GW_OWNER), window_);
   Type(second, {"second title"});
   Type(first, {"T", "first comment"});
   Press(second, IDC_DIALOG_OK);
