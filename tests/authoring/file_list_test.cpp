@@ -77,6 +77,18 @@ TEST_F(FileListTest, AddFileTwiceGivesTwoRowsNamedAsOnDisk) {
   EXPECT_EQ(Rows(), (::Rows{row, row}));
 }
 
+// 表, ソ and 予 end in the byte 0x5C, which is no backslash there.
+TEST_F(FileListTest, AddFileSplitsAtTheLastRealBackslash) {
+  start_.MakeFolder("ソフト");
+  WriteFileWithTime(start_.File("ソフト\\表予.txt"), 7, Utc(2003, 4, 5, 6, 7, 0));
+  OpenMainWindow();
+  watcher_.ExpectFileDialog("ファイル読み出し", start_.File("ソフト\\表予.txt").c_str());
+  harness::SendCommand(window_, 37829);
+  EXPECT_EQ(Rows(), (::Rows{{"表予.txt", start_.File("ソフト"), "7", "2003/04/05 06:07"}}));
+  DeleteFileA(start_.File("ソフト\\表予.txt").c_str());
+  RemoveDirectoryA(start_.File("ソフト").c_str());
+}
+
 TEST_F(FileListTest, AddFileThatCannotBeFoundSaysSoAndAddsNothing) {
   OpenMainWindow();
   AddRow("kept.txt", "C:\\Kept", "3", "2000/01/01 00:00");
