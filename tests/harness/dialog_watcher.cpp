@@ -172,11 +172,53 @@ void Describe(HWND dialog, WindowKind kind, ShownWindow& shown) {
   }
 }
 
+bool IsModal(HWND dialog) {
+  HWND owner = GetWindow(dialog, GW_OWNER);
+  return owner && !IsWindowEnabled(owner) && IsWindowEnabled(dialog);
+}
+
 int DefaultAnswer(HWND dialog, WindowKind kind) {
   if (kind != WindowKind::kMessageBox) return IDCANCEL;
   if (ButtonShown(dialog, IDCANCEL)) return IDCANCEL;
   if (ButtonShown(dialog, IDNO)) return IDNO;
   return IDOK;
+}
+
+// The name the folder dialog's tree shows for a path: its last component.
+// Walks by characters: the second byte of 表 or ソ is a backslash byte.
+std::string LastComponent(const std::string& path) {
+  size_t start = 0, end = 0;
+  for (size_t i = 0; i < path.size();) {
+    if (IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < path.size()) {
+      i += 2;
+      end = i;
+    } else if (path[i] == '\\') {
+      ++i;
+      if (i < path.size()) start = i;
+    } else {
+      end = ++i;
+    }
+  }
+  return end > start ? path.substr(start, end - start) : std::string();
+}
+
+// Wine's folder dialog sometimes loses a selection made right after it
+// opened; select until the tree shows the folder (or give up after 5 s and
+// let the test see what was chosen).
+void SelectFolder(HWND dialog, const std::string& path) {
+  const std::string name = LastComponent(path);
+  const DWORD start = GetTickCount();
+  do {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(path.c_str()), SMTO_NORMAL,
+                        kSyncTimeoutMs, &ignored);
+    Synchronise(dialog);
+    const std::string selected = SelectedTreeText(dialog);
+    Trace(("selected: " + selected).c_str(), WindowKind::kFolderDialog, name);
+    // A drive root shows as a name of its own ("ローカル ディスク (C:)"): any selection will do.
+    if (!selected.empty() && (name.size() <= 2 || lstrcmpiA(selected.c_str(), name.c_str()) == 0)) return;
+    Sleep(100);
+  } while (GetTickCount() - start < 5000);
 }
 
 void Answer(HWND dialog, const Expectation& expectation, ShownWindow& shown) {
@@ -195,17 +237,17 @@ void Answer(HWND dialog, const Expectation& expectation, ShownWindow& shown) {
       Press(dialog, shown.answer);
       break;
     case WindowKind::kFolderDialog:
-      if (expectation.has_path) {
-        DWORD_PTR ignored = 0;
-        SendMessageTimeoutA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(expectation.path.c_str()),
-                            SMTO_NORMAL, kSyncTimeoutMs, &ignored);
-        Synchronise(dialog);
-      }
+      if (expectation.has_path) SelectFolder(dialog, expectation.path);
       shown.answer = expectation.has_path ? IDOK : IDCANCEL;
       Press(dialog, shown.answer);
       break;
     case WindowKind::kDialog:
-      expectation.act(dialog);
+      if (expectation.act) {
+        expectation.act(dialog);
+      } else {
+        shown.answer = IDCANCEL;
+        Press(dialog, IDCANCEL);
+      }
       break;
   }
 }
@@ -270,7 +312,9 @@ void DialogWatcher::State::Visit(HWND dialog) {
     timeout = unexpected_timeout_ms;
   }
   if (!found) {
-    if (kind == WindowKind::kDialog) return;  // the program's own dialog: the test drives it
+    // The program's own modeless dialogs are the test's to drive; a modal
+    // one (its owner disabled) holds the test's thread, so nobody else can.
+    if (kind == WindowKind::kDialog && !IsModal(dialog)) return;
     if (GetTickCount() - FirstSeen(dialog) < timeout) return;
     chosen.kind = kind;
     chosen.button = DefaultAnswer(dialog, kind);

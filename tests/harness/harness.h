@@ -16,7 +16,8 @@
 //
 // A window nobody expected is answered after `SetUnexpectedTimeout` (cancel,
 // else no, else OK) and recorded with `expected == false`, so such a test
-// fails on its assertions instead of hanging. `ExpectNothingElse()` checks
+// fails on its assertions instead of hanging. The program's own dialogs are
+// left alone unless modal (their owner disabled): those get IDCANCEL. `ExpectNothingElse()` checks
 // that every window shown was expected and every expectation was used.
 #pragma once
 
@@ -78,8 +79,8 @@ class DialogWatcher {
   // recorded with kind kDialog and answer 0.
   void ExpectDialog(const char* caption, std::function<void(HWND dialog)> act);
 
-  // How long an unexpected message box or common dialog stays up before
-  // the watcher closes it itself. Default 3000 ms.
+  // How long an unexpected message box, common dialog or modal dialog of
+  // the program stays up before the watcher closes it. Default 3000 ms.
   void SetUnexpectedTimeout(DWORD milliseconds);
 
   std::vector<ShownWindow> Shown() const;  // everything answered so far

@@ -152,6 +152,20 @@ TEST_F(SampleDialogTest, OwnModalDialogIsDrivenFromTheWatcher) {
   EXPECT_EQ(watcher.ExpectNothingElse(), "");
 }
 
+TEST_F(SampleDialogTest, UnexpectedModalDialogIsCancelledButModelessOnesAreLeftAlone) {
+  DialogWatcher watcher;
+  watcher.SetUnexpectedTimeout(200);
+  harness::SendCommand(dialog_, IDC_SAMPLE_SETTING);
+  EXPECT_EQ(Status(), "準備完了");  // cancelled: the edit's text was not taken
+  const auto shown = watcher.Shown();
+  ASSERT_EQ(shown.size(), 1u);  // the modeless sample dialog is not among them
+  EXPECT_EQ(shown[0].kind, WindowKind::kDialog);
+  EXPECT_EQ(shown[0].caption, "設定");
+  EXPECT_EQ(shown[0].answer, IDCANCEL);
+  EXPECT_FALSE(shown[0].expected);
+  EXPECT_TRUE(IsWindowVisible(dialog_));
+}
+
 TEST_F(SampleDialogTest, PumpStopsWhenConditionHoldsOrTimeOut) {
   PostMessageA(dialog_, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   EXPECT_TRUE(harness::PumpMessagesUntil([&] { return !IsWindow(dialog_); }, 5000));
