@@ -7,7 +7,8 @@ BUILD_ROOT=$(mkdir -p "${BUILD_ROOT:-$BUILD_SOURCE/build}" && cd "${BUILD_ROOT:-
 BUILD_NATIVE=${BUILD_NATIVE:-$BUILD_ROOT/native}
 BUILD_WIN32=${BUILD_WIN32:-$BUILD_ROOT/win32}
 
-build_step() { printf '\n=== %s\n' "$*"; }
+BUILD_START=${BUILD_START:-$(date +%s)}
+build_step() { printf '\n=== %s  [%s s]\n' "$*" $(($(date +%s) - BUILD_START)); }
 
 # build_tree DIR [cmake options]: configure once, then build everything.
 build_tree() {

@@ -102,6 +102,8 @@ wine_env_template_current() {
 # runs start at once.
 wine_env_prepare() {
   mkdir -p "$WINE_ENV_DIR/runs"
+  # Clones left by runs that were killed outright.
+  find "$WINE_ENV_DIR/runs" -mindepth 1 -maxdepth 1 -mmin +180 -exec rm -rf {} + 2>/dev/null || true
   wine_env_locale
   wine_env_template_current && return 0
   (
@@ -143,11 +145,16 @@ wine_env_dos_path() {
 }
 
 # Runs a Windows exe in a prefix. The current folder must lie in the source
-# or build tree (Wine maps it to s: or w:).
+# or build tree (Wine maps it to s: or w:). WINE_ENV_TIMEOUT, if set, limits
+# it to that many seconds (exit status 124).
 wine_env_run() {
   local prefix=$1 exe=$2
   shift 2
   local dos
   dos=$(wine_env_dos_path "$exe") || return 1
-  wine_env_tool "$prefix" wine "$dos" "$@"
+  if [ -n "${WINE_ENV_TIMEOUT:-}" ]; then
+    wine_env_tool "$prefix" timeout -k 10 "$WINE_ENV_TIMEOUT" wine "$dos" "$@"
+  else
+    wine_env_tool "$prefix" wine "$dos" "$@"
+  fi
 }

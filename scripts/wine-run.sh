@@ -4,6 +4,7 @@
 # the build tree that holds EXE (or WINE_ENV_BUILD_DIR), in a fresh clone of
 # its template prefix that is removed afterwards (kept with WINE_KEEP_RUN=1),
 # with the Japanese locale. Without a DISPLAY it starts its own Xvfb.
+# WINE_RUN_TIMEOUT (seconds, default 840) ends a program that hangs.
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: wine-run.sh EXE [args]" >&2; exit 2; }
 
@@ -29,6 +30,9 @@ cleanup() { [ "${WINE_KEEP_RUN:-0}" = 1 ] && echo "wine-run: kept $prefix" >&2 |
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+# Our own limit, below CTest's: a hung program is then ended with its whole
+# prefix (wineserver -k) instead of being left behind.
 status=0
-wine_env_run "$prefix" "$exe" "$@" </dev/null || status=$?
+WINE_ENV_TIMEOUT=${WINE_RUN_TIMEOUT:-840} wine_env_run "$prefix" "$exe" "$@" </dev/null || status=$?
+[ $status != 124 ] || echo "wine-run: $(basename "$exe") ran longer than ${WINE_RUN_TIMEOUT:-840} s and was stopped" >&2
 exit $status
