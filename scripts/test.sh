@@ -8,7 +8,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 bash "$here/setup.sh"
 source "$here/build.sh"
 source "$here/wine-env.sh"
-start=$(date +%s)
 jobs=$(nproc)
 
 build_native
@@ -30,7 +29,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" \
   ctest --test-dir "$BUILD_WIN32" --output-on-failure --timeout 1200 || windows_status=$?
 
 verdict() { [ "$1" = 0 ] && echo passed || echo "FAILED"; }
-build_step "summary ($(($(date +%s) - start)) s)"
+build_step "summary"
 echo "native tests:  $(verdict $native_status)   ($BUILD_NATIVE)"
 echo "Windows tests: $(verdict $windows_status)   ($BUILD_WIN32, under Wine)"
 [ $native_status = 0 ] && [ $windows_status = 0 ]
