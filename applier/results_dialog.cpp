@@ -86,6 +86,10 @@ void CreateResultsList(HWND dialog) {
   const LRESULT extended = SendMessageA(g_resultsList, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
   SendMessageA(g_resultsList, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                extended | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  // The frame lies over the whole face: kept behind every control, the list
+  // made here included, so that painting it never covers them.
+  SetWindowPos(GetDlgItem(dialog, IDC_RESULTS_FACE_FRAME), HWND_BOTTOM, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   for (int c = 0; c < kResultColumns; ++c) {
     LVCOLUMNA column = {};
     column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;

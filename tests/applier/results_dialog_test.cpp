@@ -162,6 +162,8 @@ TEST_F(ResultsDialog, ListHasItsColumnsAndPlace) {
   const LRESULT extended = SendMessageA(g_resultsList, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
   EXPECT_EQ(extended & (LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES), LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   EXPECT_FALSE(GetWindowLongA(g_resultsList, GWL_STYLE) & LVS_SINGLESEL);
+  // The face frame lies behind every control, the list included.
+  EXPECT_EQ(GetWindow(GetDlgItem(dialog_, IDC_RESULTS_FACE_FRAME), GW_HWNDNEXT), nullptr);
   RECT place;
   GetWindowRect(g_resultsList, &place);
   MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&place), 2);

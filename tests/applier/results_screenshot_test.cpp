@@ -1,0 +1,65 @@
+// The picture of the results dialog in the README: found and not-found
+// rows. Runs only when APPLIER_SCREENSHOT names the PNG to write
+// (scripts/take_results_screenshot.sh).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "applier/applier_tables.h"
+#include "applier/dialogs.h"
+#include "applier/resources/resource_ids.h"
+#include "applier_test_support.h"
+#include "tests/harness/harness.h"
+
+using namespace applier;
+using namespace applier_test;
+
+TEST(ResultsScreenshot, FoundAndNotFoundRows) {
+  const char* target = std::getenv("APPLIER_SCREENSHOT");
+  if (!target || !*target) GTEST_SKIP() << "APPLIER_SCREENSHOT not set";
+
+  DriveFolder start("c:\\");
+  g_startFolder.Store(start.Path());
+  WriteFileOfSize("c:\\Program Files\\Sample Viewer\\viewer.dll", 48128);
+  SetLastWriteUtc("c:\\Program Files\\Sample Viewer\\viewer.dll", 2024, 3, 5, 9, 7);
+  WriteFileOfSize("c:\\Program Files\\Sample Viewer\\設定.ini", 1234);
+  SetLastWriteUtc("c:\\Program Files\\Sample Viewer\\設定.ini", 2023, 11, 20, 17, 45);
+  WriteFileOfSize("d:\\tools\\help\\viewer.hlp", 20480);
+  SetLastWriteUtc("d:\\tools\\help\\viewer.hlp", 2022, 6, 1, 8, 30);
+  LoadDescription("TIT=サンプルビューア 更新パック 1.1\r\nCM1=\r\nCM2=\r\nCRA=\r\nNAM=本体の更新\r\n"
+                  "MOT=viewer.dll\r\nNEW=viewer.dll\r\nFEND\r\n"
+                  "MOT=設定.ini\r\nNEW=設定2.ini\r\nFEND\r\n"
+                  "MOT=viewer.hlp\r\nNEW=viewer.hlp\r\nFEND\r\n"
+                  "MOT=plugin.dll\r\nNEW=plugin.dll\r\nFEND\r\nNEND\r\n");
+
+  harness::DialogWatcher watcher;
+  watcher.ExpectMessageBox("ファイル検索", IDOK);
+  HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_RESULTS), nullptr,
+                                   ResultsDialogProc, 0);
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(harness::ListViewRowCount(g_resultsList), 4);
+  SetWindowPos(dialog, HWND_TOPMOST, 8, 8, 0, 0, SWP_NOSIZE);
+  harness::PumpMessagesUntil([] { return false; }, 500);
+  EXPECT_TRUE(harness::SaveScreenshotPng(dialog, target));
+  DestroyWindow(dialog);
+  DrainQuitMessage();
+  // The item choice dialog beside it, when asked for.
+  const char* choice = std::getenv("APPLIER_CHOICE_SCREENSHOT");
+  if (choice && *choice) {
+    LoadDescription("TIT=サンプルビューア 更新パック 1.1\r\nCM1=ビューアの本体と設定を新しくします。\r\n"
+                    "CM2=作業の前にビューアを終了して下さい。\r\nCRA=開発班\r\nNAM=本体の更新\r\nNEND\r\n"
+                    "NAM=設定だけ\r\nNEND\r\n");
+    HWND items = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ITEM_CHOICE), nullptr,
+                                    ItemChoiceDialogProc, 0);
+    SetWindowPos(items, HWND_TOPMOST, 8, 8, 0, 0, SWP_NOSIZE);
+    harness::PumpMessagesUntil([] { return false; }, 500);
+    EXPECT_TRUE(harness::SaveScreenshotPng(items, choice));
+    DestroyWindow(items);
+    DrainQuitMessage();
+  }
+  for (const char* path : {"c:\\Program Files\\Sample Viewer\\viewer.dll", "c:\\Program Files\\Sample Viewer\\設定.ini",
+                           "d:\\tools\\help\\viewer.hlp"})
+    DeleteFileA(path);
+}
