@@ -76,7 +76,6 @@ bool ReadFileStamp(const char* path, FileStamp& stamp) {
   return true;
 }
 
-
 void CreateResultsList(HWND dialog) {
   FillColumnDescriptors();
   InitCommonControls();
