@@ -45,6 +45,17 @@ TEST(ResultsScreenshot, FoundAndNotFoundRows) {
   EXPECT_TRUE(harness::SaveScreenshotPng(dialog, target));
   DestroyWindow(dialog);
   DrainQuitMessage();
+  // The search notice as the walk paints it, without any message loop: the
+  // whole screen, so that nothing but the walk's own repaint draws it.
+  const char* noticeShot = std::getenv("APPLIER_NOTICE_SCREENSHOT");
+  if (noticeShot && *noticeShot) {
+    HWND notice = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SEARCH_NOTICE), nullptr,
+                                     SearchNoticeProc, 0);
+    SetWindowPos(notice, HWND_TOPMOST, 8, 8, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    ShowSearchProgress(notice, "c:\\Program Files\\Sample Viewer\\");
+    EXPECT_TRUE(harness::SaveScreenshotPng(nullptr, noticeShot));
+    DestroyWindow(notice);
+  }
   // The item choice dialog beside it, when asked for.
   const char* choice = std::getenv("APPLIER_CHOICE_SCREENSHOT");
   if (choice && *choice) {
