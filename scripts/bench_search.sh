@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Benchmark of the applier's drive search, in one run under Wine:
 #
-#   scripts/bench_search.sh [BUILD_DIR]      (default build/applier-win32)
+#   scripts/bench_search.sh [BUILD_DIR]      (default build/win32)
 #
 # Builds a synthetic tree of 50,000 files in 5,000 folders (plus 50 parent
 # folders) on the fixed drive d: of a fresh test prefix, then times
@@ -17,7 +17,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source=$(cd "$here/.." && pwd)
-build=${1:-$source/build/applier-win32}
+build=${1:-$source/build/win32}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$source" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-i686.cmake" >/dev/null

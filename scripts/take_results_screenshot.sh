@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Takes docs/results-dialog.png, the applier's results dialog with found and
 # not-found rows:
-#   scripts/take_results_screenshot.sh [BUILD_DIR]   (default build/applier-win32)
+#   scripts/take_results_screenshot.sh [BUILD_DIR]   (default build/win32)
 set -euo pipefail
 source=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$source/build/applier-win32}" && pwd)
+build=$(cd "${1:-$source/build/win32}" && pwd)
 ninja -C "$build" applier_tests >/dev/null
 shots=$build/applier-screenshot
 rm -rf "$shots" && mkdir -p "$shots"
