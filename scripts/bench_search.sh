@@ -19,6 +19,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source=$(cd "$here/.." && pwd)
 build=${1:-$source/build/win32}
 
+bash "$here/setup.sh"
+
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$source" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-i686.cmake" >/dev/null
 fi
