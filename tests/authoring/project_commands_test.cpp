@@ -144,6 +144,20 @@ TEST_F(ProjectCommandsTest, SaveWithoutProjectPathShowsTheFileError) {
   EXPECT_EQ(shown[0].buttons, static_cast<UINT>(MB_OK));
 }
 
+TEST_F(ProjectCommandsTest, FailedSaveLeavesTheSavedProjectAsItWas) {
+  start_.Write("kept.ini", kExampleProject);
+  start_.MakeReadOnly("kept.ini");
+  OpenMainWindow();
+  AddRow("b.dll", "D:\\Other", "1", "2000/01/01 00:00");
+  g_model.projectPath.Store(start_.File("kept.ini"));
+  watcher_.ExpectMessageBox("ﾌｧｲﾙｴﾗｰ", IDOK);
+  harness::SendCommand(window_, 22);
+  const std::vector<harness::ShownWindow> shown = watcher_.Shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "ﾌｧｲﾙが開けません");
+  EXPECT_EQ(start_.Read("kept.ini"), kExampleProject);
+}
+
 TEST_F(ProjectCommandsTest, OpenReplacesTheModelAndShowsThePath) {
   start_.Write("example.ini", kExampleProject);
   OpenMainWindow();
