@@ -51,7 +51,7 @@ bool ReadFileStamp(const char* path, FileStamp& stamp);
 
 // --- Path correction, transfer and clean-up (transfer.cpp).
 void CorrectPath(HWND dialog);
-void TransferFiles(HWND dialog, int item);
+void TransferFiles(HWND dialog, int chosenItem);
 void RemoveExtractedFiles();
 
 }  // namespace applier

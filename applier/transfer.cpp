@@ -60,8 +60,8 @@ void CorrectPath(HWND dialog) {
   SetResultCell(row, 2, time.CStr());
 }
 
-void TransferFiles(HWND dialog, int a) {
-  const ExchangeItem& item = g_exchangeTable.items[a < 0 || a >= kMaxItems ? 0 : a];
+void TransferFiles(HWND dialog, int chosenItem) {
+  const ExchangeItem& item = g_exchangeTable.items[chosenItem < 0 || chosenItem >= kMaxItems ? 0 : chosenItem];
   const int rows = static_cast<int>(SendMessageA(g_resultsList, LVM_GETITEMCOUNT, 0, 0));
   bool failed = false;
   for (int r = 0; r < rows; ++r) {
