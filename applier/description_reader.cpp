@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/file_bytes.h"
-
 namespace applier {
 
 namespace {
@@ -66,8 +64,7 @@ void ParseDescriptionText(const RawText& raw, TitleBlock& titles, ExchangeTable&
 }
 
 void ReadDescriptionFile() {
-  const auto bytes = ReadFileBytes(kDescriptionFileName, kReadLimit);
-  LoadRawText(bytes ? std::string_view(*bytes) : std::string_view(), g_rawText);
+  LoadRawText(ReadDescriptionBytes(), g_rawText);
   ParseDescriptionText(g_rawText, g_titleBlock, g_exchangeTable);
 }
 

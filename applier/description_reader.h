@@ -1,6 +1,7 @@
 // Reads "Tarvelmond.txt" into the applier's title block and exchange table.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "applier/applier_tables.h"
@@ -12,6 +13,11 @@ namespace applier {
 // on the zero tables of a fresh start; says nothing when there is no file
 // (g_rawText then starts with a zero byte).
 void ReadDescriptionFile();
+
+// At most the first 5000 bytes of "Tarvelmond.txt" in the current folder;
+// empty when it is missing or cannot be opened. On Windows the file is
+// opened with share mode 0 for a sequential read.
+std::string ReadDescriptionBytes();
 
 // The two halves of the reader, for callers that hold their own tables.
 // LoadRawText keeps at most 5000 bytes and zero-fills the rest.
