@@ -20,6 +20,7 @@ struct Control {
 
 struct Template {
   DWORD style = 0;
+  DWORD exStyle = 0;
   short x = 0, y = 0, cx = 0, cy = 0;
   std::string caption;
   WORD pointSize = 0;
@@ -37,7 +38,7 @@ class TemplateReader {
     EXPECT_EQ(Word(), 1);       // dlgVer
     EXPECT_EQ(Word(), 0xFFFF);  // signature of the extended form
     DWordAt();                  // help id
-    DWordAt();                  // extended style
+    dialog.exStyle = DWordAt();
     dialog.style = DWordAt();
     const int count = Word();
     dialog.x = Short(), dialog.y = Short(), dialog.cx = Short(), dialog.cy = Short();
@@ -136,6 +137,7 @@ void ExpectTemplate(const Expected& expected) {
   const Template dialog = LoadTemplate(expected.resource);
   EXPECT_EQ(dialog.caption, expected.caption);
   EXPECT_EQ(dialog.style, kDialogStyle);
+  EXPECT_EQ(dialog.exStyle, static_cast<DWORD>(WS_EX_CONTEXTHELP));
   EXPECT_EQ(dialog.x, expected.x);
   EXPECT_EQ(dialog.y, expected.y);
   EXPECT_EQ(dialog.cx, expected.cx);

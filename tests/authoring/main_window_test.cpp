@@ -353,6 +353,8 @@ TEST_F(MainWindowTest, DialogCommandsOpenAnOwnedModelessDialog) {
     harness::SendCommand(window_, command);
     EnumThreadWindows(GetCurrentThreadId(), CollectOwnedDialog, reinterpret_cast<LPARAM>(&dialogs));
     ASSERT_EQ(dialogs.found.size(), 1u);
+    // The caption carries the context-help button.
+    EXPECT_NE(GetWindowLongA(dialogs.found[0], GWL_EXSTYLE) & WS_EX_CONTEXTHELP, 0);
     DestroyWindow(dialogs.found[0]);
   }
   EXPECT_TRUE(watcher_.Shown().empty());
