@@ -95,6 +95,9 @@ TEST_F(MainWindowTest, FileListIsAReportWithFourColumns) {
   RECT rect;
   GetWindowRect(list, &rect);
   MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&rect), 2);
+  EXPECT_EQ(GetDlgCtrlID(list), 300);
+  EXPECT_EQ(rect.left, 0);
+  EXPECT_EQ(rect.top, 0);
   EXPECT_EQ(rect.right - rect.left, 600);
   EXPECT_EQ(rect.bottom - rect.top, 340);
 
@@ -126,7 +129,11 @@ TEST_F(MainWindowTest, StatusBarHasOnePartToTheRightEdge) {
   char className[64] = {};
   GetClassNameA(status, className, sizeof className);
   EXPECT_STREQ(className, STATUSCLASSNAMEA);
-  EXPECT_TRUE(GetWindowLongA(status, GWL_STYLE) & SBARS_SIZEGRIP);
+  EXPECT_EQ(GetParent(status), window_);
+  EXPECT_EQ(GetDlgCtrlID(status), 1);
+  const DWORD style = GetWindowLongA(status, GWL_STYLE);
+  EXPECT_EQ(style & (WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP | CCS_BOTTOM),
+            static_cast<DWORD>(WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP | CCS_BOTTOM));
   int edges[4] = {};
   EXPECT_EQ(SendMessageA(status, SB_GETPARTS, 4, reinterpret_cast<LPARAM>(edges)), 1);
   EXPECT_EQ(edges[0], -1);
