@@ -195,3 +195,18 @@ TEST_F(Transfer, AStartFolderAtADriveRootGetsNoSecondBackslash) {
   RemoveExtractedFiles();
   EXPECT_FALSE(FileExists("e:\\" + newName));
 }
+
+TEST_F(Transfer, ACorrectionToAFileThatCannotBeOpenedLeavesTheRow) {
+  // The open dialog does not insist on an existing file; the row then stays
+  // as it was, and nothing is said.
+  Prepare({{Unique("kept"), "k.dll"}});
+  Open();
+  const auto row0 = harness::ListViewRow(g_resultsList, 0);
+  Select(0);
+  harness::DialogWatcher watcher;
+  watcher.ExpectFileDialog("ファイル読み出し", onD_.File("no such file.bin").c_str());
+  harness::SendCommand(dialog_, IDC_RESULTS_CORRECT);
+  EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  ASSERT_EQ(watcher.Shown().size(), 1u);
+  EXPECT_EQ(harness::ListViewRow(g_resultsList, 0), row0);
+}
