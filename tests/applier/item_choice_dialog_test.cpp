@@ -195,3 +195,23 @@ TEST(RunDialog, PlacesTheDialogsFromTheScreenSizeOnTop) {
     EXPECT_TRUE(g_placed[i].keepsSize) << i;
   }
 }
+
+TEST(RunApplier, WithoutADescriptionShowsItsBoxAloneAndDeletesNothing) {
+  DriveFolder start("c:\\");
+  WriteText(start.File("x.dll"), "new");
+  LoadDescription("");
+  char previous[MAX_PATH] = {};
+  GetCurrentDirectoryA(sizeof previous, previous);
+  ASSERT_TRUE(SetCurrentDirectoryA(start.Path().c_str()));
+  harness::DialogWatcher watcher;
+  watcher.ExpectMessageBox("Tarvelmond", IDOK);
+  RunApplier();
+  SetCurrentDirectoryA(previous);
+  EXPECT_EQ(watcher.ExpectNothingElse(), "");  // no dialog after it
+  ASSERT_EQ(watcher.Shown().size(), 1u);
+  EXPECT_EQ(watcher.Shown()[0].text, "設定ファイルがありませんでの終了します。");
+  EXPECT_EQ(watcher.Shown()[0].buttons, static_cast<UINT>(MB_OK));
+  EXPECT_EQ(watcher.Shown()[0].icon, 0u);
+  EXPECT_EQ(lstrcmpiA(g_startFolder.CStr(), start.Path().c_str()), 0) << g_startFolder.CStr();
+  EXPECT_TRUE(FileExists(start.File("x.dll")));
+}

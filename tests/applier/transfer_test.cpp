@@ -208,5 +208,10 @@ TEST_F(Transfer, ACorrectionToAFileThatCannotBeOpenedLeavesTheRow) {
   harness::SendCommand(dialog_, IDC_RESULTS_CORRECT);
   EXPECT_EQ(watcher.ExpectNothingElse(), "");
   ASSERT_EQ(watcher.Shown().size(), 1u);
+  // It opened on the row's path: its folder, its name in the name field.
+  const std::string& path = row0[0];
+  EXPECT_EQ(watcher.Shown()[0].text, path.substr(path.rfind('\\') + 1));
+  EXPECT_EQ(lstrcmpiA(watcher.Shown()[0].initial_folder.c_str(), path.substr(0, path.rfind('\\')).c_str()), 0)
+      << watcher.Shown()[0].initial_folder;
   EXPECT_EQ(harness::ListViewRow(g_resultsList, 0), row0);
 }
