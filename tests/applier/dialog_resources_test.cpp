@@ -245,3 +245,25 @@ TEST(DialogTemplates, Results) {
                   {105, "BUTTON", "パス名の修正", kButton, 0, 200, 148, 56, 15},
                   {106, "STATIC", "全部交換するボタン", kLabel, 0, 324, 152, 60, 10}});
 }
+
+TEST(ProgramResources, IconManifestAndVersion) {
+  HMODULE module = GetModuleHandleA(nullptr);
+  EXPECT_TRUE(LoadIconA(module, MAKEINTRESOURCEA(IDI_APPLIER_ICON)));
+
+  HRSRC manifest = FindResourceA(module, MAKEINTRESOURCEA(1), reinterpret_cast<LPCSTR>(RT_MANIFEST));
+  ASSERT_TRUE(manifest);
+  const std::string text(static_cast<const char*>(LockResource(LoadResource(module, manifest))),
+                         SizeofResource(module, manifest));
+  EXPECT_NE(text.find("level=\"highestAvailable\""), std::string::npos);
+  EXPECT_NE(text.find("name=\"Tarvelmond\""), std::string::npos);
+
+  HRSRC version = FindResourceA(module, MAKEINTRESOURCEA(1), reinterpret_cast<LPCSTR>(RT_VERSION));
+  ASSERT_TRUE(version);
+  const auto* block = static_cast<const BYTE*>(LockResource(LoadResource(module, version)));
+  std::vector<BYTE> copy(block, block + SizeofResource(module, version));
+  char* value = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueA(copy.data(), "\\StringFileInfo\\041104B0\\OriginalFilename",
+                             reinterpret_cast<void**>(&value), &length));
+  EXPECT_STREQ(value, "Tarvelmond.exe");
+}
