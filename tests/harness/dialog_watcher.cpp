@@ -165,7 +165,13 @@ void Describe(HWND dialog, WindowKind kind, ShownWindow& shown) {
     }
     case WindowKind::kFolderDialog:
       shown.text = FirstStaticText(dialog);
+      // The dialog selects its initial folder when it has just become
+      // visible; under load that may come a moment after we first see it.
       shown.initial_folder = SelectedTreeText(dialog);
+      for (int wait = 0; shown.initial_folder.empty() && wait < 20; ++wait) {
+        Sleep(100);
+        shown.initial_folder = SelectedTreeText(dialog);
+      }
       break;
     case WindowKind::kDialog:
       break;
