@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/fixed_text.h"
+#include "common/title_block.h"
 
 namespace applier {
 
@@ -16,12 +17,7 @@ constexpr int kRawTextSize = 10000;    // the read bytes are always followed by 
 
 constexpr const char* kDescriptionFileName = "Tarvelmond.txt";
 
-struct TitleBlock {
-  Text256 title;     // "TIT="
-  Text256 comment1;  // "CM1="
-  Text256 comment2;  // "CM2="
-  Text256 creator;   // "CRA="
-};
+using ::TitleBlock;
 
 // The applier's record: name, the 100 new names, the 100 old names, then the
 // number of pairs closed by "FEND" before the item's "NEND".

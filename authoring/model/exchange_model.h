@@ -6,17 +6,11 @@
 #include <string_view>
 
 #include "common/fixed_text.h"
+#include "common/title_block.h"
 
 constexpr int kMaxItems = 100;
 constexpr int kMaxPairs = 100;
 constexpr int kFileListColumns = 4;  // FileName, Folder, File Size, Date Time
-
-struct TitleBlock {
-  Text256 title;     // "TIT="
-  Text256 comment1;  // "CM1="
-  Text256 comment2;  // "CM2="
-  Text256 creator;   // "CRA="
-};
 
 // The authoring record: name, then all 100 old names, then all 100 new names.
 struct ExchangeItem {

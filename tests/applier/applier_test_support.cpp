@@ -4,6 +4,7 @@
 
 #include "applier/applier_tables.h"
 #include "applier/description_reader.h"
+#include "tests/harness/harness.h"
 
 using namespace applier;
 
@@ -134,42 +135,15 @@ ApplierProcess::~ApplierProcess() {
   CloseHandle(process_.hProcess);
 }
 
-namespace {
-struct WindowQuery {
-  DWORD processId;
-  const char* caption;
-  const char* className;
-  HWND found;
-};
-
-BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter) {
-  auto* query = reinterpret_cast<WindowQuery*>(parameter);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  if (owner != query->processId || !IsWindowVisible(window)) return TRUE;
-  char text[512] = {};
-  GetWindowTextA(window, text, sizeof text);
-  if (std::string(text) != query->caption) return TRUE;
-  if (query->className) {
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (std::string(name) != query->className) return TRUE;
-  }
-  query->found = window;
-  return FALSE;
-}
-}  // namespace
 
 HWND ApplierProcess::WaitForWindow(const char* caption, const char* className) {
   if (!process_.hProcess) return nullptr;
   for (int waited = 0; waited < 60000; waited += 50) {
-    WindowQuery query = {process_.dwProcessId, caption, className, nullptr};
-    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&query));
-    if (query.found) {
+    if (HWND found = harness::FindWindowOfProcess(process_.dwProcessId, className, caption)) {
       // Let the window finish its start before it is driven.
       DWORD_PTR ignored = 0;
-      SendMessageTimeoutA(query.found, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
-      return query.found;
+      SendMessageTimeoutA(found, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+      return found;
     }
     if (WaitForSingleObject(process_.hProcess, 50) != WAIT_TIMEOUT) return nullptr;
   }

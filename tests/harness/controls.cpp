@@ -112,10 +112,14 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM param) {
 }
 }  // namespace
 
-HWND FindProcessWindow(const char* class_name, const char* caption) {
-  WindowQuery query{GetCurrentProcessId(), class_name, caption, nullptr};
+HWND FindWindowOfProcess(DWORD process_id, const char* class_name, const char* caption) {
+  WindowQuery query{process_id, class_name, caption, nullptr};
   EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&query));
   return query.found;
+}
+
+HWND FindProcessWindow(const char* class_name, const char* caption) {
+  return FindWindowOfProcess(GetCurrentProcessId(), class_name, caption);
 }
 
 }  // namespace harness

@@ -117,9 +117,10 @@ void PostDialogCommand(HWND dialog, int id);
 bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeout_ms, HWND dialog = nullptr);
 void PumpPendingMessages(HWND dialog = nullptr);
 
-// Top-level visible window of this process with that class (nullptr: any)
-// and caption, or nullptr.
+// Top-level visible window of this process (or of the process `process_id`)
+// with that class (nullptr: any) and caption (nullptr: any), or nullptr.
 HWND FindProcessWindow(const char* class_name, const char* caption);
+HWND FindWindowOfProcess(DWORD process_id, const char* class_name, const char* caption);
 
 // Saves what `window` shows (nullptr: the whole screen) as a 24-bit PNG.
 // The pixels come from the screen, so the window must be visible and on
