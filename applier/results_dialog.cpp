@@ -8,6 +8,7 @@
 #include "applier/dialogs.h"
 #include "applier/result_rows.h"
 #include "applier/resources/resource_ids.h"
+#include "common/list_view_cells.h"
 
 namespace applier {
 
@@ -33,24 +34,11 @@ void FillColumnDescriptors() {
   }
 }
 
-void SetCell(int row, int column, const char* text) {
-  LVITEMA cell = {};
-  cell.mask = LVIF_TEXT;
-  cell.iItem = row;
-  cell.iSubItem = column;
-  cell.pszText = const_cast<char*>(text);
-  SendMessageA(g_resultsList, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&cell));
-}
-
 void InsertResultRow(int row, const ResultRow& texts) {
-  LVITEMA item = {};
-  item.mask = LVIF_TEXT;
-  item.iItem = row;
-  item.pszText = const_cast<char*>(texts.path.CStr());
-  SendMessageA(g_resultsList, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-  SetCell(row, 1, texts.size.CStr());
-  SetCell(row, 2, texts.time.CStr());
-  SetCell(row, 3, texts.newName.CStr());
+  InsertListViewRow(g_resultsList, row, texts.path.View());
+  SetListViewItem(g_resultsList, row, 1, texts.size.View());
+  SetListViewItem(g_resultsList, row, 2, texts.time.View());
+  SetListViewItem(g_resultsList, row, 3, texts.newName.View());
 }
 
 void PaintResultsTitle(HWND dialog) {

@@ -9,35 +9,14 @@
 #include "applier/applier_tables.h"
 #include "applier/dialogs.h"
 #include "applier/package_paths.h"
+#include "common/list_view_cells.h"
 
 namespace applier {
-
-namespace {
-
-Text256 ResultCell(int row, int column) {
-  Text256 text;
-  LVITEMA cell = {};
-  cell.iSubItem = column;
-  cell.pszText = text.Data();
-  cell.cchTextMax = text.Size();
-  SendMessageA(g_resultsList, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&cell));
-  text.Terminate();
-  return text;
-}
-
-void SetResultCell(int row, int column, const char* text) {
-  LVITEMA cell = {};
-  cell.iSubItem = column;
-  cell.pszText = const_cast<char*>(text);
-  SendMessageA(g_resultsList, LVM_SETITEMTEXTA, row, reinterpret_cast<LPARAM>(&cell));
-}
-
-}  // namespace
 
 void CorrectPath(HWND dialog) {
   const int row = static_cast<int>(SendMessageA(g_resultsList, LVM_GETNEXTITEM, -1, LVNI_SELECTED));
   if (row < 0) return;
-  Text256 file = ResultCell(row, 0);  // the dialog starts from the row's path
+  Text256 file = ReadListViewCell(g_resultsList, row, 0);  // the dialog starts from the row's path
 
   OPENFILENAMEA open = {};
   open.lStructSize = sizeof open;
@@ -55,9 +34,9 @@ void CorrectPath(HWND dialog) {
   if (!ReadFileStamp(file.CStr(), stamp)) return;
   FixedText<40> size, time;
   FormatStamp(stamp, size, time);
-  SetResultCell(row, 0, file.CStr());
-  SetResultCell(row, 1, size.CStr());
-  SetResultCell(row, 2, time.CStr());
+  SetListViewItemText(g_resultsList, row, 0, file.View());
+  SetListViewItemText(g_resultsList, row, 1, size.View());
+  SetListViewItemText(g_resultsList, row, 2, time.View());
 }
 
 void TransferFiles(HWND dialog, int chosenItem) {
@@ -65,7 +44,7 @@ void TransferFiles(HWND dialog, int chosenItem) {
   const int rows = static_cast<int>(SendMessageA(g_resultsList, LVM_GETITEMCOUNT, 0, 0));
   bool failed = false;
   for (int r = 0; r < rows; ++r) {
-    const Text256 target = ResultCell(r, 0);
+    const Text256 target = ReadListViewCell(g_resultsList, r, 0);
     Text256 source;
     // A new file is only ever taken from the start folder itself.
     const bool copied = r < kMaxPairs && JoinStartFolder(g_startFolder.View(), item.newNames[r].View(), source) &&

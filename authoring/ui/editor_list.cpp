@@ -45,34 +45,6 @@ int SelectedRow(HWND list) {
   return static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_SELECTED, 0)));
 }
 
-Text256 ReadCell(HWND list, int row, int column) {
-  Text256 text;
-  LVITEMA item{};
-  item.iSubItem = column;
-  item.pszText = text.Data();
-  item.cchTextMax = Text256::Size();
-  SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
-  text.Terminate();
-  return text;
-}
-
-void WriteCell(HWND list, int row, int column, std::string_view text) {
-  std::string copy(text);
-  LVITEMA item{};
-  item.iSubItem = column;
-  item.pszText = copy.data();
-  SendMessageA(list, LVM_SETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
-}
-
-void InsertRow(HWND list, int row, std::string_view firstCell) {
-  std::string copy(firstCell);
-  LVITEMA item{};
-  item.mask = LVIF_TEXT;
-  item.iItem = row;
-  item.pszText = copy.data();
-  SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-}
-
 void DeleteRow(HWND list, int row) {
   SendMessageA(list, LVM_DELETEITEM, row, 0);
   if (row < CountRows(list)) UnmarkRow(list, row);

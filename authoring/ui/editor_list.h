@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/fixed_text.h"
+#include "common/list_view_cells.h"  // cell reads and writes
 
 // Control 300 at pixel (0, 0): report view, single selection, full-row
 // selection and grid lines, no icons, no sorting, no label editing.
@@ -15,9 +16,6 @@ void InsertEditorColumn(HWND list, int column, const char* header, int width);
 
 int CountRows(HWND list);
 int SelectedRow(HWND list);  // -1 when none
-Text256 ReadCell(HWND list, int row, int column);
-void WriteCell(HWND list, int row, int column, std::string_view text);
-void InsertRow(HWND list, int row, std::string_view firstCell);
 void DeleteRow(HWND list, int row);  // and unmarks the row that moves up into its place
 void UnmarkRow(HWND list, int row);  // not selected, focused or drop-highlighted
 

@@ -6,42 +6,19 @@
 
 #include "authoring/resources/resource_ids.h"
 #include "authoring/ui/main_window.h"
+#include "common/list_view_cells.h"
 
 ListViewRows::ListViewRows() : list_(FileListControl()) {}
 
 int ListViewRows::Count() const { return static_cast<int>(SendMessageA(list_, LVM_GETITEMCOUNT, 0, 0)); }
 
-Text256 ListViewRows::Cell(int row, int column) const {
-  Text256 text;
-  LVITEMA item{};
-  item.iSubItem = column;
-  item.pszText = text.Data();
-  item.cchTextMax = Text256::Size();
-  SendMessageA(list_, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
-  text.Terminate();
-  return text;
-}
+Text256 ListViewRows::Cell(int row, int column) const { return ReadListViewCell(list_, row, column); }
 
 void ListViewRows::DeleteAll() { SendMessageA(list_, LVM_DELETEALLITEMS, 0, 0); }
 
-void ListViewRows::Insert(int row, std::string_view fileName) {
-  std::string text(fileName);
-  LVITEMA item{};
-  item.mask = LVIF_TEXT;
-  item.iItem = row;
-  item.pszText = text.data();
-  SendMessageA(list_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-}
+void ListViewRows::Insert(int row, std::string_view fileName) { InsertListViewRow(list_, row, fileName); }
 
-void ListViewRows::SetCell(int row, int column, std::string_view text) {
-  std::string copy(text);
-  LVITEMA item{};
-  item.mask = LVIF_TEXT;
-  item.iItem = row;
-  item.iSubItem = column;
-  item.pszText = copy.data();
-  SendMessageA(list_, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-}
+void ListViewRows::SetCell(int row, int column, std::string_view text) { SetListViewItem(list_, row, column, text); }
 
 void ListViewRows::Append(std::string_view name, std::string_view folder, std::string_view size,
                           std::string_view time) {

@@ -25,7 +25,7 @@ ItemEditor& EditorOf(HWND dialog) { return *reinterpret_cast<ItemEditor*>(GetWin
 void FillItemList(ItemEditor& editor) {
   const ExchangeTable& table = g_model.exchangeTable;
   for (int place = 0; place < kMaxItems && !table.items[place].name.Empty(); ++place) {
-    InsertRow(editor.list, place, table.items[place].name.View());
+    InsertListViewRow(editor.list, place, table.items[place].name.View());
     editor.owners.push_back(CreatePairOwner(place));
   }
 }
@@ -42,7 +42,7 @@ void InitItemEditor(HWND dialog) {
 void ReadItemName(HWND dialog) {
   const int row = SelectedRow(EditorOf(dialog).list);
   if (row < 0) return;
-  SetDlgItemTextA(dialog, IDC_ITEM_NAME, ReadCell(EditorOf(dialog).list, row, 0).CStr());
+  SetDlgItemTextA(dialog, IDC_ITEM_NAME, ReadListViewCell(EditorOf(dialog).list, row, 0).CStr());
 }
 
 void RewriteItemName(HWND dialog) {
@@ -51,7 +51,7 @@ void RewriteItemName(HWND dialog) {
   HWND list = EditorOf(dialog).list;
   const int row = SelectedRow(list);
   if (row < 0) return;
-  WriteCell(list, row, 0, name.View());  // the row keeps its pairs under the new name
+  SetListViewItemText(list, row, 0, name.View());  // the row keeps its pairs under the new name
   UnmarkRow(list, row);
 }
 
@@ -64,7 +64,7 @@ void AddItemName(HWND dialog) {
     MessageBoxA(dialog, "交換項目は100個までです。", "交換項目の編集", MB_OK | MB_ICONWARNING);
     return;
   }
-  InsertRow(editor.list, count, name.View());
+  InsertListViewRow(editor.list, count, name.View());
   editor.owners.push_back(CreatePairOwner(kNotStored));
 }
 
@@ -88,7 +88,7 @@ void StoreItemNames(HWND dialog) {
   ItemEditor& editor = EditorOf(dialog);
   std::vector<Text256> names;
   const int count = CountRows(editor.list);
-  for (int row = 0; row < count && row < kMaxItems; ++row) names.push_back(ReadCell(editor.list, row, 0));
+  for (int row = 0; row < count && row < kMaxItems; ++row) names.push_back(ReadListViewCell(editor.list, row, 0));
   StoreItems(g_model.exchangeTable, names, editor.owners);
 }
 

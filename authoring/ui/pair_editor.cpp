@@ -24,8 +24,8 @@ void FillPairList(PairEditor& editor) {
   auto pairs = std::make_unique<PairList>();
   LoadOwnedPairs(g_model.exchangeTable, *editor.owner, *pairs);
   for (int pair = 0; pair < kMaxPairs && !(pairs->oldNames[pair].Empty() && pairs->newNames[pair].Empty()); ++pair) {
-    InsertRow(editor.list, pair, pairs->oldNames[pair].View());
-    WriteCell(editor.list, pair, 1, pairs->newNames[pair].View());
+    InsertListViewRow(editor.list, pair, pairs->oldNames[pair].View());
+    SetListViewItem(editor.list, pair, 1, pairs->newNames[pair].View());
   }
 }
 
@@ -56,8 +56,8 @@ void ReadPair(HWND dialog) {
   HWND list = EditorOf(dialog).list;
   const int row = SelectedRow(list);
   if (row < 0) return;
-  SetDlgItemTextA(dialog, IDC_PAIR_OLD_NAME, ReadCell(list, row, 0).CStr());
-  SetDlgItemTextA(dialog, IDC_PAIR_NEW_NAME, ReadCell(list, row, 1).CStr());
+  SetDlgItemTextA(dialog, IDC_PAIR_OLD_NAME, ReadListViewCell(list, row, 0).CStr());
+  SetDlgItemTextA(dialog, IDC_PAIR_NEW_NAME, ReadListViewCell(list, row, 1).CStr());
 }
 
 void RewritePair(HWND dialog) {
@@ -66,10 +66,10 @@ void RewritePair(HWND dialog) {
   if (row < 0) return;
   const Text256 oldName = ReadControlText(dialog, IDC_PAIR_OLD_NAME);
   if (oldName.Empty()) return;
-  WriteCell(list, row, 0, oldName.View());
+  SetListViewItemText(list, row, 0, oldName.View());
   const Text256 newName = ReadControlText(dialog, IDC_PAIR_NEW_NAME);
   if (newName.Empty()) return;  // the new name stays, and so does the selection
-  WriteCell(list, row, 1, newName.View());
+  SetListViewItemText(list, row, 1, newName.View());
   UnmarkRow(list, row);
 }
 
@@ -82,9 +82,9 @@ void AddPair(HWND dialog) {
     MessageBoxA(dialog, "ファイル交換は100組までです。", "ファイル交換の編集", MB_OK | MB_ICONWARNING);
     return;
   }
-  InsertRow(list, count, oldName.View());
+  InsertListViewRow(list, count, oldName.View());
   const Text256 newName = ReadControlText(dialog, IDC_PAIR_NEW_NAME);  // any typed text, listed or not
-  if (!newName.Empty()) WriteCell(list, count, 1, newName.View());
+  if (!newName.Empty()) SetListViewItem(list, count, 1, newName.View());
 }
 
 void DeletePair(HWND dialog) {
@@ -98,8 +98,8 @@ void StorePairs(HWND dialog) {
   auto pairs = std::make_unique<PairList>();  // zero-filled: places past the rows end up empty
   const int count = CountRows(editor.list);
   for (int row = 0; row < count && row < kMaxPairs; ++row) {
-    pairs->oldNames[row] = ReadCell(editor.list, row, 0);
-    pairs->newNames[row] = ReadCell(editor.list, row, 1);
+    pairs->oldNames[row] = ReadListViewCell(editor.list, row, 0);
+    pairs->newNames[row] = ReadListViewCell(editor.list, row, 1);
   }
   StoreOwnedPairs(g_model.exchangeTable, *editor.owner, *pairs);
 }
