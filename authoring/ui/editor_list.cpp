@@ -66,3 +66,7 @@ Text256 ReadControlText(HWND dialog, int control) {
   text.Terminate();
   return text;
 }
+
+void MarkRowsOnListClick(const NMHDR& notice) {
+  if (notice.idFrom == IDC_DIALOG_LIST && notice.code == static_cast<UINT>(NM_CLICK)) MarkClickedRows(notice.hwndFrom);
+}

@@ -23,5 +23,8 @@ void UnmarkRow(HWND list, int row);  // not selected, focused or drop-highlighte
 // stays visible while the focus is in the edit box; the others lose them.
 void MarkClickedRows(HWND list);
 
+// The editors' WM_NOTIFY: a click in the editor list marks its rows.
+void MarkRowsOnListClick(const NMHDR& notice);
+
 // The text of an edit box or a combo box's field, at most 255 bytes.
 Text256 ReadControlText(HWND dialog, int control);

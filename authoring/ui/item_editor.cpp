@@ -140,12 +140,9 @@ INT_PTR CALLBACK ItemEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case WM_INITDIALOG:
       InitItemEditor(dialog);
       return TRUE;
-    case WM_NOTIFY: {
-      const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header->idFrom == IDC_DIALOG_LIST && header->code == static_cast<UINT>(NM_CLICK))
-        MarkClickedRows(header->hwndFrom);
+    case WM_NOTIFY:
+      MarkRowsOnListClick(*reinterpret_cast<const NMHDR*>(lParam));
       return TRUE;
-    }
     case WM_COMMAND:
       RunItemEditorCommand(dialog, LOWORD(wParam));
       return TRUE;

@@ -133,12 +133,9 @@ INT_PTR CALLBACK PairEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case WM_INITDIALOG:
       InitPairEditor(dialog, *reinterpret_cast<const PairOwnerRef*>(lParam));
       return TRUE;
-    case WM_NOTIFY: {
-      const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header->idFrom == IDC_DIALOG_LIST && header->code == static_cast<UINT>(NM_CLICK))
-        MarkClickedRows(header->hwndFrom);
+    case WM_NOTIFY:
+      MarkRowsOnListClick(*reinterpret_cast<const NMHDR*>(lParam));
       return TRUE;
-    }
     case WM_COMMAND:
       RunPairEditorCommand(dialog, LOWORD(wParam));
       return TRUE;
