@@ -1,0 +1,31 @@
+// The -lh5- encoder: 8 KiB window, matches of 3 to 256 bytes, static Huffman
+// blocks. Streaming: memory stays bounded whatever the input's size.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "archiver/lzh/byte_stream.h"
+
+namespace lzh {
+
+class Lh5Encoder {
+ public:
+  explicit Lh5Encoder(ByteSink& out);
+  ~Lh5Encoder();
+  Lh5Encoder(const Lh5Encoder&) = delete;
+  Lh5Encoder& operator=(const Lh5Encoder&) = delete;
+
+  // Feeds input; false once the sink failed.
+  bool Write(const std::uint8_t* data, std::size_t size);
+  // Flushes the last block; false when the sink failed.
+  bool Finish();
+  std::uint64_t PackedSize() const;  // bytes handed to the sink so far
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace lzh
