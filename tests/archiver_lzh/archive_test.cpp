@@ -231,3 +231,101 @@ TEST(ArchiveNames, SameEntryNameFoldsAsciiOnly) {
     EXPECT_EQ(lzh::SameEntryName(c.b, c.a), c.same) << c.b << " / " << c.a;
   }
 }
+
+namespace {
+
+// A sink in memory that refuses writes once it would hold more than limit bytes.
+class SinkFullAt final : public lzh::SeekableSink {
+ public:
+  explicit SinkFullAt(std::size_t limit) : limit_(limit) {}
+  bool Write(const std::uint8_t* data, std::size_t size) override {
+    if (bytes.size() + size > limit_) return false;
+    return inner_.Write(data, size) && Sync();
+  }
+  std::uint64_t Position() const override { return inner_.Position(); }
+  bool Overwrite(std::uint64_t position, const std::uint8_t* data, std::size_t size) override {
+    return inner_.Overwrite(position, data, size) && Sync();
+  }
+  bool Truncate(std::uint64_t position) override { return inner_.Truncate(position) && Sync(); }
+  Bytes bytes;
+
+ private:
+  bool Sync() {
+    bytes = inner_.bytes;
+    return true;
+  }
+  lzh::MemorySink inner_;
+  std::size_t limit_;
+};
+
+// A source whose second reading (after Rewind) differs, fails, or cannot start.
+class FlakySource final : public lzh::ByteSource {
+ public:
+  enum Flaw { kFailsAtFirstRead, kCannotRewind, kChangesOnRewind };
+  FlakySource(const Bytes& bytes, Flaw flaw) : bytes_(bytes), flaw_(flaw) {}
+  std::size_t Read(std::uint8_t* data, std::size_t size) override {
+    if (flaw_ == kFailsAtFirstRead && position_ >= 1000) {
+      failed_ = true;
+      return 0;
+    }
+    std::size_t n = 0;
+    while (n < size && position_ < bytes_.size()) data[n++] = static_cast<std::uint8_t>(bytes_[position_++] ^ (rewound_ ? 1 : 0));
+    return n;
+  }
+  bool Failed() const override { return failed_; }
+  bool Rewind() override {
+    if (flaw_ == kCannotRewind) return false;
+    position_ = 0;
+    rewound_ = flaw_ == kChangesOnRewind;
+    return true;
+  }
+
+ private:
+  const Bytes& bytes_;
+  Flaw flaw_;
+  std::size_t position_ = 0;
+  bool rewound_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+TEST(ArchiveWriter, FailuresOfSinkOrSourceCutTheSinkBack) {
+  const Bytes random = lzh_test::RandomBytes(200000, 4);  // stored: read twice
+  const Bytes text = lzh_test::TextBytes(200000);
+  struct Case {
+    const char* what;
+    const Bytes& data;
+    std::size_t sinkLimit;
+    int flaw;  // -1: none
+    lzh::ArchiveStatus status;
+  } cases[] = {
+      {"sink full in the header", text, 20, -1, lzh::ArchiveStatus::kWriteFailed},
+      {"sink full in compressed data", text, 5000, -1, lzh::ArchiveStatus::kWriteFailed},
+      {"sink full in stored data", random, 150000, -1, lzh::ArchiveStatus::kWriteFailed},
+      {"source fails", text, ~std::size_t{0}, FlakySource::kFailsAtFirstRead, lzh::ArchiveStatus::kReadFailed},
+      {"source cannot be read again", random, ~std::size_t{0}, FlakySource::kCannotRewind, lzh::ArchiveStatus::kReadFailed},
+      {"source changed between readings", random, ~std::size_t{0}, FlakySource::kChangesOnRewind, lzh::ArchiveStatus::kReadFailed},
+  };
+  for (const Case& c : cases) {
+    SinkFullAt sink(c.sinkLimit);
+    const std::uint8_t before[] = {9, 9};
+    ASSERT_TRUE(sink.Write(before, 2));
+    lzh::NewEntry entry;
+    entry.name = lzh_test::kOtherNameWithTrail5C;
+    entry.size = c.data.size();
+    std::string error;
+    lzh::EntryHeader header;
+    lzh::ArchiveStatus status;
+    if (c.flaw < 0) {
+      lzh::MemorySource source(c.data);
+      status = lzh::WriteEntry(entry, source, sink, nullptr, &header, error);
+    } else {
+      FlakySource source(c.data, static_cast<FlakySource::Flaw>(c.flaw));
+      status = lzh::WriteEntry(entry, source, sink, nullptr, &header, error);
+    }
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+    EXPECT_EQ(sink.bytes, Bytes({9, 9})) << c.what;
+  }
+}
