@@ -123,6 +123,16 @@ void SplitLevel01Path(const std::uint8_t* data, std::size_t size, EntryHeader& h
   header.folder = FolderWithoutTrailingBackslash(std::string(FolderOfPath(path)));
 }
 
+// The 0x00 record's CRC covers the whole header, records included, with its
+// own two bytes taken as zero.
+bool HeaderCrcMatches(const std::vector<std::uint8_t>& raw, std::size_t crcOffset) {
+  const std::uint8_t zeros[2] = {0, 0};
+  std::uint16_t crc = UpdateCrc16(0, raw.data(), crcOffset);
+  crc = UpdateCrc16(crc, zeros, 2);
+  crc = UpdateCrc16(crc, raw.data() + crcOffset + 2, raw.size() - crcOffset - 2);
+  return crc == Le16(&raw[crcOffset]);
+}
+
 HeaderStatus Bad(std::string& error, const char* why) {
   error = why;
   return HeaderStatus::kBad;
@@ -185,6 +195,7 @@ HeaderStatus ReadEntryHeader(ByteSource& in, EntryHeader& header, std::vector<st
       if (recordBytes > header.packedSize) return Bad(error, "extended headers larger than the packed size");
       header.packedSize -= recordBytes;
     }
+    if (state.hasHeaderCrc && !HeaderCrcMatches(raw, state.headerCrcOffset)) return Bad(error, "header CRC mismatch");
     return HeaderStatus::kEntry;
   }
 
@@ -207,13 +218,7 @@ HeaderStatus ReadEntryHeader(ByteSource& in, EntryHeader& header, std::vector<st
     next = Le16(&raw[at - 2]);
   }
   // What follows the last record up to the total length is padding.
-  if (state.hasHeaderCrc) {
-    std::vector<std::uint8_t> copy(raw);
-    const std::uint16_t stored = Le16(&copy[state.headerCrcOffset]);
-    copy[state.headerCrcOffset] = 0;
-    copy[state.headerCrcOffset + 1] = 0;
-    if (UpdateCrc16(0, copy.data(), copy.size()) != stored) return Bad(error, "header CRC mismatch");
-  }
+  if (state.hasHeaderCrc && !HeaderCrcMatches(raw, state.headerCrcOffset)) return Bad(error, "header CRC mismatch");
   return HeaderStatus::kEntry;
 }
 

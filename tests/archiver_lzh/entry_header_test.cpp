@@ -221,6 +221,13 @@ TEST(EntryHeader, DamagedHeadersAreRefused) {
          b.pop_back();
          return b;
        }()},
+      {"level 1 header CRC record wrong (the checksum covers the base only)", [] {
+         Bytes b = lzh_test::Fixture("lh5_level1.lzh");
+         const std::size_t record = static_cast<std::size_t>(b[0]) + 2;
+         EXPECT_EQ(b[record], 0x00);
+         b[record + 1] ^= 0x10;
+         return b;
+       }()},
       {"times record too short", [&] {
          // Shrink the 0x41 record (the last, 27 bytes) to 26 and fix the CRC.
          Bytes b = good;
