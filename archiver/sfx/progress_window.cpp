@@ -29,7 +29,7 @@ void Paint(HWND window) {
   FrameRect(dc, &bar, GetSysColorBrush(COLOR_BTNSHADOW));
   InflateRect(&bar, -2, -2);
   RECT filled = bar;
-  filled.right = bar.left + static_cast<LONG>((bar.right - bar.left) * static_cast<long long>(state.shownPermille) / 1000);
+  filled.right = bar.left + MulDiv(bar.right - bar.left, static_cast<int>(state.shownPermille), 1000);
   FillRect(dc, &filled, GetSysColorBrush(COLOR_HIGHLIGHT));
   EndPaint(window, &paint);
 }
@@ -70,7 +70,8 @@ ProgressWindow::ProgressWindow(bool show, std::string_view caption, std::uint64_
   RegisterClassA(&windowClass);
   const Text256 title(caption);
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
-  RECT frame = {0, 0, kWidth, kHeight};
+  RECT frame;  // field by field: an initialiser list would be kept as data
+  SetRect(&frame, 0, 0, kWidth, kHeight);
   AdjustWindowRect(&frame, style, FALSE);
   const int width = frame.right - frame.left, height = frame.bottom - frame.top;
   state.window = CreateWindowExA(0, kClassName, title.CStr(), style,
@@ -97,8 +98,13 @@ void ProgressWindow::SetFileName(std::string_view name) {
 void ProgressWindow::Advance(std::uint64_t bytes) {
   state.done += bytes;
   if (!state.window) return;
-  const unsigned permille =
-      state.total == 0 ? 1000u : static_cast<unsigned>(state.done >= state.total ? 1000 : state.done * 1000 / state.total);
+  // In 32 bits: both counts scaled down until the total fits in 20 bits.
+  std::uint64_t done = state.done, total = state.total;
+  while (total >> 20) {
+    total >>= 1;
+    done >>= 1;
+  }
+  const unsigned permille = done >= total ? 1000u : static_cast<unsigned>(done) * 1000u / static_cast<unsigned>(total);
   if (permille != state.shownPermille) {
     state.shownPermille = permille;
     InvalidateRect(state.window, nullptr, FALSE);

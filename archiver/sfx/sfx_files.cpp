@@ -16,7 +16,7 @@ std::size_t FileRangeSource::Read(std::uint8_t* data, std::size_t size) {
     if (bufferStart_ == bufferEnd_) {
       const std::uint64_t left = end_ - begin_ - position_;
       if (left == 0) break;
-      const DWORD want = left < sizeof buffer_ ? static_cast<DWORD>(left) : static_cast<DWORD>(sizeof buffer_);
+      const DWORD want = left < kBufferSize ? static_cast<DWORD>(left) : kBufferSize;
       DWORD got = 0;
       if (!ReadFile(file_, buffer_, want, &got, nullptr) || got == 0) {
         failed_ = true;  // the file is shorter than its headers said, or unreadable

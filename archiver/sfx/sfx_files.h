@@ -12,7 +12,11 @@
 // The bytes [begin, end) of an open file, read through a buffer.
 class FileRangeSource final : public lzh::ByteSource {
  public:
-  FileRangeSource(HANDLE file, std::uint64_t begin, std::uint64_t end) : file_(file), begin_(begin), end_(end) {}
+  FileRangeSource(HANDLE file, std::uint64_t begin, std::uint64_t end)
+      : file_(file), begin_(begin), end_(end), buffer_(new std::uint8_t[kBufferSize]) {}
+  ~FileRangeSource() override { delete[] buffer_; }
+  FileRangeSource(const FileRangeSource&) = delete;
+  FileRangeSource& operator=(const FileRangeSource&) = delete;
   std::size_t Read(std::uint8_t* data, std::size_t size) override;
   bool Failed() const override { return failed_; }
   bool Rewind() override;
@@ -23,7 +27,8 @@ class FileRangeSource final : public lzh::ByteSource {
   std::uint64_t position_ = 0;  // next byte to read, from begin_
   bool failed_ = false;
   std::uint32_t bufferStart_ = 0, bufferEnd_ = 0;
-  std::uint8_t buffer_[32 * 1024];
+  static constexpr std::uint32_t kBufferSize = 32 * 1024;
+  std::uint8_t* buffer_;
 };
 
 // Writes to an open file and tells the progress window how far it got.

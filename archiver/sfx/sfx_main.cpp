@@ -88,12 +88,13 @@ void OpenPackage(Package& package) {
   if (package.file == INVALID_HANDLE_VALUE) Fail(nullptr, "このファイルを読めません。", kExitDamaged);
   delete[] self;
   LARGE_INTEGER size;
-  std::uint8_t headers[kPayloadHeaderBytes];
+  std::uint8_t* headers = new std::uint8_t[kPayloadHeaderBytes];
   DWORD got = 0;
-  if (!GetFileSizeEx(package.file, &size) || !ReadFile(package.file, headers, sizeof headers, &got, nullptr) ||
+  if (!GetFileSizeEx(package.file, &size) || !ReadFile(package.file, headers, kPayloadHeaderBytes, &got, nullptr) ||
       !FindPayloadRange(headers, got, static_cast<std::uint64_t>(size.QuadPart), package.range) ||
       package.range.begin == package.range.end)
     Fail(nullptr, "ファイルが壊れているため展開できません。", kExitDamaged);
+  delete[] headers;
 }
 
 // Every header and CRC of the whole archive first; then the entries one by
@@ -135,7 +136,8 @@ void CheckPackage(Package& package, bool japaneseUser, ChosenOptions& chosen) {
   if (!hasOptions) Fail(nullptr, "実行するファイルが指定されていません。", kExitNoCommand);
   chosen = ChooseExtractOptions(package.options, japaneseUser);
   bool found = false;
-  for (const std::string& name : package.names) found = found || lzh::SameEntryName(name, chosen.command);
+  const std::string command(chosen.command);
+  for (const std::string& name : package.names) found = found || lzh::SameEntryName(name, command);
   if (!IsPlainEntryName(chosen.command) || !found)
     Fail(nullptr, "実行するファイルが指定されていません。", kExitNoCommand);
 }
@@ -199,7 +201,9 @@ void ExtractPackage(Package& package, const ChosenOptions& chosen, const std::st
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) {
       // Only a second entry of the same name meets a file here: the folder is new.
-      const std::string question = "「" + header.name + "」は既にあります。上書きしますか？";
+      std::string question = "「";
+      question += header.name;
+      question += "」は既にあります。上書きしますか？";
       if (MessageBoxA(window.Window(), question.c_str(), kCaption, MB_YESNO | MB_ICONQUESTION) == IDYES)
         file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
       else if (reader.Skip() == lzh::ArchiveStatus::kOk)

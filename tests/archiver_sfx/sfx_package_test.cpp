@@ -147,14 +147,18 @@ struct StubRun {
   DWORD exitCode = 0;
   std::vector<std::string> boxes;  // message box texts, in order
   bool finished = false;
+  bool baseTouched = false;  // something was created or removed under the watched folder
 };
 
 // Starts the package and answers each message box it shows with the next
 // answer (IDOK when none is left). Other dialogs (the folder prompt) get
 // `dialogAnswer`.
 StubRun RunPackage(const std::string& package, const std::string& startFolder, std::vector<int> answers = {},
-                   int dialogAnswer = IDCANCEL) {
+                   int dialogAnswer = IDCANCEL, const std::string& watched = "") {
   StubRun run;
+  HANDLE change = watched.empty() ? INVALID_HANDLE_VALUE
+                                  : FindFirstChangeNotificationA(watched.c_str(), TRUE,
+                                                                 FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_FILE_NAME);
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
@@ -188,6 +192,10 @@ StubRun RunPackage(const std::string& package, const std::string& startFolder, s
   }
   GetExitCodeProcess(process.hProcess, &run.exitCode);
   run.finished = true;
+  if (change != INVALID_HANDLE_VALUE) {
+    run.baseTouched = WaitForSingleObject(change, 0) == WAIT_OBJECT_0;
+    FindCloseChangeNotification(change);
+  }
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return run;
@@ -237,8 +245,9 @@ class SfxPackageTest : public ::testing::Test {
 
 TEST_F(SfxPackageTest, ExtractsIntoAFreshFolderRunsTheCommandWaitsAndRemovesTheFolder) {
   const std::string package = Save(Usual());
-  const StubRun run = RunPackage(package, work_.Path());
+  const StubRun run = RunPackage(package, work_.Path(), {}, IDCANCEL, base_.Path());
   ASSERT_TRUE(run.finished);
+  EXPECT_TRUE(run.baseTouched);  // the watch sees the folder come and go
   EXPECT_EQ(run.exitCode, 7u);  // the command's own exit code
   EXPECT_TRUE(run.boxes.empty()) << run.boxes[0];
 
@@ -378,10 +387,12 @@ TEST_F(SfxPackageTest, RefusesDamagedOrUnsafePackagesRunsNothingAndLeavesNothing
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const StubRun run = RunPackage(Save(c.package), work_.Path());
+    const StubRun run = RunPackage(Save(c.package), work_.Path(), {}, IDCANCEL, base_.Path());
     EXPECT_EQ(run.exitCode, c.exitCode);
     ASSERT_EQ(run.boxes.size(), 1u);
     EXPECT_EQ(run.boxes[0], c.message);
+    // Checked before anything was extracted: no folder was ever made.
+    EXPECT_FALSE(run.baseTouched);
     EXPECT_EQ(NamesIn(record_.Path()), std::vector<std::string>{}) << "the command ran";
     EXPECT_EQ(NamesIn(base_.Path()), std::vector<std::string>{}) << "something was left";
   }
