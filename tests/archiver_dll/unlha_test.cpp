@@ -408,6 +408,10 @@ TEST_F(Unlha, FileInAFolderEndingInTrailByte0x5CIsStoredUnderItsBareName) {
   ASSERT_EQ(entries.size(), 1u);  // each add replaced the one before
   EXPECT_EQ(entries[0].name, "ソ.txt");
   EXPECT_EQ(entries[0].bytes, "予");
+  // A path written with "/" still gives the bare name.
+  WriteBytes(In("表\\能.txt"), "slash");
+  ASSERT_EQ(CallUnlha(AddLine(In("表"), folder_.Path() + "/表/能.txt")), kOk);
+  EXPECT_EQ(EntryNames(In("表.lzh")), std::vector<std::string>({"ソ.txt", "能.txt"}));
 }
 
 TEST_F(Unlha, ConvertWritesTheStubThenTheArchive) {
