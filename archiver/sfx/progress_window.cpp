@@ -14,7 +14,7 @@ struct State {
 } state;
 
 constexpr int kWidth = 400, kHeight = 120;
-const char kClassName[] = "SfxProgress";
+const char kClassName[] = "SfxBar";
 
 void Paint(HWND window) {
   PAINTSTRUCT paint;

@@ -93,8 +93,7 @@ std::string CreateFreshFolder(const std::string& base) {
     char* out = name.Data();
     *out++ = '~';
     for (std::uint8_t byte : random) {
-      *out++ = "0123456789abcdef"[byte >> 4];
-      *out++ = "0123456789abcdef"[byte & 15];
+      for (int digit : {byte >> 4, byte & 15}) *out++ = static_cast<char>(digit < 10 ? '0' + digit : 'a' + digit - 10);
     }
     const std::string path = JoinPath(base, name.View());
     if (path.size() >= MAX_PATH - 16) break;

@@ -201,7 +201,8 @@ void ExtractPackage(Package& package, const ChosenOptions& chosen, const std::st
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) {
       // Only a second entry of the same name meets a file here: the folder is new.
-      std::string question = "「";
+      std::string question;
+      question += "「";
       question += header.name;
       question += "」は既にあります。上書きしますか？";
       if (MessageBoxA(window.Window(), question.c_str(), kCaption, MB_YESNO | MB_ICONQUESTION) == IDYES)
