@@ -148,6 +148,8 @@ struct StubRun {
   std::vector<std::string> boxes;  // message box texts, in order
   bool finished = false;
   bool baseTouched = false;  // something was created or removed under the watched folder
+  // The caption of the stub's progress window while each box was up ("" when there was none).
+  std::vector<std::string> progressCaptions;
 };
 
 // Starts the package and answers each message box it shows with the next
@@ -181,6 +183,8 @@ StubRun RunPackage(const std::string& package, const std::string& startFolder, s
     Sleep(100);  // let the box finish its start
     if (harness::WindowText(window) == kCaption && GetDlgItem(window, 0xFFFF)) {
       run.boxes.push_back(harness::DialogItemText(window, 0xFFFF));
+      HWND progress = harness::FindWindowOfProcess(process.dwProcessId, "SfxBar", nullptr);
+      run.progressCaptions.push_back(progress ? harness::WindowText(progress) : "");
       const int answer = answers.empty() ? IDOK : answers.front();
       if (!answers.empty()) answers.erase(answers.begin());
       PostMessageA(window, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, answer)));
@@ -314,27 +318,32 @@ TEST_F(SfxPackageTest, FlagBitsDecideWaitingAndRemoval) {
   }
 }
 
+// The question also shows the progress window, which stands while it is asked.
 TEST_F(SfxPackageTest, ASecondEntryOfTheSameNameReplacesTheFirstOnlyAsTheFlagOrTheUserSays) {
   struct Case {
     const char* flagLine;
     std::vector<int> answers;
     const char* kept;
     size_t boxes;
+    const char* progressCaption;  // of the window the question appears over
   };
   const Case cases[] = {
-      {"$Flag=31\r\n", {}, "second", 0},        // overwrite without asking
-      {"$Flag=15\r\n", {IDYES}, "second", 1},
-      {"$Flag=15\r\n", {IDNO}, "first", 1},
+      {"$Flag=31\r\n", {}, "second", 0, ""},        // overwrite without asking
+      {"$Flag=15\r\n", {IDYES}, "second", 1, "準備中ソ..."},
+      {"$Flag=15\r\n", {IDNO}, "first", 1, "準備中ソ..."},
+      {"$Flag=13\r\n", {IDNO}, "first", 1, ""},    // no progress window
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flagLine);
+    std::string options = Options("予定表.exe", base_.Path(), c.flagLine);
+    options.replace(options.find("Preparing..."), 12, "準備中ソ...");  // $WindowTitle
     const std::string package =
-        Package({{"予定表.exe", command_}, {"表.txt", "first"}, {"表.TXT", "second"}},
-                Options("予定表.exe", base_.Path(), c.flagLine));
+        Package({{"予定表.exe", command_}, {"表.txt", "first"}, {"表.TXT", "second"}}, options);
     const StubRun run = RunPackage(Save(package), work_.Path(), c.answers);
     EXPECT_EQ(run.exitCode, 7u);
     ASSERT_EQ(run.boxes.size(), c.boxes);
     if (c.boxes) EXPECT_EQ(run.boxes[0], "「表.TXT」は既にあります。上書きしますか？");
+    if (c.boxes) EXPECT_EQ(run.progressCaptions[0], c.progressCaption);
     EXPECT_EQ(ReadBytes(record_.File("files") + "\\表.txt"), c.kept);
     EXPECT_EQ(NamesIn(base_.Path()), std::vector<std::string>{});
   }
@@ -359,6 +368,8 @@ TEST_F(SfxPackageTest, RefusesDamagedOrUnsafePackagesRunsNothingAndLeavesNothing
     lzh::WriteEndMark(archive);
     return stub_ + Bytes(archive);
   };
+  const std::string noBase =
+      Package(UsualEntries(), Options("予定表.exe", JoinPath(base_.Path(), "missing"), "$Flag=31\r\n"));
   lzh::MemorySink noOptions;
   AppendEntry(noOptions, {"予定表.exe", command_});
   lzh::WriteEndMark(noOptions);
@@ -384,6 +395,7 @@ TEST_F(SfxPackageTest, RefusesDamagedOrUnsafePackagesRunsNothingAndLeavesNothing
       {"no $ entry", stub_ + Bytes(noOptions), kNoCommand, kExitNoCommand},
       {"a command not in the package", with({}, "missing.exe"), kNoCommand, kExitNoCommand},
       {"a command outside the folder", with({}, "..\\予定表.exe"), kNoCommand, kExitNoCommand},
+      {"an $InstallDir that does not exist", noBase, "展開先のフォルダを作成できません。", 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
