@@ -62,6 +62,7 @@ class BitReader {
   // Bits taken beyond the packed data.
   bool Overran() const { return zeroBits_ > static_cast<std::uint64_t>(count_); }
   bool Failed() const { return failed_; }
+  bool CutShort() const { return cutShort_; }  // the source ended before the packed size
   // Reads and forgets the packed bytes not yet fetched.
   bool Drain() {
     while (left_ != 0) {
@@ -88,6 +89,7 @@ class BitReader {
     if (got != want) {
       left_ = 0;  // cut short: the rest reads as zero bits
       failed_ = in_.Failed();
+      cutShort_ = true;
     } else {
       left_ -= got;
     }
@@ -105,6 +107,7 @@ class BitReader {
   int count_ = 0;
   std::uint64_t zeroBits_ = 0;
   bool failed_ = false;
+  bool cutShort_ = false;
 };
 
 // A canonical prefix code (shorter codes first, then by symbol): a direct
@@ -346,6 +349,7 @@ DecodeStatus DecodeStaticHuffman(const MethodShape& shape, ByteSource& in, std::
   if (window.Failed()) return DecodeStatus::kWriteFailed;
   if (damaged) return DecodeStatus::kDamaged;
   if (!bits.Drain()) return DecodeStatus::kReadFailed;
+  if (bits.CutShort()) return DecodeStatus::kDamaged;
   return window.Crc() == expectedCrc ? DecodeStatus::kOk : DecodeStatus::kDamaged;
 }
 
