@@ -1,6 +1,7 @@
 #include "archiver/core/entry_name.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/path_text.h"
 
@@ -20,8 +21,9 @@ bool SameUpper(std::string_view text, std::string_view upper) {
 bool IsDeviceName(std::string_view name) {
   std::string_view base(name.data(), std::min(name.find('.'), name.size()));  // no substr: see extract_options.cpp
   while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
-  static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
-  for (const char* device : kDevices)
+  // One text, zero-separated: no table of pointers (each one a relocation in the stub).
+  static const char kDevices[] = "CON\0PRN\0AUX\0NUL\0CONIN$\0CONOUT$\0CLOCK$\0";
+  for (const char* device = kDevices; *device; device += std::strlen(device) + 1)
     if (SameUpper(base, device)) return true;
   const std::string_view prefix(base.data(), base.size() < 3 ? base.size() : 3);
   if (base.size() == 4 && (SameUpper(prefix, "COM") || SameUpper(prefix, "LPT")))
