@@ -97,6 +97,23 @@ bool LastWriteTimeOf(const lzh::EntryHeader& header, FILETIME& time) {
          LocalFileTimeToFileTime(&local, &time);
 }
 
+// The "$" entry's bytes, at most kMaxExtractOptionsSize of them. (The
+// library's MemorySink would bring its seek and cut with it.)
+class OptionsSink final : public lzh::ByteSink {
+ public:
+  bool Write(const std::uint8_t* data, std::size_t size) override {
+    if (size > sizeof bytes_ - size_) return false;
+    std::memcpy(bytes_ + size_, data, size);
+    size_ += size;
+    return true;
+  }
+  std::string_view Text() const { return std::string_view(bytes_, size_); }
+
+ private:
+  char bytes_[kMaxExtractOptionsSize];
+  std::size_t size_ = 0;
+};
+
 ProgressWindow* progress = nullptr;
 void AdvanceProgress(std::uint64_t bytes) { progress->Advance(bytes); }
 
@@ -158,10 +175,9 @@ void CheckPackage(Package& package, bool japaneseUser, ChosenOptions& chosen) {
       Fail(nullptr, kBadName);
     if (header.name == kOptionsEntry && !hasOptions) {
       hasOptions = true;
-      lzh::MemorySink text;
+      OptionsSink text;
       if (header.originalSize > kMaxExtractOptionsSize || reader.Extract(text) != lzh::ArchiveStatus::kOk ||
-          !ParseExtractOptions(std::string_view(reinterpret_cast<const char*>(text.bytes.data()), text.bytes.size()),
-                               package.options))
+          !ParseExtractOptions(text.Text(), package.options))
         Fail(nullptr, kNoCommand);
       continue;
     }
