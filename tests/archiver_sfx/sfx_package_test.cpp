@@ -425,6 +425,55 @@ TEST_F(SfxPackageTest, WithoutTheNoPromptBitAsksForTheFolderFirst) {
   EXPECT_EQ(NamesIn(base_.Path()), std::vector<std::string>{});
 }
 
+// The road of a real package: the authoring tool's exact command lines to
+// UNLHA32.DLL (three adds through the archive's stem, then the conversion),
+// and the executable it writes started like any other.
+TEST_F(SfxPackageTest, APackageMadeByTheLibrarysCommandsRunsItsCommand) {
+  HMODULE library = LoadLibraryA((std::string(FolderOfPath(StubPath())) + "\\UNLHA32.DLL").c_str());
+  ASSERT_NE(library, nullptr);
+  using UnlhaFunction = int(WINAPI*)(HWND, LPCSTR, LPSTR, DWORD);
+  const auto unlha = reinterpret_cast<UnlhaFunction>(reinterpret_cast<void*>(GetProcAddress(library, "Unlha")));
+  ASSERT_NE(unlha, nullptr);
+
+  // The start folder holds the applier (here the recording command under its
+  // name), the description and "$" with the temporary folder, as written for a package.
+  TestFolder start;
+  ASSERT_TRUE(WriteBytes(start.File("Tarvelmond.exe"), command_));
+  ASSERT_TRUE(WriteBytes(start.File("Tarvelmond.txt"), SampleText()));
+  ASSERT_TRUE(WriteBytes(start.File("表ソ.dll"), SampleNoise(5000)));
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  std::string options;
+  for (const char* line : {"$Command=Tarvelmond.exe", "$WindowTitle=Preparing...", "$InstallTitle=Extract Directory"})
+    options += std::string(line) + "\r\n";
+  options += std::string("$InstallDir=") + temp + "\r\n";
+  for (const char* line : {"$ECommand=Tarvelmond.exe", "$EWindowTitle=Preparing...", "$EInstallTitle=Extract Directory"})
+    options += std::string(line) + "\r\n";
+  options += std::string("$EInstallDir=") + temp + "\r\n$Flag=31\r\n";
+  ASSERT_TRUE(WriteBytes(start.File("$"), options));
+
+  const std::string stem = work_.File("upd.");  // the save dialog's upd.lzh, cut after its dot
+  std::vector<char> report(16384);
+  for (const char* name : {"表ソ.dll", "Tarvelmond.exe", "Tarvelmond.txt", "$"}) {
+    const std::string line = "a \"" + stem + "\" \"" + start.File(name) + "\"";
+    ASSERT_EQ(unlha(nullptr, line.c_str(), report.data(), 16384), 0) << line << ": " << report.data();
+  }
+  const std::string convert = "s -gw4 \"" + work_.File("upd.lzh") + "\"";
+  ASSERT_EQ(unlha(nullptr, convert.c_str(), report.data(), 16384), 0) << report.data();
+
+  const StubRun run = RunPackage(work_.File("upd.exe"), work_.Path());
+  EXPECT_EQ(run.exitCode, 7u);
+  EXPECT_TRUE(run.boxes.empty());
+  const std::string folder = Recorded("cwd.txt");
+  EXPECT_EQ(JoinPath(FolderOfPath(folder), ""), JoinPath(temp, ""));
+  EXPECT_EQ(NamesIn(record_.File("files")),
+            (std::vector<std::string>{"Tarvelmond.exe", "Tarvelmond.txt", "表ソ.dll"}));
+  EXPECT_EQ(ReadBytes(record_.File("files") + "\\Tarvelmond.txt"), SampleText());
+  EXPECT_EQ(ReadBytes(record_.File("files") + "\\表ソ.dll"), SampleNoise(5000));
+  EXPECT_EQ(LastWriteTime(record_.File("files") + "\\表ソ.dll"), LastWriteTime(start.File("表ソ.dll")));
+  EXPECT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST(SfxStub, EndsWhereItsImageEndsAndAsksForTheHighestAvailableRights) {
   const std::string stub = ReadBytes(StubPath());
   ASSERT_NE(stub, "<missing>");
