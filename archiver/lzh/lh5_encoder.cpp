@@ -29,7 +29,7 @@ constexpr std::size_t kMaxMatchesKept = 16;
 // A match this long is taken as it is: the positions it covers get no matches
 // of their own (long runs would otherwise cost 256 price updates per byte).
 constexpr std::size_t kNiceLength = 64;
-constexpr std::size_t kPieceSymbols = 2048;
+constexpr std::size_t kPieceSymbols = 512;
 constexpr int kBlockRounds = 3;
 constexpr std::uint32_t kInfinite = 0xFFFFFFFFu;
 
@@ -113,7 +113,7 @@ struct Block {
 
 std::uint64_t CostOf(const Lh5Frequencies& freq) {
   Lh5BlockCode code;
-  BuildBlockCode(freq, code);
+  BuildBlockCode(freq, code, true);
   return BlockBits(freq, code);
 }
 
@@ -139,6 +139,7 @@ struct Lh5Encoder::State {
   std::vector<Block> blocks;
   std::vector<Lh5Symbol> parsed;
   std::vector<Lh5Symbol> best;
+  Lh5Frequencies bestFrequencies;
   Lh5BlockCode bestCode;
   Lh5Match found[kLh5MaxMatch];
 
@@ -308,18 +309,19 @@ struct Lh5Encoder::State {
         parsed.clear();
         Parse(b.begin, b.end, p, parsed);
         const Lh5Frequencies freq = FrequenciesOf(parsed.data(), parsed.size());
-        BuildBlockCode(freq, code);
+        BuildBlockCode(freq, code, true);
         const std::uint64_t total = BlockBits(freq, code);
         if (total >= bestBits) break;
         bestBits = total;
         best.swap(parsed);
-        bestCode = code;
+        bestFrequencies = freq;
         if (round % 2 == 0) {
           PricesOfFrequencies(freq, p);
         } else {
           PricesOfCode(code, p);
         }
       }
+      BuildBlockCode(bestFrequencies, bestCode);
       WriteBlock(bits, bestCode, best.data(), best.size());
       PricesOfCode(bestCode, prices);
       havePrices = true;
