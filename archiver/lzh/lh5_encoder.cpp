@@ -30,6 +30,7 @@ constexpr std::size_t kMaxMatchesKept = 16;
 // of their own (long runs would otherwise cost 256 price updates per byte).
 constexpr std::size_t kNiceLength = 64;
 constexpr std::size_t kPieceSymbols = 512;
+constexpr std::size_t kMaxPieces = 32;  // a segment's merging stays cheap
 constexpr int kBlockRounds = 3;
 constexpr std::uint32_t kInfinite = 0xFFFFFFFFu;
 
@@ -223,9 +224,10 @@ struct Lh5Encoder::State {
   // than two: each step merges the pair that saves the most.
   void SplitBlocks() {
     blocks.clear();
+    const std::size_t piece = std::max(kPieceSymbols, symbols.size() / kMaxPieces);
     std::size_t offset = 0;
-    for (std::size_t i = 0; i < symbols.size(); i += kPieceSymbols) {
-      const std::size_t count = std::min(kPieceSymbols, symbols.size() - i);
+    for (std::size_t i = 0; i < symbols.size(); i += piece) {
+      const std::size_t count = std::min(piece, symbols.size() - i);
       blocks.emplace_back();
       Block& b = blocks.back();
       b.begin = offset;
@@ -297,8 +299,19 @@ struct Lh5Encoder::State {
       symbols.clear();
       Parse(0, n, p, symbols);
     }
-    SplitBlocks();
     Lh5BlockCode code;
+    const Lh5Frequencies whole = FrequenciesOf(symbols.data(), symbols.size());
+    if (CostOf(whole) >= 8 * static_cast<std::uint64_t>(n)) {
+      // Incompressible (the entry will be stored): one block as parsed,
+      // without the work that could only shave bits off it.
+      BuildBlockCode(whole, code);
+      WriteBlock(bits, code, symbols.data(), symbols.size());
+      PricesOfCode(code, prices);
+      havePrices = true;
+      cursor += n;
+      return;
+    }
+    SplitBlocks();
     for (const Block& b : blocks) {
       PricesOfFrequencies(b.freq, p);
       // Each parse gives the codes that the next one is priced by, taking
