@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "archiver/core/entry_name.h"
 #include "archiver/core/extract_options.h"
@@ -121,7 +120,6 @@ struct Package {
   HANDLE file = INVALID_HANDLE_VALUE;
   PayloadRange range;
   ExtractOptions options;
-  std::vector<std::string> names;  // every entry but "$", archive order
   std::uint64_t totalBytes = 0;
 };
 
@@ -154,14 +152,10 @@ void OpenPackage(Package& package) {
 // one: each must be a plain file, and "$" must name one of them.
 void CheckPackage(Package& package, bool japaneseUser, ChosenOptions& chosen) {
   FileRangeSource source(package.file, package.range.begin, package.range.end);
-  std::string error;
   if (!source.Rewind()) Fail(nullptr, kUnreadable);
-  const lzh::ArchiveStatus status = lzh::CheckArchive(source, error);
-  if (status == lzh::ArchiveStatus::kUnsupported)
-    Fail(nullptr, kUnknownMethod);
-  if (status != lzh::ArchiveStatus::kOk) Fail(nullptr, kDamagedPackage);
-
-  if (!source.Rewind()) Fail(nullptr, kUnreadable);
+  // The archive check's own walk (every header read, every entry decoded
+  // and its CRC compared), with the stub's checks of each entry in the same
+  // pass: one pass over the package, and the stub stays small.
   lzh::ArchiveReader reader(source);
   lzh::EntryHeader header;
   bool hasOptions = false;
@@ -169,27 +163,33 @@ void CheckPackage(Package& package, bool japaneseUser, ChosenOptions& chosen) {
     const lzh::ArchiveStatus next = reader.Next(header);
     if (next == lzh::ArchiveStatus::kEnd) break;
     if (next != lzh::ArchiveStatus::kOk) Fail(nullptr, kDamagedPackage);
-    if (header.IsDirectory() || header.hasUnixSymlink)
-      Fail(nullptr, kFolderOrLink);
-    if (!header.folder.empty() || !IsPlainEntryName(header.name))
-      Fail(nullptr, kBadName);
-    if (header.name == kOptionsEntry && !hasOptions) {
+    if (header.IsDirectory() || header.hasUnixSymlink) Fail(nullptr, kFolderOrLink);
+    if (!header.folder.empty() || !IsPlainEntryName(header.name)) Fail(nullptr, kBadName);
+    const bool isOptions = header.name == kOptionsEntry && !hasOptions;
+    OptionsSink text;
+    lzh::NullSink ignored;
+    const lzh::ArchiveStatus data = reader.Extract(isOptions ? static_cast<lzh::ByteSink&>(text) : ignored);
+    if (data == lzh::ArchiveStatus::kUnsupported) Fail(nullptr, kUnknownMethod);
+    if (data != lzh::ArchiveStatus::kOk && !(isOptions && data == lzh::ArchiveStatus::kWriteFailed))
+      Fail(nullptr, kDamagedPackage);
+    if (isOptions) {
       hasOptions = true;
-      OptionsSink text;
-      if (header.originalSize > kMaxExtractOptionsSize || reader.Extract(text) != lzh::ArchiveStatus::kOk ||
-          !ParseExtractOptions(text.Text(), package.options))
+      if (data != lzh::ArchiveStatus::kOk || !ParseExtractOptions(text.Text(), package.options))
         Fail(nullptr, kNoCommand);
       continue;
     }
-    package.names.push_back(header.name);
     package.totalBytes += header.originalSize;
-    if (reader.Skip() != lzh::ArchiveStatus::kOk) Fail(nullptr, kDamagedPackage);
   }
   if (!hasOptions) Fail(nullptr, kNoCommand);
   chosen = ChooseExtractOptions(package.options, japaneseUser);
-  bool found = false;
+  // Another walk over the headers alone: "$" usually comes last, so the
+  // command's name is known only now.
   const std::string command(chosen.command);
-  for (const std::string& name : package.names) found = found || lzh::SameEntryName(name, command);
+  bool found = false;
+  if (!source.Rewind()) Fail(nullptr, kUnreadable);
+  lzh::ArchiveReader names(source);
+  while (!found && names.Next(header) == lzh::ArchiveStatus::kOk && names.Skip() == lzh::ArchiveStatus::kOk)
+    found = header.name != kOptionsEntry && lzh::SameEntryName(header.name, command);
   if (!IsPlainEntryName(chosen.command) || !found)
     Fail(nullptr, kNoCommand);
 }

@@ -474,13 +474,21 @@ TEST_F(SfxPackageTest, APackageMadeByTheLibrarysCommandsRunsItsCommand) {
   EXPECT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
-TEST(SfxStub, EndsWhereItsImageEndsAndAsksForTheHighestAvailableRights) {
+TEST(SfxStub, EndsWhereItsImageEndsHidesNoHeaderAndAsksForTheHighestAvailableRights) {
   const std::string stub = ReadBytes(StubPath());
   ASSERT_NE(stub, "<missing>");
   PayloadRange range;
   ASSERT_TRUE(FindPayloadRange(reinterpret_cast<const std::uint8_t*>(stub.data()), stub.size(), stub.size(), range));
   EXPECT_EQ(range.begin, stub.size());  // nothing after the last section: the archive starts right there
   EXPECT_EQ(range.end, stub.size());
+
+  // Readers that find an archive behind a stub (lhasa) take the first bytes
+  // that look like a method, "-lh?-" or "-lz?-": the stub must hold none, or
+  // its package lists as empty there.
+  for (std::size_t at = 0; (at = stub.find("-l", at)) != std::string::npos; ++at) {
+    const bool method = at + 5 <= stub.size() && (stub[at + 2] == 'h' || stub[at + 2] == 'z') && stub[at + 4] == '-';
+    EXPECT_FALSE(method) << "a method name at offset " << at << ": " << stub.substr(at, 5);
+  }
 
   HMODULE image = LoadLibraryExA(StubPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(image, nullptr);
