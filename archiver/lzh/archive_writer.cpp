@@ -125,7 +125,7 @@ ArchiveStatus WriteEntryData(EntryHeader& header, const NewEntry& entry, ByteSou
       error = "the file changed while it was read";
       return ArchiveStatus::kReadFailed;
     }
-    header.method = "-lh0-";
+    header.method = MethodName('0');
     header.packedSize = size;
   }
   header.originalSize = size;
@@ -143,7 +143,7 @@ ArchiveStatus WriteEntry(const NewEntry& entry, ByteSource& data, SeekableSink& 
     return ArchiveStatus::kTooLarge;
   }
   EntryHeader header;
-  header.method = "-lh5-";
+  header.method = MethodName('5');
   header.level = 2;
   header.osId = 'w';
   header.name = entry.name;
