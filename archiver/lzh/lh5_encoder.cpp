@@ -13,11 +13,14 @@
 //  1. finds every position's matches once (binary trees, nearest distance per
 //     length);
 //  2. parses the segment by forward dynamic programming over the bit prices of
-//     literals and matches, first with the previous block's codes, then again
-//     with the codes of its own first parse;
+//     literals and matches: priced by the previous block's codes, or, for the
+//     first segment, by a rough guess and then by the statistics of that parse;
 //  3. splits the symbols into blocks where separate codes pay for their tables
 //     (adjacent pieces merged greedily while merging saves bits);
-//  4. parses each block once more with that block's own codes, and writes it.
+//  4. parses each block up to three more times, priced in turn by its own
+//     statistics and its own codes, and writes the cheapest parse.
+// A segment that does not compress at all goes out as one block as parsed:
+// the entry will be stored anyway.
 
 namespace lzh {
 namespace {
@@ -32,7 +35,6 @@ constexpr std::size_t kNiceLength = 64;
 constexpr std::size_t kPieceSymbols = 512;
 constexpr std::size_t kMaxPieces = 32;  // a segment's merging stays cheap
 constexpr int kBlockRounds = 3;
-constexpr std::uint32_t kInfinite = 0xFFFFFFFFu;
 
 // Bits per literal/length symbol and per position symbol (extra bits included).
 struct Prices {
