@@ -67,6 +67,16 @@ TEST(ArchiveReader, PeerArchivesExtractByteForByte) {
       EXPECT_EQ(entries[i].header.level, c.level);
       EXPECT_EQ(entries[i].data, lzh_test::Fixture(std::string("files/") + c.entries[i].file)) << c.entries[i].name;
     }
+    // Copied entry by entry as stored, every level gives back the same bytes
+    // (an add copies the entries already there this way).
+    const Bytes archive = lzh_test::Fixture(c.archive);
+    lzh::MemorySource source(archive);
+    lzh::ArchiveReader reader(source);
+    lzh::MemorySink copy;
+    lzh::EntryHeader header;
+    while (reader.Next(header) == lzh::ArchiveStatus::kOk) ASSERT_EQ(reader.CopyRaw(copy), lzh::ArchiveStatus::kOk);
+    ASSERT_TRUE(lzh::WriteEndMark(copy));
+    EXPECT_TRUE(copy.bytes == archive);
     // The methods the fixture is named for are really there.
     const std::string method = "-" + std::string(c.archive).substr(0, 3) + "-";
     bool found = false;
