@@ -196,6 +196,8 @@ TEST(ArchiveReader, CheckFindsWhatIsWrong) {
       {"first entry's data changed", changed(firstEntryEnd - 20), lzh::ArchiveStatus::kDamaged},
       {"second header changed", changed(firstEntryEnd + 30), lzh::ArchiveStatus::kDamaged},
       {"cut in the second entry", Bytes(archive.begin(), archive.end() - 30), lzh::ArchiveStatus::kDamaged},
+      {"cut in the second header", Bytes(archive.begin(), archive.begin() + static_cast<std::ptrdiff_t>(firstEntryEnd) + 10),
+       lzh::ArchiveStatus::kDamaged},
       {"unknown method", [&] {
          Bytes b = archive;
          b[firstEntryEnd + 5] = '1';  // -lh5- becomes -lh1-: the header CRC is fixed below
@@ -215,11 +217,17 @@ TEST(ArchiveReader, CheckFindsWhatIsWrong) {
     EXPECT_EQ(lzh::CheckArchive(source, error), c.status) << c.what;
     EXPECT_FALSE(error.empty()) << c.what;
   }
-  // Only an end mark: an archive without entries.
+  // Only an end mark: an archive without entries. Without its end mark (some
+  // writers leave it out) an archive still reads to its last entry.
   const Bytes endMark = {0};
   lzh::MemorySource endOnly(endMark);
   std::string error;
   EXPECT_EQ(lzh::CheckArchive(endOnly, error), lzh::ArchiveStatus::kOk);
+  const Bytes noEndMark(archive.begin(), archive.end() - 1);
+  lzh::MemorySource withoutEnd(noEndMark);
+  std::vector<std::string> names;
+  EXPECT_EQ(lzh::CheckArchive(withoutEnd, error, &names), lzh::ArchiveStatus::kOk);
+  EXPECT_EQ(names.size(), 2u);
 }
 
 TEST(ArchiveNames, SameEntryNameFoldsAsciiOnly) {
