@@ -189,7 +189,7 @@ struct StaticHuffmanDecoder {
 
   BitReader bits;
   PrefixCode<kLiteralLengthSymbols, 12> literals;
-  PrefixCode<kLengthCodeSymbols, 8> lengthCodes;  // also used for the distances' lengths
+  PrefixCode<kLengthCodeSymbols, 8> lengthCodes;  // the code in which the literal code's lengths come
   PrefixCode<kLengthCodeSymbols, 8> distances;
   std::array<std::uint8_t, kLiteralLengthSymbols> literalLengths{};
   std::array<std::uint8_t, kLengthCodeSymbols> smallLengths{};
