@@ -132,6 +132,7 @@ bool RemoveExtractionFolder(const std::string& folder) {
   folderGuard = nullptr;
   return RemoveFolderTree(folder);
 }
+
 void AdvanceProgress(std::uint64_t bytes) { progress->Advance(bytes); }
 
 struct Package {
@@ -164,8 +165,8 @@ void OpenPackage(Package& package) {
     Fail(nullptr, kDamagedPackage);
 }
 
-// Every header and CRC of the whole archive first; then the entries one by
-// one: each must be a plain file, and "$" must name one of them.
+// Every header and CRC of the whole archive, and every entry: each must be
+// a plain file; then "$" must name one of them as the command.
 void CheckPackage(Package& package, bool japaneseUser, ChosenOptions& chosen) {
   FileRangeSource source(package.file, package.range.begin, package.range.end);
   if (!source.Rewind()) Fail(nullptr, kUnreadable);
