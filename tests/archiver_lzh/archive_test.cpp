@@ -85,6 +85,22 @@ TEST(ArchiveReader, PeerArchivesExtractByteForByte) {
   }
 }
 
+// 40,000 letters of "acgt" from a small generator, made by the peer into an
+// lh5 stream of two blocks: the code tables are read again mid-stream.
+TEST(ArchiveReader, PeerStreamOfTwoBlocks) {
+  Bytes expected;
+  std::uint32_t x = 1;
+  for (int i = 0; i < 40000; ++i) {
+    x = (x * 1103515245u + 12345u) & 0x7FFFFFFFu;
+    expected.push_back(static_cast<std::uint8_t>("acgt"[(x >> 16) & 3]));
+  }
+  const auto entries = lzh_test::ExtractAll(lzh_test::Fixture("lh5_level1_two_blocks.lzh"));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].header.name, "bases.txt");
+  EXPECT_EQ(entries[0].header.method, "-lh5-");
+  EXPECT_TRUE(entries[0].data == expected);
+}
+
 TEST(ArchiveWriter, RoundTripsOfEveryKindOfData) {
   struct Case {
     const char* what;
