@@ -293,9 +293,10 @@ std::vector<std::uint8_t> FormatLevel2Header(const EntryHeader& header) {
 }
 
 std::string MethodName(char id) {
-  std::string name("-lh");
-  name += id;
-  name += '-';
+  std::string name(5, '-');
+  name[1] = 'l';
+  name[2] = 'h';
+  name[3] = id;
   return name;
 }
 
