@@ -32,6 +32,14 @@ Bytes Encode(const Bytes& data, std::size_t piece) {
 
 Bytes Encode(const Bytes& data) { return Encode(data, data.size() + 1); }
 
+Bytes EncodeOnThreads(const Bytes& data, unsigned threads) {
+  lzh::MemorySink sink;
+  lzh::Lh5Encoder encoder(sink, threads);
+  EXPECT_TRUE(encoder.Write(data.data(), data.size()));
+  EXPECT_TRUE(encoder.Finish());
+  return sink.bytes;
+}
+
 lzh::DecodeStatus Decode(const Bytes& packed, const Bytes& original, Bytes& decoded) {
   lzh::MemorySource in(packed);
   lzh::MemorySink out;
@@ -72,6 +80,22 @@ TEST(Lh5Encoder, TheOutputDoesNotDependOnHowTheInputIsFed) {
     SCOPED_TRACE(piece);
     EXPECT_TRUE(Encode(mixed->data, piece) == whole);
   }
+}
+
+// Segments are coded on several threads at once; how many must not show.
+TEST(Lh5Encoder, TheOutputDoesNotDependOnTheNumberOfThreads) {
+  const auto& inputs = lzh_test::EncoderInputs();
+  const auto mixed = std::find_if(inputs.begin(), inputs.end(),
+                                  [](const lzh_test::EncoderInput& i) { return i.data.size() > 300000; });
+  ASSERT_NE(mixed, inputs.end());
+  const Bytes one = EncodeOnThreads(mixed->data, 1);
+  Bytes decoded;
+  ASSERT_EQ(Decode(one, mixed->data, decoded), lzh::DecodeStatus::kOk);
+  for (unsigned threads : {0u, 2u, 3u, 4u, 64u}) {
+    SCOPED_TRACE(threads);
+    EXPECT_TRUE(EncodeOnThreads(mixed->data, threads) == one);
+  }
+  EXPECT_TRUE(Encode(mixed->data) == one);
 }
 
 // Inputs past 2 GiB move the finder's positions back; the matches must not
