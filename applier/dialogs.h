@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "applier/applier_tables.h"
 #include "applier/result_rows.h"
 #include "applier/tree_search.h"
 
@@ -45,6 +46,9 @@ extern HWND g_resultsList;
 INT_PTR CALLBACK ResultsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void CreateResultsList(HWND dialog);
 void SearchAndFillResults(HWND dialog, int item);
+// Row i for pair i of the item, from the search's wanted[i]; a pair not
+// found (or whose file went away since) gets its box and the "c:\" row.
+void FillResultsList(HWND dialog, const ExchangeItem& item, const std::vector<WantedFile>& wanted);
 // Size and last-write time (UTC) of a file; false when it cannot be read,
 // for instance because it went away since the walk saw it.
 bool ReadFileStamp(const char* path, FileStamp& stamp);

@@ -9,6 +9,7 @@
 #include "applier/result_rows.h"
 #include "applier/resources/resource_ids.h"
 #include "common/list_view_cells.h"
+#include "common/wait_cursor.h"
 
 namespace applier {
 
@@ -89,6 +90,7 @@ void CreateResultsList(HWND dialog) {
 }
 
 void SearchAndFillResults(HWND dialog, int a) {
+  WaitCursor wait;
   HWND notice = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SEARCH_NOTICE), dialog,
                                    SearchNoticeProc, 0);
   ShowWindow(notice, SW_SHOWNORMAL);
@@ -99,18 +101,25 @@ void SearchAndFillResults(HWND dialog, int a) {
   std::vector<WantedFile> wanted(pairs);
   for (int i = 0; i < pairs; ++i) wanted[i].name = item.oldNames[i];
   SearchFixedDrives(wanted, notice);
-
-  for (int i = 0; i < pairs; ++i) {
-    g_searchText = item.oldNames[i];
-    FileStamp stamp;
-    if (wanted[i].found && ReadFileStamp(wanted[i].foundPath.CStr(), stamp)) {
-      InsertResultRow(i, MakeFoundRow(wanted[i].foundPath.View(), stamp, item.newNames[i].View()));
-      continue;
-    }
-    MessageBoxA(dialog, "転送先のファイルが見つかりませんでした。", "ファイル検索", MB_OK | MB_ICONWARNING);
-    InsertResultRow(i, MakeNotFoundRow(item.newNames[i].View()));
-  }
+  FillResultsList(dialog, item, wanted);
   EndDialog(notice, IDOK);
+}
+
+// The dialog is not shown yet while its list fills, so the not-found boxes
+// may come up with the list's redraw off.
+void FillResultsList(HWND dialog, const ExchangeItem& item, const std::vector<WantedFile>& wanted) {
+  ChangeListViewRows(g_resultsList, [&] {
+    for (int i = 0; i < static_cast<int>(wanted.size()); ++i) {
+      g_searchText = item.oldNames[i];
+      FileStamp stamp;
+      if (wanted[i].found && ReadFileStamp(wanted[i].foundPath.CStr(), stamp)) {
+        InsertResultRow(i, MakeFoundRow(wanted[i].foundPath.View(), stamp, item.newNames[i].View()));
+        continue;
+      }
+      MessageBoxA(dialog, "転送先のファイルが見つかりませんでした。", "ファイル検索", MB_OK | MB_ICONWARNING);
+      InsertResultRow(i, MakeNotFoundRow(item.newNames[i].View()));
+    }
+  });
 }
 
 INT_PTR CALLBACK ResultsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {

@@ -9,7 +9,9 @@
 
 #include "authoring/ui/file_list_view.h"
 #include "authoring/ui/main_window.h"
+#include "common/list_view_cells.h"
 #include "common/path_text.h"
+#include "common/wait_cursor.h"
 
 namespace {
 void ShowCannotRead(HWND owner) { MessageBoxA(owner, "読込出来ません！", "ファイル追加操作", MB_OK | MB_ICONWARNING); }
@@ -84,7 +86,11 @@ void AddFolder(HWND owner) {
   CoTaskMemFree(chosenItem);
   if (!isPath) return;
 
-  const std::string_view folder(chosen);
+  AddFolderEntries(owner, chosen);
+}
+
+void AddFolderEntries(HWND owner, std::string_view folder) {
+  WaitCursor wait;
   if (!FitsInCell(folder)) {
     ShowCannotRead(owner);
     return;
@@ -97,24 +103,28 @@ void AddFolder(HWND owner) {
     ShowCannotRead(owner);
     return;
   }
-  ListViewRows rows;
   bool refused = false;
-  do {
-    if (entry.cFileName[0] == '.') continue;  // ".", ".." and every dot-name
-    if (FitsInCell(entry.cFileName))
-      AppendEntry(rows, entry, folder);
-    else
-      refused = true;
-  } while (FindNextFileA(find, &entry));
+  {
+    ListViewRows rows;  // the list repaints once, before any message
+    do {
+      if (entry.cFileName[0] == '.') continue;  // ".", ".." and every dot-name
+      if (FitsInCell(entry.cFileName))
+        AppendEntry(rows, entry, folder);
+      else
+        refused = true;
+    } while (FindNextFileA(find, &entry));
+  }
   FindClose(find);
   if (refused) ShowCannotRead(owner);
 }
 
 void DeleteSelectedRows() {
   HWND list = FileListControl();
-  for (;;) {
-    const LRESULT row = SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
-    if (row < 0) return;
-    SendMessageA(list, LVM_DELETEITEM, row, 0);
-  }
+  ChangeListViewRows(list, [list] {
+    for (;;) {
+      const LRESULT row = SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
+      if (row < 0) return;
+      SendMessageA(list, LVM_DELETEITEM, row, 0);
+    }
+  });
 }

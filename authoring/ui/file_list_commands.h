@@ -4,8 +4,13 @@
 
 #include <windows.h>
 
+#include <string_view>
+
 void AddFile(HWND owner);
 void AddFolder(HWND owner);
+// AddFolder once the folder is chosen: its entries without subfolders'
+// contents, appended; the folder becomes the last-used one.
+void AddFolderEntries(HWND owner, std::string_view folder);
 void DeleteSelectedRows();
 
 // The folder dialog's callback: selects the folder passed as its data.

@@ -3,10 +3,16 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "authoring/model/exchange_model.h"
+#include "common/list_view_cells.h"
 
 // FileListRows on a report-style list view; each cell is read in a 256-byte
-// buffer. A default one works on the main window's list.
+// buffer. A default one works on the main window's list. From its first
+// change of the rows until it goes away the list's redraw is off, so a fill
+// or clear through it repaints the list once: keep it no longer than the
+// change (not across a message box).
 class ListViewRows : public FileListRows {
  public:
   ListViewRows();  // the main window's file list
@@ -22,7 +28,10 @@ class ListViewRows : public FileListRows {
   void Append(std::string_view name, std::string_view folder, std::string_view size, std::string_view time);
 
  private:
+  void PauseRedraw();
+
   HWND list_;
+  std::optional<ListViewRedrawPause> pause_;
 };
 
 // Creates the file list as control 300 of the main window: report view,

@@ -1,5 +1,7 @@
 #include "authoring/ui/main_commands.h"
 
+#include <optional>
+
 #include "authoring/resources/resource_ids.h"
 #include "authoring/ui/build_commands.h"
 #include "authoring/ui/dialogs.h"
@@ -7,8 +9,18 @@
 #include "authoring/ui/help_page.h"
 #include "authoring/ui/main_window.h"
 #include "authoring/ui/project_commands.h"
+#include "common/wait_cursor.h"
+
+namespace {
+bool IsBuildCommand(WORD command) {
+  return command == IDM_BUILD_ALL || command == IDM_BUILD_TEXT || command == IDM_BUILD_ARCHIVE ||
+         command == IDM_BUILD_SELF_EXTRACT;
+}
+}  // namespace
 
 void RunMainCommand(HWND window, WORD command) {
+  std::optional<WaitCursor> wait;  // a build can take long
+  if (IsBuildCommand(command)) wait.emplace();
   switch (command) {
     case IDM_NEW_PROJECT: NewProject(); break;
     case IDM_OPEN_PROJECT: OpenProject(window); break;

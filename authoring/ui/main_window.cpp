@@ -8,6 +8,7 @@
 #include "authoring/ui/main_commands.h"
 #include "authoring/ui/modeless_dialogs.h"
 #include "authoring/ui/project_commands.h"
+#include "common/wait_cursor.h"
 
 namespace {
 HWND g_mainWindow;
@@ -28,6 +29,7 @@ void CreateMainWindowContents(HWND window) {
   InitCommonControls();
   g_fileList = CreateFileListControl(window);
   if (!g_model.projectPath.Empty()) {
+    WaitCursor wait;
     ListViewRows rows(g_fileList);
     ReadProjectFile(window, rows, g_model.projectPath.Str());
   }

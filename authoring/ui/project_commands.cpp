@@ -9,6 +9,7 @@
 #include "authoring/model/project_storage.h"
 #include "authoring/ui/file_list_view.h"
 #include "authoring/ui/main_window.h"
+#include "common/wait_cursor.h"
 
 namespace {
 constexpr char kProjectFilter[] = "無題(*.ini)\0*.ini\0ALLFile(*.*)\0*.*\0";
@@ -51,13 +52,19 @@ void OpenProject(HWND owner) {
   Text256 chosen;
   OPENFILENAMEA dialog = ProjectDialog(owner, chosen, "タイマーデーターの読込");
   if (!ChooseProjectFile(dialog, GetOpenFileNameA, chosen)) return;
+  OpenProjectFile(owner, chosen.Str());
+}
+
+void OpenProjectFile(HWND owner, const std::string& path) {
+  WaitCursor wait;
   // The path becomes the project's only once it was read: a later save
   // must not write this model over a file that failed to open.
   ListViewRows rows;
-  if (ReadProjectFile(owner, rows, chosen.Str())) ShowProjectPath();
+  if (ReadProjectFile(owner, rows, path)) ShowProjectPath();
 }
 
 bool SaveProject(HWND owner) {
+  WaitCursor wait;
   ListViewRows rows;
   if (!WriteProjectFile(owner, rows)) return false;
   ShowProjectPath();
