@@ -108,18 +108,19 @@ void SearchAndFillResults(HWND dialog, int a) {
 // The dialog is not shown yet while its list fills, so the not-found boxes
 // may come up with the list's redraw off.
 void FillResultsList(HWND dialog, const ExchangeItem& item, const std::vector<WantedFile>& wanted) {
-  ChangeListViewRows(g_resultsList, [&] {
-    for (int i = 0; i < static_cast<int>(wanted.size()); ++i) {
-      g_searchText = item.oldNames[i];
-      FileStamp stamp;
-      if (wanted[i].found && ReadFileStamp(wanted[i].foundPath.CStr(), stamp)) {
-        InsertResultRow(i, MakeFoundRow(wanted[i].foundPath.View(), stamp, item.newNames[i].View()));
-        continue;
-      }
-      MessageBoxA(dialog, "転送先のファイルが見つかりませんでした。", "ファイル検索", MB_OK | MB_ICONWARNING);
-      InsertResultRow(i, MakeNotFoundRow(item.newNames[i].View()));
+  ListViewRedrawPause pause(g_resultsList);
+  const int pairs = static_cast<int>(wanted.size());
+  for (int i = 0; i < pairs; ++i) {
+    g_searchText = item.oldNames[i];
+    FileStamp stamp;
+    if (wanted[i].found && ReadFileStamp(wanted[i].foundPath.CStr(), stamp)) {
+      InsertResultRow(i, MakeFoundRow(wanted[i].foundPath.View(), stamp, item.newNames[i].View()));
+      continue;
     }
-  });
+    MessageBoxA(dialog, "転送先のファイルが見つかりませんでした。", "ファイル検索", MB_OK | MB_ICONWARNING);
+    WaitCursor::ShowAgain();
+    InsertResultRow(i, MakeNotFoundRow(item.newNames[i].View()));
+  }
 }
 
 INT_PTR CALLBACK ResultsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {

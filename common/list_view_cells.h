@@ -8,7 +8,6 @@
 #include <commctrl.h>
 
 #include <string>
-#include <utility>
 #include <string_view>
 
 #include "common/fixed_text.h"
@@ -55,10 +54,11 @@ inline void SetListViewItemText(HWND list, int row, int column, std::string_view
   SendMessageA(list, LVM_SETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
 }
 
-// Keeps a list view's redraw off while it lives: a visible list repaints
-// after every row otherwise, which under Wine costs some 30 ms a row. The
-// outermost pause of a list turns its redraw back on and invalidates it once;
-// inner ones (a clear inside a fill) leave the redraw to it.
+// Every fill or clear of many rows holds one of these for the list while it
+// runs: it keeps the list's redraw off, since a visible list repaints after
+// every row otherwise, which under Wine costs some 30 ms a row. The
+// outermost pause of a list turns its redraw back on and invalidates the list
+// once; inner ones (a clear inside a fill) leave the redraw to it.
 class ListViewRedrawPause {
  public:
   explicit ListViewRedrawPause(HWND list) : list_(list) {
@@ -84,11 +84,3 @@ class ListViewRedrawPause {
   UINT_PTR Depth() const { return reinterpret_cast<UINT_PTR>(GetPropA(list_, kDepthProperty)); }
   HWND list_;
 };
-
-// Runs `change`, a fill or clear of many rows, with the list's redraw off;
-// every bulk change of a list goes through here.
-template <typename Change>
-void ChangeListViewRows(HWND list, Change&& change) {
-  ListViewRedrawPause pause(list);
-  std::forward<Change>(change)();
-}

@@ -10,6 +10,9 @@ class WaitCursor {
  public:
   WaitCursor() : previous_(SetCursor(LoadCursorA(nullptr, IDC_WAIT))) {}
   ~WaitCursor() { SetCursor(previous_); }
+  // A message box or dialog shown meanwhile leaves its own cursor behind:
+  // call this after one when more of the work follows.
+  static void ShowAgain() { SetCursor(LoadCursorA(nullptr, IDC_WAIT)); }
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
 

@@ -120,11 +120,10 @@ void AddFolderEntries(HWND owner, std::string_view folder) {
 
 void DeleteSelectedRows() {
   HWND list = FileListControl();
-  ChangeListViewRows(list, [list] {
-    for (;;) {
-      const LRESULT row = SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
-      if (row < 0) return;
-      SendMessageA(list, LVM_DELETEITEM, row, 0);
-    }
-  });
+  ListViewRedrawPause pause(list);
+  for (;;) {
+    const LRESULT row = SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
+    if (row < 0) return;
+    SendMessageA(list, LVM_DELETEITEM, row, 0);
+  }
 }

@@ -24,12 +24,11 @@ ItemEditor& EditorOf(HWND dialog) { return *reinterpret_cast<ItemEditor*>(GetWin
 
 void FillItemList(ItemEditor& editor) {
   const ExchangeTable& table = g_model.exchangeTable;
-  ChangeListViewRows(editor.list, [&] {
-    for (int place = 0; place < kMaxItems && !table.items[place].name.Empty(); ++place) {
-      InsertListViewRow(editor.list, place, table.items[place].name.View());
-      editor.owners.push_back(CreatePairOwner(place));
-    }
-  });
+  ListViewRedrawPause pause(editor.list);
+  for (int place = 0; place < kMaxItems && !table.items[place].name.Empty(); ++place) {
+    InsertListViewRow(editor.list, place, table.items[place].name.View());
+    editor.owners.push_back(CreatePairOwner(place));
+  }
 }
 
 void InitItemEditor(HWND dialog) {

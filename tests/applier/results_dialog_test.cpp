@@ -129,6 +129,8 @@ TEST_F(ResultsDialog, ListFillsUnderOneRedrawPauseWithTheWaitCursor) {
   LoadDescription(ItemOf({{inSub, "表.dll"}, {missing, "能.dll"}, {atRoot, "ソ.dll"}}));
   const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW), hourglass = LoadCursorA(nullptr, IDC_WAIT);
   SetCursor(arrow);
+  // The pointer where the box comes up: a box sets its own cursor.
+  SetCursorPos(GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
   harness::DialogWatcher watcher;
   watcher.ExpectMessageBox("ファイル検索", IDOK);
   {

@@ -241,11 +241,13 @@ TEST(ListViewRedrawPause, InnerPausesLeaveTheRedrawToTheOutermost) {
   SendMessageA(list, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
   harness::ListViewMessageLog log;
   try {
-    ChangeListViewRows(list, [list] {
-      ChangeListViewRows(list, [list] { SendMessageA(list, LVM_DELETEALLITEMS, 0, 0); });
-      for (int row = 0; row < 3; ++row) InsertListViewRow(list, row, kNames[row]);
-      throw std::runtime_error("stop");
-    });
+    ListViewRedrawPause fill(list);
+    {
+      ListViewRedrawPause clear(list);
+      SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+    }
+    for (int row = 0; row < 3; ++row) InsertListViewRow(list, row, kNames[row]);
+    throw std::runtime_error("stop");
   } catch (const std::runtime_error&) {
   }
   EXPECT_EQ(log.BulkChangeFault(list), "");

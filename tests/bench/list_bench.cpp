@@ -170,7 +170,10 @@ int main(int argc, char** argv) {
   // The 300-row project of 100 items with 100 pairs each.
   const Cells projectRows = ProjectRows();
   FillProjectModel();
-  ChangeListViewRows(fileList, [&] { InsertRows(fileList, projectRows); });
+  {
+    ListViewRedrawPause pause(fileList);
+    InsertRows(fileList, projectRows);
+  }
   const std::string project = here + "\\bench.ini";
   ListViewRows listed(fileList);
   WriteFileReplacing(project, FormatProjectFile(g_model, listed));
