@@ -54,6 +54,15 @@ struct Case {
   std::function<void()> floor;
 };
 
+// A run that did not do its work would time nothing: checked after each.
+int g_wrongRuns = 0;
+void Expect(bool done, const char* what) {
+  if (done) return;
+  ++g_wrongRuns;
+  std::fprintf(stderr, "wrong run: %s\n", what);
+}
+int Rows(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
+
 void Measure(const Case& c) {
   double ours = 1e300, floor = 1e300;
   for (int run = 0; run < kRuns; ++run) {
@@ -236,14 +245,16 @@ int main(int argc, char** argv) {
            [&] {
              OpenProjectFile(window, project);
              UpdateWindow(window);
+             Expect(Rows(fileList) == kProjectRows, "open");
            },
            [&] { clear(floor4); }, [&] { InsertRows(floor4, projectRows); }});
-  Measure({"save: the 300-row project", [] {}, [&] { SaveProject(window); }, [] {},
+  Measure({"save: the 300-row project", [] {}, [&] { Expect(SaveProject(window), "save"); }, [] {},
            [&] { ReadRows(floor4, kProjectRows, 4); }});
   Measure({"add folder: 1,000 files", emptyMainList,
            [&] {
              AddFolderEntries(window, files);
              UpdateWindow(window);
+             Expect(Rows(fileList) == kFolderFiles, "add folder");
            },
            [&] { clear(floor4); }, [&] { InsertRows(floor4, folderRows); }});
   emptyMainList();
@@ -255,6 +266,7 @@ int main(int argc, char** argv) {
              HWND editor = FindNewWindow("交換項目の編集", before);
              UpdateWindow(editor);
              openDialogs.push_back(editor);
+             Expect(editor && Rows(GetDlgItem(editor, IDC_DIALOG_LIST)) == kEditorRows, "item editor");
            },
            [&] { clear(floor1); }, [&] { InsertRows(floor1, nameRows); }});
   HWND itemEditor = nullptr;
@@ -276,6 +288,7 @@ int main(int argc, char** argv) {
              HWND editor = FindNewWindow("ファイル交換の編集", before);
              UpdateWindow(editor);
              openDialogs.insert(openDialogs.begin(), editor);
+             Expect(editor && Rows(GetDlgItem(editor, IDC_DIALOG_LIST)) == kEditorRows, "pair editor");
            },
            [&] { clear(floor2); }, [&] { InsertRows(floor2, pairRows); }});
   closeDialogs();
@@ -288,6 +301,7 @@ int main(int argc, char** argv) {
            [&] {
              applier::FillResultsList(resultsParent, *appliedItem, wanted);
              UpdateWindow(resultsParent);
+             Expect(Rows(applier::g_resultsList) == kResultRows, "results list");
            },
            [&] { clear(floor4); }, [&] { InsertRows(floor4, resultRows); }});
 
@@ -312,5 +326,5 @@ int main(int argc, char** argv) {
   closeDialogs();
   DestroyWindow(resultsParent);
   DestroyWindow(window);
-  return 0;
+  return g_wrongRuns == 0 ? 0 : 1;
 }
