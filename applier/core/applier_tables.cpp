@@ -1,4 +1,4 @@
-#include "applier/applier_tables.h"
+#include "applier/core/applier_tables.h"
 
 namespace applier {
 

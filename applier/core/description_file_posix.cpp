@@ -1,5 +1,5 @@
 // Native builds: the description through the raw byte reader.
-#include "applier/description_reader.h"
+#include "applier/core/description_reader.h"
 #include "common/file_bytes.h"
 
 namespace applier {

@@ -1,4 +1,4 @@
-#include "applier/description_reader.h"
+#include "applier/core/description_reader.h"
 
 #include <algorithm>
 #include <cstring>

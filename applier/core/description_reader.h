@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "applier/applier_tables.h"
+#include "applier/core/applier_tables.h"
 
 namespace applier {
 

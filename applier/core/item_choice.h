@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "applier/applier_tables.h"
+#include "applier/core/applier_tables.h"
 
 namespace applier {
 

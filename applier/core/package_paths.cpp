@@ -1,4 +1,4 @@
-#include "applier/package_paths.h"
+#include "applier/core/package_paths.h"
 
 #include "common/path_text.h"
 

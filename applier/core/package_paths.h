@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "applier/applier_tables.h"
+#include "applier/core/applier_tables.h"
 
 namespace applier {
 

@@ -1,4 +1,4 @@
-#include "applier/result_rows.h"
+#include "applier/core/result_rows.h"
 
 #include "common/path_text.h"
 

@@ -1,7 +1,7 @@
 // Windows: the description is opened for reading by the applier alone.
 #include <windows.h>
 
-#include "applier/description_reader.h"
+#include "applier/core/description_reader.h"
 
 namespace applier {
 

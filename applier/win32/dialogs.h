@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "applier/result_rows.h"
-#include "applier/tree_search.h"
+#include "applier/core/result_rows.h"
+#include "applier/core/tree_search.h"
 
 namespace applier {
 

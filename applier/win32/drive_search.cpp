@@ -3,8 +3,8 @@
 // names that merely end in the wanted one and fails on long paths.
 #include <string>
 
-#include "applier/applier_tables.h"
-#include "applier/dialogs.h"
+#include "applier/core/applier_tables.h"
+#include "applier/win32/dialogs.h"
 
 namespace applier {
 

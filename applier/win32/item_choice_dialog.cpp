@@ -1,7 +1,7 @@
 // Item choice, dialog 2: the title texts and the combo box of item names.
-#include "applier/applier_tables.h"
-#include "applier/dialogs.h"
-#include "applier/item_choice.h"
+#include "applier/core/applier_tables.h"
+#include "applier/win32/dialogs.h"
+#include "applier/core/item_choice.h"
 #include "applier/resources/resource_ids.h"
 
 namespace applier {

@@ -4,11 +4,11 @@
 
 #include <commctrl.h>
 
-#include "applier/applier_tables.h"
-#include "applier/dialogs.h"
-#include "applier/result_rows.h"
+#include "applier/core/applier_tables.h"
+#include "applier/win32/dialogs.h"
+#include "applier/core/result_rows.h"
 #include "applier/resources/resource_ids.h"
-#include "common/list_view_cells.h"
+#include "common/win32/list_view_cells.h"
 
 namespace applier {
 

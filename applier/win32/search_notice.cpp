@@ -1,5 +1,5 @@
 // Search notice, dialog 3: shown while the fixed drives are searched.
-#include "applier/dialogs.h"
+#include "applier/win32/dialogs.h"
 
 namespace applier {
 

@@ -1,7 +1,7 @@
 // Start to end of the applier: one dialog at a time, chosen by the state.
-#include "applier/applier_tables.h"
-#include "applier/description_reader.h"
-#include "applier/dialogs.h"
+#include "applier/core/applier_tables.h"
+#include "applier/core/description_reader.h"
+#include "applier/win32/dialogs.h"
 #include "applier/resources/resource_ids.h"
 
 namespace applier {

@@ -6,10 +6,10 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
-#include "applier/applier_tables.h"
-#include "applier/dialogs.h"
-#include "applier/package_paths.h"
-#include "common/list_view_cells.h"
+#include "applier/core/applier_tables.h"
+#include "applier/win32/dialogs.h"
+#include "applier/core/package_paths.h"
+#include "common/win32/list_view_cells.h"
 
 namespace applier {
 

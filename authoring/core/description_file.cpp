@@ -1,6 +1,6 @@
-#include "authoring/package/description_file.h"
+#include "authoring/core/description_file.h"
 
-#include "authoring/model/key_section.h"
+#include "authoring/core/key_section.h"
 
 std::string FormatDescriptionFile(const TitleBlock& titleBlock, const ExchangeTable& table) {
   std::string out;

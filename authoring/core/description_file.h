@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "authoring/model/exchange_model.h"
+#include "authoring/core/exchange_model.h"
 
 constexpr const char* kDescriptionFileName = "Tarvelmond.txt";
 

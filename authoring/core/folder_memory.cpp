@@ -1,4 +1,4 @@
-#include "authoring/model/folder_memory.h"
+#include "authoring/core/folder_memory.h"
 
 #include <algorithm>
 #include <cstring>

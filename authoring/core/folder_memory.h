@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "authoring/model/exchange_model.h"
+#include "authoring/core/exchange_model.h"
 
 constexpr const char* kFolderMemoryFileName = "SetTarvelmond.qsv";
 constexpr std::size_t kFolderMemorySize = 512;

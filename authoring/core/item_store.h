@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "authoring/model/exchange_model.h"
+#include "authoring/core/exchange_model.h"
 
 constexpr int kNotStored = -1;  // a row added since its editor opened
 constexpr int kGone = -2;       // its name has left the table: nothing to store into

@@ -1,4 +1,4 @@
-#include "authoring/model/key_section.h"
+#include "authoring/core/key_section.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "authoring/model/exchange_model.h"
+#include "authoring/core/exchange_model.h"
 
 // Appends the key section of the model to out.
 void AppendKeySection(std::string& out, const TitleBlock& titleBlock, const ExchangeTable& table);

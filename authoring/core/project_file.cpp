@@ -1,10 +1,10 @@
-#include "authoring/model/project_file.h"
+#include "authoring/core/project_file.h"
 
 #include <cctype>
 #include <climits>
 #include <vector>
 
-#include "authoring/model/key_section.h"
+#include "authoring/core/key_section.h"
 
 std::string FormatProjectFile(const AuthoringModel& model, const FileListRows& rows) {
   std::string out;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "authoring/model/exchange_model.h"
+#include "authoring/core/exchange_model.h"
 
 std::string FormatProjectFile(const AuthoringModel& model, const FileListRows& rows);
 

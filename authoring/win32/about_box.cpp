@@ -1,8 +1,8 @@
-#include "authoring/ui/about_box.h"
+#include "authoring/win32/about_box.h"
 
 #include "authoring/resources/resource_ids.h"
-#include "authoring/ui/dialogs.h"
-#include "authoring/ui/modeless_dialogs.h"
+#include "authoring/win32/dialogs.h"
+#include "authoring/win32/modeless_dialogs.h"
 
 namespace {
 constexpr int kPictureSize = 64;

@@ -1,8 +1,8 @@
-#include "authoring/ui/build_commands.h"
+#include "authoring/win32/build_commands.h"
 
 #include <initializer_list>
 
-#include "authoring/package/description_writer.h"
+#include "authoring/win32/description_writer.h"
 
 namespace {
 using BuildStep = bool (*)(HWND owner);

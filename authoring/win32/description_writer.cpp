@@ -1,7 +1,7 @@
-#include "authoring/package/description_writer.h"
+#include "authoring/win32/description_writer.h"
 
-#include "authoring/model/project_storage.h"
-#include "authoring/package/description_file.h"
+#include "authoring/win32/project_storage.h"
+#include "authoring/core/description_file.h"
 #include "common/file_bytes.h"
 #include "common/path_text.h"
 

@@ -1,4 +1,4 @@
-#include "authoring/ui/editor_list.h"
+#include "authoring/win32/editor_list.h"
 
 #include <commctrl.h>
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "common/fixed_text.h"
-#include "common/list_view_cells.h"  // cell reads and writes
+#include "common/win32/list_view_cells.h"  // cell reads and writes
 
 // Control 300 at pixel (0, 0): report view, single selection, full-row
 // selection and grid lines, no icons, no sorting, no label editing.

@@ -1,4 +1,4 @@
-#include "authoring/ui/file_list_commands.h"
+#include "authoring/win32/file_list_commands.h"
 
 #include <commctrl.h>
 #include <cderr.h>
@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "authoring/ui/file_list_view.h"
-#include "authoring/ui/main_window.h"
+#include "authoring/win32/file_list_view.h"
+#include "authoring/win32/main_window.h"
 #include "common/path_text.h"
 
 namespace {

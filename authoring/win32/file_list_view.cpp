@@ -1,12 +1,12 @@
-#include "authoring/ui/file_list_view.h"
+#include "authoring/win32/file_list_view.h"
 
 #include <commctrl.h>
 
 #include <string>
 
 #include "authoring/resources/resource_ids.h"
-#include "authoring/ui/main_window.h"
-#include "common/list_view_cells.h"
+#include "authoring/win32/main_window.h"
+#include "common/win32/list_view_cells.h"
 
 ListViewRows::ListViewRows() : list_(FileListControl()) {}
 

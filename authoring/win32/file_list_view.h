@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "authoring/model/exchange_model.h"
+#include "authoring/core/exchange_model.h"
 
 // FileListRows on a report-style list view; each cell is read in a 256-byte
 // buffer. A default one works on the main window's list.

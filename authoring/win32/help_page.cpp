@@ -1,4 +1,4 @@
-#include "authoring/ui/help_page.h"
+#include "authoring/win32/help_page.h"
 
 #include <shellapi.h>
 

@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "authoring/model/item_store.h"
+#include "authoring/core/item_store.h"
 #include "authoring/resources/resource_ids.h"
-#include "authoring/ui/dialogs.h"
-#include "authoring/ui/editor_list.h"
-#include "authoring/ui/modeless_dialogs.h"
-#include "authoring/ui/pair_editor.h"
+#include "authoring/win32/dialogs.h"
+#include "authoring/win32/editor_list.h"
+#include "authoring/win32/modeless_dialogs.h"
+#include "authoring/win32/pair_editor.h"
 
 namespace {
 struct ItemEditor {

@@ -1,12 +1,12 @@
-#include "authoring/ui/main_commands.h"
+#include "authoring/win32/main_commands.h"
 
 #include "authoring/resources/resource_ids.h"
-#include "authoring/ui/build_commands.h"
-#include "authoring/ui/dialogs.h"
-#include "authoring/ui/file_list_commands.h"
-#include "authoring/ui/help_page.h"
-#include "authoring/ui/main_window.h"
-#include "authoring/ui/project_commands.h"
+#include "authoring/win32/build_commands.h"
+#include "authoring/win32/dialogs.h"
+#include "authoring/win32/file_list_commands.h"
+#include "authoring/win32/help_page.h"
+#include "authoring/win32/main_window.h"
+#include "authoring/win32/project_commands.h"
 
 void RunMainCommand(HWND window, WORD command) {
   switch (command) {

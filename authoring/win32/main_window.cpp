@@ -1,13 +1,13 @@
-#include "authoring/ui/main_window.h"
+#include "authoring/win32/main_window.h"
 
 #include <commctrl.h>
 
-#include "authoring/model/project_storage.h"
+#include "authoring/win32/project_storage.h"
 #include "authoring/resources/resource_ids.h"
-#include "authoring/ui/file_list_view.h"
-#include "authoring/ui/main_commands.h"
-#include "authoring/ui/modeless_dialogs.h"
-#include "authoring/ui/project_commands.h"
+#include "authoring/win32/file_list_view.h"
+#include "authoring/win32/main_commands.h"
+#include "authoring/win32/modeless_dialogs.h"
+#include "authoring/win32/project_commands.h"
 
 namespace {
 HWND g_mainWindow;

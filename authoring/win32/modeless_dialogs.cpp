@@ -1,4 +1,4 @@
-#include "authoring/ui/modeless_dialogs.h"
+#include "authoring/win32/modeless_dialogs.h"
 
 #include <algorithm>
 #include <vector>

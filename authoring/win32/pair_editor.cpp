@@ -1,16 +1,16 @@
 // The file exchange editor (dialog 4): the pairs (old file name, new file
 // name) of one item, a working copy that reaches the table at OK.
-#include "authoring/ui/pair_editor.h"
+#include "authoring/win32/pair_editor.h"
 
 #include <commctrl.h>
 
 #include <memory>
 
 #include "authoring/resources/resource_ids.h"
-#include "authoring/ui/editor_list.h"
-#include "authoring/ui/file_list_view.h"
-#include "authoring/ui/main_window.h"
-#include "authoring/ui/modeless_dialogs.h"
+#include "authoring/win32/editor_list.h"
+#include "authoring/win32/file_list_view.h"
+#include "authoring/win32/main_window.h"
+#include "authoring/win32/modeless_dialogs.h"
 
 namespace {
 struct PairEditor {

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "authoring/model/item_store.h"
+#include "authoring/core/item_store.h"
 
 // Opens a further editor, owned by the item editor, on the pairs that the
 // row's owner holds; its OK stores them wherever that name then stands.

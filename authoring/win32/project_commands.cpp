@@ -1,14 +1,14 @@
-#include "authoring/ui/project_commands.h"
+#include "authoring/win32/project_commands.h"
 
 #include <cderr.h>
 #include <commdlg.h>
 
 #include <string>
 
-#include "authoring/model/project_file.h"
-#include "authoring/model/project_storage.h"
-#include "authoring/ui/file_list_view.h"
-#include "authoring/ui/main_window.h"
+#include "authoring/core/project_file.h"
+#include "authoring/win32/project_storage.h"
+#include "authoring/win32/file_list_view.h"
+#include "authoring/win32/main_window.h"
 
 namespace {
 constexpr char kProjectFilter[] = "無題(*.ini)\0*.ini\0ALLFile(*.*)\0*.*\0";

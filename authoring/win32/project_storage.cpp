@@ -1,7 +1,7 @@
-#include "authoring/model/project_storage.h"
+#include "authoring/win32/project_storage.h"
 
-#include "authoring/model/folder_memory.h"
-#include "authoring/model/project_file.h"
+#include "authoring/core/folder_memory.h"
+#include "authoring/core/project_file.h"
 #include "common/file_bytes.h"
 
 // Texts and row counts have no limit of their own; this only keeps a

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "authoring/model/exchange_model.h"
+#include "authoring/core/exchange_model.h"
 
 // "ﾌｧｲﾙが開けません" / "ﾌｧｲﾙｴﾗｰ", warning icon: a text file could not be opened.
 void ShowFileOpenError(HWND owner);

@@ -1,7 +1,7 @@
 // SetTarvelmond.exe: the authoring tool's entry point.
 #include <windows.h>
 
-#include "authoring/ui/main_window.h"
+#include "authoring/win32/main_window.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showState) {
   if (!RegisterMainWindowClass(instance)) return 0;

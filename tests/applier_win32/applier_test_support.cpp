@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "applier/applier_tables.h"
-#include "applier/description_reader.h"
+#include "applier/core/applier_tables.h"
+#include "applier/core/description_reader.h"
 #include "tests/harness/harness.h"
 
 using namespace applier;

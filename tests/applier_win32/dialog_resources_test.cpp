@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "applier/dialogs.h"
+#include "applier/win32/dialogs.h"
 #include "applier/resources/resource_ids.h"
 #include "applier_test_support.h"
 #include "tests/harness/harness.h"

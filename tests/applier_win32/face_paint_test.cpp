@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "applier/applier_tables.h"
-#include "applier/dialogs.h"
+#include "applier/core/applier_tables.h"
+#include "applier/win32/dialogs.h"
 #include "applier/resources/resource_ids.h"
 #include "applier_test_support.h"
 

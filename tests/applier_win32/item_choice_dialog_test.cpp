@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "applier/applier_tables.h"
-#include "applier/dialogs.h"
+#include "applier/core/applier_tables.h"
+#include "applier/win32/dialogs.h"
 #include "applier/resources/resource_ids.h"
 #include "applier_test_support.h"
 #include "tests/harness/harness.h"

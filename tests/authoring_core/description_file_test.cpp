@@ -1,4 +1,4 @@
-#include "authoring/package/description_file.h"
+#include "authoring/core/description_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "authoring/model/exchange_model.h"
+#include "authoring/core/exchange_model.h"
 
 #include <gtest/gtest.h>
 

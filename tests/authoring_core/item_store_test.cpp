@@ -1,4 +1,4 @@
-#include "authoring/model/item_store.h"
+#include "authoring/core/item_store.h"
 
 #include <gtest/gtest.h>
 

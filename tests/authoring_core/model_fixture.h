@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "authoring/model/exchange_model.h"
-#include "authoring/model/memory_file_list.h"
+#include "authoring/core/exchange_model.h"
+#include "tests/support/memory_file_list.h"
 
 inline std::unique_ptr<AuthoringModel> NewModel() { return std::make_unique<AuthoringModel>(); }
 

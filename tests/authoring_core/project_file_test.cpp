@@ -1,4 +1,4 @@
-#include "authoring/model/project_file.h"
+#include "authoring/core/project_file.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "authoring/resources/resource_ids.h"
-#include "authoring/ui/about_box.h"
-#include "tests/authoring/dialog_fixture.h"
+#include "authoring/win32/about_box.h"
+#include "tests/authoring_win32/dialog_fixture.h"
 
 namespace {
 // The pixels of a 64 x 64 area of a device context, as 0x00RRGGBB.

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "authoring/model/exchange_model.h"
-#include "tests/authoring/main_window_fixture.h"
+#include "authoring/core/exchange_model.h"
+#include "tests/authoring_win32/main_window_fixture.h"
 
 namespace {
 using BuildCommandsTest = MainWindowFixture;

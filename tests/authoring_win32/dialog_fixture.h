@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "authoring/model/exchange_model.h"
+#include "authoring/core/exchange_model.h"
 #include "authoring/resources/resource_ids.h"
-#include "authoring/ui/modeless_dialogs.h"
-#include "tests/authoring/main_window_fixture.h"
+#include "authoring/win32/modeless_dialogs.h"
+#include "tests/authoring_win32/main_window_fixture.h"
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "authoring/resources/resource_ids.h"
-#include "tests/authoring/dialog_fixture.h"
+#include "tests/authoring_win32/dialog_fixture.h"
 
 using DialogScreenshots = DialogFixture;
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "authoring/resources/resource_ids.h"
-#include "tests/authoring/dialog_fixture.h"
+#include "tests/authoring_win32/dialog_fixture.h"
 
 using DialogsEndToEndTest = DialogFixture;
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "authoring/model/exchange_model.h"
-#include "authoring/ui/file_list_commands.h"
-#include "tests/authoring/main_window_fixture.h"
+#include "authoring/core/exchange_model.h"
+#include "authoring/win32/file_list_commands.h"
+#include "tests/authoring_win32/main_window_fixture.h"
 
 namespace {
 using FileListTest = MainWindowFixture;

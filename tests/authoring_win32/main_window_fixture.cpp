@@ -1,8 +1,8 @@
-#include "tests/authoring/main_window_fixture.h"
+#include "tests/authoring_win32/main_window_fixture.h"
 
-#include "authoring/model/memory_file_list.h"
-#include "authoring/ui/file_list_view.h"
-#include "authoring/ui/main_window.h"
+#include "tests/support/memory_file_list.h"
+#include "authoring/win32/file_list_view.h"
+#include "authoring/win32/main_window.h"
 
 void ResetModel() {
   MemoryFileList none;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/harness/harness.h"
 
 class MainWindowFixture : public ::testing::Test {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "authoring/model/folder_memory.h"
-#include "authoring/ui/main_window.h"
+#include "authoring/core/folder_memory.h"
+#include "authoring/win32/main_window.h"
 #include "common/file_bytes.h"
-#include "tests/authoring/main_window_fixture.h"
+#include "tests/authoring_win32/main_window_fixture.h"
 
 namespace {
 using MainWindowTest = MainWindowFixture;

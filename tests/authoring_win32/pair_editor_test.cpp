@@ -1,9 +1,9 @@
 // The file exchange editor, dialog 4, opened by the item editor's "ファイル".
 #include <gtest/gtest.h>
 
-#include "authoring/model/exchange_model.h"
+#include "authoring/core/exchange_model.h"
 #include "authoring/resources/resource_ids.h"
-#include "tests/authoring/dialog_fixture.h"
+#include "tests/authoring_win32/dialog_fixture.h"
 
 using Names = std::vector<std::string>;
 

@@ -6,9 +6,9 @@
 
 #include <cstdlib>
 
-#include "authoring/model/exchange_model.h"
-#include "authoring/ui/main_window.h"
-#include "tests/authoring/main_window_fixture.h"
+#include "authoring/core/exchange_model.h"
+#include "authoring/win32/main_window.h"
+#include "tests/authoring_win32/main_window_fixture.h"
 
 namespace {
 using MainWindowScreenshot = MainWindowFixture;

@@ -1,9 +1,9 @@
 // The title editor, dialog 5, opened by command 37837.
 #include <gtest/gtest.h>
 
-#include "authoring/model/exchange_model.h"
+#include "authoring/core/exchange_model.h"
 #include "authoring/resources/resource_ids.h"
-#include "tests/authoring/dialog_fixture.h"
+#include "tests/authoring_win32/dialog_fixture.h"
 
 namespace {
 constexpr int kBoxes[] = {IDC_TITLE_TEXT, IDC_TITLE_COMMENT1, IDC_TITLE_COMMENT2, IDC_TITLE_CREATOR};

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "test_folder.h"
+#include "tests/support/test_folder.h"
 
 TEST(FileBytes, WriteReplacesTheWholeFile) {
   TestFolder folder;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "authoring/model/exchange_model.h"
+#include "authoring/core/exchange_model.h"
 
 class MemoryFileList : public FileListRows {
  public:
