@@ -1,8 +1,14 @@
-# Configure and build steps shared by test.sh and run.sh; sourced.
+# Configure and build steps shared by test.sh and run.sh: a library, sourced
+# (source scripts/lib/build.sh), not a command.
 # BUILD_ROOT (default: build/ in the source tree) holds native/ and win32/;
 # BUILD_NATIVE and BUILD_WIN32 name either tree on its own.
 
-BUILD_SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  echo "scripts/lib/build.sh is a library for the other scripts (source it); to build and test run scripts/test.sh" >&2
+  exit 2
+fi
+
+BUILD_SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD_ROOT=$(mkdir -p "${BUILD_ROOT:-$BUILD_SOURCE/build}" && cd "${BUILD_ROOT:-$BUILD_SOURCE/build}" && pwd)
 BUILD_NATIVE=${BUILD_NATIVE:-$BUILD_ROOT/native}
 BUILD_WIN32=${BUILD_WIN32:-$BUILD_ROOT/win32}

@@ -1,6 +1,6 @@
 # Wine environment of one build tree; sourced by the other scripts.
 #
-#   source scripts/wine-env.sh
+#   source scripts/lib/wine-env.sh
 #   wine_env_init BUILD_DIR      # names the folders below; no work yet
 #   wine_env_prepare             # Japanese locale + template prefix, once per tree
 #   prefix=$(wine_env_clone)     # cheap private copy of the template
@@ -16,8 +16,7 @@
 # so a search of the fixed drives never walks the source or build tree.
 # There is no z: (it would map /) and no com ports.
 
-WINE_ENV_RECIPE=4   # raise when the template's recipe changes
-WINE_ENV_SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+WINE_ENV_SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 wine_env_init() {
   mkdir -p "$1"
@@ -25,7 +24,9 @@ wine_env_init() {
   WINE_ENV_DIR=$WINE_ENV_BUILD/wine
   WINE_ENV_LOCALE=$WINE_ENV_DIR/locale
   WINE_ENV_TEMPLATE=$WINE_ENV_DIR/template
-  export WINEDEBUG=-all
+  # Wine's own messages stay off unless the caller asks for some
+  # (WINEDEBUG=+relay,... from outside).
+  export WINEDEBUG=${WINEDEBUG:--all}
   export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 }
 
@@ -89,13 +90,21 @@ wine_env_make_template() {
   # In the 64-bit view itself, not under Wow6432Node.
   grep -A 12 '^\[Software\\\\Wine\\\\Drives\]' "$t.new/system.reg" | grep -q '"w:"="network"' ||
     { echo "wine-env: drive types were not stored" >&2; return 1; }
-  echo "$WINE_ENV_RECIPE $WINE_ENV_SOURCE $WINE_ENV_BUILD" >"$t.new/.recipe"
+  wine_env_recipe >"$t.new/.recipe"
   mv "$t.new" "$t"
 }
 
+# What the template is made from: the two functions that make it (their
+# text, hashed), Wine's version and the trees behind s: and w:. A change to
+# any of them makes a new template; nothing is numbered by hand.
+wine_env_recipe() {
+  local hash
+  hash=$(declare -f wine_env_registry wine_env_make_template | sha256sum)
+  echo "${hash%% *} $(wine --version 2>/dev/null) $WINE_ENV_SOURCE $WINE_ENV_BUILD"
+}
+
 wine_env_template_current() {
-  [ -f "$WINE_ENV_TEMPLATE/.recipe" ] &&
-    [ "$(cat "$WINE_ENV_TEMPLATE/.recipe")" = "$WINE_ENV_RECIPE $WINE_ENV_SOURCE $WINE_ENV_BUILD" ]
+  [ -f "$WINE_ENV_TEMPLATE/.recipe" ] && [ "$(cat "$WINE_ENV_TEMPLATE/.recipe")" = "$(wine_env_recipe)" ]
 }
 
 # Locale and template, made once per build tree; safe when several test

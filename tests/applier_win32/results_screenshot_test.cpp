@@ -1,6 +1,6 @@
 // The picture of the results dialog in the README: found and not-found
-// rows. Runs only when APPLIER_SCREENSHOT names the PNG to write
-// (scripts/take_results_screenshot.sh).
+// rows, and the search notice and the item choice beside it. Runs only when
+// SCREENSHOT_DIR names the folder of the pictures (scripts/take_screenshots.sh).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -17,8 +17,8 @@ using namespace applier;
 using namespace applier_test;
 
 TEST(ResultsScreenshot, FoundAndNotFoundRows) {
-  const char* target = std::getenv("APPLIER_SCREENSHOT");
-  if (!target || !*target) GTEST_SKIP() << "APPLIER_SCREENSHOT not set";
+  const std::string target = harness::ScreenshotPath("results-dialog.png");
+  if (target.empty()) GTEST_SKIP() << "SCREENSHOT_DIR is not set";
 
   DriveFolder start("c:\\");
   g_startFolder.Store(start.Path());
@@ -42,23 +42,23 @@ TEST(ResultsScreenshot, FoundAndNotFoundRows) {
   EXPECT_EQ(harness::ListViewRowCount(g_resultsList), 4);
   SetWindowPos(dialog, HWND_TOPMOST, 8, 8, 0, 0, SWP_NOSIZE);
   harness::PumpMessagesUntil([] { return false; }, 500);
-  EXPECT_TRUE(harness::SaveScreenshotPng(dialog, target));
+  EXPECT_TRUE(harness::SaveScreenshotPng(dialog, target.c_str()));
   DestroyWindow(dialog);
   DrainQuitMessage();
   // The search notice as the walk paints it, without any message loop: the
   // whole screen, so that nothing but the walk's own repaint draws it.
-  const char* noticeShot = std::getenv("APPLIER_NOTICE_SCREENSHOT");
-  if (noticeShot && *noticeShot) {
+  {
+    const std::string noticeShot = harness::ScreenshotPath("search-notice.png");
     HWND notice = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SEARCH_NOTICE), nullptr,
                                      SearchNoticeProc, 0);
     SetWindowPos(notice, HWND_TOPMOST, 8, 8, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     ShowSearchProgress(notice, "c:\\Program Files\\Sample Viewer\\");
-    EXPECT_TRUE(harness::SaveScreenshotPng(nullptr, noticeShot));
+    EXPECT_TRUE(harness::SaveScreenshotPng(nullptr, noticeShot.c_str()));
     DestroyWindow(notice);
   }
-  // The item choice dialog beside it, when asked for.
-  const char* choice = std::getenv("APPLIER_CHOICE_SCREENSHOT");
-  if (choice && *choice) {
+  // The item choice dialog beside it.
+  {
+    const std::string choice = harness::ScreenshotPath("item-choice.png");
     LoadDescription("TIT=サンプルビューア 更新パック 1.1\r\nCM1=ビューアの本体と設定を新しくします。\r\n"
                     "CM2=作業の前にビューアを終了して下さい。\r\nCRA=開発班\r\nNAM=本体の更新\r\nNEND\r\n"
                     "NAM=設定だけ\r\nNEND\r\n");
@@ -66,7 +66,7 @@ TEST(ResultsScreenshot, FoundAndNotFoundRows) {
                                     ItemChoiceDialogProc, 0);
     SetWindowPos(items, HWND_TOPMOST, 8, 8, 0, 0, SWP_NOSIZE);
     harness::PumpMessagesUntil([] { return false; }, 500);
-    EXPECT_TRUE(harness::SaveScreenshotPng(items, choice));
+    EXPECT_TRUE(harness::SaveScreenshotPng(items, choice.c_str()));
     DestroyWindow(items);
     DrainQuitMessage();
   }

@@ -1,5 +1,5 @@
-// Pictures of the four dialogs for docs/, taken when DIALOG_SCREENSHOTS names
-// a folder (scripts/take_dialog_screenshots.sh); skipped otherwise.
+// Pictures of the four dialogs for docs/, taken when SCREENSHOT_DIR names
+// a folder (scripts/take_screenshots.sh); skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,11 +14,11 @@ namespace {
 // The whole screen, with the dialog's place beside it for the crop: a
 // window's own shot redraws it and reads the screen before Wine's X11
 // surface has caught up.
-void Save(HWND dialog, const char* folder, const char* name) {
+void Save(HWND dialog, const char* name) {
   SetForegroundWindow(dialog);
   RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   harness::PumpMessagesUntil([] { return false; }, 700);
-  const std::string base = std::string(folder) + "\\" + name;
+  const std::string base = harness::ScreenshotPath(name);
   EXPECT_TRUE(harness::SaveScreenshotPng(nullptr, (base + ".png").c_str())) << base;
   RECT place;
   GetWindowRect(dialog, &place);
@@ -30,8 +30,7 @@ void Save(HWND dialog, const char* folder, const char* name) {
 }  // namespace
 
 TEST_F(DialogScreenshots, FourDialogs) {
-  const char* folder = std::getenv("DIALOG_SCREENSHOTS");
-  if (!folder) GTEST_SKIP() << "DIALOG_SCREENSHOTS not set";
+  if (harness::ScreenshotPath("").empty()) GTEST_SKIP() << "SCREENSHOT_DIR is not set";
   AddRow("readme.txt", "C:\\New", "1024", "2026/12/01 10:00");
   AddRow("tool.dll", "C:\\New", "40960", "2026/12/01 10:00");
   g_model.exchangeTable.items[0].name.Store("基本ファイルの更新");
@@ -48,19 +47,19 @@ TEST_F(DialogScreenshots, FourDialogs) {
   HWND items = OpenItemEditor();
   ClickRow(items, 0);
   Press(items, IDC_ITEM_READ);
-  Save(items, folder, "item-editor");
+  Save(items, "item-editor");
   HWND pairs = OpenPairEditor(items, 0);
   ClickRow(pairs, 1);
   Press(pairs, IDC_PAIR_READ);
-  Save(pairs, folder, "pair-editor");
+  Save(pairs, "pair-editor");
   Press(pairs, IDC_PAIR_CANCEL);
   Press(items, IDC_ITEM_CANCEL);
 
   HWND title = OpenTitleEditor();
-  Save(title, folder, "title-editor");
+  Save(title, "title-editor");
   Press(title, IDC_TITLE_CANCEL);
 
   HWND about = OpenAboutBox();
-  Save(about, folder, "about-box");
+  Save(about, "about-box");
   Press(about, IDC_DIALOG_OK);
 }

@@ -1,5 +1,5 @@
 // The picture of the main window in the README. Runs only when
-// TARVELMOND_SCREENSHOT names the PNG to write (take_screenshot.sh does).
+// SCREENSHOT_DIR names the folder of the pictures (scripts/take_screenshots.sh).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@ namespace {
 using MainWindowScreenshot = MainWindowFixture;
 
 TEST_F(MainWindowScreenshot, WithRowsAndStatusBar) {
-  const char* target = std::getenv("TARVELMOND_SCREENSHOT");
-  if (!target || !*target) GTEST_SKIP() << "TARVELMOND_SCREENSHOT is not set";
+  const std::string target = harness::ScreenshotPath("main-window.png");
+  if (target.empty()) GTEST_SKIP() << "SCREENSHOT_DIR is not set";
   OpenMainWindow();
   AddRow("説明書.txt", "C:\\Update\\New", "18342", "2026/12/01 09:30");
   AddRow("config.dat", "C:\\Update\\New", "2048", "2026/11/28 17:05");
@@ -25,7 +25,7 @@ TEST_F(MainWindowScreenshot, WithRowsAndStatusBar) {
   ShowProjectPath();  // as after a save
   // Give every child its paint before the pixels are read.
   harness::PumpMessagesUntil([] { return false; }, 500);
-  ASSERT_TRUE(harness::SaveScreenshotPng(window_, target));
+  ASSERT_TRUE(harness::SaveScreenshotPng(window_, target.c_str()));
   EXPECT_EQ(harness::StatusBarText(StatusBar()), "C:\\Update\\sample.ini");
 }
 }  // namespace
