@@ -6,18 +6,11 @@
 #include <cstdint>
 
 #include "common/fixed_text.h"
-#include "common/title_block.h"
+#include "common/description_format.h"
 
 namespace applier {
 
-constexpr int kMaxItems = 100;
-constexpr int kMaxPairs = 100;
-constexpr int kReadLimit = 5000;       // bytes of the description that are read
-constexpr int kRawTextSize = 10000;    // the read bytes are always followed by zeros
-
-constexpr const char* kDescriptionFileName = "Tarvelmond.txt";
-
-using ::TitleBlock;
+constexpr int kRawTextSize = 10000;  // the read bytes are always followed by zeros
 
 // The applier's record: name, the 100 new names, the 100 old names, then the
 // number of pairs closed by "FEND" before the item's "NEND".

@@ -5,7 +5,7 @@
 namespace applier {
 
 std::string ReadDescriptionBytes() {
-  auto bytes = ReadFileBytes(kDescriptionFileName, kReadLimit);
+  auto bytes = ReadFileBytes(kDescriptionFileName, kDescriptionReadLimit);
   return bytes ? std::move(*bytes) : std::string();
 }
 

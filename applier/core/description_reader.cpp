@@ -25,15 +25,15 @@ void StoreLine(std::string_view line, ParseCounters& at, TitleBlock& titles, Exc
   // file has them, and they have nowhere to go.
   const bool pairFits = at.pair < kMaxPairs;
 
-  if (HasKey(line, "TIT=")) titles.title.Store(value);
-  if (HasKey(line, "CM1=")) titles.comment1.Store(value);
-  if (HasKey(line, "CM2=")) titles.comment2.Store(value);
-  if (HasKey(line, "CRA=")) titles.creator.Store(value);
-  if (HasKey(line, "NAM=")) record.name.Store(value);
-  if (HasKey(line, "MOT=") && pairFits) record.oldNames[at.pair].Store(value);
-  if (HasKey(line, "NEW=") && pairFits) record.newNames[at.pair].Store(value);
-  if (HasKey(line, "FEND") && pairFits) ++at.pair;
-  if (HasKey(line, "NEND")) {
+  if (HasKey(line, kTitleKey)) titles.title.Store(value);
+  if (HasKey(line, kComment1Key)) titles.comment1.Store(value);
+  if (HasKey(line, kComment2Key)) titles.comment2.Store(value);
+  if (HasKey(line, kCreatorKey)) titles.creator.Store(value);
+  if (HasKey(line, kNameKey)) record.name.Store(value);
+  if (HasKey(line, kOldNameKey) && pairFits) record.oldNames[at.pair].Store(value);
+  if (HasKey(line, kNewNameKey) && pairFits) record.newNames[at.pair].Store(value);
+  if (HasKey(line, kPairEndKey) && pairFits) ++at.pair;
+  if (HasKey(line, kItemEndKey)) {
     record.pairCount = at.pair;
     ++at.item;
     at.pair = 0;
@@ -44,7 +44,7 @@ void StoreLine(std::string_view line, ParseCounters& at, TitleBlock& titles, Exc
 
 void LoadRawText(std::string_view bytes, RawText& raw) {
   raw.fill(0);
-  const std::size_t size = std::min<std::size_t>(bytes.size(), kReadLimit);
+  const std::size_t size = std::min<std::size_t>(bytes.size(), kDescriptionReadLimit);
   if (size) std::memcpy(raw.data(), bytes.data(), size);
 }
 

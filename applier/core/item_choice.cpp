@@ -2,12 +2,6 @@
 
 namespace applier {
 
-int CountNamedItems(const ExchangeTable& table) {
-  int count = 0;
-  while (count < kMaxItems && !table.items[count].name.Empty()) ++count;
-  return count;
-}
-
 int FindChosenItem(const ExchangeTable& table, int itemCount, std::string_view text, int pickedRecord) {
   if (itemCount > kMaxItems) itemCount = kMaxItems;
   if (pickedRecord >= 0 && pickedRecord < itemCount && table.items[pickedRecord].name.View() == text)

@@ -7,9 +7,6 @@
 
 namespace applier {
 
-// The leading records with a non-empty name, at most 100.
-int CountNamedItems(const ExchangeTable& table);
-
 // The record whose name equals the text exactly (byte for byte). When the
 // user picked a list entry (pickedRecord >= 0) and its name still equals the
 // text, that very record wins even among equal names; otherwise the first

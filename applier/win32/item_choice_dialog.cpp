@@ -26,11 +26,12 @@ const TextPlace kTitlePlaces[] = {
 void FillItemChoice(HWND dialog) {
   HWND combo = GetDlgItem(dialog, IDC_ITEM_COMBO);
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  int count = 0;
-  for (; count < kMaxItems && !g_exchangeTable.items[count].name.Empty(); ++count) {
-    const LRESULT at = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(g_exchangeTable.items[count].name.CStr()));
+  const int count = CountNamedItems(g_exchangeTable);
+  for (int record = 0; record < count; ++record) {
+    const LRESULT at =
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(g_exchangeTable.items[record].name.CStr()));
     // The list is sorted: each entry remembers its record.
-    if (at >= 0) SendMessageA(combo, CB_SETITEMDATA, at, count);
+    if (at >= 0) SendMessageA(combo, CB_SETITEMDATA, at, record);
   }
   SendMessageA(combo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(g_exchangeTable.items[0].name.CStr()));
   g_itemCount = count;

@@ -6,6 +6,4 @@
 
 #include "authoring/core/exchange_model.h"
 
-constexpr const char* kDescriptionFileName = "Tarvelmond.txt";
-
 std::string FormatDescriptionFile(const TitleBlock& titleBlock, const ExchangeTable& table);

@@ -6,12 +6,6 @@ bool IsPairEmpty(const ExchangeItem& item, int pair) {
   return item.oldNames[pair].Empty() && item.newNames[pair].Empty();
 }
 
-int CountUsedItems(const ExchangeTable& table) {
-  int count = 0;
-  while (count < kMaxItems && !table.items[count].name.Empty()) ++count;
-  return count;
-}
-
 int CountUsedPairs(const ExchangeItem& item) {
   int count = 0;
   while (count < kMaxPairs && !IsPairEmpty(item, count)) ++count;

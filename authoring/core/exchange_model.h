@@ -5,11 +5,9 @@
 #include <array>
 #include <string_view>
 
+#include "common/description_format.h"
 #include "common/fixed_text.h"
-#include "common/title_block.h"
 
-constexpr int kMaxItems = 100;
-constexpr int kMaxPairs = 100;
 constexpr int kFileListColumns = 4;  // FileName, Folder, File Size, Date Time
 
 // The authoring record: name, then all 100 old names, then all 100 new names.
@@ -47,9 +45,9 @@ class FileListRows {
   virtual void SetCell(int row, int column, std::string_view text) = 0;  // columns 1 to 3
 };
 
-// Used items end at the first empty name; used pairs at the first pair whose
-// two names are both empty. Every writer and reader goes through these.
-int CountUsedItems(const ExchangeTable& table);
+// Used items end at the first empty name (CountNamedItems, shared with the
+// applier); used pairs at the first pair whose two names are both empty.
+// Every writer and reader goes through these.
 int CountUsedPairs(const ExchangeItem& item);
 bool IsPairEmpty(const ExchangeItem& item, int pair);
 

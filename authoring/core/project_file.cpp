@@ -144,8 +144,8 @@ void ParseProjectFile(std::string_view bytes, AuthoringModel& model, FileListRow
     // The key section always opens with "TIT=" and "CM1=": when a damaged
     // file has fewer rows than its count says, it begins there, and the
     // missing rows stay empty.
-    const bool keySectionHere = next + 1 < lines.size() && StartsWith(lines[next], "TIT=") &&
-                                StartsWith(lines[next + 1], "CM1=");
+    const bool keySectionHere = next + 1 < lines.size() && StartsWith(lines[next], kTitleKey) &&
+                                StartsWith(lines[next + 1], kComment1Key);
     if (next < lines.size() && !keySectionHere) {
       const RowCells cells = ParseRowLine(lines[next++]);
       rows.Insert(r, cells.name);

@@ -24,7 +24,8 @@ ItemEditor& EditorOf(HWND dialog) { return *reinterpret_cast<ItemEditor*>(GetWin
 
 void FillItemList(ItemEditor& editor) {
   const ExchangeTable& table = g_model.exchangeTable;
-  for (int place = 0; place < kMaxItems && !table.items[place].name.Empty(); ++place) {
+  const int named = CountNamedItems(table);
+  for (int place = 0; place < named; ++place) {
     InsertListViewRow(editor.list, place, table.items[place].name.View());
     editor.owners.push_back(CreatePairOwner(place));
   }

@@ -18,7 +18,7 @@ TEST(ExchangeModel, UsedItemsEndAtFirstEmptyName) {
   model->exchangeTable.items[0].name.Store("a");
   model->exchangeTable.items[1].name.Store("b");
   model->exchangeTable.items[3].name.Store("hidden");  // after the empty item 2
-  EXPECT_EQ(CountUsedItems(model->exchangeTable), 2);
+  EXPECT_EQ(CountNamedItems(model->exchangeTable), 2);
 }
 
 TEST(ExchangeModel, UsedPairsEndAtFirstPairWithBothNamesEmpty) {

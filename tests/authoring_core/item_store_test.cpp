@@ -25,7 +25,7 @@ struct EditorRows {
 
   static EditorRows Fill(const ExchangeTable& table) {
     EditorRows rows;
-    for (int p = 0; p < CountUsedItems(table); ++p) rows.Add(table.items[p].name.Str(), CreatePairOwner(p));
+    for (int p = 0; p < CountNamedItems(table); ++p) rows.Add(table.items[p].name.Str(), CreatePairOwner(p));
     return rows;
   }
   void Add(const std::string& name, PairOwnerRef owner) {
@@ -170,7 +170,7 @@ TEST(ItemStore, EqualNamesAreTwoItemsEachWithItsOwnPairs) {
   rows.Add("Same", CreatePairOwner(kNotStored));
   StoreOwnedPairs(model->exchangeTable, *rows.owners[1], *OnePair("second", ""));
   StoreItems(model->exchangeTable, rows.names, rows.owners);
-  EXPECT_EQ(CountUsedItems(model->exchangeTable), 2);
+  EXPECT_EQ(CountNamedItems(model->exchangeTable), 2);
   EXPECT_EQ(CountUsedPairs(model->exchangeTable.items[0]), 0);
   EXPECT_EQ(model->exchangeTable.items[1].oldNames[0].View(), "second");
 }

@@ -108,7 +108,7 @@ TEST(DescriptionRoundTrip, WhatTheWriterWritesTheReaderReads) {
         EXPECT_EQ(got.newNames[j], written.newNames[j]) << "item " << i << " pair " << j;
       }
     }
-    const int written = CountUsedItems(model->exchangeTable);
+    const int written = CountNamedItems(model->exchangeTable);
     if (written > c.wholeItems) {
       // The item the limit cut: its name and the pairs closed before the
       // cut arrive, but with no "NEND" it counts no pairs.
