@@ -1,7 +1,5 @@
 #include "authoring/core/exchange_model.h"
 
-AuthoringModel g_model;
-
 bool IsPairEmpty(const ExchangeItem& item, int pair) {
   return item.oldNames[pair].Empty() && item.newNames[pair].Empty();
 }

@@ -29,9 +29,6 @@ struct AuthoringModel {
   Text256 startFolder;
 };
 
-// The process-wide model of the running tool (5 MB: never on a stack).
-extern AuthoringModel g_model;
-
 // The rows of the main file list. They live in the list view control; this
 // is the narrow view of it that the model's readers and writers use, so the
 // same code runs on the control and, in tests, on a plain vector.

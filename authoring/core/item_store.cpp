@@ -3,20 +3,6 @@
 #include <algorithm>
 
 namespace {
-// Every owner still held by an open editor, so that a Store can move it.
-std::vector<std::weak_ptr<PairOwner>>& LiveOwners() {
-  static std::vector<std::weak_ptr<PairOwner>> owners;
-  return owners;
-}
-
-void ForgetExpiredOwners() {
-  auto& owners = LiveOwners();
-  owners.erase(std::remove_if(owners.begin(), owners.end(), [](const auto& o) { return o.expired(); }), owners.end());
-}
-
-// The table being rebuilt (5 MB: never on a stack).
-ExchangeTable g_rebuilt;
-
 void CopyPairs(const PairList& from, ExchangeItem& to) {
   to.oldNames = from.oldNames;
   to.newNames = from.newNames;
@@ -28,12 +14,20 @@ void ClearPairs(ExchangeItem& item) {
 }
 }  // namespace
 
-PairOwnerRef CreatePairOwner(int place) {
-  ForgetExpiredOwners();
+PairOwnerRef PairOwners::Create(int place) {
+  owners_.erase(std::remove_if(owners_.begin(), owners_.end(), [](const auto& o) { return o.expired(); }),
+                owners_.end());
   auto owner = std::make_shared<PairOwner>();
   owner->place = place;
-  LiveOwners().push_back(owner);
+  owners_.push_back(owner);
   return owner;
+}
+
+std::vector<PairOwnerRef> PairOwners::Live() {
+  std::vector<PairOwnerRef> live;
+  for (const auto& weak : owners_)
+    if (PairOwnerRef owner = weak.lock()) live.push_back(std::move(owner));
+  return live;
 }
 
 void LoadOwnedPairs(const ExchangeTable& table, const PairOwner& owner, PairList& pairs) {
@@ -55,12 +49,15 @@ void StoreOwnedPairs(ExchangeTable& table, PairOwner& owner, const PairList& pai
     owner.pending = std::make_unique<PairList>(pairs);
 }
 
-void StoreItems(ExchangeTable& table, const std::vector<Text256>& names, const std::vector<PairOwnerRef>& owners) {
+void StoreItems(ExchangeTable& table, PairOwners& all, const std::vector<Text256>& names,
+                const std::vector<PairOwnerRef>& owners) {
+  // The table being rebuilt: 5 MB, never on a stack.
+  const auto rebuilt = std::make_unique<ExchangeTable>();
   const int count = static_cast<int>(std::min({names.size(), owners.size(), static_cast<std::size_t>(kMaxItems)}));
   std::array<int, kMaxItems> newPlace;
   newPlace.fill(kGone);
   for (int i = 0; i < count; ++i) {
-    ExchangeItem& item = g_rebuilt.items[i];
+    ExchangeItem& item = rebuilt->items[i];
     item.name.Store(names[i].View());
     const PairOwner& owner = *owners[i];
     if (owner.place >= 0 && owner.place < kMaxItems) {
@@ -74,17 +71,15 @@ void StoreItems(ExchangeTable& table, const std::vector<Text256>& names, const s
     }
   }
   for (int i = count; i < kMaxItems; ++i) {
-    g_rebuilt.items[i].name.Clear();
-    ClearPairs(g_rebuilt.items[i]);
+    rebuilt->items[i].name.Clear();
+    ClearPairs(rebuilt->items[i]);
   }
-  table = g_rebuilt;
+  table = *rebuilt;
 
   // Owners of other editors follow their names too; a place that lost its
   // name takes no more pairs.
-  ForgetExpiredOwners();
-  for (const auto& weak : LiveOwners()) {
-    const PairOwnerRef owner = weak.lock();
-    if (owner && owner->place >= 0 && owner->place < kMaxItems) owner->place = newPlace[owner->place];
+  for (const PairOwnerRef& owner : all.Live()) {
+    if (owner->place >= 0 && owner->place < kMaxItems) owner->place = newPlace[owner->place];
   }
   for (int i = 0; i < count; ++i) {
     owners[i]->place = i;

@@ -26,8 +26,18 @@ struct PairOwner {
 };
 using PairOwnerRef = std::shared_ptr<PairOwner>;
 
-// A new owner of the place (or kNotStored), followed by every later Store.
-PairOwnerRef CreatePairOwner(int place);
+// The owners that open editors hold, so that a Store can move every one of
+// them; the tool keeps one beside its model, and Store takes it.
+class PairOwners {
+ public:
+  // A new owner of the place (or kNotStored), followed by every later Store.
+  PairOwnerRef Create(int place);
+  // Each owner still held by someone.
+  std::vector<PairOwnerRef> Live();
+
+ private:
+  std::vector<std::weak_ptr<PairOwner>> owners_;
+};
 
 // The pairs a file exchange editor opens with: those of the owned place, or
 // those stored for a row not yet stored, else none.
@@ -39,7 +49,9 @@ void StoreOwnedPairs(ExchangeTable& table, PairOwner& owner, const PairList& pai
 
 // An exchange item editor's OK: name i with the pairs of owners[i]; the
 // places after the last name emptied, name and pairs. At most kMaxItems.
-void StoreItems(ExchangeTable& table, const std::vector<Text256>& names, const std::vector<PairOwnerRef>& owners);
+// Every other owner of `all` moves with its name.
+void StoreItems(ExchangeTable& table, PairOwners& all, const std::vector<Text256>& names,
+                const std::vector<PairOwnerRef>& owners);
 
 // A row that goes without having been stored (deleted, or its editor
 // closed without OK): pairs given for it have no name to go with.

@@ -4,6 +4,7 @@
 #include "authoring/core/description_file.h"
 #include "common/file_bytes.h"
 #include "common/path_text.h"
+#include "authoring/win32/authoring_state.h"
 
 bool WriteDescriptionFile(HWND owner) {
   const std::string path = g_model.startFolder.Empty() ? std::string(kDescriptionFileName)

@@ -10,6 +10,7 @@
 #include "authoring/win32/file_list_view.h"
 #include "authoring/win32/main_window.h"
 #include "common/path_text.h"
+#include "authoring/win32/authoring_state.h"
 
 namespace {
 void ShowCannotRead(HWND owner) { MessageBoxA(owner, "読込出来ません！", "ファイル追加操作", MB_OK | MB_ICONWARNING); }

@@ -13,6 +13,7 @@
 #include "authoring/win32/editor_list.h"
 #include "authoring/win32/modeless_dialogs.h"
 #include "authoring/win32/pair_editor.h"
+#include "authoring/win32/authoring_state.h"
 
 namespace {
 struct ItemEditor {
@@ -27,7 +28,7 @@ void FillItemList(ItemEditor& editor) {
   const int named = CountNamedItems(table);
   for (int place = 0; place < named; ++place) {
     InsertListViewRow(editor.list, place, table.items[place].name.View());
-    editor.owners.push_back(CreatePairOwner(place));
+    editor.owners.push_back(g_pairOwners.Create(place));
   }
 }
 
@@ -66,7 +67,7 @@ void AddItemName(HWND dialog) {
     return;
   }
   InsertListViewRow(editor.list, count, name.View());
-  editor.owners.push_back(CreatePairOwner(kNotStored));
+  editor.owners.push_back(g_pairOwners.Create(kNotStored));
 }
 
 void DeleteItemName(HWND dialog) {
@@ -90,7 +91,7 @@ void StoreItemNames(HWND dialog) {
   std::vector<Text256> names;
   const int count = CountRows(editor.list);
   for (int row = 0; row < count && row < kMaxItems; ++row) names.push_back(ReadListViewCell(editor.list, row, 0));
-  StoreItems(g_model.exchangeTable, names, editor.owners);
+  StoreItems(g_model.exchangeTable, g_pairOwners, names, editor.owners);
 }
 
 // A file exchange editor outlives the item editor that opened it: hand it to

@@ -8,6 +8,7 @@
 #include "authoring/win32/main_commands.h"
 #include "authoring/win32/modeless_dialogs.h"
 #include "authoring/win32/project_commands.h"
+#include "authoring/win32/authoring_state.h"
 
 namespace {
 HWND g_mainWindow;

@@ -11,6 +11,7 @@
 #include "authoring/win32/file_list_view.h"
 #include "authoring/win32/main_window.h"
 #include "authoring/win32/modeless_dialogs.h"
+#include "authoring/win32/authoring_state.h"
 
 namespace {
 struct PairEditor {

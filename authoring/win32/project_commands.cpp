@@ -9,6 +9,7 @@
 #include "authoring/win32/project_storage.h"
 #include "authoring/win32/file_list_view.h"
 #include "authoring/win32/main_window.h"
+#include "authoring/win32/authoring_state.h"
 
 namespace {
 constexpr char kProjectFilter[] = "無題(*.ini)\0*.ini\0ALLFile(*.*)\0*.*\0";

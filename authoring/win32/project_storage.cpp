@@ -3,6 +3,7 @@
 #include "authoring/core/folder_memory.h"
 #include "authoring/core/project_file.h"
 #include "common/file_bytes.h"
+#include "authoring/win32/authoring_state.h"
 
 // Texts and row counts have no limit of their own; this only keeps a
 // foreign file from taking all memory.

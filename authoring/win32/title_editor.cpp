@@ -4,6 +4,7 @@
 #include "authoring/resources/resource_ids.h"
 #include "authoring/win32/dialogs.h"
 #include "authoring/win32/modeless_dialogs.h"
+#include "authoring/win32/authoring_state.h"
 
 namespace {
 struct TitleBox {

@@ -23,9 +23,9 @@ struct EditorRows {
   std::vector<Text256> names;
   std::vector<PairOwnerRef> owners;
 
-  static EditorRows Fill(const ExchangeTable& table) {
+  static EditorRows Fill(PairOwners& all, const ExchangeTable& table) {
     EditorRows rows;
-    for (int p = 0; p < CountNamedItems(table); ++p) rows.Add(table.items[p].name.Str(), CreatePairOwner(p));
+    for (int p = 0; p < CountNamedItems(table); ++p) rows.Add(table.items[p].name.Str(), all.Create(p));
     return rows;
   }
   void Add(const std::string& name, PairOwnerRef owner) {
@@ -64,21 +64,23 @@ void ExpectEmptyFrom(const ExchangeTable& table, int first) {
 }  // namespace
 
 TEST(ItemStore, UnchangedRowsStoreTheTableAsItWas) {
+  PairOwners owners;  // those of the editors this test opens
   auto model = ModelWithItems(3, 2);
   auto before = NewModel();
   *before = *model;
-  EditorRows rows = EditorRows::Fill(model->exchangeTable);
-  StoreItems(model->exchangeTable, rows.names, rows.owners);
+  EditorRows rows = EditorRows::Fill(owners, model->exchangeTable);
+  StoreItems(model->exchangeTable, owners, rows.names, rows.owners);
   EXPECT_TRUE(SameItems(model->exchangeTable, before->exchangeTable));
 }
 
 TEST(ItemStore, DeletingAnyRowKeepsEveryOtherNameWithItsOwnPairs) {
+  PairOwners owners;  // those of the editors this test opens
   for (int deleted = 0; deleted < 3; ++deleted) {
     SCOPED_TRACE(deleted);
     auto model = ModelWithItems(3, 2 + deleted);
-    EditorRows rows = EditorRows::Fill(model->exchangeTable);
+    EditorRows rows = EditorRows::Fill(owners, model->exchangeTable);
     rows.Delete(deleted);
-    StoreItems(model->exchangeTable, rows.names, rows.owners);
+    StoreItems(model->exchangeTable, owners, rows.names, rows.owners);
     int place = 0;
     for (int i = 0; i < 3; ++i)
       if (i != deleted) ExpectOwnPairs(model->exchangeTable.items[place++], std::string(1, 'A' + i), 2 + deleted);
@@ -87,14 +89,15 @@ TEST(ItemStore, DeletingAnyRowKeepsEveryOtherNameWithItsOwnPairs) {
 }
 
 TEST(ItemStore, OwnersFollowTheirNamesToTheNewPlaces) {
+  PairOwners owners;  // those of the editors this test opens
   auto model = ModelWithItems(4, 1);
-  EditorRows rows = EditorRows::Fill(model->exchangeTable);
+  EditorRows rows = EditorRows::Fill(owners, model->exchangeTable);
   PairOwnerRef onC = rows.owners[2];        // a pair editor open on "C"
   PairOwnerRef onB = rows.owners[1];        // and one on "B", about to be deleted
-  PairOwnerRef otherOnD = CreatePairOwner(3);  // another editor's row "D"
+  PairOwnerRef otherOnD = owners.Create(3);  // another editor's row "D"
   rows.Delete(1);
   EXPECT_EQ(onB->place, 1) << "a deleted row still owns its place until Store";
-  StoreItems(model->exchangeTable, rows.names, rows.owners);
+  StoreItems(model->exchangeTable, owners, rows.names, rows.owners);
   EXPECT_EQ(onC->place, 1);
   EXPECT_EQ(otherOnD->place, 2);
   EXPECT_EQ(onB->place, kGone);
@@ -109,9 +112,10 @@ TEST(ItemStore, OwnersFollowTheirNamesToTheNewPlaces) {
 }
 
 TEST(ItemStore, PairsOfANewRowWaitForItsNameAndThenGoToItsPlace) {
+  PairOwners owners;  // those of the editors this test opens
   auto model = ModelWithItems(1, 1);
-  EditorRows rows = EditorRows::Fill(model->exchangeTable);
-  rows.Add("New", CreatePairOwner(kNotStored));
+  EditorRows rows = EditorRows::Fill(owners, model->exchangeTable);
+  rows.Add("New", owners.Create(kNotStored));
   PairOwnerRef onNew = rows.owners[1];
 
   PairList opened;
@@ -125,7 +129,7 @@ TEST(ItemStore, PairsOfANewRowWaitForItsNameAndThenGoToItsPlace) {
   LoadOwnedPairs(model->exchangeTable, *onNew, opened);
   EXPECT_EQ(opened.oldNames[0].View(), "x-old") << "a second pair editor on the row sees them";
 
-  StoreItems(model->exchangeTable, rows.names, rows.owners);
+  StoreItems(model->exchangeTable, owners, rows.names, rows.owners);
   EXPECT_EQ(model->exchangeTable.items[1].name.View(), "New");
   EXPECT_EQ(model->exchangeTable.items[1].oldNames[0].View(), "x-old");
   EXPECT_EQ(model->exchangeTable.items[1].newNames[0].View(), "x-new");
@@ -138,6 +142,7 @@ TEST(ItemStore, PairsOfANewRowWaitForItsNameAndThenGoToItsPlace) {
 }
 
 TEST(ItemStore, PairsOfARowThatIsNeverStoredAreDropped) {
+  PairOwners owners;  // those of the editors this test opens
   struct Case {
     const char* what;
     bool deleteRow;  // deleted before Store, or its editor closed without OK
@@ -147,13 +152,13 @@ TEST(ItemStore, PairsOfARowThatIsNeverStoredAreDropped) {
     auto model = ModelWithItems(2, 1);
     auto before = NewModel();
     *before = *model;
-    EditorRows rows = EditorRows::Fill(model->exchangeTable);
-    rows.Add("New", CreatePairOwner(kNotStored));
+    EditorRows rows = EditorRows::Fill(owners, model->exchangeTable);
+    rows.Add("New", owners.Create(kNotStored));
     PairOwnerRef onNew = rows.owners[2];
     if (c.deleteRow) {
       rows.Delete(2);
       StoreOwnedPairs(model->exchangeTable, *onNew, *OnePair("x", "y"));
-      StoreItems(model->exchangeTable, rows.names, rows.owners);
+      StoreItems(model->exchangeTable, owners, rows.names, rows.owners);
     } else {
       DropUnstoredOwner(*onNew);
       StoreOwnedPairs(model->exchangeTable, *onNew, *OnePair("x", "y"));
@@ -164,41 +169,44 @@ TEST(ItemStore, PairsOfARowThatIsNeverStoredAreDropped) {
 }
 
 TEST(ItemStore, EqualNamesAreTwoItemsEachWithItsOwnPairs) {
+  PairOwners owners;  // those of the editors this test opens
   auto model = NewModel();
   EditorRows rows;
-  rows.Add("Same", CreatePairOwner(kNotStored));
-  rows.Add("Same", CreatePairOwner(kNotStored));
+  rows.Add("Same", owners.Create(kNotStored));
+  rows.Add("Same", owners.Create(kNotStored));
   StoreOwnedPairs(model->exchangeTable, *rows.owners[1], *OnePair("second", ""));
-  StoreItems(model->exchangeTable, rows.names, rows.owners);
+  StoreItems(model->exchangeTable, owners, rows.names, rows.owners);
   EXPECT_EQ(CountNamedItems(model->exchangeTable), 2);
   EXPECT_EQ(CountUsedPairs(model->exchangeTable.items[0]), 0);
   EXPECT_EQ(model->exchangeTable.items[1].oldNames[0].View(), "second");
 }
 
 TEST(ItemStore, EmptyListEmptiesAllPlacesAndFullListFillsAll) {
+  PairOwners owners;  // those of the editors this test opens
   auto model = FullModel();
-  StoreItems(model->exchangeTable, {}, {});
+  StoreItems(model->exchangeTable, owners, {}, {});
   ExpectEmptyFrom(model->exchangeTable, 0);
 
   auto full = FullModel();
-  EditorRows rows = EditorRows::Fill(full->exchangeTable);
+  EditorRows rows = EditorRows::Fill(owners, full->exchangeTable);
   ASSERT_EQ(rows.names.size(), 100u);
   auto before = FullModel();
-  StoreItems(full->exchangeTable, rows.names, rows.owners);
+  StoreItems(full->exchangeTable, owners, rows.names, rows.owners);
   EXPECT_TRUE(SameItems(full->exchangeTable, before->exchangeTable));
 }
 
 TEST(ItemStore, OwnersOfAnotherEditorThatLostTheirPlaceTakeEmptyPairsAtItsStore) {
+  PairOwners owners;  // those of the editors this test opens
   auto model = ModelWithItems(3, 1);
-  EditorRows first = EditorRows::Fill(model->exchangeTable);
-  EditorRows second = EditorRows::Fill(model->exchangeTable);
+  EditorRows first = EditorRows::Fill(owners, model->exchangeTable);
+  EditorRows second = EditorRows::Fill(owners, model->exchangeTable);
   first.Delete(0);
-  StoreItems(model->exchangeTable, first.names, first.owners);  // B, C
+  StoreItems(model->exchangeTable, owners, first.names, first.owners);  // B, C
   EXPECT_EQ(second.owners[0]->place, kGone);
   EXPECT_EQ(second.owners[2]->place, 1);
 
   // The second editor still lists A, B, C and writes them over the table.
-  StoreItems(model->exchangeTable, second.names, second.owners);
+  StoreItems(model->exchangeTable, owners, second.names, second.owners);
   EXPECT_EQ(model->exchangeTable.items[0].name.View(), "A");
   EXPECT_EQ(CountUsedPairs(model->exchangeTable.items[0]), 0) << "A's pairs went with the first editor's delete";
   ExpectOwnPairs(model->exchangeTable.items[1], "B", 1);

@@ -8,6 +8,7 @@
 
 #include "authoring/core/exchange_model.h"
 #include "tests/authoring_win32/main_window_fixture.h"
+#include "authoring/win32/authoring_state.h"
 
 namespace {
 using BuildCommandsTest = MainWindowFixture;

@@ -16,6 +16,7 @@
 #include "authoring/resources/resource_ids.h"
 #include "authoring/win32/modeless_dialogs.h"
 #include "tests/authoring_win32/main_window_fixture.h"
+#include "authoring/win32/authoring_state.h"
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 

@@ -7,6 +7,7 @@
 
 #include "authoring/resources/resource_ids.h"
 #include "tests/authoring_win32/dialog_fixture.h"
+#include "authoring/win32/authoring_state.h"
 
 using DialogScreenshots = DialogFixture;
 

@@ -12,6 +12,7 @@
 #include "authoring/core/exchange_model.h"
 #include "authoring/win32/file_list_commands.h"
 #include "tests/authoring_win32/main_window_fixture.h"
+#include "authoring/win32/authoring_state.h"
 
 namespace {
 using FileListTest = MainWindowFixture;

@@ -3,6 +3,7 @@
 #include "tests/support/memory_file_list.h"
 #include "authoring/win32/file_list_view.h"
 #include "authoring/win32/main_window.h"
+#include "authoring/win32/authoring_state.h"
 
 void ResetModel() {
   MemoryFileList none;

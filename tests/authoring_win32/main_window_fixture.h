@@ -11,6 +11,7 @@
 
 #include "tests/support/test_folder.h"
 #include "tests/harness/harness.h"
+#include "authoring/win32/authoring_state.h"
 
 class MainWindowFixture : public ::testing::Test {
  protected:

@@ -11,6 +11,7 @@
 #include "authoring/win32/main_window.h"
 #include "common/file_bytes.h"
 #include "tests/authoring_win32/main_window_fixture.h"
+#include "authoring/win32/authoring_state.h"
 
 namespace {
 using MainWindowTest = MainWindowFixture;

@@ -4,6 +4,7 @@
 #include "authoring/core/exchange_model.h"
 #include "authoring/resources/resource_ids.h"
 #include "tests/authoring_win32/dialog_fixture.h"
+#include "authoring/win32/authoring_state.h"
 
 using Names = std::vector<std::string>;
 

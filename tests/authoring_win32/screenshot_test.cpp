@@ -9,6 +9,7 @@
 #include "authoring/core/exchange_model.h"
 #include "authoring/win32/main_window.h"
 #include "tests/authoring_win32/main_window_fixture.h"
+#include "authoring/win32/authoring_state.h"
 
 namespace {
 using MainWindowScreenshot = MainWindowFixture;

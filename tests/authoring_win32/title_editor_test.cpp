@@ -4,6 +4,7 @@
 #include "authoring/core/exchange_model.h"
 #include "authoring/resources/resource_ids.h"
 #include "tests/authoring_win32/dialog_fixture.h"
+#include "authoring/win32/authoring_state.h"
 
 namespace {
 constexpr int kBoxes[] = {IDC_TITLE_TEXT, IDC_TITLE_COMMENT1, IDC_TITLE_COMMENT2, IDC_TITLE_CREATOR};
