@@ -8,7 +8,6 @@
 #include <string>
 
 #include "authoring/win32/file_list_view.h"
-#include "authoring/win32/main_window.h"
 #include "common/path_text.h"
 #include "authoring/win32/authoring_state.h"
 
@@ -32,7 +31,8 @@ void AppendEntry(ListViewRows& rows, const WIN32_FIND_DATAA& entry, std::string_
 }
 }  // namespace
 
-void AddFile(HWND owner) {
+void AddFile(MainWindowParts parts) {
+  HWND owner = parts.window;
   Text256 chosen;
   OPENFILENAMEA dialog{};
   dialog.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
@@ -57,7 +57,7 @@ void AddFile(HWND owner) {
     return;
   }
   if (FitsInCell(entry.cFileName)) {
-    ListViewRows rows;
+    ListViewRows rows(parts.list);
     AppendEntry(rows, entry, folder);
   } else {
     ShowCannotRead(owner);
@@ -70,7 +70,8 @@ int CALLBACK SelectInitialFolder(HWND dialog, UINT message, LPARAM, LPARAM data)
   return 0;
 }
 
-void AddFolder(HWND owner) {
+void AddFolder(MainWindowParts parts) {
+  HWND owner = parts.window;
   const Text256 initial = g_model.lastUsedFolder;
   BROWSEINFOA browse{};
   browse.lpszTitle = "フォルダを選択";
@@ -98,7 +99,7 @@ void AddFolder(HWND owner) {
     ShowCannotRead(owner);
     return;
   }
-  ListViewRows rows;
+  ListViewRows rows(parts.list);
   bool refused = false;
   do {
     if (entry.cFileName[0] == '.') continue;  // ".", ".." and every dot-name
@@ -111,8 +112,8 @@ void AddFolder(HWND owner) {
   if (refused) ShowCannotRead(owner);
 }
 
-void DeleteSelectedRows() {
-  HWND list = FileListControl();
+void DeleteSelectedRows(MainWindowParts parts) {
+  HWND list = parts.list;
   for (;;) {
     const LRESULT row = SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
     if (row < 0) return;

@@ -4,9 +4,11 @@
 
 #include <windows.h>
 
-void AddFile(HWND owner);
-void AddFolder(HWND owner);
-void DeleteSelectedRows();
+#include "authoring/win32/main_window_parts.h"
+
+void AddFile(MainWindowParts parts);
+void AddFolder(MainWindowParts parts);
+void DeleteSelectedRows(MainWindowParts parts);
 
 // The folder dialog's callback: selects the folder passed as its data.
 int CALLBACK SelectInitialFolder(HWND dialog, UINT message, LPARAM lParam, LPARAM data);

@@ -5,10 +5,7 @@
 #include <string>
 
 #include "authoring/resources/resource_ids.h"
-#include "authoring/win32/main_window.h"
 #include "common/win32/list_view_cells.h"
-
-ListViewRows::ListViewRows() : list_(FileListControl()) {}
 
 int ListViewRows::Count() const { return static_cast<int>(SendMessageA(list_, LVM_GETITEMCOUNT, 0, 0)); }
 

@@ -6,10 +6,9 @@
 #include "authoring/core/exchange_model.h"
 
 // FileListRows on a report-style list view; each cell is read in a 256-byte
-// buffer. A default one works on the main window's list.
+// buffer.
 class ListViewRows : public FileListRows {
  public:
-  ListViewRows();  // the main window's file list
   explicit ListViewRows(HWND list) : list_(list) {}
 
   int Count() const override;

@@ -5,19 +5,19 @@
 #include "authoring/win32/dialogs.h"
 #include "authoring/win32/file_list_commands.h"
 #include "authoring/win32/help_page.h"
-#include "authoring/win32/main_window.h"
 #include "authoring/win32/project_commands.h"
 
-void RunMainCommand(HWND window, WORD command) {
+bool RunMainCommand(MainWindowParts parts, WORD command) {
+  HWND window = parts.window;
   switch (command) {
-    case IDM_NEW_PROJECT: NewProject(); break;
-    case IDM_OPEN_PROJECT: OpenProject(window); break;
-    case IDM_SAVE_PROJECT: SaveProject(window); break;
-    case IDM_SAVE_PROJECT_AS: SaveProjectAs(window); break;
-    case IDM_EXIT: RunExitSequence(window); break;
-    case IDM_ADD_FILE: AddFile(window); break;
-    case IDM_ADD_FOLDER: AddFolder(window); break;
-    case IDM_DELETE_FILES: DeleteSelectedRows(); break;
+    case IDM_NEW_PROJECT: return NewProject(parts);
+    case IDM_OPEN_PROJECT: return OpenProject(parts);
+    case IDM_SAVE_PROJECT: return SaveProject(parts);
+    case IDM_SAVE_PROJECT_AS: return SaveProjectAs(parts);
+    case IDM_EXIT: RunExitSequence(parts); break;
+    case IDM_ADD_FILE: AddFile(parts); break;
+    case IDM_ADD_FOLDER: AddFolder(parts); break;
+    case IDM_DELETE_FILES: DeleteSelectedRows(parts); break;
     case IDM_EDIT_EXCHANGE: OpenItemEditor(window); break;
     case IDM_EDIT_TITLE: OpenTitleEditor(window); break;
     case IDM_BUILD_ALL: BuildAll(window); break;
@@ -28,4 +28,5 @@ void RunMainCommand(HWND window, WORD command) {
     case IDM_ABOUT: OpenAboutBox(window); break;
     default: break;
   }
+  return false;
 }

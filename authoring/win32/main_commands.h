@@ -3,5 +3,8 @@
 
 #include <windows.h>
 
-// Runs the command; an identifier that is not on the menu does nothing.
-void RunMainCommand(HWND window, WORD command);
+#include "authoring/win32/main_window_parts.h"
+
+// Runs the command on the window's parts; an identifier that is not on the
+// menu does nothing. True when the project path changed.
+bool RunMainCommand(MainWindowParts parts, WORD command);

@@ -15,6 +15,8 @@ HWND g_mainWindow;
 HWND g_fileList;
 HWND g_statusBar;
 
+MainWindowParts Parts() { return {g_mainWindow, g_fileList, g_statusBar}; }
+
 void CreateStatusBar(HWND window) {
   g_statusBar = CreateStatusWindowA(WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP | CCS_BOTTOM, "", window, IDC_STATUS_BAR);
   int rightEdges[1] = {-1};
@@ -43,21 +45,21 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_PAINT: {
       PAINTSTRUCT paint;
       BeginPaint(window, &paint);
-      ShowProjectPath();
+      ShowProjectPath(g_statusBar);
       EndPaint(window, &paint);
       return 0;
     }
     case WM_ACTIVATE:
       return 0;
     case WM_CLOSE:
-      RunExitSequence(window);
+      RunExitSequence(Parts());
       return 0;
     case WM_DESTROY:
       g_mainWindow = g_fileList = g_statusBar = nullptr;
       PostQuitMessage(0);
       return 0;
     case WM_COMMAND:
-      RunMainCommand(window, LOWORD(wParam));
+      if (RunMainCommand(Parts(), LOWORD(wParam))) ShowProjectPath(g_statusBar);
       return 0;
     default:
       return DefWindowProcA(window, message, wParam, lParam);
@@ -106,29 +108,8 @@ HWND MainWindow() { return g_mainWindow; }
 HWND FileListControl() { return g_fileList; }
 HWND StatusBarControl() { return g_statusBar; }
 
-void ShowProjectPath() {
-  if (!g_statusBar) return;  // not yet made while the last project is read
+void ShowProjectPath(HWND statusBar) {
+  if (!statusBar) return;  // not yet made while the last project is read
   // The whole path: the status bar has room for every byte of it.
-  SendMessageA(g_statusBar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(g_model.projectPath.CStr()));
-}
-
-void RunExitSequence(HWND window) {
-  ListViewRows rows(g_fileList);
-  if (ModelHasContent(g_model, rows)) {
-    const bool pathEmpty = g_model.projectPath.Empty();
-    switch (MessageBoxA(window, "ファイルを保存しますか？", "終了", MB_YESNOCANCEL)) {
-      case IDYES:
-        if (pathEmpty)
-          SaveProjectAs(window);
-        else
-          SaveProject(window);
-        break;
-      case IDNO:
-        break;
-      default:
-        return;
-    }
-  }
-  SaveFolderMemory();
-  DestroyWindow(window);
+  SendMessageA(statusBar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(g_model.projectPath.CStr()));
 }

@@ -23,9 +23,5 @@ HWND MainWindow();
 HWND FileListControl();  // the list view, control 300; null when no window
 HWND StatusBarControl();
 
-// Puts the project path into the status bar's only part.
-void ShowProjectPath();
-
-// Asks whether to save when the model has content, writes the folder memory
-// and destroys the window; does nothing more when the author cancels.
-void RunExitSequence(HWND window);
+// Puts the project path into the status bar's only part (nothing without one).
+void ShowProjectPath(HWND statusBar);

@@ -8,7 +8,6 @@
 #include "authoring/core/project_file.h"
 #include "authoring/win32/project_storage.h"
 #include "authoring/win32/file_list_view.h"
-#include "authoring/win32/main_window.h"
 #include "authoring/win32/authoring_state.h"
 
 namespace {
@@ -41,37 +40,58 @@ bool ChooseProjectFile(OPENFILENAMEA& dialog, BOOL(WINAPI* show)(OPENFILENAMEA*)
 }
 }  // namespace
 
-void NewProject() {
-  ListViewRows rows;
+bool NewProject(MainWindowParts parts) {
+  ListViewRows rows(parts.list);
   ClearModel(g_model, rows);
   g_model.projectPath.Clear();
-  ShowProjectPath();
+  return true;
 }
 
-void OpenProject(HWND owner) {
+bool OpenProject(MainWindowParts parts) {
   Text256 chosen;
-  OPENFILENAMEA dialog = ProjectDialog(owner, chosen, "タイマーデーターの読込");
-  if (!ChooseProjectFile(dialog, GetOpenFileNameA, chosen)) return;
+  OPENFILENAMEA dialog = ProjectDialog(parts.window, chosen, "タイマーデーターの読込");
+  if (!ChooseProjectFile(dialog, GetOpenFileNameA, chosen)) return false;
   g_model.projectPath.Store(chosen.View());
-  ListViewRows rows;
-  if (ReadProjectFile(owner, rows)) ShowProjectPath();
+  ListViewRows rows(parts.list);
+  return ReadProjectFile(parts.window, rows);
 }
 
-void SaveProject(HWND owner) {
-  ListViewRows rows;
-  if (WriteProjectFile(owner, rows)) ShowProjectPath();
+bool SaveProject(MainWindowParts parts) {
+  ListViewRows rows(parts.list);
+  return WriteProjectFile(parts.window, rows);
 }
 
-void SaveProjectAs(HWND owner) {
+bool SaveProjectAs(MainWindowParts parts) {
   Text256 chosen;
-  OPENFILENAMEA dialog = ProjectDialog(owner, chosen, "タイマーデーターの書込");
-  if (!ChooseProjectFile(dialog, GetSaveFileNameA, chosen)) return;
+  OPENFILENAMEA dialog = ProjectDialog(parts.window, chosen, "タイマーデーターの書込");
+  if (!ChooseProjectFile(dialog, GetSaveFileNameA, chosen)) return false;
   const std::string path = ProjectPathWithIniExtension(chosen.View());
   if (path.empty()) {
     // No room for ".ini": a cut path would name some other file.
-    ShowFileOpenError(owner);
-    return;
+    ShowFileOpenError(parts.window);
+    return false;
   }
   g_model.projectPath.Store(path);
-  SaveProject(owner);
+  return SaveProject(parts);
+}
+
+void RunExitSequence(MainWindowParts parts) {
+  ListViewRows rows(parts.list);
+  if (ModelHasContent(g_model, rows)) {
+    const bool pathEmpty = g_model.projectPath.Empty();
+    switch (MessageBoxA(parts.window, "ファイルを保存しますか？", "終了", MB_YESNOCANCEL)) {
+      case IDYES:
+        if (pathEmpty)
+          SaveProjectAs(parts);
+        else
+          SaveProject(parts);
+        break;
+      case IDNO:
+        break;
+      default:
+        return;
+    }
+  }
+  SaveFolderMemory();
+  DestroyWindow(parts.window);
 }

@@ -1,9 +1,15 @@
-// The file menu's project commands: new, open, save, save as.
+// The file menu's project commands: new, open, save, save as and exit.
 #pragma once
 
-#include <windows.h>
+#include "authoring/win32/main_window_parts.h"
 
-void NewProject();
-void OpenProject(HWND owner);
-void SaveProject(HWND owner);
-void SaveProjectAs(HWND owner);
+// Each returns true when the project path changed: the window then shows
+// it in its status bar.
+bool NewProject(MainWindowParts parts);
+bool OpenProject(MainWindowParts parts);
+bool SaveProject(MainWindowParts parts);
+bool SaveProjectAs(MainWindowParts parts);
+
+// Asks whether to save when the model has content, writes the folder memory
+// and destroys the window; does nothing more when the author cancels.
+void RunExitSequence(MainWindowParts parts);

@@ -8,6 +8,7 @@
 #include "applier/resources/resource_ids.h"
 #include "applier_test_support.h"
 #include "tests/harness/harness.h"
+#include "tests/support/win32/dialog_template.h"
 
 using namespace applier;
 using namespace applier_test;
@@ -92,86 +93,13 @@ TEST(DialogResources, Results) {
 // dialog units; the dialog's own size, styles, caption and font.
 namespace {
 
-struct TemplateItem {
-  int id;
-  std::string className;  // upper case
-  std::string text;       // code page 932
-  DWORD style;
-  DWORD exStyle;
-  int x, y, cx, cy;
-};
+using TemplateItem = test_support::DialogTemplateItem;
 
-struct DialogTemplate {
-  DWORD style = 0, exStyle = 0;
-  int cx = 0, cy = 0;
-  std::string caption, face;
-  int pointSize = 0;
-  std::vector<TemplateItem> items;
-};
-
-std::string Cp932(const WCHAR* text) {
-  char bytes[512] = {};
-  WideCharToMultiByte(932, 0, text, -1, bytes, sizeof bytes - 1, nullptr, nullptr);
-  return bytes;
-}
-
-// A name or an ordinal (0xFFFF and a number); the position moves past it.
-std::string NameOrOrdinal(const WORD*& at) {
-  if (*at == 0xFFFF) {
-    const WORD ordinal = at[1];
-    at += 2;
-    static const char* const kClasses[] = {"BUTTON", "EDIT", "STATIC", "LISTBOX", "SCROLLBAR", "COMBOBOX"};
-    return ordinal >= 0x80 && ordinal <= 0x85 ? kClasses[ordinal - 0x80] : "#" + std::to_string(ordinal);
-  }
-  std::string text = Cp932(reinterpret_cast<const WCHAR*>(at));
-  while (*at) ++at;
-  ++at;
-  return text;
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-DialogTemplate ReadTemplate(int resource) {
-  DialogTemplate dialog;
-  HRSRC found = FindResourceA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resource), reinterpret_cast<LPCSTR>(RT_DIALOG));
-  if (!found) return dialog;
-  const auto* base = static_cast<const BYTE*>(LockResource(LoadResource(GetModuleHandleA(nullptr), found)));
-  const WORD* at = reinterpret_cast<const WORD*>(base);
-  if (at[0] != 1 || at[1] != 0xFFFF) return dialog;  // DIALOGEX only
-  const DWORD* longs = reinterpret_cast<const DWORD*>(at + 2);
-  dialog.exStyle = longs[1];
-  dialog.style = longs[2];
-  at = reinterpret_cast<const WORD*>(longs + 3);
-  const int count = at[0];
-  dialog.cx = static_cast<short>(at[3]);
-  dialog.cy = static_cast<short>(at[4]);
-  at += 5;
-  NameOrOrdinal(at);  // menu
-  NameOrOrdinal(at);  // class
-  dialog.caption = NameOrOrdinal(at);
-  if (dialog.style & DS_SETFONT) {
-    dialog.pointSize = at[0];
-    at += 3;  // size, weight, italic and character set
-    dialog.face = NameOrOrdinal(at);
-  }
-  for (int i = 0; i < count; ++i) {
-    at = reinterpret_cast<const WORD*>(base + ((reinterpret_cast<const BYTE*>(at) - base + 3) & ~3));
-    longs = reinterpret_cast<const DWORD*>(at);
-    TemplateItem item;
-    item.exStyle = longs[1];
-    item.style = longs[2];
-    const short* place = reinterpret_cast<const short*>(longs + 3);
-    item.x = place[0], item.y = place[1], item.cx = place[2], item.cy = place[3];
-    item.id = static_cast<int>(*reinterpret_cast<const DWORD*>(place + 4));
-    at = reinterpret_cast<const WORD*>(place + 6);
-    item.className = Upper(NameOrOrdinal(at));
-    item.text = NameOrOrdinal(at);
-    at = reinterpret_cast<const WORD*>(reinterpret_cast<const BYTE*>(at) + 2 + at[0]);  // creation data
-    dialog.items.push_back(item);
-  }
+test_support::DialogTemplate ReadTemplate(int resource) {
+  const test_support::DialogTemplate dialog = test_support::ReadDialogTemplate(resource);
+  EXPECT_TRUE(dialog.found) << resource;
+  EXPECT_EQ(dialog.version, 1) << resource;  // DIALOGEX only
+  EXPECT_EQ(dialog.signature, 0xFFFF) << resource;
   return dialog;
 }
 
@@ -184,7 +112,7 @@ constexpr DWORD kEdges = WS_EX_STATICEDGE | WS_EX_CLIENTEDGE;
 
 void ExpectTemplate(int resource, DWORD style, DWORD exStyle, int cx, int cy, const char* caption,
                     const std::vector<TemplateItem>& expected) {
-  const DialogTemplate dialog = ReadTemplate(resource);
+  const test_support::DialogTemplate dialog = ReadTemplate(resource);
   EXPECT_EQ(dialog.style & ~DS_SETFONT, style) << resource;
   EXPECT_EQ(dialog.exStyle, exStyle) << resource;
   EXPECT_EQ(dialog.cx, cx) << resource;

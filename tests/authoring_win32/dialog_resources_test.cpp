@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "authoring/resources/resource_ids.h"
+#include "tests/support/win32/dialog_template.h"
 
 namespace {
 struct Control {
@@ -28,93 +29,27 @@ struct Template {
   std::vector<Control> controls;
 };
 
-// Reads a DLGTEMPLATEEX; texts come back as code page 932 bytes.
-class TemplateReader {
- public:
-  explicit TemplateReader(const BYTE* bytes) : at_(bytes) {}
-
-  Template Read() {
-    Template dialog;
-    EXPECT_EQ(Word(), 1);       // dlgVer
-    EXPECT_EQ(Word(), 0xFFFF);  // signature of the extended form
-    DWordAt();                  // help id
-    dialog.exStyle = DWordAt();
-    dialog.style = DWordAt();
-    const int count = Word();
-    dialog.x = Short(), dialog.y = Short(), dialog.cx = Short(), dialog.cy = Short();
-    EXPECT_EQ(NameOrOrdinal(), "");  // no menu
-    EXPECT_EQ(NameOrOrdinal(), "");  // the standard dialog class
-    dialog.caption = Text();
-    if (dialog.style & DS_SETFONT) {
-      dialog.pointSize = Word();
-      Word();   // weight
-      at_ += 2;  // italic, character set
-      dialog.face = Text();
-    }
-    for (int i = 0; i < count; ++i) {
-      Align();
-      Control control{};
-      DWordAt();  // help id
-      DWordAt();  // extended style
-      control.style = DWordAt();
-      control.x = Short(), control.y = Short(), control.cx = Short(), control.cy = Short();
-      control.id = static_cast<int>(DWordAt());
-      control.kind = NameOrOrdinal();
-      CharUpperA(control.kind.data());  // a class by name or by ordinal is the same class
-      control.text = NameOrOrdinal();
-      at_ += Word();  // creation data
-      dialog.controls.push_back(control);
-    }
-    return dialog;
-  }
-
- private:
-  WORD Word() {
-    WORD value;
-    memcpy(&value, at_, 2);
-    at_ += 2;
-    return value;
-  }
-  short Short() { return static_cast<short>(Word()); }
-  DWORD DWordAt() {
-    DWORD value;
-    memcpy(&value, at_, 4);
-    at_ += 4;
-    return value;
-  }
-  void Align() { at_ = reinterpret_cast<const BYTE*>((reinterpret_cast<UINT_PTR>(at_) + 3) & ~UINT_PTR{3}); }
-  std::string Text() {
-    std::wstring wide;
-    for (WORD c = Word(); c; c = Word()) wide.push_back(static_cast<wchar_t>(c));
-    char bytes[1024] = {};
-    WideCharToMultiByte(932, 0, wide.c_str(), -1, bytes, sizeof bytes, nullptr, nullptr);
-    return bytes;
-  }
-  std::string NameOrOrdinal() {
-    WORD first;
-    memcpy(&first, at_, 2);
-    if (first == 0) {
-      at_ += 2;
-      return "";
-    }
-    if (first != 0xFFFF) return Text();
-    at_ += 2;
-    switch (Word()) {
-      case 0x80: return "BUTTON";
-      case 0x81: return "EDIT";
-      case 0x82: return "STATIC";
-      case 0x85: return "COMBOBOX";
-      default: return "?";
-    }
-  }
-  const BYTE* at_;
-};
-
+// The shared reader's template in this test's terms; the form itself is
+// checked here: extended, no menu, the standard dialog class.
 Template LoadTemplate(int resource) {
-  HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(resource), MAKEINTRESOURCEA(5) /* RT_DIALOG */);
-  EXPECT_NE(found, nullptr) << resource;
-  if (!found) return {};
-  return TemplateReader(static_cast<const BYTE*>(LockResource(LoadResource(nullptr, found)))).Read();
+  const test_support::DialogTemplate read = test_support::ReadDialogTemplate(resource);
+  EXPECT_TRUE(read.found) << resource;
+  EXPECT_EQ(read.version, 1) << resource;            // dlgVer
+  EXPECT_EQ(read.signature, 0xFFFF) << resource;     // signature of the extended form
+  EXPECT_EQ(read.menu, "") << resource;              // no menu
+  EXPECT_EQ(read.windowClass, "") << resource;       // the standard dialog class
+  Template dialog;
+  dialog.style = read.style;
+  dialog.exStyle = read.exStyle;
+  dialog.x = static_cast<short>(read.x), dialog.y = static_cast<short>(read.y);
+  dialog.cx = static_cast<short>(read.cx), dialog.cy = static_cast<short>(read.cy);
+  dialog.caption = read.caption;
+  dialog.pointSize = static_cast<WORD>(read.pointSize);
+  dialog.face = read.face;
+  for (const test_support::DialogTemplateItem& item : read.items)
+    dialog.controls.push_back({item.id, item.className, item.text, item.style, static_cast<short>(item.x),
+                               static_cast<short>(item.y), static_cast<short>(item.cx), static_cast<short>(item.cy)});
+  return dialog;
 }
 
 constexpr DWORD kDialogStyle =

@@ -236,7 +236,7 @@ TEST_F(MainWindowTest, LongProjectPathIsShownWhole) {
   OpenMainWindow();
   const std::string path = "C:\\" + std::string(240, 'p') + ".ini";
   g_model.projectPath.Store(path);
-  ShowProjectPath();
+  ShowProjectPath(StatusBarControl());
   EXPECT_EQ(harness::StatusBarText(StatusBar()), path);
 }
 

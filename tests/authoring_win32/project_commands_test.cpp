@@ -184,7 +184,7 @@ TEST_F(ProjectCommandsTest, FailedOpenKeepsTheModel) {
   AddRow("kept.txt", "C:\\Kept", "3", "2000/01/01 00:00");
   g_model.titleBlock.title.Store("kept");
   g_model.projectPath.Store(start_.File("before.ini"));
-  ShowProjectPath();
+  ShowProjectPath(StatusBarControl());
   watcher_.ExpectFileDialog("タイマーデーターの読込", start_.File("missing.ini").c_str());
   watcher_.ExpectMessageBox("ﾌｧｲﾙｴﾗｰ", IDOK);
   harness::SendCommand(window_, 37827);
@@ -213,7 +213,7 @@ TEST_F(ProjectCommandsTest, NewEmptiesTheModelAndThePathButKeepsTheLastUsedFolde
   g_model.exchangeTable.items[99].newNames[99].Store("last");
   g_model.projectPath.Store(start_.File("p.ini"));
   g_model.lastUsedFolder.Store("C:\\Data");
-  ShowProjectPath();
+  ShowProjectPath(StatusBarControl());
   harness::SendCommand(window_, 37826);
 
   EXPECT_TRUE(Rows().empty());

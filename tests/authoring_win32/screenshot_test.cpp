@@ -23,7 +23,7 @@ TEST_F(MainWindowScreenshot, WithRowsAndStatusBar) {
   AddRow("本体.exe", "C:\\Update\\New", "1327104", "2026/12/02 11:48");
   AddRow("logo.bmp", "C:\\Update\\New\\画像", "30054", "2026/10/15 08:00");
   g_model.projectPath.Store("C:\\Update\\sample.ini");
-  ShowProjectPath();  // as after a save
+  ShowProjectPath(StatusBarControl());  // as after a save
   // Give every child its paint before the pixels are read.
   harness::PumpMessagesUntil([] { return false; }, 500);
   ASSERT_TRUE(harness::SaveScreenshotPng(window_, target.c_str()));
