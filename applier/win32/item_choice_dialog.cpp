@@ -3,23 +3,11 @@
 #include "applier/win32/dialogs.h"
 #include "applier/core/item_choice.h"
 #include "applier/resources/resource_ids.h"
+#include "common/win32/title_paint.h"
 
 namespace applier {
 
 namespace {
-
-struct TextPlace {
-  const Text256 TitleBlock::*text;
-  int x, y;
-};
-
-// Pixels of the client area: they do not scale with the dialog's font.
-const TextPlace kTitlePlaces[] = {
-    {&TitleBlock::title, 3, 4},
-    {&TitleBlock::comment1, 8, 32},
-    {&TitleBlock::comment2, 8, 52},
-    {&TitleBlock::creator, 8, 222},
-};
 
 }  // namespace
 
@@ -38,14 +26,10 @@ void FillItemChoice(HWND dialog) {
 }
 
 void PaintTitleBlock(HWND dialog) {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(dialog, &paint);
-  SetBkMode(dc, TRANSPARENT);
-  for (const TextPlace& place : kTitlePlaces) {
-    const Text256& text = g_titleBlock.*place.text;
-    TextOutA(dc, place.x, place.y, text.CStr(), static_cast<int>(text.Length()));
-  }
-  EndPaint(dialog, &paint);
+  PaintPlacedTexts(dialog, {{g_titleBlock.title.View(), 3, 4},
+                            {g_titleBlock.comment1.View(), 8, 32},
+                            {g_titleBlock.comment2.View(), 8, 52},
+                            {g_titleBlock.creator.View(), 8, 222}});
 }
 
 void ChooseItem(HWND dialog) {

@@ -9,6 +9,7 @@
 #include "applier/core/result_rows.h"
 #include "applier/resources/resource_ids.h"
 #include "common/win32/list_view_cells.h"
+#include "common/win32/title_paint.h"
 
 namespace applier {
 
@@ -41,13 +42,7 @@ void InsertResultRow(int row, const ResultRow& texts) {
   SetListViewItem(g_resultsList, row, 3, texts.newName.View());
 }
 
-void PaintResultsTitle(HWND dialog) {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(dialog, &paint);
-  SetBkMode(dc, TRANSPARENT);
-  TextOutA(dc, 3, 4, g_titleBlock.title.CStr(), static_cast<int>(g_titleBlock.title.Length()));
-  EndPaint(dialog, &paint);
-}
+void PaintResultsTitle(HWND dialog) { PaintPlacedTexts(dialog, {{g_titleBlock.title.View(), 3, 4}}); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // Search notice, dialog 3: shown while the fixed drives are searched.
 #include "applier/win32/dialogs.h"
+#include "common/win32/title_paint.h"
 
 namespace applier {
 
@@ -16,14 +17,9 @@ INT_PTR CALLBACK SearchNoticeProc(HWND dialog, UINT message, WPARAM, LPARAM) {
     case WM_INITDIALOG:
       g_progressShown = false;
       return TRUE;
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(dialog, &paint);
-      SetBkMode(dc, TRANSPARENT);
-      TextOutA(dc, 5, 50, g_searchText.CStr(), static_cast<int>(g_searchText.Length()));
-      EndPaint(dialog, &paint);
+    case WM_PAINT:
+      PaintPlacedTexts(dialog, {{g_searchText.View(), 5, 50}});
       return FALSE;
-    }
     case WM_CLOSE:
       EndDialog(dialog, IDOK);
       return FALSE;
