@@ -8,7 +8,7 @@
 
 #include "common/title_block.h"
 
-constexpr const char* kDescriptionFileName = "Tarvelmond.txt";
+inline constexpr const char* kDescriptionFileName = "Tarvelmond.txt";
 
 constexpr int kMaxItems = 100;
 constexpr int kMaxPairs = 100;               // pairs of one item
@@ -16,15 +16,15 @@ constexpr int kDescriptionReadLimit = 5000;  // bytes of the file the applier re
 
 // Every line begins with one of these four-byte keys; a value follows the
 // first five. Lines end in CR LF.
-constexpr char kTitleKey[] = "TIT=";
-constexpr char kComment1Key[] = "CM1=";
-constexpr char kComment2Key[] = "CM2=";
-constexpr char kCreatorKey[] = "CRA=";
-constexpr char kNameKey[] = "NAM=";      // opens an item
-constexpr char kOldNameKey[] = "MOT=";
-constexpr char kNewNameKey[] = "NEW=";
-constexpr char kPairEndKey[] = "FEND";   // closes a pair
-constexpr char kItemEndKey[] = "NEND";   // closes an item
+inline constexpr char kTitleKey[] = "TIT=";
+inline constexpr char kComment1Key[] = "CM1=";
+inline constexpr char kComment2Key[] = "CM2=";
+inline constexpr char kCreatorKey[] = "CRA=";
+inline constexpr char kNameKey[] = "NAM=";      // opens an item
+inline constexpr char kOldNameKey[] = "MOT=";
+inline constexpr char kNewNameKey[] = "NEW=";
+inline constexpr char kPairEndKey[] = "FEND";   // closes a pair
+inline constexpr char kItemEndKey[] = "NEND";   // closes an item
 
 // The used items of either program's table: they end at the first empty
 // name, and there are never more than kMaxItems.

@@ -23,11 +23,11 @@ PairOwnerRef PairOwners::Create(int place) {
   return owner;
 }
 
-std::vector<PairOwnerRef> PairOwners::Live() {
-  std::vector<PairOwnerRef> live;
-  for (const auto& weak : owners_)
-    if (PairOwnerRef owner = weak.lock()) live.push_back(std::move(owner));
-  return live;
+void PairOwners::MoveAll(const std::array<int, kMaxItems>& newPlace) {
+  for (const auto& weak : owners_) {
+    const PairOwnerRef owner = weak.lock();
+    if (owner && owner->place >= 0 && owner->place < kMaxItems) owner->place = newPlace[owner->place];
+  }
 }
 
 void LoadOwnedPairs(const ExchangeTable& table, const PairOwner& owner, PairList& pairs) {
@@ -51,8 +51,8 @@ void StoreOwnedPairs(ExchangeTable& table, PairOwner& owner, const PairList& pai
 
 void StoreItems(ExchangeTable& table, PairOwners& all, const std::vector<Text256>& names,
                 const std::vector<PairOwnerRef>& owners) {
-  // The table being rebuilt: 5 MB, never on a stack.
-  const auto rebuilt = std::make_unique<ExchangeTable>();
+  // The table being rebuilt: 5 MB, never on a stack; nothing below throws.
+  ExchangeTable* const rebuilt = new ExchangeTable;
   const int count = static_cast<int>(std::min({names.size(), owners.size(), static_cast<std::size_t>(kMaxItems)}));
   std::array<int, kMaxItems> newPlace;
   newPlace.fill(kGone);
@@ -75,12 +75,11 @@ void StoreItems(ExchangeTable& table, PairOwners& all, const std::vector<Text256
     ClearPairs(rebuilt->items[i]);
   }
   table = *rebuilt;
+  delete rebuilt;
 
   // Owners of other editors follow their names too; a place that lost its
   // name takes no more pairs.
-  for (const PairOwnerRef& owner : all.Live()) {
-    if (owner->place >= 0 && owner->place < kMaxItems) owner->place = newPlace[owner->place];
-  }
+  all.MoveAll(newPlace);
   for (int i = 0; i < count; ++i) {
     owners[i]->place = i;
     owners[i]->pending.reset();

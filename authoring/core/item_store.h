@@ -32,8 +32,8 @@ class PairOwners {
  public:
   // A new owner of the place (or kNotStored), followed by every later Store.
   PairOwnerRef Create(int place);
-  // Each owner still held by someone.
-  std::vector<PairOwnerRef> Live();
+  // Every owner still held by someone moves from place p to newPlace[p].
+  void MoveAll(const std::array<int, kMaxItems>& newPlace);
 
  private:
   std::vector<std::weak_ptr<PairOwner>> owners_;
