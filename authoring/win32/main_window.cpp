@@ -32,7 +32,7 @@ void CreateMainWindowContents(HWND window) {
   g_fileList = CreateFileListControl(window);
   if (!g_model.projectPath.Empty()) {
     ListViewRows rows(g_fileList);
-    ReadProjectFile(window, rows);
+    ReadProjectFile(window, rows, g_model.projectPath.Str());
   }
   CreateStatusBar(window);
 }

@@ -51,9 +51,10 @@ bool OpenProject(MainWindowParts parts) {
   Text256 chosen;
   OPENFILENAMEA dialog = ProjectDialog(parts.window, chosen, "タイマーデーターの読込");
   if (!ChooseProjectFile(dialog, GetOpenFileNameA, chosen)) return false;
-  g_model.projectPath.Store(chosen.View());
+  // The path becomes the project's only once it was read: a later save
+  // must not write this model over a file that failed to open.
   ListViewRows rows(parts.list);
-  return ReadProjectFile(parts.window, rows);
+  return ReadProjectFile(parts.window, rows, chosen.Str());
 }
 
 bool SaveProject(MainWindowParts parts) {
@@ -81,10 +82,9 @@ void RunExitSequence(MainWindowParts parts) {
     const bool pathEmpty = g_model.projectPath.Empty();
     switch (MessageBoxA(parts.window, "ファイルを保存しますか？", "終了", MB_YESNOCANCEL)) {
       case IDYES:
-        if (pathEmpty)
-          SaveProjectAs(parts);
-        else
-          SaveProject(parts);
+        // Work that was not saved is not thrown away: the author stays in
+        // the tool and can save elsewhere.
+        if (!(pathEmpty ? SaveProjectAs(parts) : SaveProject(parts))) return;
         break;
       case IDNO:
         break;

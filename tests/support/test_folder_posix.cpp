@@ -1,8 +1,10 @@
 // TestFolder natively: below /tmp, removed with std::filesystem.
+#include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -24,3 +26,19 @@ std::string TestFolder::File(std::string_view name) const { return path_ + '/' +
 void TestFolder::MakeFolder(std::string_view name) const { mkdir(File(name).c_str(), 0755); }
 
 void TestFolder::MakeReadOnly(std::string_view name) const { chmod(File(name).c_str(), 0444); }
+
+char TestFolder::Separator() const { return '/'; }
+
+std::vector<std::string> TestFolder::Names(std::string_view inner) const {
+  const std::string folder = inner.empty() ? path_ : File(inner);
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
