@@ -20,14 +20,14 @@ bool WriteProjectFile(HWND owner, const FileListRows& rows) {
   return true;
 }
 
-bool ReadProjectFile(HWND owner, FileListRows& rows) {
-  const std::optional<std::string> bytes =
-      g_model.projectPath.Empty() ? std::nullopt : ReadFileBytes(g_model.projectPath.Str(), kMaxProjectFileBytes);
+bool ReadProjectFile(HWND owner, FileListRows& rows, const std::string& path) {
+  const std::optional<std::string> bytes = path.empty() ? std::nullopt : ReadFileBytes(path, kMaxProjectFileBytes);
   if (!bytes) {
     ShowFileOpenError(owner);
     return false;
   }
   ParseProjectFile(*bytes, g_model, rows);
+  g_model.projectPath.Store(path);
   return true;
 }
 

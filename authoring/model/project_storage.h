@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "authoring/model/exchange_model.h"
 
 // "ﾌｧｲﾙが開けません" / "ﾌｧｲﾙｴﾗｰ", warning icon: a text file could not be opened.
@@ -13,9 +15,10 @@ void ShowFileOpenError(HWND owner);
 // file error, leaves any existing file as it was and returns false.
 bool WriteProjectFile(HWND owner, const FileListRows& rows);
 
-// Replaces g_model and the rows by the file at g_model.projectPath. On
-// failure shows the file error, changes nothing and returns false.
-bool ReadProjectFile(HWND owner, FileListRows& rows);
+// Replaces g_model and the rows by the file at path, which then becomes the
+// project path. On failure shows the file error, changes nothing (the
+// project path included) and returns false.
+bool ReadProjectFile(HWND owner, FileListRows& rows, const std::string& path);
 
 // Records the start folder and restores the last-used folder and the
 // project path from "SetTarvelmond.qsv" in it.

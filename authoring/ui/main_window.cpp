@@ -29,7 +29,7 @@ void CreateMainWindowContents(HWND window) {
   g_fileList = CreateFileListControl(window);
   if (!g_model.projectPath.Empty()) {
     ListViewRows rows(g_fileList);
-    ReadProjectFile(window, rows);
+    ReadProjectFile(window, rows, g_model.projectPath.Str());
   }
   CreateStatusBar(window);
 }
@@ -117,10 +117,9 @@ void RunExitSequence(HWND window) {
     const bool pathEmpty = g_model.projectPath.Empty();
     switch (MessageBoxA(window, "ファイルを保存しますか？", "終了", MB_YESNOCANCEL)) {
       case IDYES:
-        if (pathEmpty)
-          SaveProjectAs(window);
-        else
-          SaveProject(window);
+        // Work that was not saved is not thrown away: the author stays in
+        // the tool and can save elsewhere.
+        if (!(pathEmpty ? SaveProjectAs(window) : SaveProject(window))) return;
         break;
       case IDNO:
         break;

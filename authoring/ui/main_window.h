@@ -27,5 +27,6 @@ HWND StatusBarControl();
 void ShowProjectPath();
 
 // Asks whether to save when the model has content, writes the folder memory
-// and destroys the window; does nothing more when the author cancels.
+// and destroys the window; does nothing more when the author cancels or the
+// save that was asked for did not happen.
 void RunExitSequence(HWND window);

@@ -51,26 +51,29 @@ void OpenProject(HWND owner) {
   Text256 chosen;
   OPENFILENAMEA dialog = ProjectDialog(owner, chosen, "タイマーデーターの読込");
   if (!ChooseProjectFile(dialog, GetOpenFileNameA, chosen)) return;
-  g_model.projectPath.Store(chosen.View());
+  // The path becomes the project's only once it was read: a later save
+  // must not write this model over a file that failed to open.
   ListViewRows rows;
-  if (ReadProjectFile(owner, rows)) ShowProjectPath();
+  if (ReadProjectFile(owner, rows, chosen.Str())) ShowProjectPath();
 }
 
-void SaveProject(HWND owner) {
+bool SaveProject(HWND owner) {
   ListViewRows rows;
-  if (WriteProjectFile(owner, rows)) ShowProjectPath();
+  if (!WriteProjectFile(owner, rows)) return false;
+  ShowProjectPath();
+  return true;
 }
 
-void SaveProjectAs(HWND owner) {
+bool SaveProjectAs(HWND owner) {
   Text256 chosen;
   OPENFILENAMEA dialog = ProjectDialog(owner, chosen, "タイマーデーターの書込");
-  if (!ChooseProjectFile(dialog, GetSaveFileNameA, chosen)) return;
+  if (!ChooseProjectFile(dialog, GetSaveFileNameA, chosen)) return false;
   const std::string path = ProjectPathWithIniExtension(chosen.View());
   if (path.empty()) {
     // No room for ".ini": a cut path would name some other file.
     ShowFileOpenError(owner);
-    return;
+    return false;
   }
   g_model.projectPath.Store(path);
-  SaveProject(owner);
+  return SaveProject(owner);
 }

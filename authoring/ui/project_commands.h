@@ -5,5 +5,7 @@
 
 void NewProject();
 void OpenProject(HWND owner);
-void SaveProject(HWND owner);
-void SaveProjectAs(HWND owner);
+// True when the project file was written; false when the dialog was
+// cancelled, the name refused or the write failed (its message shown).
+bool SaveProject(HWND owner);
+bool SaveProjectAs(HWND owner);

@@ -256,7 +256,7 @@ TEST_F(MainWindowTest, ExitWithAnEmptyModelClosesAtOnceAndWritesTheFolderMemory)
   EXPECT_EQ(memory.substr(256), std::string(256, '\0'));                        // no project
 }
 
-TEST_F(MainWindowTest, ExitYesWithoutProjectPathOpensTheSaveDialogAndCancellingStillCloses) {
+TEST_F(MainWindowTest, ExitYesWithoutProjectPathOpensTheSaveDialogAndCancellingKeepsTheWindow) {
   OpenMainWindow();
   AddRow("a.dll", "C:\\New", "512", "1999/01/02 03:04");
   watcher_.ExpectMessageBox("終了", IDYES);
@@ -269,7 +269,59 @@ TEST_F(MainWindowTest, ExitYesWithoutProjectPathOpensTheSaveDialogAndCancellingS
   EXPECT_EQ(shown[0].buttons, static_cast<UINT>(MB_YESNOCANCEL));
   EXPECT_EQ(shown[0].icon, 0u);
   EXPECT_EQ(shown[1].kind, harness::WindowKind::kFileDialog);
+  EXPECT_TRUE(IsWindow(window_));
+  EXPECT_FALSE(TakeQuitMessage());
+  EXPECT_EQ(Rows().size(), 1u);
+  EXPECT_EQ(GetFileAttributesA(start_.File(kFolderMemoryFileName).c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// "Yes" whose save did not happen stops the exit: the window, the rows and
+// the project path stay, the folder memory is not written, and the author
+// can then save elsewhere and leave.
+TEST_F(MainWindowTest, ExitYesWhoseSaveFailedKeepsTheWindowAndTheRows) {
+  const std::string tooLongFolder = start_.File(std::string(200, 'f'));
+  const std::string tooLongForIni = tooLongFolder + "\\" + std::string(253 - tooLongFolder.size() - 1, 'n');
+  const struct {
+    const char* why;
+    std::string projectPath;
+    const char* chosenInSaveDialog;  // when the path is empty
+  } cases[] = {
+      {"read-only file", start_.File("表.ini"), nullptr},
+      {"drive that is gone", "k:\\ソフト\\p.ini", nullptr},
+      {"name too long for .ini", "", tooLongForIni.c_str()},
+  };
+  start_.Write("表.ini", "kept\r\n");
+  start_.MakeReadOnly("表.ini");
+  ASSERT_TRUE(CreateDirectoryA(tooLongFolder.c_str(), nullptr));
+  OpenMainWindow();
+  AddRow("a.dll", "C:\\New", "512", "1999/01/02 03:04");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    watcher_.Clear();
+    g_model.projectPath.Store(c.projectPath);
+    watcher_.ExpectMessageBox("終了", IDYES);
+    if (c.projectPath.empty()) watcher_.ExpectFileDialog("タイマーデーターの書込", c.chosenInSaveDialog);
+    watcher_.ExpectMessageBox("ﾌｧｲﾙｴﾗｰ", IDOK);
+    harness::SendCommand(window_, 29);
+
+    EXPECT_EQ(Captions(watcher_.Shown()).back(), "ﾌｧｲﾙｴﾗｰ|ﾌｧｲﾙが開けません");
+    EXPECT_EQ(watcher_.ExpectNothingElse(), "");
+    ASSERT_TRUE(IsWindow(window_));
+    EXPECT_FALSE(TakeQuitMessage());
+    EXPECT_EQ(Rows(), (std::vector<std::vector<std::string>>{{"a.dll", "C:\\New", "512", "1999/01/02 03:04"}}));
+    EXPECT_EQ(GetFileAttributesA(start_.File(kFolderMemoryFileName).c_str()), INVALID_FILE_ATTRIBUTES);
+  }
+  EXPECT_EQ(start_.Read("表.ini"), "kept\r\n");
+  EXPECT_EQ(GetFileAttributesA(tooLongForIni.c_str()), INVALID_FILE_ATTRIBUTES);
+  RemoveDirectoryA(tooLongFolder.c_str());
+
+  watcher_.Clear();
+  g_model.projectPath.Clear();
+  watcher_.ExpectMessageBox("終了", IDYES);
+  watcher_.ExpectFileDialog("タイマーデーターの書込", start_.File("elsewhere.ini").c_str());
+  harness::SendCommand(window_, 29);
   EXPECT_FALSE(IsWindow(window_));
+  EXPECT_EQ(start_.Read("elsewhere.ini").substr(0, 3), "1\r\n");
   EXPECT_EQ(start_.Read(kFolderMemoryFileName).size(), 512u);
 }
 

@@ -176,23 +176,95 @@ TEST_F(ProjectCommandsTest, OpenReplacesTheModelAndShowsThePath) {
   EXPECT_EQ(harness::StatusBarText(StatusBar()), start_.File("example.ini"));
 }
 
-// The model stays; the path already names the file that failed, and the
-// status bar keeps the previous one until the next paint.
-TEST_F(ProjectCommandsTest, FailedOpenKeepsTheModel) {
+// The model, the project path and the status bar stay as they were, so
+// the next save writes where it wrote before and never over the file that
+// failed to open: one that is not there, or another project that another
+// program holds without sharing.
+TEST_F(ProjectCommandsTest, FailedOpenKeepsTheModelAndThePathAndSaveLeavesTheOtherFileAlone) {
+  const struct {
+    const char* name;
+    bool exists;
+  } cases[] = {{"missing.ini", false}, {"予定.ini", true}};
+  start_.Write("予定.ini", kExampleProject);
   OpenMainWindow();
   AddRow("kept.txt", "C:\\Kept", "3", "2000/01/01 00:00");
   g_model.titleBlock.title.Store("kept");
   g_model.projectPath.Store(start_.File("before.ini"));
   ShowProjectPath();
-  watcher_.ExpectFileDialog("タイマーデーターの読込", start_.File("missing.ini").c_str());
-  watcher_.ExpectMessageBox("ﾌｧｲﾙｴﾗｰ", IDOK);
-  harness::SendCommand(window_, 37827);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    watcher_.Clear();
+    {
+      FileHeldElsewhere held(start_.File("予定.ini"), GENERIC_READ | GENERIC_WRITE, 0);
+      ASSERT_TRUE(held.Held());
+      watcher_.ExpectFileDialog("タイマーデーターの読込", start_.File(c.name).c_str());
+      watcher_.ExpectMessageBox("ﾌｧｲﾙｴﾗｰ", IDOK);
+      harness::SendCommand(window_, 37827);
+      EXPECT_EQ(Captions(watcher_.Shown()).back(), "ﾌｧｲﾙｴﾗｰ|ﾌｧｲﾙが開けません");
+      EXPECT_EQ(Rows(), (std::vector<std::vector<std::string>>{{"kept.txt", "C:\\Kept", "3", "2000/01/01 00:00"}}));
+      EXPECT_EQ(g_model.titleBlock.title.Str(), "kept");
+      EXPECT_EQ(g_model.projectPath.Str(), start_.File("before.ini"));
+      RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+      EXPECT_EQ(harness::StatusBarText(StatusBar()), start_.File("before.ini"));
+    }
+    harness::SendCommand(window_, 22);
+    EXPECT_EQ(start_.Read("before.ini"),
+              "1\r\nkept.txt C:\\Kept 3 2000/01/01 00:00 \r\nTIT=kept\r\nCM1=\r\nCM2=\r\nCRA=\r\n");
+    EXPECT_EQ(start_.Read(c.name), c.exists ? kExampleProject : "<missing>");
+  }
+}
 
-  EXPECT_EQ(Captions(watcher_.Shown()).back(), "ﾌｧｲﾙｴﾗｰ|ﾌｧｲﾙが開けません");
-  EXPECT_EQ(Rows(), (std::vector<std::vector<std::string>>{{"kept.txt", "C:\\Kept", "3", "2000/01/01 00:00"}}));
-  EXPECT_EQ(g_model.titleBlock.title.Str(), "kept");
-  EXPECT_EQ(g_model.projectPath.Str(), start_.File("missing.ini"));
-  EXPECT_EQ(harness::StatusBarText(StatusBar()), start_.File("before.ini"));
+// A path of 254 bytes (its folder far longer than a system temporary name
+// leaves room for, its name ending in the trail byte 0x5C) saves, saves
+// again over itself and opens, and only the project file is left in its
+// folder.
+TEST_F(ProjectCommandsTest, ProjectPathOf254BytesSavesReopensAndLeavesNoTemporaryFile) {
+  const std::string name = "表";
+  const std::string inner(254 - name.size() - 1 - start_.Path().size() - 1, 'd');
+  ASSERT_TRUE(CreateDirectoryA(start_.File(inner).c_str(), nullptr));
+  const std::string path = start_.File(inner) + "\\" + name;
+  ASSERT_EQ(path.size(), 254u);
+  OpenMainWindow();
+  AddRow("a.dll", "C:\\New", "512", "1999/01/02 03:04");
+  FillExampleModel();
+  g_model.projectPath.Store(path);
+  harness::SendCommand(window_, 22);
+  EXPECT_EQ(start_.Read(inner + "\\" + name), kExampleProject);
+  g_model.titleBlock.comment1.Store("again");
+  harness::SendCommand(window_, 22);
+  EXPECT_TRUE(watcher_.Shown().empty());  // no file error
+  EXPECT_EQ(harness::StatusBarText(StatusBar()), path);
+
+  harness::SendCommand(window_, 37826);
+  watcher_.ExpectFileDialog("タイマーデーターの読込", path.c_str());
+  harness::SendCommand(window_, 37827);
+  EXPECT_EQ(g_model.titleBlock.comment1.Str(), "again");
+  EXPECT_EQ(Rows().size(), 1u);
+  EXPECT_EQ(g_model.projectPath.Str(), path);
+  EXPECT_EQ(start_.Names(inner), std::vector<std::string>{name});
+  DeleteFileA(path.c_str());
+  RemoveDirectoryA(start_.File(inner).c_str());
+}
+
+// Another program keeps the project open, sharing reading and writing (as
+// an editor does): it opens, and a save writes the model into it.
+TEST_F(ProjectCommandsTest, ProjectHeldOpenByAnotherProgramOpensAndSaves) {
+  start_.Write("能力.ini", kExampleProject);
+  OpenMainWindow();
+  FileHeldElsewhere held(start_.File("能力.ini"), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  ASSERT_TRUE(held.Held());
+  watcher_.ExpectFileDialog("タイマーデーターの読込", start_.File("能力.ini").c_str());
+  harness::SendCommand(window_, 37827);
+  EXPECT_EQ(Rows(), (std::vector<std::vector<std::string>>{{"a.dll", "C:\\New", "512", "1999/01/02 03:04"}}));
+  EXPECT_EQ(g_model.titleBlock.title.Str(), "T");
+
+  g_model.titleBlock.title.Store("U");
+  harness::SendCommand(window_, 22);
+  EXPECT_EQ(watcher_.Shown().size(), 1u);  // the open dialog; no file error
+  std::string expected = kExampleProject;
+  expected.replace(expected.find("TIT=T"), 5, "TIT=U");
+  EXPECT_EQ(start_.Read("能力.ini"), expected);
+  EXPECT_EQ(start_.Names(), std::vector<std::string>{"能力.ini"});
 }
 
 TEST_F(ProjectCommandsTest, OpenCancelledChangesNothing) {

@@ -1,5 +1,6 @@
 #include "test_folder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -7,6 +8,7 @@
 #include <windows.h>
 static const char kSeparator = '\\';
 #else
+#include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,21 +32,35 @@ TestFolder::TestFolder() {
 #endif
 }
 
-TestFolder::~TestFolder() {
 #ifdef _WIN32
-  std::string pattern = path_ + "\\*";
+// The folder and everything inside it, read-only entries included; a link
+// is removed, never followed.
+static void RemoveTree(const std::string& folder) {
   WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA(pattern.c_str(), &data);
+  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
   if (find != INVALID_HANDLE_VALUE) {
     do {
-      const std::string entry = path_ + "\\" + data.cFileName;
+      const std::string name = data.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string entry = folder + "\\" + name;
       SetFileAttributesA(entry.c_str(), FILE_ATTRIBUTE_NORMAL);
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveDirectoryA(entry.c_str());
-      else DeleteFileA(entry.c_str());
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        if (!RemoveDirectoryA(entry.c_str())) DeleteFileA(entry.c_str());
+      } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(entry);
+      } else {
+        DeleteFileA(entry.c_str());
+      }
     } while (FindNextFileA(find, &data));
     FindClose(find);
   }
-  RemoveDirectoryA(path_.c_str());
+  RemoveDirectoryA(folder.c_str());
+}
+#endif
+
+TestFolder::~TestFolder() {
+#ifdef _WIN32
+  RemoveTree(path_);
 #else
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
@@ -86,3 +102,58 @@ void TestFolder::MakeReadOnly(std::string_view name) const {
   chmod(File(name).c_str(), 0444);
 #endif
 }
+
+char TestFolder::Separator() const { return kSeparator; }
+
+std::vector<std::string> TestFolder::Names(std::string_view inner) const {
+  const std::string folder = inner.empty() ? path_ : File(inner);
+  std::vector<std::string> names;
+#ifdef _WIN32
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
+  if (find != INVALID_HANDLE_VALUE) {
+    do names.push_back(data.cFileName);
+    while (FindNextFileA(find, &data));
+    FindClose(find);
+  }
+#else
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (const dirent* entry = readdir(dir)) names.push_back(entry->d_name);
+    closedir(dir);
+  }
+#endif
+  names.erase(std::remove_if(names.begin(), names.end(),
+                             [](const std::string& name) { return name == "." || name == ".."; }),
+              names.end());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+#ifdef _WIN32
+FileHeldElsewhere::FileHeldElsewhere(const std::string& path, unsigned long access, unsigned long share) {
+  HANDLE file = CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  char program[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, program, MAX_PATH);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION child{};
+  if (!CreateProcessA(program, nullptr, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
+                      &child)) {
+    CloseHandle(file);
+    return;
+  }
+  CloseHandle(child.hThread);
+  process_ = child.hProcess;
+  HANDLE remote = nullptr;
+  held_ = DuplicateHandle(GetCurrentProcess(), file, child.hProcess, &remote, 0, FALSE,
+                          DUPLICATE_SAME_ACCESS | DUPLICATE_CLOSE_SOURCE) != 0;
+}
+
+FileHeldElsewhere::~FileHeldElsewhere() {
+  if (!process_) return;
+  TerminateProcess(process_, 0);
+  WaitForSingleObject(process_, 10000);
+  CloseHandle(process_);
+}
+#endif

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TestFolder {
  public:
@@ -17,7 +18,29 @@ class TestFolder {
   std::string Read(std::string_view name) const;
   void MakeFolder(std::string_view name) const;
   void MakeReadOnly(std::string_view name) const;
+  // Names of the entries inside (or inside its folder `inner`), sorted,
+  // without "." and "..".
+  std::vector<std::string> Names(std::string_view inner = {}) const;
+  char Separator() const;
 
  private:
   std::string path_;
 };
+
+#ifdef _WIN32
+// A file kept open by another process for as long as this lives, with the
+// given access and share mode: a suspended copy of the test program holds
+// the handle and is ended with it.
+class FileHeldElsewhere {
+ public:
+  FileHeldElsewhere(const std::string& path, unsigned long access, unsigned long share);
+  ~FileHeldElsewhere();
+  FileHeldElsewhere(const FileHeldElsewhere&) = delete;
+  FileHeldElsewhere& operator=(const FileHeldElsewhere&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  void* process_ = nullptr;
+  bool held_ = false;
+};
+#endif
