@@ -8,7 +8,7 @@ bool IsPlainFileName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(name[i]);
-    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+    if (IsLeadByte932(c)) {
       ++i;  // a trail byte 0x5C is part of a character, not a separator
     } else if (c == '\\' || c == '/' || c == ':') {
       return false;

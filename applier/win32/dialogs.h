@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +35,36 @@ INT_PTR CALLBACK SearchNoticeProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 void ShowSearchProgress(HWND notice, std::string_view folder);
 
 // --- Drive search (drive_search.cpp).
+// A folder's entries through FindFirstFileA and FindNextFileA.
+class FindFileLister : public FolderLister {
+ public:
+  void ListFolder(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit) override;
+};
+
+// Names compared as the file system compares them: their wide forms, with
+// CompareStringOrdinal without regard to case.
+class OrdinalNameComparer : public NameComparer {
+ public:
+  void SetWanted(const std::vector<std::string_view>& names) override;
+  void SetEntry(std::string_view name) override;
+  bool EntryIs(std::size_t wanted) override;
+  bool SamePath(std::string_view a, std::string_view b) override;
+
+ private:
+  struct Wanted {
+    std::string_view name;
+    bool ascii = true;
+    std::array<WCHAR, Text256::Size()> wide;
+    int wideLength = 0;
+  };
+  enum EntryState { kEntryUnread, kEntryAscii, kEntryOther, kEntryWide };
+  std::vector<Wanted> wanted_;
+  std::string_view entry_;
+  EntryState entryState_ = kEntryUnread;
+  std::array<WCHAR, Text256::Size()> entryWide_;
+  int entryWideLength_ = 0;
+};
+
 // Every wanted file on the fixed drives a to z, one walk per drive for all
 // of them; files directly in the start folder are never reported.
 void SearchFixedDrives(std::vector<WantedFile>& wanted, HWND notice);

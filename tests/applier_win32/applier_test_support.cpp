@@ -4,6 +4,7 @@
 
 #include "applier/core/applier_tables.h"
 #include "applier/core/description_reader.h"
+#include "common/path_text.h"
 #include "tests/harness/harness.h"
 
 using namespace applier;
@@ -35,8 +36,7 @@ void DrainQuitMessage() {
 DriveFolder::DriveFolder(const std::string& parent) {
   static int counter = 0;
   for (;;) {
-    path_ = parent + (parent.back() == '\\' ? "" : "\\") + "tvmtest" + std::to_string(GetCurrentProcessId()) + "_" +
-            std::to_string(++counter);
+    path_ = JoinPath(parent, "tvmtest" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++counter));
     if (CreateDirectoryA(path_.c_str(), nullptr)) break;
     if (GetLastError() != ERROR_ALREADY_EXISTS) {
       path_.clear();
@@ -66,9 +66,12 @@ void RemoveTree(const std::string& path) {
   RemoveDirectoryA(path.c_str());
 }
 
-static void MakeFoldersFor(const std::string& path) {
-  for (size_t at = path.find('\\', 3); at != std::string::npos; at = path.find('\\', at + 1))
-    CreateDirectoryA(path.substr(0, at).c_str(), nullptr);
+// The folders of a path, outermost first; "d:" itself is not made.
+static void MakeFoldersFor(std::string_view path) {
+  const std::string_view folder = FolderOfPath(path);
+  if (FolderOfPath(folder).empty()) return;
+  MakeFoldersFor(folder);
+  CreateDirectoryA(std::string(folder).c_str(), nullptr);
 }
 
 void WriteFileOfSize(const std::string& path, size_t size, char fill) {
@@ -116,7 +119,7 @@ std::string TarvelmondExePath() {
   GetModuleFileNameA(nullptr, self, MAX_PATH);
   std::string path = self;
   // <build>\tests\applier\applier_tests.exe -> <build>\bin\Tarvelmond.exe
-  for (int up = 0; up < 3; ++up) path = path.substr(0, path.find_last_of('\\'));
+  for (int up = 0; up < 3; ++up) path = std::string(FolderOfPath(path));
   return path + "\\bin\\Tarvelmond.exe";
 }
 

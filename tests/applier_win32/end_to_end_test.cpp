@@ -137,3 +137,29 @@ TEST_F(EndToEnd, RunsInADriveRoot) {
   EXPECT_EQ(FilesIn("e:"), std::vector<std::string>{"Tarvelmond.exe"});
   DeleteFileA("e:\\Tarvelmond.exe");
 }
+
+TEST_F(EndToEnd, OldNamesAndAStartFolderWithTrailByte5C) {
+  // 表, ソ and 能 end in byte 0x5C. The package lies in a folder named 表 on
+  // c:, which the walk reaches before d:, and carries a new file under the
+  // old file's own name.
+  const std::string same = Unique("表"), other = Unique("ソフト"), cased = Unique("ａ能");
+  WriteText(onD_.File("app\\" + same), "old");
+  WriteText(onD_.File("app\\" + other), "old");
+  WriteText(onD_.File("app\\" + cased), "old");
+  const std::string folder = start_.File("表");
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  const std::string description = "TIT=Package\r\nCM1=\r\nCM2=\r\nCRA=\r\nNAM=A\r\nMOT=" + same + "\r\nNEW=" + same +
+                                  "\r\nFEND\r\nMOT=" + other + "\r\nNEW=y.dll\r\nFEND\r\nMOT=" + Unique("Ａ能") +
+                                  "\r\nNEW=z.dll\r\nFEND\r\nNEND\r\n";
+  ExtractPackage(folder, description, {same, "y.dll", "z.dll"});
+  ApplierProcess applier(folder + "\\Tarvelmond.exe", folder);
+  HWND results = ChooseFirstItem(applier);
+  ASSERT_TRUE(results);
+  applier.PostCommand(results, IDC_RESULTS_TRANSFER);
+  EXPECT_EQ(applier.AnswerMessageBox("交換作業"), "ファイルコピーが正常に終了しました。");
+  EXPECT_EQ(applier.WaitForExit(), 0);
+  EXPECT_EQ(ReadText(onD_.File("app\\" + same)), "new " + same);
+  EXPECT_EQ(ReadText(onD_.File("app\\" + other)), "new y.dll");
+  EXPECT_EQ(ReadText(onD_.File("app\\" + cased)), "new z.dll");
+  EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"Tarvelmond.exe"});
+}

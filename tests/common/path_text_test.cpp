@@ -33,3 +33,17 @@ TEST(PathText, DisplayFormats) {
   EXPECT_EQ(FormatFileTime(2001, 9, 30, 7, 5), "2001/09/30 07:05");
   EXPECT_EQ(FormatFileTime(1999, 1, 2, 3, 4).size(), 16u);
 }
+
+TEST(PathText, EndsInABackslashByCharacters) {
+  struct Case {
+    const char* path;
+    bool ends;
+  } cases[] = {
+      {"C:\\", true},         {"C:\\表", false},       {"C:\\表\\", true},
+      {"C:\\ソ", false},      {"C:\\Ы", false},        // Cyrillic Ы ends in byte 0x5C too
+      {"C:\\ｿ\\", true},      {"C:\\\xDF\\", true},    // half-width kana are single bytes
+      {"C:\\\xFC\\", false},  {"C:\\\x80\\", true},    // 0xFC leads a character, 0x80 does not
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EndsWithBackslash(c.path), c.ends) << c.path;
+}
