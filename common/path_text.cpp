@@ -19,7 +19,7 @@ static std::size_t LastBackslash(std::string_view path) {
   std::size_t found = std::string_view::npos;
   for (std::size_t i = 0; i < path.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(path[i]);
-    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+    if (IsLeadByte932(c)) {
       ++i;  // skip the trail byte of a double-byte character
     } else if (c == '\\') {
       found = i;

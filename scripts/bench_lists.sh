@@ -14,7 +14,7 @@ source=$(cd "$here/.." && pwd)
 build=${1:-$source/build/win32}
 
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+  exec "$here/with-display.sh" bash "$0" "$@"
 fi
 
 bash "$here/setup.sh"
@@ -25,7 +25,7 @@ fi
 ninja -C "$build" list_bench >/dev/null
 bench=$(find "$build" -name list_bench.exe | head -n 1)
 
-source "$here/wine-env.sh"
+source "$here/lib/wine-env.sh"
 wine_env_init "$build"
 wine_env_prepare
 prefix=$(wine_env_clone)

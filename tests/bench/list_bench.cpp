@@ -15,18 +15,20 @@
 #include <string>
 #include <vector>
 
-#include "applier/applier_tables.h"
-#include "applier/dialogs.h"
-#include "authoring/model/exchange_model.h"
-#include "authoring/model/project_file.h"
+#include "applier/core/applier_tables.h"
+#include "applier/win32/applier_session.h"
+#include "applier/win32/dialogs.h"
+#include "authoring/core/exchange_model.h"
+#include "authoring/core/project_file.h"
 #include "authoring/resources/resource_ids.h"
-#include "authoring/ui/dialogs.h"
-#include "authoring/ui/file_list_commands.h"
-#include "authoring/ui/file_list_view.h"
-#include "authoring/ui/main_window.h"
-#include "authoring/ui/project_commands.h"
+#include "authoring/win32/authoring_state.h"
+#include "authoring/win32/dialogs.h"
+#include "authoring/win32/file_list_commands.h"
+#include "authoring/win32/file_list_view.h"
+#include "authoring/win32/main_window.h"
+#include "authoring/win32/project_commands.h"
 #include "common/file_bytes.h"
-#include "common/list_view_cells.h"
+#include "common/win32/list_view_cells.h"
 
 namespace {
 
@@ -175,6 +177,7 @@ int main(int argc, char** argv) {
   ShowWindow(window, SW_SHOWNORMAL);
   UpdateWindow(window);
   HWND fileList = FileListControl();
+  const MainWindowParts parts{window, fileList, StatusBarControl()};
 
   // The 300-row project of 100 items with 100 pairs each.
   const Cells projectRows = ProjectRows();
@@ -199,6 +202,7 @@ int main(int argc, char** argv) {
   }
 
   // The applier's item: 100 old files that exist.
+  auto session = std::make_unique<applier::ApplierSession>();
   auto appliedItem = std::make_unique<applier::ExchangeItem>();
   std::vector<applier::WantedFile> wanted(kResultRows);
   Cells resultRows;
@@ -225,7 +229,7 @@ int main(int argc, char** argv) {
   HWND floor4 = HiddenList(4), floor2 = HiddenList(2), floor1 = HiddenList(1);
   auto clear = [](HWND list) { SendMessageA(list, LVM_DELETEALLITEMS, 0, 0); };
   auto emptyMainList = [&] {
-    NewProject();
+    NewProject(parts);
     FillProjectModel();
     g_model.projectPath.Store(project);
     UpdateWindow(window);
@@ -243,22 +247,22 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   Measure({"open: 300 rows, 100 items x 100 pairs", emptyMainList,
            [&] {
-             OpenProjectFile(window, project);
+             if (OpenProjectFile(parts, project)) ShowProjectPath(parts.statusBar);
              UpdateWindow(window);
              Expect(Rows(fileList) == kProjectRows, "open");
            },
            [&] { clear(floor4); }, [&] { InsertRows(floor4, projectRows); }});
-  Measure({"save: the 300-row project", [] {}, [&] { Expect(SaveProject(window), "save"); }, [] {},
+  Measure({"save: the 300-row project", [] {}, [&] { Expect(SaveProject(parts), "save"); }, [] {},
            [&] { ReadRows(floor4, kProjectRows, 4); }});
   Measure({"add folder: 1,000 files", emptyMainList,
            [&] {
-             AddFolderEntries(window, files);
+             AddFolderEntries(parts, files);
              UpdateWindow(window);
              Expect(Rows(fileList) == kFolderFiles, "add folder");
            },
            [&] { clear(floor4); }, [&] { InsertRows(floor4, folderRows); }});
   emptyMainList();
-  OpenProjectFile(window, project);  // the pair editor offers the 300 file names
+  OpenProjectFile(parts, project);  // the pair editor offers the 300 file names
   Measure({"item editor: 100 names", closeDialogs,
            [&] {
              const std::vector<HWND> before = WindowsNamed("交換項目の編集");
@@ -294,14 +298,14 @@ int main(int argc, char** argv) {
   closeDialogs();
   Measure({"results list: 100 rows",
            [&] {
-             if (applier::g_resultsList) DestroyWindow(applier::g_resultsList);
-             applier::CreateResultsList(resultsParent);
+             if (session->resultsList) DestroyWindow(session->resultsList);
+             applier::CreateResultsList(resultsParent, *session);
              UpdateWindow(resultsParent);
            },
            [&] {
-             applier::FillResultsList(resultsParent, *appliedItem, wanted);
+             applier::FillResultsList(resultsParent, *session, *appliedItem, wanted);
              UpdateWindow(resultsParent);
-             Expect(Rows(applier::g_resultsList) == kResultRows, "results list");
+             Expect(Rows(session->resultsList) == kResultRows, "results list");
            },
            [&] { clear(floor4); }, [&] { InsertRows(floor4, resultRows); }});
 
