@@ -109,11 +109,11 @@ const BulkChange kBulkChanges[] = {
      }},
     {"AddFolderAppendsItsEntries", false, true, 4,
      [](ListFillTest& t) {
-       t.start_.MakeFolder("新");
-       for (const char* name : kNames) t.start_.Write(std::string("新\\") + name, "x");
+       t.start_.MakeFolder("New");
+       for (const char* name : kNames) t.start_.Write(std::string("New\\") + name, "x");
      },
      [](ListFillTest& t) {
-       t.watcher_.ExpectFolderDialog(nullptr, t.start_.File("新").c_str());
+       t.watcher_.ExpectFolderDialog(nullptr, t.start_.File("New").c_str());
        harness::SendCommand(t.window_, IDM_ADD_FOLDER);
        return t.List();
      }},
