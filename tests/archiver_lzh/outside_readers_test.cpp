@@ -9,7 +9,7 @@
 
 #include <sys/stat.h>
 
-#include "../core/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "lzh_test_support.h"
 
 using lzh_test::Bytes;
