@@ -38,11 +38,12 @@ constexpr unsigned kMaxThreads = 4;
 constexpr std::uint32_t kSegmentOrigin = 2 * static_cast<std::uint32_t>(kLh5Window);
 constexpr int kMatchDepth = 24;
 constexpr std::size_t kMaxMatchesKept = 8;
-// A match this long is taken as it is: the positions it covers get no matches
-// of their own (long runs would otherwise cost 256 price updates per byte).
-constexpr std::size_t kNiceLength = 64;
-constexpr std::size_t kPieceSymbols = 512;
-constexpr std::size_t kMaxPieces = 32;  // a segment's merging stays cheap
+// A match of the greatest length is taken as it is: the positions it covers
+// get no matches of their own (long runs would otherwise cost 256 price
+// updates per byte). Shorter ones leave the parse its choice of where to cut.
+constexpr std::size_t kNiceLength = kLh5MaxMatch;
+constexpr std::size_t kPieceSymbols = 256;
+constexpr std::size_t kMaxPieces = 64;  // a segment's merging stays cheap
 constexpr int kBlockRounds = 3;
 
 // Bits per literal/length symbol and per position symbol (extra bits included).
@@ -54,6 +55,12 @@ struct Prices {
 int ExtraBits(int positionSymbol) { return positionSymbol > 1 ? positionSymbol - 1 : 0; }
 
 constexpr std::uint32_t kUnit = 16;  // prices are in sixteenths of a bit
+// Above any real price (a segment costs well under 2^31 sixteenths of a
+// bit), and positive as a signed number, as the vector comparison needs.
+constexpr std::uint32_t kUnreached = 0x7FFFFFFFu;
+
+constexpr std::size_t kLanes = 4;
+typedef std::int32_t SignedLanes __attribute__((vector_size(16)));
 
 // Prices from a block's codes. A symbol the code lacks is priced a little
 // above its longest code, so a later parse can still choose it.
@@ -140,7 +147,8 @@ struct SegmentCoder {
 
   std::vector<std::uint32_t> matchBegin;
   std::vector<Lh5Match> matchList;
-  std::vector<std::uint64_t> arrival;
+  std::vector<std::uint32_t> cost;
+  std::vector<std::uint32_t> step;
   std::vector<Lh5Symbol> symbols;
   std::vector<Block> blocks;
   std::vector<Lh5Symbol> parsed;
@@ -191,36 +199,70 @@ struct SegmentCoder {
   }
 
   // The cheapest symbols for bytes [from, to) of the segment under prices p.
-  // Each position keeps its best arrival as one number: the price in the high
-  // half, the symbol in the low half, so that relaxing is a plain minimum.
+  // cost[i] is the cheapest price of reaching byte i, step[i] the symbol that
+  // reaches it there (code above, distance below). The lengths of a match
+  // are relaxed four at a time.
   void Parse(std::size_t from, std::size_t to, const Prices& p, std::vector<Lh5Symbol>& out) {
     const std::uint8_t* base = data + from;
     const std::size_t n = to - from;
-    arrival.assign(n + 1, ~std::uint64_t{0});
-    arrival[0] = 0;
-    std::uint64_t lengthTerm[kLh5MaxMatch + 1];
+    // Room past the end: the lanes beyond a match's length are read and
+    // written back unchanged.
+    cost.assign(n + 1 + kLanes, kUnreached);
+    step.resize(n + 1 + kLanes);
+    cost[0] = 0;
+    alignas(16) std::uint32_t lengthPrice[kLh5MaxMatch + 1 + kLanes] = {};
+    alignas(16) std::uint32_t lengthCode[kLh5MaxMatch + 1 + kLanes] = {};
     for (int l = kLh5MinMatch; l <= kLh5MaxMatch; ++l) {
       const std::uint32_t code = static_cast<std::uint32_t>(256 + l - kLh5MinMatch);
-      lengthTerm[l] = (static_cast<std::uint64_t>(p.code[code]) << 32) | (code << 16);
+      lengthPrice[l] = p.code[code];
+      lengthCode[l] = code << 16;
     }
+    const SignedLanes laneIndex = {0, 1, 2, 3};
     const std::uint32_t* begin = matchBegin.data() + from;
     for (std::size_t i = 0; i < n; ++i) {
-      const std::uint64_t here = arrival[i] & 0xFFFFFFFF00000000u;
+      const std::uint32_t here = cost[i];
       const std::uint8_t literal = base[i];
-      arrival[i + 1] = std::min(arrival[i + 1], here + (static_cast<std::uint64_t>(p.code[literal]) << 32) + (std::uint64_t{literal} << 16));
+      const std::uint32_t viaLiteral = here + p.code[literal];
+      if (viaLiteral < cost[i + 1]) {
+        cost[i + 1] = viaLiteral;
+        step[i + 1] = std::uint32_t{literal} << 16;
+      }
       std::size_t length = kLh5MinMatch;
       const std::size_t room = n - i;
-      std::uint64_t* target = arrival.data() + i;
+      std::uint32_t* targetCost = cost.data() + i;
+      std::uint32_t* targetStep = step.data() + i;
       for (std::uint32_t k = begin[i]; k < begin[i + 1]; ++k) {
         const Lh5Match m = matchList[k];
         const std::size_t longest = std::min<std::size_t>(m.length, room);
-        const std::uint64_t term = here + (static_cast<std::uint64_t>(p.position[PositionSymbol(m.distance)]) << 32) + m.distance;
-        for (; length <= longest; ++length) target[length] = std::min(target[length], term + lengthTerm[length]);
+        const std::int32_t term = static_cast<std::int32_t>(here + p.position[PositionSymbol(m.distance)]);
+        const SignedLanes terms = {term, term, term, term};
+        const std::int32_t d = m.distance;
+        const SignedLanes distances = {d, d, d, d};
+        const std::int32_t last = static_cast<std::int32_t>(longest);
+        const SignedLanes lasts = {last, last, last, last};
+        for (; length <= longest; length += kLanes) {
+          SignedLanes price;
+          SignedLanes code;
+          SignedLanes oldCost;
+          SignedLanes oldStep;
+          std::memcpy(&price, lengthPrice + length, sizeof price);
+          std::memcpy(&code, lengthCode + length, sizeof code);
+          std::memcpy(&oldCost, targetCost + length, sizeof oldCost);
+          std::memcpy(&oldStep, targetStep + length, sizeof oldStep);
+          price += terms;
+          const std::int32_t at = static_cast<std::int32_t>(length);
+          const SignedLanes take = (price < oldCost) & (laneIndex + at <= lasts);
+          const SignedLanes newCost = (price & take) | (oldCost & ~take);
+          const SignedLanes newStep = ((code | distances) & take) | (oldStep & ~take);
+          std::memcpy(targetCost + length, &newCost, sizeof newCost);
+          std::memcpy(targetStep + length, &newStep, sizeof newStep);
+        }
+        length = longest + 1;
       }
     }
     const std::size_t first = out.size();
     for (std::size_t i = n; i > 0;) {
-      const Lh5Symbol s{static_cast<std::uint16_t>(arrival[i] >> 16), static_cast<std::uint16_t>(arrival[i])};
+      const Lh5Symbol s{static_cast<std::uint16_t>(step[i] >> 16), static_cast<std::uint16_t>(step[i])};
       out.push_back(s);
       i -= SymbolLength(s);
     }
