@@ -201,13 +201,11 @@ void CheckPackage(Package& package, bool japaneseUser, ChosenOptions& chosen) {
   chosen = ChooseExtractOptions(package.options, japaneseUser);
   // Another walk over the headers alone: "$" usually comes last, so the
   // command's name is known only now.
-  std::string command;
-  command.assign(chosen.command.data(), chosen.command.size());  // the library's own code, no new constructor
   bool found = false;
   if (!source.Rewind()) Fail(nullptr, kUnreadable);
   lzh::ArchiveReader names(source);
   while (!found && names.Next(header) == lzh::ArchiveStatus::kOk && names.Skip() == lzh::ArchiveStatus::kOk)
-    found = header.name != kOptionsEntry && lzh::SameEntryName(header.name, command);
+    found = header.name != kOptionsEntry && lzh::SameEntryName(header.name, chosen.command);
   if (!IsPlainEntryName(chosen.command) || !found)
     Fail(nullptr, kNoCommand);
 }
