@@ -36,7 +36,7 @@ constexpr unsigned kMaxThreads = 4;
 // Where a segment's first byte sits in its finder's positions: its history
 // lies above 0, which means "none" to the finder.
 constexpr std::uint32_t kSegmentOrigin = 2 * static_cast<std::uint32_t>(kLh5Window);
-constexpr int kMatchDepth = 24;
+constexpr int kMatchDepth = 16;
 constexpr std::size_t kMaxMatchesKept = 8;
 // A match of the greatest length is taken as it is: the positions it covers
 // get no matches of their own (long runs would otherwise cost 256 price
@@ -137,6 +137,40 @@ std::uint64_t CostOf(const Lh5Frequencies& freq) {
 }
 
 
+// One thread's parse buffers.
+struct ParseWork {
+  std::vector<std::uint32_t> cost;
+  std::vector<std::uint32_t> step;
+  std::vector<Lh5Symbol> parsed;
+};
+
+// A block as it goes out: its codes and its symbols.
+struct CodedBlock {
+  Lh5BlockCode code;
+  std::vector<Lh5Symbol> symbols;
+};
+
+// Runs work(0 .. count - 1), on up to `threads` threads; the results do not
+// depend on how many.
+template <typename Work>
+void RunParallel(std::size_t count, unsigned threads, const Work& work) {
+  const std::size_t lanes = std::max<std::size_t>(1, std::min<std::size_t>(threads, count));
+  auto lane = [&](std::size_t first, std::size_t step) {
+    for (std::size_t k = first; k < count; k += step) work(k);
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t k = 1; k < lanes; ++k) {
+    try {
+      helpers.emplace_back(lane, k, lanes);
+    } catch (...) {
+      break;  // no thread to be had: its share is done here
+    }
+  }
+  lane(0, lanes);
+  for (std::size_t k = helpers.size() + 1; k < lanes; ++k) lane(k, lanes);
+  for (std::thread& t : helpers) t.join();
+}
+
 // Codes one segment into blocks: their codes and their symbols.
 struct SegmentCoder {
   SegmentCoder() : finder(kMatchDepth) {}
@@ -147,23 +181,11 @@ struct SegmentCoder {
 
   std::vector<std::uint32_t> matchBegin;
   std::vector<Lh5Match> matchList;
-  std::vector<std::uint32_t> cost;
-  std::vector<std::uint32_t> step;
   std::vector<Lh5Symbol> symbols;
   std::vector<Block> blocks;
-  std::vector<Lh5Symbol> parsed;
-  std::vector<Lh5Symbol> best;
-  Lh5Frequencies bestFrequencies;
+  std::vector<ParseWork> works;  // one per thread
   Lh5Match found[kLh5MaxMatch];
-
-  // The result: each block's code and its symbols, in order.
-  struct Coded {
-    Lh5BlockCode code;
-    std::size_t first;
-    std::size_t count;
-  };
-  std::vector<Coded> coded;
-  std::vector<Lh5Symbol> codedSymbols;
+  std::vector<CodedBlock> coded;  // the result, in order
 
   void FindMatches(std::size_t n) {
     matchBegin.assign(n + 1, 0);
@@ -202,7 +224,9 @@ struct SegmentCoder {
   // cost[i] is the cheapest price of reaching byte i, step[i] the symbol that
   // reaches it there (code above, distance below). The lengths of a match
   // are relaxed four at a time.
-  void Parse(std::size_t from, std::size_t to, const Prices& p, std::vector<Lh5Symbol>& out) {
+  void Parse(std::size_t from, std::size_t to, const Prices& p, std::vector<Lh5Symbol>& out, ParseWork& w) const {
+    std::vector<std::uint32_t>& cost = w.cost;
+    std::vector<std::uint32_t>& step = w.step;
     const std::uint8_t* base = data + from;
     const std::size_t n = to - from;
     // Room past the end: the lanes beyond a match's length are read and
@@ -339,22 +363,44 @@ struct SegmentCoder {
     blocks.resize(kept);
   }
 
-  void Keep(const Lh5Frequencies& freq, const std::vector<Lh5Symbol>& s) {
-    coded.emplace_back();
-    Coded& c = coded.back();
-    BuildBlockCode(freq, c.code);
-    c.first = codedSymbols.size();
-    c.count = s.size();
-    codedSymbols.insert(codedSymbols.end(), s.begin(), s.end());
+  // Parses block k up to kBlockRounds times, priced in turn by its own
+  // statistics and its own codes, and keeps the cheapest parse (its bits
+  // counted exactly) with its codes.
+  void CodeBlock(std::size_t k, ParseWork& w) {
+    const Block& b = blocks[k];
+    CodedBlock& out = coded[k];
+    Prices p;
+    PricesOfFrequencies(b.freq, p);
+    Lh5BlockCode code;
+    Lh5Frequencies bestFrequencies;
+    std::uint64_t bestBits = ~std::uint64_t{0};
+    for (int round = 0; round < kBlockRounds; ++round) {
+      w.parsed.clear();
+      Parse(b.begin, b.end, p, w.parsed, w);
+      const Lh5Frequencies freq = FrequenciesOf(w.parsed.data(), w.parsed.size());
+      BuildBlockCode(freq, code, true);
+      const std::uint64_t total = BlockBits(freq, code);
+      if (total >= bestBits) break;
+      bestBits = total;
+      out.symbols.swap(w.parsed);
+      bestFrequencies = freq;
+      if (round % 2 == 0) {
+        PricesOfFrequencies(freq, p);
+      } else {
+        PricesOfCode(code, p);
+      }
+    }
+    BuildBlockCode(bestFrequencies, out.code);
   }
 
   // Codes the n bytes at segmentData (history bytes before it are the
   // window; readable bytes from it on) into coded.
-  void Encode(const std::uint8_t* segmentData, std::size_t history, std::size_t n, std::size_t readable) {
+  // Codes the blocks on up to `threads` threads.
+  void Encode(const std::uint8_t* segmentData, std::size_t history, std::size_t n, std::size_t readable,
+              unsigned threads) {
     data = segmentData;
     available = readable;
-    coded.clear();
-    codedSymbols.clear();
+    works.resize(std::max(1u, threads));
     finder.Reset();
     for (std::size_t back = history; back > 0; --back) {
       finder.Skip(data - back, kSegmentOrigin - static_cast<std::uint32_t>(back), available + back);
@@ -365,43 +411,25 @@ struct SegmentCoder {
     Prices p;
     symbols.clear();
     FirstPrices(data, n, p);
-    Parse(0, n, p, symbols);
+    Parse(0, n, p, symbols, works[0]);
     PricesOfFrequencies(FrequenciesOf(symbols.data(), symbols.size()), p);
     symbols.clear();
-    Parse(0, n, p, symbols);
+    Parse(0, n, p, symbols, works[0]);
     const Lh5Frequencies whole = FrequenciesOf(symbols.data(), symbols.size());
     if (CostOf(whole) >= 8 * static_cast<std::uint64_t>(n)) {
       // Incompressible (the entry will be stored): one block as parsed,
       // without the work that could only shave bits off it.
-      Keep(whole, symbols);
+      coded.resize(1);
+      BuildBlockCode(whole, coded[0].code);
+      coded[0].symbols.swap(symbols);
       return;
     }
     SplitBlocks();
-    Lh5BlockCode code;
-    for (const Block& b : blocks) {
-      PricesOfFrequencies(b.freq, p);
-      // Each parse gives the codes that the next one is priced by, taking
-      // turns with the statistics' own prices; kept is the cheapest parse
-      // (its bits counted exactly).
-      std::uint64_t bestBits = ~std::uint64_t{0};
-      for (int round = 0; round < kBlockRounds; ++round) {
-        parsed.clear();
-        Parse(b.begin, b.end, p, parsed);
-        const Lh5Frequencies freq = FrequenciesOf(parsed.data(), parsed.size());
-        BuildBlockCode(freq, code, true);
-        const std::uint64_t total = BlockBits(freq, code);
-        if (total >= bestBits) break;
-        bestBits = total;
-        best.swap(parsed);
-        bestFrequencies = freq;
-        if (round % 2 == 0) {
-          PricesOfFrequencies(freq, p);
-        } else {
-          PricesOfCode(code, p);
-        }
-      }
-      Keep(bestFrequencies, best);
-    }
+    coded.resize(blocks.size());
+    RunParallel(blocks.size(), threads, [this](std::size_t k) {
+      // The lanes' buffers: lane k % lanes only ever runs on one thread.
+      CodeBlock(k, works[k % works.size()]);
+    });
   }
 };
 
@@ -422,28 +450,17 @@ struct Lh5Encoder::State {
   std::size_t end = 0;     // bytes in the buffer
   std::size_t start = 0;   // bytes of the input before buffer[0]
 
-  // Codes up to `threads` segments from the cursor at once, then writes them
-  // in order.
+  // Codes up to `threads` segments from the cursor at once (the threads
+  // shared among them, for their blocks), then writes them in order.
   void EncodeSegments(std::size_t count) {
-    std::vector<std::thread> helpers;
-    auto run = [this](std::size_t k) {
+    const unsigned each = std::max(1u, threads / static_cast<unsigned>(count));
+    RunParallel(count, threads, [this, each](std::size_t k) {
       const std::size_t at = cursor + k * kSegment;
       const std::size_t history = std::min(start + at, kLh5Window);
-      coders[k].Encode(buffer.data() + at, history, std::min(kSegment, end - at), end - at);
-    };
-    for (std::size_t k = 1; k < count; ++k) {
-      try {
-        helpers.emplace_back(run, k);
-      } catch (...) {
-        break;  // no thread to be had: the rest is coded here
-      }
-    }
-    run(0);
-    for (std::size_t k = helpers.size() + 1; k < count; ++k) run(k);
-    for (std::thread& t : helpers) t.join();
+      coders[k].Encode(buffer.data() + at, history, std::min(kSegment, end - at), end - at, each);
+    });
     for (std::size_t k = 0; k < count; ++k) {
-      const SegmentCoder& c = coders[k];
-      for (const SegmentCoder::Coded& b : c.coded) WriteBlock(bits, b.code, c.codedSymbols.data() + b.first, b.count);
+      for (const CodedBlock& b : coders[k].coded) WriteBlock(bits, b.code, b.symbols.data(), b.symbols.size());
       cursor += std::min(kSegment, end - cursor);
     }
   }
