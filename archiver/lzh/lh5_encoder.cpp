@@ -22,7 +22,8 @@
 //  3. splits the symbols into blocks where separate codes pay for their tables
 //     (adjacent pieces merged greedily while merging saves bits);
 //  4. parses each block up to three more times, priced in turn by its own
-//     statistics and its own codes, and keeps the cheapest parse.
+//     statistics and its own codes, and keeps the cheapest parse (blocks on
+//     the threads that the segments leave free).
 // A segment that does not compress at all goes out as one block as parsed:
 // the entry will be stored anyway.
 
@@ -406,10 +407,10 @@ struct SegmentCoder {
       finder.Skip(data - back, kSegmentOrigin - static_cast<std::uint32_t>(back), available + back);
     }
     FindMatches(n);
-    // A rough first parse only to learn the symbol statistics, then the parse
-    // that is split.
     Prices p;
     symbols.clear();
+    // A rough first parse only to learn the symbol statistics, then the parse
+    // that is split.
     FirstPrices(data, n, p);
     Parse(0, n, p, symbols, works[0]);
     PricesOfFrequencies(FrequenciesOf(symbols.data(), symbols.size()), p);
@@ -439,13 +440,14 @@ struct Lh5Encoder::State {
   State(ByteSink& out, unsigned threadCount)
       : bits(out),
         threads(std::max(1u, std::min(threadCount, kMaxThreads))),
-        buffer(kLh5Window + (threads + 1) * kSegment + kLh5MaxMatch),
-        coders(threads) {}
+        capacity(kLh5Window + (threads + 1) * kSegment + kLh5MaxMatch) {}
 
   BitWriter bits;
   unsigned threads;
+  // Both grow as the input needs them: a small file costs little to set up.
+  std::size_t capacity;
   std::vector<std::uint8_t> buffer;
-  std::vector<SegmentCoder> coders;
+  std::vector<std::unique_ptr<SegmentCoder>> coders;
   std::size_t cursor = 0;  // next byte to encode
   std::size_t end = 0;     // bytes in the buffer
   std::size_t start = 0;   // bytes of the input before buffer[0]
@@ -454,13 +456,14 @@ struct Lh5Encoder::State {
   // shared among them, for their blocks), then writes them in order.
   void EncodeSegments(std::size_t count) {
     const unsigned each = std::max(1u, threads / static_cast<unsigned>(count));
+    while (coders.size() < count) coders.push_back(std::make_unique<SegmentCoder>());
     RunParallel(count, threads, [this, each](std::size_t k) {
       const std::size_t at = cursor + k * kSegment;
       const std::size_t history = std::min(start + at, kLh5Window);
-      coders[k].Encode(buffer.data() + at, history, std::min(kSegment, end - at), end - at, each);
+      coders[k]->Encode(buffer.data() + at, history, std::min(kSegment, end - at), end - at, each);
     });
     for (std::size_t k = 0; k < count; ++k) {
-      for (const CodedBlock& b : coders[k].coded) WriteBlock(bits, b.code, b.symbols.data(), b.symbols.size());
+      for (const CodedBlock& b : coders[k]->coded) WriteBlock(bits, b.code, b.symbols.data(), b.symbols.size());
       cursor += std::min(kSegment, end - cursor);
     }
   }
@@ -483,7 +486,13 @@ Lh5Encoder::~Lh5Encoder() = default;
 bool Lh5Encoder::Write(const std::uint8_t* data, std::size_t size) {
   State& s = *state_;
   while (size > 0 && s.bits.ok()) {
-    if (s.end == s.buffer.size()) s.Slide();
+    if (s.end == s.buffer.size()) {
+      if (s.buffer.size() < s.capacity) {
+        s.buffer.resize(std::min(s.capacity, std::max(2 * s.buffer.size(), s.end + size)));
+      } else {
+        s.Slide();
+      }
+    }
     const std::size_t n = std::min(s.buffer.size() - s.end, size);
     std::memcpy(s.buffer.data() + s.end, data, n);
     s.end += n;
