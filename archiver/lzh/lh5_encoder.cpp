@@ -411,20 +411,23 @@ struct SegmentCoder {
     symbols.clear();
     // A rough first parse only to learn the symbol statistics, then the parse
     // that is split.
+    // Incompressible (the entry will be stored): one block as parsed, without
+    // the work that could only shave bits off it.
+    auto storedAnyway = [&](const Lh5Frequencies& freq) {
+      if (CostOf(freq) < 8 * static_cast<std::uint64_t>(n)) return false;
+      coded.resize(1);
+      BuildBlockCode(freq, coded[0].code);
+      coded[0].symbols.swap(symbols);
+      return true;
+    };
     FirstPrices(data, n, p);
     Parse(0, n, p, symbols, works[0]);
-    PricesOfFrequencies(FrequenciesOf(symbols.data(), symbols.size()), p);
+    const Lh5Frequencies rough = FrequenciesOf(symbols.data(), symbols.size());
+    if (storedAnyway(rough)) return;
+    PricesOfFrequencies(rough, p);
     symbols.clear();
     Parse(0, n, p, symbols, works[0]);
-    const Lh5Frequencies whole = FrequenciesOf(symbols.data(), symbols.size());
-    if (CostOf(whole) >= 8 * static_cast<std::uint64_t>(n)) {
-      // Incompressible (the entry will be stored): one block as parsed,
-      // without the work that could only shave bits off it.
-      coded.resize(1);
-      BuildBlockCode(whole, coded[0].code);
-      coded[0].symbols.swap(symbols);
-      return;
-    }
+    if (storedAnyway(FrequenciesOf(symbols.data(), symbols.size()))) return;
     SplitBlocks();
     coded.resize(blocks.size());
     RunParallel(blocks.size(), threads, [this](std::size_t k) {
