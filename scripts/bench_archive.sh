@@ -18,6 +18,10 @@
 # Times: ours in one native process (no sanitizers, Release), the best of
 # three; gzip -9 and gzip -d in one process per kind over all its files, the
 # best of three; jlha once (its Java start included).
+# Our encoder codes up to four segments of 64 KiB at once on threads (as many
+# as the machine has cores, at most four; the output is the same for any
+# number); the table says how many cores this process could use. For a
+# two-core figure: taskset -c 0,1 scripts/bench_archive.sh
 # Then our encoder's peak memory on a 200 MiB file (the corpus repeated),
 # through /usr/bin/time -v, and the self-extracting stub's size when a win32
 # build tree holds one.
@@ -116,7 +120,8 @@ stream_s=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): *//p' "$work
 
 stub=$(find "$root/win32" -name sfxstub.exe -type f 2>/dev/null | head -n 1 || true)
 
-printf '%s\n' "${rows[@]}" | awk -v peak="$peak_kib" -v stream="$stream_s" -v stub="$stub" \
+cores=$(nproc)
+printf '%s\n' "${rows[@]}" | awk -v cores="$cores" -v peak="$peak_kib" -v stream="$stream_s" -v stub="$stub" \
   -v stubsize="$( [ -n "$stub" ] && stat -c %s "$stub" || echo 0)" '
 function ratio(a, b) { return b > 0 ? sprintf("%.3f", a / b) : "n/a" }
 function verdict(ok) { return ok ? "met" : "NOT met" }
@@ -126,7 +131,7 @@ BEGIN {
 }
 {
   printf "| %s | %d | %d | %d | %d | %s | %d | %.0f | %d | %d | %.0f | %d |\n", $1, $2, $3, $4, $5, ratio($4, $5), $6, $7, $8, $9, $10, $11
-  kind[NR] = $1; r[NR] = $4 / $5
+  kind[NR] = $1; r[NR] = $4 / $5; enc[NR] = $7; gz[NR] = $8
   if ($1 == "GPL-2") gpl = $4
   for (i = 2; i <= 11; i++) total[i] += $i
   if ($1 != "random") for (i = 2; i <= 11; i++) compressible[i] += $i
@@ -139,7 +144,10 @@ END {
   for (i = 1; i <= NR; i++) printf "size ours/jlha on %s: %.3f (goal <= 0.97: %s)\n", kind[i], r[i], verdict(r[i] <= 0.97)
   printf "size ours/jlha in total: %.3f (goal <= 0.97: %s)\n", total[4] / total[5], verdict(total[4] <= 0.97 * total[5])
   printf "size ours/jlha without random: %.3f (random data stays stored by both)\n", compressible[4] / compressible[5]
+  for (i = 1; i <= NR; i++) printf "encode time ours/gzip -9 on %s: %.2f (goal <= 1: %s)\n", kind[i], (gz[i] > 0 ? enc[i] / gz[i] : 0), verdict(enc[i] <= gz[i])
   printf "encode time ours/gzip -9 in total: %.2f (goal <= 1: %s)\n", total[7] / total[8], verdict(total[7] <= total[8])
+  printf "encode time ours/gzip -9 without random: %.2f\n", compressible[7] / compressible[8]
+  printf "cores this run could use: %d (our encoder: up to 4 threads; gzip: 1)\n", cores
   printf "decode time ours/gzip -d in total: %.2f (goal <= 2: %s)\n", total[10] / total[11], verdict(total[10] <= 2 * total[11])
   printf "peak memory encoding 200 MiB: %.1f MiB in %s (goal < 16 MiB: %s)\n", peak / 1024, stream, verdict(peak < 16 * 1024)
   if (stub != "") printf "self-extracting stub: %d bytes (goal <= 24576: %s) %s\n", stubsize, verdict(stubsize <= 24576), stub

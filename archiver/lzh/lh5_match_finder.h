@@ -28,8 +28,9 @@ class Lh5MatchFinder {
   void Skip(const std::uint8_t* data, std::uint32_t position, std::size_t available);
   // Forgets every position inserted.
   void Reset();
-  // Positions are uint32: before they could wrap, the caller moves them all
-  // back by `by` (a multiple of the window).
+  // Positions are uint32: before they could wrap, a caller that inserts
+  // more than 2 GiB moves them all back by `by` (a multiple of the window).
+  // The encoder does not: each of its segments starts the positions afresh.
   void Rebase(std::uint32_t by);
 
  private:
