@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "common/fixed_text.h"
@@ -29,6 +30,11 @@ struct AuthoringModel {
   Text256 projectPath;
   Text256 lastUsedFolder;
   Text256 startFolder;
+  // The archive of the last confirmed save dialog of a compress since the
+  // tool started, and how many of its leading bytes name it in an add.
+  // Never cleared: later builds add to it again.
+  Text256 archivePath;
+  std::size_t archiveStemLength = 0;
 };
 
 // The process-wide model of the running tool (5 MB: never on a stack).
@@ -53,7 +59,8 @@ int CountUsedItems(const ExchangeTable& table);
 int CountUsedPairs(const ExchangeItem& item);
 bool IsPairEmpty(const ExchangeItem& item, int pair);
 
-// Empties rows, title block and every item; the three global texts stay.
+// Empties rows, title block and every item; the global texts and the
+// chosen archive stay.
 void ClearModel(AuthoringModel& model, FileListRows& rows);
 
 // True when there is a row, or item 0 has a name or a first old or new name.

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "authoring/package/description_writer.h"
+#include "authoring/ui/package_steps.h"
 
 namespace {
 using BuildStep = bool (*)(HWND owner);
@@ -12,18 +13,13 @@ void RunBuildSequence(HWND owner, std::initializer_list<BuildStep> steps, const 
     if (!step(owner)) return;
   MessageBoxA(owner, message, title, MB_OK);
 }
-
-// Stands in for the archive and self-extraction steps until the archiver
-// library is part of the build.
-bool PackWithArchiver(HWND owner) {
-  MessageBoxA(owner, "圧縮ライブラリ（UNLHA32.DLL）がまだ組み込まれていないため、圧縮ファイルは作成できません。",
-              "UNLHA32.DLL", MB_OK | MB_ICONWARNING);
-  return false;
-}
 }  // namespace
 
 void BuildAll(HWND owner) {
-  RunBuildSequence(owner, {WriteDescriptionFile, PackWithArchiver}, "実行ファイル作成出来ました。", "実行ファイル作成");
+  RunBuildSequence(owner,
+                   {WriteDescriptionFile, ChooseArchiveAndPackListedFiles, PackApplierFiles, WriteExtractOptions,
+                    PackExtractOptions, ConvertArchive},
+                   "実行ファイル作成出来ました。", "実行ファイル作成");
 }
 
 void BuildText(HWND owner) {
@@ -31,9 +27,11 @@ void BuildText(HWND owner) {
 }
 
 void BuildArchive(HWND owner) {
-  RunBuildSequence(owner, {PackWithArchiver}, "圧縮ファイル作成出来ました。", "圧縮ファイル作成");
+  RunBuildSequence(owner, {ChooseArchiveAndPackListedFiles, PackApplierFiles}, "圧縮ファイル作成出来ました。",
+                   "圧縮ファイル作成");
 }
 
 void BuildSelfExtractingArchive(HWND owner) {
-  RunBuildSequence(owner, {PackWithArchiver}, "自己解凍ファイル作成出来ました。", "自己解凍ファイル作成");
+  RunBuildSequence(owner, {WriteExtractOptions, PackExtractOptions, ChooseAndConvertArchive},
+                   "自己解凍ファイル作成出来ました。", "自己解凍ファイル作成");
 }
