@@ -1,0 +1,85 @@
+#include "archiver/lzh/huffman_code.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace lzh {
+namespace {
+
+struct Node {
+  std::uint64_t weight;
+  std::int32_t left;  // a leaf's symbol when right < 0
+  std::int32_t right;
+};
+
+void CountLeaves(const std::vector<Node>& nodes, std::int32_t index, std::uint8_t* lengths) {
+  const Node& node = nodes[static_cast<std::size_t>(index)];
+  if (node.right < 0) {
+    ++lengths[node.left];
+    return;
+  }
+  CountLeaves(nodes, node.left, lengths);
+  CountLeaves(nodes, node.right, lengths);
+}
+
+}  // namespace
+
+void BuildCodeLengths(const std::uint32_t* freq, std::size_t count, int maxLength, std::uint8_t* lengths) {
+  std::fill(lengths, lengths + count, std::uint8_t{0});
+  std::vector<Node> nodes;
+  std::vector<std::int32_t> leaves;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (freq[i] == 0) continue;
+    leaves.push_back(static_cast<std::int32_t>(nodes.size()));
+    nodes.push_back({freq[i], static_cast<std::int32_t>(i), -1});
+  }
+  if (leaves.size() < 2) return;
+  std::stable_sort(leaves.begin(), leaves.end(), [&](std::int32_t a, std::int32_t b) {
+    return nodes[static_cast<std::size_t>(a)].weight < nodes[static_cast<std::size_t>(b)].weight;
+  });
+  // Package-merge: each level merges the leaves with the pairs of the level
+  // below; the 2n-2 lightest items of the top level give the lengths.
+  std::vector<std::int32_t> level = leaves;
+  std::vector<std::int32_t> merged;
+  for (int depth = 1; depth < maxLength; ++depth) {
+    merged.clear();
+    std::size_t leaf = 0;
+    std::size_t pair = 0;
+    while (leaf < leaves.size() || pair + 1 < level.size()) {
+      const bool takePair =
+          pair + 1 < level.size() &&
+          (leaf == leaves.size() ||
+           nodes[static_cast<std::size_t>(level[pair])].weight + nodes[static_cast<std::size_t>(level[pair + 1])].weight <
+               nodes[static_cast<std::size_t>(leaves[leaf])].weight);
+      if (takePair) {
+        const std::uint64_t w =
+            nodes[static_cast<std::size_t>(level[pair])].weight + nodes[static_cast<std::size_t>(level[pair + 1])].weight;
+        merged.push_back(static_cast<std::int32_t>(nodes.size()));
+        nodes.push_back({w, level[pair], level[pair + 1]});
+        pair += 2;
+      } else {
+        merged.push_back(leaves[leaf++]);
+      }
+    }
+    level.swap(merged);
+  }
+  const std::size_t take = 2 * leaves.size() - 2;
+  for (std::size_t i = 0; i < take && i < level.size(); ++i) CountLeaves(nodes, level[i], lengths);
+}
+
+void BuildCanonicalCodes(const std::uint8_t* lengths, std::size_t count, std::uint16_t* codes) {
+  std::uint32_t perLength[17] = {};
+  for (std::size_t i = 0; i < count; ++i) ++perLength[lengths[i]];
+  perLength[0] = 0;
+  std::uint32_t next[18] = {};
+  std::uint32_t code = 0;
+  for (int len = 1; len <= 16; ++len) {
+    code = (code + perLength[len - 1]) << 1;
+    next[len] = code;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    codes[i] = lengths[i] ? static_cast<std::uint16_t>(next[lengths[i]]++) : 0;
+  }
+}
+
+}  // namespace lzh
