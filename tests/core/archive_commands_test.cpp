@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "archiver/core/archive_name.h"
+
 TEST(ArchiveStem, KeepsUpToADotAmongTheNamesLastFourBytes) {
   struct Case {
     const char *path, *stem;
@@ -79,5 +81,18 @@ TEST(ArchiveCommandLine, ConvertTakesTheWholePathAndLeavesItsLzhBehind) {
   for (const Case& c : cases) {
     EXPECT_EQ(ConvertCommandLine(c.archive).Str(), c.line);
     EXPECT_EQ(ConvertedArchiveNameOf(c.archive).Str(), c.leftBehind);
+  }
+}
+
+// The adds name the archive by its stem and the convert by the whole path;
+// the library's naming rule must make one archive of both.
+TEST(ArchiveCommandLine, TheStemAndTheWholePathNameOneArchive) {
+  const char* paths[] = {"C:\\out\\upd",   "C:\\out\\upd.lzh", "C:\\out\\a.b.c",  "C:\\out\\my.package",
+                         "C:\\x.y\\a",     "C:\\x.\\ab",       "D:\\v1.2\\予定表", "C:\\表\\upd.lzh",
+                         "C:\\a.表",       "C:\\ソ.x\\能"};
+  for (const char* path : paths) {
+    const std::string whole = path;
+    const std::string stem = whole.substr(0, ArchiveStemLength(whole));
+    EXPECT_EQ(ArchiveNameOfStem(stem), ArchiveNameOfStem(whole)) << path;
   }
 }

@@ -1,0 +1,353 @@
+// The road of one package with the real programs: SetTarvelmond.exe makes
+// it from the example project through its windows, and in another Wine
+// prefix the package is run on a machine whose old files lie on a fixed
+// drive. package_road.sh runs the steps, each in a fresh prefix, and checks
+// the payload with outside LZH readers in between.
+//
+// Folders come from the environment (Windows paths):
+//   ROAD_START    the author's start folder: the programs, the example
+//                 project and its new files (prepared by the script)
+//   ROAD_OUT      where the packages made are put for the later steps
+//   ROAD_EXAMPLE  the example's new files as they are in the source tree
+#include <windows.h>
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "applier/resources/resource_ids.h"
+#include "common/path_text.h"
+#include "tests/harness/harness.h"
+
+namespace {
+
+std::string Env(const char* name) {
+  char value[1024] = {};
+  const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
+  return length > 0 && length < sizeof value ? value : "";
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string ReadBytes(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "<missing>";
+  std::string bytes;
+  char chunk[65536];
+  DWORD got = 0;
+  while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
+  CloseHandle(file);
+  return bytes;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+  DWORD wrote = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr);
+  CloseHandle(file);
+}
+
+// Every file below a folder with its size and last-write time: what "nothing
+// else changed" is checked against.
+using Snapshot = std::map<std::string, std::string>;
+void AddToSnapshot(const std::string& folder, Snapshot& snapshot) {
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = data.cFileName;
+    if (name == "." || name == "..") continue;
+    const std::string path = folder + "\\" + name;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      snapshot[path + "\\"] = "folder";
+      AddToSnapshot(path, snapshot);
+    } else {
+      snapshot[path] = std::to_string(data.nFileSizeLow) + " " + std::to_string(data.ftLastWriteTime.dwLowDateTime) +
+                       " " + std::to_string(data.ftLastWriteTime.dwHighDateTime);
+    }
+  } while (FindNextFileA(find, &data));
+  FindClose(find);
+}
+Snapshot SnapshotOf(const std::string& folder) {
+  Snapshot snapshot;
+  AddToSnapshot(folder, snapshot);
+  return snapshot;
+}
+
+struct WindowQuery {
+  DWORD process;  // 0: any process but this one
+  const char* className;
+  const char* caption;
+  int controlId;  // a control it must have, 0: any
+  HWND found;
+};
+
+BOOL CALLBACK MatchTopWindow(HWND window, LPARAM parameter) {
+  auto* query = reinterpret_cast<WindowQuery*>(parameter);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (query->process ? process != query->process : process == GetCurrentProcessId()) return TRUE;
+  if (!IsWindowVisible(window)) return TRUE;
+  char className[64] = {}, caption[256] = {};
+  GetClassNameA(window, className, sizeof className);
+  GetWindowTextA(window, caption, sizeof caption);
+  if (query->className && std::string(className) != query->className) return TRUE;
+  if (query->caption && std::string(caption) != query->caption) return TRUE;
+  if (query->controlId && !GetDlgItem(window, query->controlId)) return TRUE;
+  query->found = window;
+  return FALSE;
+}
+
+// A visible top-level window, waited for up to 60 s.
+HWND WaitForTopWindow(DWORD process, const char* className, const char* caption, int controlId = 0) {
+  for (int waited = 0; waited < 60000; waited += 50) {
+    WindowQuery query{process, className, caption, controlId, nullptr};
+    EnumWindows(MatchTopWindow, reinterpret_cast<LPARAM>(&query));
+    if (query.found) {
+      // Let it finish its start before it is driven.
+      DWORD_PTR ignored = 0;
+      SendMessageTimeoutA(query.found, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+      return query.found;
+    }
+    Sleep(50);
+  }
+  return nullptr;
+}
+
+bool WaitUntilGone(HWND window) {
+  for (int waited = 0; IsWindow(window) && IsWindowVisible(window) && waited < 60000; waited += 20) Sleep(20);
+  return !IsWindow(window) || !IsWindowVisible(window);
+}
+
+void Press(HWND dialog, int id) {
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+// The message box of that caption: its text, then `button` pressed.
+std::string AnswerBox(DWORD process, const char* caption, int button = IDOK) {
+  HWND box = WaitForTopWindow(process, "#32770", caption, 0xFFFF);
+  if (!box) return "<no box>";
+  const std::string text = harness::DialogItemText(box, 0xFFFF);
+  Press(box, button);
+  WaitUntilGone(box);
+  return text;
+}
+
+// A file dialog of that caption answered with a path.
+bool AnswerFileDialog(DWORD process, const char* caption, const std::string& path) {
+  HWND dialog = WaitForTopWindow(process, "#32770", caption, 0x47C);
+  if (!dialog) return false;
+  SendMessageA(GetDlgItem(dialog, 0x47C), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+  Press(dialog, IDOK);
+  return WaitUntilGone(dialog);
+}
+
+// A cell of a list view in another process: the item and its text buffer
+// must live in that process.
+std::string RemoteListViewCell(HWND list, int row, int column) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(list, &process);
+  HANDLE handle = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process);
+  if (!handle) return "<no process>";
+  char* remote = static_cast<char*>(VirtualAllocEx(handle, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE));
+  LVITEMA item = {};
+  item.iSubItem = column;
+  item.cchTextMax = 256;
+  item.pszText = remote + 1024;
+  WriteProcessMemory(handle, remote, &item, sizeof item, nullptr);
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(remote), SMTO_NORMAL, 5000, &ignored);
+  char text[257] = {};
+  ReadProcessMemory(handle, remote + 1024, text, 256, nullptr);
+  VirtualFreeEx(handle, remote, 0, MEM_RELEASE);
+  CloseHandle(handle);
+  return text;
+}
+
+int RowCount(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
+
+// A program started in a folder, as Explorer starts it.
+class Program {
+ public:
+  Program(const std::string& exe, const std::string& folder) {
+    SHELLEXECUTEINFOA start = {};
+    start.cbSize = sizeof start;
+    start.fMask = SEE_MASK_NOCLOSEPROCESS;
+    start.lpFile = exe.c_str();
+    start.lpDirectory = folder.c_str();
+    start.nShow = SW_SHOWNORMAL;
+    if (ShellExecuteExA(&start)) process_ = start.hProcess;
+  }
+  ~Program() {
+    if (!process_) return;
+    if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) TerminateProcess(process_, 99);
+    CloseHandle(process_);
+  }
+  bool Started() const { return process_ != nullptr; }
+  DWORD Id() const { return process_ ? GetProcessId(process_) : 0; }
+  // Exit code, or -1 when it did not end within 120 s.
+  int WaitForExit() {
+    if (!process_ || WaitForSingleObject(process_, 120000) != WAIT_OBJECT_0) return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(process_, &code);
+    return static_cast<int>(code);
+  }
+
+ private:
+  HANDLE process_ = nullptr;
+};
+
+// The example project's item of two pairs.
+constexpr char kItemOfTwoPairs[] = "設定と音の更新";
+constexpr char kOutFolder[] = "d:\\配布表";  // a fixed drive; 表 ends in the byte 0x5C
+
+class MakePackage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(start_.empty() || out_.empty()) << "run through package_road.sh";
+    CreateDirectoryA(kOutFolder, nullptr);
+  }
+  // The tool started in its start folder, its example project open.
+  HWND StartTool(Program& tool) {
+    EXPECT_TRUE(tool.Started());
+    HWND main = WaitForTopWindow(tool.Id(), "Main Window", "SetTarvelmond Ver1.00");
+    EXPECT_TRUE(main);
+    if (main) {
+      EXPECT_EQ(RowCount(GetDlgItem(main, 300)), 3);
+    }
+    return main;
+  }
+  // Exit without saving the example.
+  void CloseTool(Program& tool, HWND main) {
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(AnswerBox(tool.Id(), "終了", IDNO), "ファイルを保存しますか？");
+    EXPECT_EQ(tool.WaitForExit(), 0);
+  }
+
+  const std::string start_ = Env("ROAD_START");
+  const std::string out_ = Env("ROAD_OUT");
+};
+
+// "ALL作成(&A)" with the save dialog answered on a fixed drive: the package
+// is there, the intermediate archive is not.
+TEST_F(MakePackage, CreateAllMakesTheExecutable) {
+  Program tool(start_ + "\\SetTarvelmond.exe", start_);
+  HWND main = StartTool(tool);
+  ASSERT_TRUE(main);
+  PostMessageA(main, WM_COMMAND, 37833, 0);
+  ASSERT_TRUE(AnswerFileDialog(tool.Id(), "圧縮ファイル名", std::string(kOutFolder) + "\\タイマー更新"));
+  EXPECT_EQ(AnswerBox(tool.Id(), "実行ファイル作成"), "実行ファイル作成出来ました。");
+  const std::string package = std::string(kOutFolder) + "\\タイマー更新.exe";
+  ASSERT_TRUE(Exists(package));
+  EXPECT_FALSE(Exists(std::string(kOutFolder) + "\\タイマー更新.lzh"));
+  EXPECT_TRUE(Exists(start_ + "\\Tarvelmond.txt"));
+  EXPECT_TRUE(Exists(start_ + "\\$"));
+  ASSERT_TRUE(CopyFileA(package.c_str(), (out_ + "\\package.exe").c_str(), FALSE));
+  CloseTool(tool, main);
+}
+
+// "圧縮(&L)", then "自動起動設定(&S)" choosing the archive it made.
+TEST_F(MakePackage, CompressThenAutoStart) {
+  Program tool(start_ + "\\SetTarvelmond.exe", start_);
+  HWND main = StartTool(tool);
+  ASSERT_TRUE(main);
+  const std::string archive = std::string(kOutFolder) + "\\二段階.lzh";
+  PostMessageA(main, WM_COMMAND, 37834, 0);
+  ASSERT_TRUE(AnswerFileDialog(tool.Id(), "圧縮ファイル名", archive));
+  EXPECT_EQ(AnswerBox(tool.Id(), "圧縮ファイル作成"), "圧縮ファイル作成出来ました。");
+  ASSERT_TRUE(Exists(archive));
+  PostMessageA(main, WM_COMMAND, 37835, 0);
+  ASSERT_TRUE(AnswerFileDialog(tool.Id(), "自己解答する圧縮ファイル", archive));
+  EXPECT_EQ(AnswerBox(tool.Id(), "自己解凍ファイル作成"), "自己解凍ファイル作成出来ました。");
+  const std::string package = std::string(kOutFolder) + "\\二段階.exe";
+  ASSERT_TRUE(Exists(package));
+  EXPECT_TRUE(Exists(archive));  // nothing is deleted after a chosen convert
+  ASSERT_TRUE(CopyFileA(package.c_str(), (out_ + "\\two-step.exe").c_str(), FALSE));
+  CloseTool(tool, main);
+}
+
+// A listed file deleted before the build: a message names it, the save
+// dialog never comes, no completion and no package.
+TEST_F(MakePackage, ADeletedListedFileStopsTheBuild) {
+  const std::string listed = start_ + "\\new\\timer.cfg", aside = start_ + "\\timer.cfg.aside";
+  ASSERT_TRUE(MoveFileA(listed.c_str(), aside.c_str()));
+  Program tool(start_ + "\\SetTarvelmond.exe", start_);
+  HWND main = StartTool(tool);
+  if (main) {
+    PostMessageA(main, WM_COMMAND, 37833, 0);
+    const std::string message = AnswerBox(tool.Id(), "ファイル一覧の確認");
+    EXPECT_NE(message.find(listed), std::string::npos) << message;
+    // The next thing the tool shows is the exit question, nothing between.
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    HWND next = WaitForTopWindow(tool.Id(), "#32770", nullptr);
+    EXPECT_EQ(next ? harness::WindowText(next) : "", "終了");
+    CloseTool(tool, main);
+  }
+  MoveFileA(aside.c_str(), listed.c_str());
+  EXPECT_FALSE(Exists(std::string(kOutFolder) + "\\タイマー更新.exe"));
+}
+
+// The package run on the user's machine (a fresh prefix): the old files on
+// a fixed drive get the new bytes and nothing else changes.
+TEST(RunPackage, ReplacesTheOldFilesAndLeavesNothingBehind) {
+  const std::string out = Env("ROAD_OUT"), example = Env("ROAD_EXAMPLE");
+  ASSERT_FALSE(out.empty() || example.empty()) << "run through package_road.sh";
+  const std::string oldFolder = "d:\\タイマー";
+  CreateDirectoryA(oldFolder.c_str(), nullptr);
+  WriteBytes(oldFolder + "\\説明書.txt", "old manual");
+  WriteBytes(oldFolder + "\\timer.cfg", "old settings");
+  WriteBytes(oldFolder + "\\alarm.dat", "old sound");
+  const std::string download = "c:\\ダウンロード";
+  CreateDirectoryA(download.c_str(), nullptr);
+  ASSERT_TRUE(CopyFileA((out + "\\package.exe").c_str(), (download + "\\タイマー更新.exe").c_str(), FALSE));
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  std::string tempFolder = temp;
+  if (EndsWithBackslash(tempFolder)) tempFolder.pop_back();
+  const Snapshot tempBefore = SnapshotOf(tempFolder), downloadBefore = SnapshotOf(download);
+  Snapshot driveBefore = SnapshotOf("d:");
+
+  Program package(download + "\\タイマー更新.exe", download);
+  ASSERT_TRUE(package.Started());
+  HWND choice = WaitForTopWindow(0, "#32770", "Tarvelmond Dialog", IDC_ITEM_COMBO);
+  ASSERT_TRUE(choice);
+  SetDlgItemTextA(choice, IDC_ITEM_COMBO, kItemOfTwoPairs);
+  Press(choice, IDC_ITEM_APPLY);
+  HWND results = WaitForTopWindow(0, "#32770", "Tarvelmond Dialog", IDC_RESULTS_TRANSFER);
+  ASSERT_TRUE(results);
+  HWND list = GetDlgItem(results, 300);
+  ASSERT_EQ(RowCount(list), 2);
+  EXPECT_EQ(RemoteListViewCell(list, 0, 0), oldFolder + "\\timer.cfg");
+  EXPECT_EQ(RemoteListViewCell(list, 0, 3), "timer.cfg");
+  EXPECT_EQ(RemoteListViewCell(list, 1, 0), oldFolder + "\\alarm.dat");
+  EXPECT_EQ(RemoteListViewCell(list, 1, 3), "sound.dat");
+  DWORD applier = 0;
+  GetWindowThreadProcessId(results, &applier);
+  Press(results, IDC_RESULTS_TRANSFER);
+  EXPECT_EQ(AnswerBox(applier, "交換作業"), "ファイルコピーが正常に終了しました。");
+  EXPECT_EQ(package.WaitForExit(), 0);
+
+  EXPECT_EQ(ReadBytes(oldFolder + "\\timer.cfg"), ReadBytes(example + "\\timer.cfg"));
+  EXPECT_EQ(ReadBytes(oldFolder + "\\alarm.dat"), ReadBytes(example + "\\sound.dat"));
+  EXPECT_EQ(ReadBytes(oldFolder + "\\説明書.txt"), "old manual");  // the other item's
+  // Only the two replaced files differ on the drive; the extraction folder
+  // is gone from the temporary folder; the download is as it was.
+  Snapshot driveAfter = SnapshotOf("d:");
+  for (const char* replaced : {"\\timer.cfg", "\\alarm.dat"}) {
+    const std::string path = "d:\\タイマー" + std::string(replaced);
+    EXPECT_NE(driveAfter[path], driveBefore[path]) << path;
+    driveAfter.erase(path);
+    driveBefore.erase(path);
+  }
+  EXPECT_EQ(driveAfter, driveBefore);
+  EXPECT_EQ(SnapshotOf(tempFolder), tempBefore);
+  EXPECT_EQ(SnapshotOf(download), downloadBefore);
+}
+
+}  // namespace
