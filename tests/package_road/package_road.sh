@@ -70,19 +70,22 @@ check_payload() {
   cmp -n "$stub_size" "$stub" "$package" || fail "$name does not start with the stub"
   local payload=$work/$name.lzh
   tail -c +$((stub_size + 1)) "$package" >"$payload"
-  lha t "$payload" || fail "lha t refused $name"
+  # lha exits 0 on a bad header, so what it tested is counted.
+  local tested
+  tested=$(lha t "$payload" | tr '\r' '\n' | grep -c 'Tested' || true)
+  [ "$tested" = $# ] || fail "lha t tested $tested entries of $name, not $#"
   7z t "$payload" >"$work/$name.7z.txt" || { cat "$work/$name.7z.txt"; fail "7z t refused $name"; }
   grep -q '^Everything is Ok' "$work/$name.7z.txt" || fail "7z t: $name"
-  # lha exits 0 on a bad header, so the listing itself is read.
+  # 7z lists the names as their code page 932 bytes (lha masks them).
   local listing
-  listing=$(lha l "$payload" | iconv -f CP932 -t UTF-8)
+  listing=$(7z l -slt "$payload" | sed -n 's/^Path = //p' | tail -n +2 | iconv -f CP932 -t UTF-8)
   echo "$listing"
   local extracted=$work/$name.extracted
   mkdir -p "$extracted"
   (cd "$extracted" && lha x "$payload" >/dev/null)
   local file
   for file in "$@"; do
-    grep -qF -- " $(basename "$file")" <<<"$listing" || fail "$name does not list $(basename "$file")"
+    grep -qxF -- "$(basename "$file")" <<<"$listing" || fail "$name does not list $(basename "$file")"
     local inside
     inside=$extracted/$(basename "$file" | iconv -f UTF-8 -t CP932)
     cmp "$file" "$inside" || fail "$name: $(basename "$file") differs from the listed file"

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -104,9 +105,10 @@ BOOL CALLBACK MatchTopWindow(HWND window, LPARAM parameter) {
   return FALSE;
 }
 
-// A visible top-level window, waited for up to 60 s.
-HWND WaitForTopWindow(DWORD process, const char* className, const char* caption, int controlId = 0) {
-  for (int waited = 0; waited < 60000; waited += 50) {
+// A visible top-level window, waited for up to `timeoutMs`.
+HWND WaitForTopWindow(DWORD process, const char* className, const char* caption, int controlId = 0,
+                      int timeoutMs = 60000) {
+  for (int waited = 0; waited < timeoutMs; waited += 50) {
     WindowQuery query{process, className, caption, controlId, nullptr};
     EnumWindows(MatchTopWindow, reinterpret_cast<LPARAM>(&query));
     if (query.found) {
@@ -277,20 +279,20 @@ TEST_F(MakePackage, CompressThenAutoStart) {
 TEST_F(MakePackage, ADeletedListedFileStopsTheBuild) {
   const std::string listed = start_ + "\\new\\timer.cfg", aside = start_ + "\\timer.cfg.aside";
   ASSERT_TRUE(MoveFileA(listed.c_str(), aside.c_str()));
+  const Snapshot before = SnapshotOf(kOutFolder);
   Program tool(start_ + "\\SetTarvelmond.exe", start_);
   HWND main = StartTool(tool);
   if (main) {
     PostMessageA(main, WM_COMMAND, 37833, 0);
     const std::string message = AnswerBox(tool.Id(), "ファイル一覧の確認");
     EXPECT_NE(message.find(listed), std::string::npos) << message;
-    // The next thing the tool shows is the exit question, nothing between.
-    PostMessageA(main, WM_CLOSE, 0, 0);
-    HWND next = WaitForTopWindow(tool.Id(), "#32770", nullptr);
-    EXPECT_EQ(next ? harness::WindowText(next) : "", "終了");
+    // Neither the save dialog nor a completion follows.
+    HWND next = WaitForTopWindow(tool.Id(), "#32770", nullptr, 0, 3000);
+    EXPECT_EQ(next ? harness::WindowText(next) : "", "");
     CloseTool(tool, main);
   }
   MoveFileA(aside.c_str(), listed.c_str());
-  EXPECT_FALSE(Exists(std::string(kOutFolder) + "\\タイマー更新.exe"));
+  EXPECT_EQ(SnapshotOf(kOutFolder), before);
 }
 
 // The package run on the user's machine (a fresh prefix): the old files on
@@ -319,8 +321,16 @@ TEST(RunPackage, ReplacesTheOldFilesAndLeavesNothingBehind) {
   ASSERT_TRUE(choice);
   SetDlgItemTextA(choice, IDC_ITEM_COMBO, kItemOfTwoPairs);
   Press(choice, IDC_ITEM_APPLY);
-  HWND results = WaitForTopWindow(0, "#32770", "Tarvelmond Dialog", IDC_RESULTS_TRANSFER);
+  ASSERT_TRUE(WaitUntilGone(choice));
+  HWND results = WaitForTopWindow(0, "#32770", "Tarvelmond Dialog", 300);  // the results list
   ASSERT_TRUE(results);
+  // The package lies extracted in a new folder of the temporary folder.
+  std::vector<std::string> extracted;
+  for (const auto& entry : SnapshotOf(tempFolder))
+    if (!tempBefore.count(entry.first)) extracted.push_back(std::string(NameOfPath(entry.first)));
+  std::sort(extracted.begin(), extracted.end());
+  EXPECT_EQ(extracted, (std::vector<std::string>{"", "Tarvelmond.exe", "Tarvelmond.txt", "sound.dat",
+                                                 "timer.cfg", "タイマー説明書.txt"}));
   HWND list = GetDlgItem(results, 300);
   ASSERT_EQ(RowCount(list), 2);
   EXPECT_EQ(RemoteListViewCell(list, 0, 0), oldFolder + "\\timer.cfg");
