@@ -13,7 +13,7 @@ std::string FormatFileTime(int year, int month, int day, int hour, int minute) {
   return text;
 }
 
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool IsLeadByte(unsigned char c) { return IsLeadByte932(c); }
 
 // Shift-JIS trail bytes can be 0x5C, so the last backslash is found by
 // walking the characters, not by searching bytes from the end.
@@ -21,7 +21,7 @@ static std::size_t LastBackslash(std::string_view path) {
   std::size_t found = std::string_view::npos;
   for (std::size_t i = 0; i < path.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(path[i]);
-    if (IsLeadByte(c)) {
+    if (IsLeadByte932(c)) {
       ++i;  // skip the trail byte of a double-byte character
     } else if (c == '\\') {
       found = i;

@@ -27,7 +27,7 @@ fi
 ninja -C "$build" search_bench >/dev/null
 bench=$(find "$build" -name search_bench.exe | head -n 1)
 
-source "$here/wine-env.sh"
+source "$here/lib/wine-env.sh"
 wine_env_init "$build"
 wine_env_prepare
 prefix=$(wine_env_clone)

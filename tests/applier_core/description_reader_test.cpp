@@ -1,4 +1,4 @@
-#include "applier/description_reader.h"
+#include "applier/core/description_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "../core/test_folder.h"
+#include "tests/support/test_folder.h"
 
 #ifdef _WIN32
 #include <direct.h>

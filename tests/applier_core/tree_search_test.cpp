@@ -1,7 +1,12 @@
-#include "applier/tree_search.h"
+#include "applier/core/tree_search.h"
+
+#include "common/path_text.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -16,15 +21,14 @@ namespace {
 class MemoryTree : public FolderLister {
  public:
   // Adds a file by its full path ("c:\a\b.txt"), making its folders.
-  void AddFile(const std::string& path) {
-    std::size_t start = path.find('\\') + 1;
-    std::string folder = path.substr(0, start);
-    for (std::size_t at = path.find('\\', start); at != std::string::npos; at = path.find('\\', start)) {
-      AddEntry(folder, path.substr(start, at - start), true);
-      folder = path.substr(0, at + 1);
-      start = at + 1;
-    }
-    AddEntry(folder, path.substr(start), false);
+  void AddFile(std::string_view path) { Add(path, false); }
+  // Marks a folder made by AddFile as a reparse point with that tag.
+  void MarkReparsePoint(std::string_view folder, std::uint32_t tag) {
+    for (auto& entry : folders_[std::string(FolderOfPath(folder)) + "\\"])
+      if (entry.name == NameOfPath(folder)) {
+        entry.isReparsePoint = true;
+        entry.reparseTag = tag;
+      }
   }
 
   void ListFolder(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit) override {
@@ -33,19 +37,27 @@ class MemoryTree : public FolderLister {
     if (found == folders_.end()) return;
     const auto entries = found->second;  // the walk may not hold on to the caller's text
     for (const auto& entry : entries)
-      if (!visit({entry.first, entry.second})) return;
+      if (!visit({entry.name, entry.isFolder, entry.isReparsePoint, entry.reparseTag})) return;
   }
 
   std::vector<std::string> listed;
 
  private:
-  void AddEntry(const std::string& folder, const std::string& name, bool isFolder) {
-    auto& entries = folders_[folder];
+  struct Entry {
+    std::string name;
+    bool isFolder;
+    bool isReparsePoint;
+    std::uint32_t reparseTag;
+  };
+  void Add(std::string_view path, bool isFolder) {
+    const std::string_view folder = FolderOfPath(path);  // "c:" for a file in the root
+    if (!FolderOfPath(folder).empty()) Add(folder, true);
+    auto& entries = folders_[std::string(folder) + "\\"];
     for (const auto& entry : entries)
-      if (entry.first == name) return;
-    entries.push_back({name, isFolder});
+      if (entry.name == NameOfPath(path)) return;
+    entries.push_back({std::string(NameOfPath(path)), isFolder, false, 0});
   }
-  std::map<std::string, std::vector<std::pair<std::string, bool>>> folders_;
+  std::map<std::string, std::vector<Entry>> folders_;
 };
 
 std::vector<WantedFile> Wanted(std::initializer_list<std::string> names) {
@@ -215,4 +227,160 @@ TEST(TreeSearch, NamesThatMatchNothingAndRepeatedNames) {
   EXPECT_EQ(wanted[3].foundPath.View(), "c:\\a\\same.dll");
   // Names that can match nothing do not keep the walk going.
   EXPECT_EQ(entered, (std::vector<std::string>{"c:\\", "c:\\a\\"}));
+}
+
+TEST(TreeSearch, NamesAreReadByCharactersNotBytes) {
+  // The trail byte of 表, ソ, 能 and 予 is 0x5C, the byte of "\".
+  struct Case {
+    const char* wanted;
+    const char* onDisk;  // "" when it must not be found
+  } cases[] = {
+      {"表.dll", "c:\\app\\表.dll"},
+      {"ソフト.ini", "c:\\app\\ソフト.ini"},
+      {"能力.dat", "c:\\能力\\能力.dat"},
+      {"予定.txt", "c:\\app\\予\\予定.txt"},
+      {"plain.dll", "c:\\app\\plain.dll"},
+      {"app\\表.dll", ""},  // a folder in the name
+      {"c:表.dll", ""},     // a drive in the name
+      {"..", ""},
+  };
+  MemoryTree tree;
+  for (const Case& c : cases)
+    if (*c.onDisk) tree.AddFile(c.onDisk);
+  tree.AddFile("c:\\表\\表.dll.bak");
+  std::vector<WantedFile> wanted(std::size(cases));
+  for (std::size_t i = 0; i < wanted.size(); ++i) wanted[i].name.Store(cases[i].wanted);
+  SearchDrivesForFiles(tree, kFixedCAndD, wanted, {});
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    EXPECT_EQ(wanted[i].found, *cases[i].onDisk != 0) << cases[i].wanted;
+    EXPECT_EQ(wanted[i].foundPath.View(), cases[i].onDisk) << cases[i].wanted;
+  }
+}
+
+TEST(TreeSearch, DoubleByteLettersMatchWithoutRegardToCase) {
+  struct Case {
+    const char* wanted;
+    const char* onDisk;
+    bool same;
+  } cases[] = {
+      {"Ａ.dll", "ａ.dll", true},            // full-width Latin
+      {"ｚ表.DLL", "Ｚ表.dll", true},
+      {"ΣΩ.txt", "σω.TXT", true},           // Greek
+      {"Ы.dat", "ы.dat", true},             // Cyrillic; Ы ends in byte 0x5C
+      {"АНОЯ", "анояк", false},
+      {"АНОЯ", "аноя", true},               // both sides of the gap in the small letters
+      {"Ａ.dll", "A.dll", false},            // full-width is not ASCII
+      {"ア.dll", "ァ.dll", false},           // kana have no case
+      {"\x83\x41.dll", "\x83\x61.dll", false},  // trail bytes 'A' and 'a' are no letters
+      {"ソ.ini", "ゾ.ini", false},
+  };
+  for (const Case& c : cases) {
+    MemoryTree tree;
+    tree.AddFile(std::string("d:\\x\\") + c.onDisk);
+    auto wanted = Wanted({c.wanted});
+    SearchDrivesForFiles(tree, kFixedCAndD, wanted, {});
+    EXPECT_EQ(wanted[0].found, c.same) << c.wanted << " " << c.onDisk;
+    EXPECT_EQ(SameFileName(c.onDisk, c.wanted), c.same) << c.wanted << " " << c.onDisk;
+    EXPECT_EQ(SameFileName(c.wanted, c.onDisk), c.same) << c.wanted << " " << c.onDisk;
+  }
+}
+
+TEST(TreeSearch, StartFoldersEndingInATrailByteOrSpelledInAnotherCase) {
+  struct Case {
+    const char* excluded;  // as the platform spells the start folder
+    const char* folder;    // as the walk meets it
+  } cases[] = {
+      {"C:\\PKG\\表", "c:\\pkg\\表"},
+      {"c:\\pkg\\表\\", "c:\\pkg\\表"},
+      {"C:\\ＰＫＧ\\ソ", "c:\\ｐｋｇ\\ソ"},
+      {"C:\\Ы", "c:\\ы"},
+  };
+  for (const Case& c : cases) {
+    MemoryTree tree;
+    tree.AddFile(std::string(c.folder) + "\\表.dll");  // the extracted new file
+    tree.AddFile(std::string(c.folder) + "\\sub\\a.dll");
+    tree.AddFile("d:\\prog\\表.dll");                   // the old file
+    auto wanted = Wanted({"表.dll", "a.dll"});
+    SearchDrivesForFiles(tree, kFixedCAndD, wanted, Excluding(c.excluded));
+    EXPECT_EQ(wanted[0].foundPath.View(), "d:\\prog\\表.dll") << c.excluded;
+    EXPECT_EQ(wanted[1].foundPath.View(), std::string(c.folder) + "\\sub\\a.dll") << c.excluded;
+  }
+}
+
+TEST(TreeSearch, FollowsReparseFoldersExceptLinks) {
+  struct Case {
+    const char* what;
+    std::uint32_t tag;
+    bool walked;
+  } cases[] = {
+      {"cloud placeholder", 0x9000001A, true},
+      {"cloud placeholder, another provider", 0x9000301A, true},
+      {"deduplicated", 0x80000013, true},
+      {"junction", kReparseTagMountPoint, false},
+      {"symbolic link", kReparseTagSymlink, false},
+      {"no tag given", 0, false},
+  };
+  for (const Case& c : cases) {
+    MemoryTree tree;
+    tree.AddFile("c:\\users\\me\\Documents\\表.doc");
+    tree.AddFile("c:\\users\\me\\after.txt");
+    tree.MarkReparsePoint("c:\\users\\me\\Documents", c.tag);
+    auto wanted = Wanted({"表.doc", "after.txt"});
+    SearchDrivesForFiles(tree, kFixedCAndD, wanted, {});
+    EXPECT_EQ(wanted[0].found, c.walked) << c.what;
+    EXPECT_EQ(wanted[1].found, true) << c.what;  // the walk goes on after a link
+    const bool listed = std::find(tree.listed.begin(), tree.listed.end(), "c:\\users\\me\\Documents\\") != tree.listed.end();
+    EXPECT_EQ(listed, c.walked) << c.what;
+  }
+  // A file that is a reparse point is a file like any other.
+  MemoryTree files;
+  files.AddFile("c:\\app\\linked.dll");
+  files.MarkReparsePoint("c:\\app\\linked.dll", kReparseTagSymlink);
+  auto wanted = Wanted({"linked.dll"});
+  SearchDrivesForFiles(files, kFixedCAndD, wanted, {});
+  EXPECT_EQ(wanted[0].foundPath.View(), "c:\\app\\linked.dll");
+}
+
+namespace {
+
+// Matches by a rule of its own, so that a walk that compares any other way
+// shows; records what the walk asks.
+class RecordingComparer : public NameComparer {
+ public:
+  void SetWanted(const std::vector<std::string_view>& names) override { sets.emplace_back(names.begin(), names.end()); }
+  void SetEntry(std::string_view name) override {
+    entry = name;
+    ++entries;
+  }
+  // "~" in place of the first byte.
+  bool EntryIs(std::size_t i) override { return entry[0] == '~' && entry.substr(1) == sets.back()[i].substr(1); }
+  bool SamePath(std::string_view a, std::string_view b) override {
+    ++paths;
+    return a == "c:\\skip\\" && b == "c:\\keep\\";
+  }
+  std::vector<std::vector<std::string>> sets;
+  std::string entry;
+  int entries = 0, paths = 0;
+};
+
+}  // namespace
+
+TEST(TreeSearch, ComparesThroughTheGivenComparer) {
+  MemoryTree tree;
+  tree.AddFile("c:\\a\\a表.dll");
+  tree.AddFile("c:\\skip\\~表.dll");  // directly in the excluded folder, by the comparer's word
+  tree.AddFile("c:\\z\\~表.dll");
+  tree.AddFile("c:\\z\\~x");
+  RecordingComparer comparer;
+  auto wanted = Wanted({"sub\\x", "a表.dll", "xx"});
+  TreeWalkOptions options;
+  options.comparer = &comparer;
+  options.excludedFolder = "c:\\keep";
+  SearchDrivesForFiles(tree, kFixedCAndD, wanted, options);
+  ASSERT_FALSE(comparer.sets.empty());
+  EXPECT_EQ(comparer.sets[0], (std::vector<std::string>{"a表.dll", "xx"}));  // plain names only
+  EXPECT_EQ(wanted[1].foundPath.View(), "c:\\z\\~表.dll");
+  EXPECT_EQ(wanted[2].foundPath.View(), "c:\\z\\~x");
+  EXPECT_EQ(comparer.entries, 3);  // once per file, however many names are missing
+  EXPECT_EQ(comparer.paths, 1);    // only a folder as long as the excluded one is compared
 }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "applier/dialogs.h"
+#include "applier/win32/dialogs.h"
 
 using namespace applier;
 

@@ -1,0 +1,115 @@
+// The search for old files: one depth-first walk per drive serves every
+// name still missing, with the same result a walk per name would give.
+//
+// Walk order: entries of a folder in the order the find functions give
+// them; a folder's subtree is walked where the folder appears among its
+// siblings (pre-order), before the entries after it. The first file of the
+// wanted name in that order is the one reported.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/fixed_text.h"
+
+namespace applier {
+
+struct FolderEntry {
+  std::string_view name;
+  bool isFolder = false;
+  // The reparse-point attribute, and then the tag the find functions give
+  // with it (dwReserved0).
+  bool isReparsePoint = false;
+  std::uint32_t reparseTag = 0;
+};
+
+inline constexpr std::uint32_t kReparseTagMountPoint = 0xA0000003;  // a junction or a mounted volume
+inline constexpr std::uint32_t kReparseTagSymlink = 0xA000000C;
+
+// A folder that only leads elsewhere: a junction or a symbolic link, or a
+// reparse point whose tag was not given (Wine's links to host folders), since
+// every tag the system does give is nonzero. It leads into a tree that is
+// walked anyway, or into itself, and is not followed. Other reparse folders
+// (a cloud-sync client's folders, deduplicated ones) hold their own files.
+bool IsFolderLink(const FolderEntry& entry);
+
+// The entries of one folder. The platform version runs FindFirstFileA and
+// FindNextFileA; tests give a tree held in memory.
+class FolderLister {
+ public:
+  virtual ~FolderLister() = default;
+  // folder ends in "\"; it is read only before the first entry is visited.
+  // "." and ".." are left out. Stops as soon as visit returns false.
+  virtual void ListFolder(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit) = 0;
+};
+
+struct WantedFile {
+  Text256 name;       // the old file name as the description gives it
+  Text256 foundPath;  // full path of the file found, empty until then
+  bool found = false;
+};
+
+// Compares names the way the file system does: without regard to case.
+// For one walk it is given the wanted names once, then each file entry's
+// name once, and is asked about the wanted names still missing; whatever it
+// prepares per wanted name is done in SetWanted, so that each entry costs
+// little. Texts of different lengths in bytes never match (in code page 932
+// both cases of a letter have the same length): the walk asks only about
+// those of the same length.
+class NameComparer {
+ public:
+  virtual ~NameComparer() = default;
+  // Index i of EntryIs is names[i]; the texts stay valid for the walk.
+  virtual void SetWanted(const std::vector<std::string_view>& names) = 0;
+  // The name stays valid until the next SetEntry.
+  virtual void SetEntry(std::string_view name) = 0;
+  virtual bool EntryIs(std::size_t wanted) = 0;
+  // Two whole paths, for the excluded folder.
+  virtual bool SamePath(std::string_view a, std::string_view b) = 0;
+};
+
+// The rule of code page 932 without the platform: ASCII letters and the
+// double-byte full-width Latin, Greek and Cyrillic letters match their other
+// case; every other character matches only itself.
+class CodePage932Comparer : public NameComparer {
+ public:
+  void SetWanted(const std::vector<std::string_view>& names) override;
+  void SetEntry(std::string_view name) override { entry_ = name; }
+  bool EntryIs(std::size_t wanted) override;
+  bool SamePath(std::string_view a, std::string_view b) override;
+
+ private:
+  std::vector<std::string> folded_;
+  std::string_view entry_;
+};
+
+struct TreeWalkOptions {
+  // Files directly in this folder are never reported (its subfolders are
+  // walked as usual): the applier's start folder, which holds the new files.
+  std::string_view excludedFolder;
+  // Called with each folder's path as the walk enters it.
+  std::function<void(std::string_view folder)> onFolder;
+  // How names and the excluded folder are compared; CodePage932Comparer
+  // when not given.
+  NameComparer* comparer = nullptr;
+};
+
+// Two names by CodePage932Comparer's rule.
+bool SameFileName(std::string_view a, std::string_view b);
+
+// One walk of the tree below root (such as "c:\") for every wanted file not
+// yet found; ends early once none is missing. A path longer than 255 bytes
+// is never reported, and folders too deep to hold one are not entered.
+void SearchTreeForFiles(FolderLister& lister, std::string_view root, std::vector<WantedFile>& wanted,
+                        const TreeWalkOptions& options);
+
+// Drives a to z in order, those isFixedDrive accepts ("c:\" style roots);
+// a name found on one drive is not looked for on later ones.
+void SearchDrivesForFiles(FolderLister& lister, const std::function<bool(std::string_view root)>& isFixedDrive,
+                          std::vector<WantedFile>& wanted, const TreeWalkOptions& options);
+
+}  // namespace applier

@@ -1,0 +1,46 @@
+// A fresh folder per test, removed at the end, on either platform.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TestFolder {
+ public:
+  TestFolder();
+  ~TestFolder();
+  TestFolder(const TestFolder&) = delete;
+  TestFolder& operator=(const TestFolder&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::string File(std::string_view name) const;  // path of a file inside
+  void Write(std::string_view name, std::string_view bytes) const;
+  std::string Read(std::string_view name) const;
+  void MakeFolder(std::string_view name) const;
+  void MakeReadOnly(std::string_view name) const;
+  // Names of the entries inside (or inside its folder `inner`), sorted,
+  // without "." and "..".
+  std::vector<std::string> Names(std::string_view inner = {}) const;
+  char Separator() const;
+
+ private:
+  std::string path_;
+};
+
+#ifdef _WIN32
+// A file kept open by another process for as long as this lives, with the
+// given access and share mode: a suspended copy of the test program holds
+// the handle and is ended with it.
+class FileHeldElsewhere {
+ public:
+  FileHeldElsewhere(const std::string& path, unsigned long access, unsigned long share);
+  ~FileHeldElsewhere();
+  FileHeldElsewhere(const FileHeldElsewhere&) = delete;
+  FileHeldElsewhere& operator=(const FileHeldElsewhere&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  void* process_ = nullptr;
+  bool held_ = false;
+};
+#endif
