@@ -50,7 +50,7 @@ ListedFileProblems CheckListedFiles(const FileListRows& rows, const ExchangeTabl
     if (!fileExists(path)) problems.missingFiles.push_back(path);
     names.push_back(name.Str());
   }
-  const int items = CountUsedItems(table);
+  const int items = CountNamedItems(table);
   for (int i = 0; i < items; ++i) {
     const ExchangeItem& item = table.items[i];
     const int pairs = CountUsedPairs(item);
