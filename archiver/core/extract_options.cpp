@@ -26,23 +26,27 @@ bool ReadFlag(std::string_view text, std::uint32_t& flag) {
   return true;
 }
 
+struct Key {
+  const char* name;
+  std::string ExtractOptions::*field;
+};
+const Key kKeys[] = {
+    {"Command", &ExtractOptions::command},           {"WindowTitle", &ExtractOptions::windowTitle},
+    {"InstallTitle", &ExtractOptions::installTitle}, {"InstallDir", &ExtractOptions::installDir},
+    {"ECommand", &ExtractOptions::eCommand},         {"EWindowTitle", &ExtractOptions::eWindowTitle},
+    {"EInstallTitle", &ExtractOptions::eInstallTitle}, {"EInstallDir", &ExtractOptions::eInstallDir},
+};
+
 }  // namespace
 
 bool ParseExtractOptions(std::string_view bytes, ExtractOptions& options) {
-  options = ExtractOptions();
+  // Field by field, not by assigning a new record: this code also runs in the
+  // self-extracting stub, where every byte counts.
+  for (const Key& known : kKeys) (options.*known.field).clear();
+  options.hasFlag = false;
+  options.flag = 0;
   if (bytes.empty() || bytes.size() > kMaxExtractOptionsSize) return false;
   if (bytes.find('\0') != std::string_view::npos) return false;
-
-  struct Key {
-    const char* name;
-    std::string ExtractOptions::*field;
-  };
-  static const Key kKeys[] = {
-      {"Command", &ExtractOptions::command},         {"WindowTitle", &ExtractOptions::windowTitle},
-      {"InstallTitle", &ExtractOptions::installTitle}, {"InstallDir", &ExtractOptions::installDir},
-      {"ECommand", &ExtractOptions::eCommand},       {"EWindowTitle", &ExtractOptions::eWindowTitle},
-      {"EInstallTitle", &ExtractOptions::eInstallTitle}, {"EInstallDir", &ExtractOptions::eInstallDir},
-  };
 
   bool anyLine = false;
   std::size_t start = 0;
@@ -66,7 +70,7 @@ bool ParseExtractOptions(std::string_view bytes, ExtractOptions& options) {
     }
     for (const Key& known : kKeys) {
       if (SameAsciiText(key, known.name)) {
-        options.*known.field = std::string(value);
+        (options.*known.field).assign(value.data(), value.size());
         break;
       }
     }
@@ -75,7 +79,7 @@ bool ParseExtractOptions(std::string_view bytes, ExtractOptions& options) {
 }
 
 ChosenOptions ChooseExtractOptions(const ExtractOptions& options, bool japaneseUser) {
-  auto pick = [japaneseUser](const std::string& plain, const std::string& english) {
+  auto pick = [japaneseUser](const std::string& plain, const std::string& english) -> std::string_view {
     return !japaneseUser && !english.empty() ? english : plain;
   };
   ChosenOptions chosen;

@@ -33,9 +33,10 @@ bool ParseExtractOptions(std::string_view bytes, ExtractOptions& options);
 
 // The options as the stub uses them: the E keys replace the plain ones when
 // the user's language is not Japanese (each one only when it is not empty),
-// and an absent or unreadable $Flag counts as 31.
+// and an absent or unreadable $Flag counts as 31. The texts are views into
+// the options given, which must outlive them.
 struct ChosenOptions {
-  std::string command, windowTitle, installTitle, installDir;
+  std::string_view command, windowTitle, installTitle, installDir;
   std::uint32_t flag = kFlagAll;
 };
 ChosenOptions ChooseExtractOptions(const ExtractOptions& options, bool japaneseUser);

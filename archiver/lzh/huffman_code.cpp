@@ -24,7 +24,9 @@ void CountLeaves(const std::vector<Node>& nodes, std::int32_t index, std::uint8_
 
 }  // namespace
 
-void BuildCodeLengths(const std::uint32_t* freq, std::size_t count, int maxLength, std::uint8_t* lengths) {
+// Package-merge: optimal under the length limit; used when plain Huffman
+// exceeds it.
+void LimitedCodeLengths(const std::uint32_t* freq, std::size_t count, int maxLength, std::uint8_t* lengths) {
   std::fill(lengths, lengths + count, std::uint8_t{0});
   std::vector<Node> nodes;
   std::vector<std::int32_t> leaves;
@@ -65,6 +67,50 @@ void BuildCodeLengths(const std::uint32_t* freq, std::size_t count, int maxLengt
   }
   const std::size_t take = 2 * leaves.size() - 2;
   for (std::size_t i = 0; i < take && i < level.size(); ++i) CountLeaves(nodes, level[i], lengths);
+}
+
+// Plain Huffman by the two-queue method over the sorted leaves.
+bool HuffmanCodeLengths(const std::uint32_t* freq, std::size_t count, int maxLength, std::uint8_t* lengths) {
+  constexpr std::size_t kMax = 1024;
+  if (count > kMax) return false;
+  std::uint32_t symbol[kMax];
+  std::uint64_t weight[2 * kMax];
+  std::uint32_t parent[2 * kMax];
+  std::uint8_t depth[2 * kMax];
+  std::size_t m = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    lengths[i] = 0;
+    if (freq[i]) symbol[m++] = static_cast<std::uint32_t>(i);
+  }
+  if (m < 2) return true;
+  std::stable_sort(symbol, symbol + m, [&](std::uint32_t a, std::uint32_t b) { return freq[a] < freq[b]; });
+  for (std::size_t i = 0; i < m; ++i) weight[i] = freq[symbol[i]];
+  std::size_t leaf = 0;
+  std::size_t inner = m;
+  for (std::size_t next = m; next < 2 * m - 1; ++next) {
+    std::size_t pick[2];
+    for (std::size_t& p : pick) {
+      if (leaf < m && (inner == next || weight[leaf] <= weight[inner])) {
+        p = leaf++;
+      } else {
+        p = inner++;
+      }
+    }
+    weight[next] = weight[pick[0]] + weight[pick[1]];
+    parent[pick[0]] = parent[pick[1]] = static_cast<std::uint32_t>(next);
+  }
+  depth[2 * m - 2] = 0;
+  for (std::size_t i = 2 * m - 2; i-- > 0;) {
+    const int d = depth[parent[i]] + 1;
+    if (d > maxLength) return false;
+    depth[i] = static_cast<std::uint8_t>(d);
+  }
+  for (std::size_t i = 0; i < m; ++i) lengths[symbol[i]] = depth[i];
+  return true;
+}
+
+void BuildCodeLengths(const std::uint32_t* freq, std::size_t count, int maxLength, std::uint8_t* lengths) {
+  if (!HuffmanCodeLengths(freq, count, maxLength, lengths)) LimitedCodeLengths(freq, count, maxLength, lengths);
 }
 
 void BuildCanonicalCodes(const std::uint8_t* lengths, std::size_t count, std::uint16_t* codes) {

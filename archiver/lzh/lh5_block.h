@@ -27,9 +27,8 @@ struct Lh5Symbol {
 };
 
 inline int PositionSymbol(unsigned distance) {
-  int bits = 0;
-  while (distance >> bits) ++bits;
-  return bits;  // 0 for 0; else 1 + the number of extra bits
+  // 0 for 0; else 1 + the number of extra bits
+  return distance == 0 ? 0 : 32 - __builtin_clz(distance);
 }
 
 // MSB-first bit packing into a sink, through a small buffer.

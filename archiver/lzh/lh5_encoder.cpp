@@ -1,18 +1,121 @@
 #include "archiver/lzh/lh5_encoder.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "archiver/lzh/lh5_block.h"
 #include "archiver/lzh/lh5_match_finder.h"
 
+// The encoder works on segments of up to 65535 bytes (so no block can hold
+// more symbols than its 16-bit count allows). For each segment it
+//  1. finds every position's matches once (binary trees, nearest distance per
+//     length);
+//  2. parses the segment by forward dynamic programming over the bit prices of
+//     literals and matches, first with the previous block's codes, then again
+//     with the codes of its own first parse;
+//  3. splits the symbols into blocks where separate codes pay for their tables
+//     (adjacent pieces merged greedily while merging saves bits);
+//  4. parses each block once more with that block's own codes, and writes it.
+
 namespace lzh {
 namespace {
 
-constexpr std::size_t kChunk = 64 * 1024;  // new positions parsed at a time
-constexpr std::size_t kBufferSize = kLh5Window + 2 * kChunk + kLh5MaxMatch;
-constexpr std::size_t kBlockSymbols = 32768;
-constexpr int kMatchDepth = 48;
+constexpr std::size_t kSegment = kLh5MaxBlockSymbols;
+constexpr std::size_t kBufferSize = kLh5Window + 2 * kSegment + kLh5MaxMatch;
+constexpr int kMatchDepth = 24;
+constexpr std::size_t kMaxMatchesKept = 16;
+// A match this long is taken as it is: the positions it covers get no matches
+// of their own (long runs would otherwise cost 256 price updates per byte).
+constexpr std::size_t kNiceLength = 64;
+constexpr std::size_t kPieceSymbols = 2048;
+constexpr int kBlockRounds = 3;
+constexpr std::uint32_t kInfinite = 0xFFFFFFFFu;
+
+// Bits per literal/length symbol and per position symbol (extra bits included).
+struct Prices {
+  std::uint32_t code[kLh5CodeCount];
+  std::uint32_t position[kLh5PositionCount];
+};
+
+int ExtraBits(int positionSymbol) { return positionSymbol > 1 ? positionSymbol - 1 : 0; }
+
+constexpr std::uint32_t kUnit = 16;  // prices are in sixteenths of a bit
+
+// Prices from a block's codes. A symbol the code lacks is priced a little
+// above its longest code, so a later parse can still choose it.
+template <std::size_t N>
+void PricesOfLengths(const std::uint8_t (&lengths)[N], int single, std::uint32_t* out) {
+  if (single >= 0) {
+    for (std::size_t i = 0; i < N; ++i) out[i] = 8 * kUnit;
+    out[single] = kUnit;
+    return;
+  }
+  std::uint32_t longest = 0;
+  for (std::size_t i = 0; i < N; ++i) longest = std::max<std::uint32_t>(longest, lengths[i]);
+  for (std::size_t i = 0; i < N; ++i) out[i] = (lengths[i] ? lengths[i] : longest + 2) * kUnit;
+}
+
+// Prices from symbol counts: the information content, -log2 of each share.
+template <std::size_t N>
+void PricesOfCounts(const std::uint32_t (&count)[N], std::uint32_t* out) {
+  std::uint64_t total = 0;
+  for (std::size_t i = 0; i < N; ++i) total += count[i];
+  const double all = static_cast<double>(total) + 1.0;
+  const double unused = std::log2(all) + 2.0;
+  for (std::size_t i = 0; i < N; ++i) {
+    const double bits = count[i] ? std::max(1.0, std::log2(all / count[i])) : unused;
+    out[i] = static_cast<std::uint32_t>(bits * kUnit + 0.5);
+  }
+}
+
+void PricesOfCode(const Lh5BlockCode& code, Prices& prices) {
+  PricesOfLengths(code.codeLength, code.singleCode, prices.code);
+  PricesOfLengths(code.positionLength, code.singlePosition, prices.position);
+  for (int p = 0; p < kLh5PositionCount; ++p) prices.position[p] += static_cast<std::uint32_t>(ExtraBits(p)) * kUnit;
+}
+
+void PricesOfFrequencies(const Lh5Frequencies& freq, Prices& prices) {
+  PricesOfCounts(freq.code, prices.code);
+  PricesOfCounts(freq.position, prices.position);
+  for (int p = 0; p < kLh5PositionCount; ++p) prices.position[p] += static_cast<std::uint32_t>(ExtraBits(p)) * kUnit;
+}
+
+// Before any block: literals by how often each byte occurs, lengths and
+// positions by a rough guess.
+void FirstPrices(const std::uint8_t* data, std::size_t size, Prices& prices) {
+  std::uint32_t count[256] = {};
+  for (std::size_t i = 0; i < size; ++i) ++count[data[i]];
+  for (int c = 0; c < 256; ++c) {
+    std::uint32_t bits = 1;
+    while (bits < 12 && (static_cast<std::uint64_t>(count[c]) << bits) < size) ++bits;
+    prices.code[c] = bits * kUnit;
+  }
+  for (int l = kLh5MinMatch; l <= kLh5MaxMatch; ++l) {
+    prices.code[256 + l - kLh5MinMatch] = (l < 8 ? 5 + static_cast<std::uint32_t>(l - kLh5MinMatch) / 2 : 10) * kUnit;
+  }
+  for (int p = 0; p < kLh5PositionCount; ++p) {
+    prices.position[p] = (4 + static_cast<std::uint32_t>(ExtraBits(p))) * kUnit;
+  }
+}
+
+std::size_t SymbolLength(const Lh5Symbol& s) {
+  return s.code < 256 ? 1 : static_cast<std::size_t>(s.code) - 256 + kLh5MinMatch;
+}
+
+struct Block {
+  std::size_t begin;  // byte offsets in the segment
+  std::size_t end;
+  Lh5Frequencies freq;
+  std::uint64_t bits;
+};
+
+std::uint64_t CostOf(const Lh5Frequencies& freq) {
+  Lh5BlockCode code;
+  BuildBlockCode(freq, code);
+  return BlockBits(freq, code);
+}
 
 }  // namespace
 
@@ -25,38 +128,203 @@ struct Lh5Encoder::State {
   std::uint32_t bufferPosition = static_cast<std::uint32_t>(kLh5Window);  // of buffer[0]; never 0
   std::size_t cursor = 0;  // next byte to encode
   std::size_t end = 0;     // bytes in the buffer
-  std::vector<Lh5Symbol> symbols;
-  Lh5Match matches[kLh5MaxMatch];
+  bool havePrices = false;
+  Prices prices;  // of the last block written
 
-  void Parse(std::size_t stop) {
-    while (cursor < stop) {
-      const std::size_t available = end - cursor;
-      const std::uint8_t* data = buffer.data() + cursor;
-      const std::uint32_t position = bufferPosition + static_cast<std::uint32_t>(cursor);
-      const std::size_t found = finder.Find(data, position, available, matches);
-      if (found == 0) {
-        symbols.push_back({data[0], 0});
-        ++cursor;
-      } else {
-        const Lh5Match m = matches[found - 1];
-        symbols.push_back({static_cast<std::uint16_t>(256 + m.length - kLh5MinMatch), m.distance});
-        for (std::size_t i = 1; i < m.length; ++i) {
-          finder.Skip(data + i, position + static_cast<std::uint32_t>(i), available - i);
-        }
-        cursor += m.length;
+  // Per segment.
+  std::vector<std::uint32_t> matchBegin;
+  std::vector<Lh5Match> matchList;
+  std::vector<std::uint64_t> arrival;
+  std::vector<Lh5Symbol> symbols;
+  std::vector<Block> blocks;
+  std::vector<Lh5Symbol> parsed;
+  std::vector<Lh5Symbol> best;
+  Lh5BlockCode bestCode;
+  Lh5Match found[kLh5MaxMatch];
+
+  void FindMatches(std::size_t n) {
+    matchBegin.assign(n + 1, 0);
+    matchList.clear();
+    const std::uint8_t* base = buffer.data() + cursor;
+    const std::uint32_t position = bufferPosition + static_cast<std::uint32_t>(cursor);
+    std::size_t i = 0;
+    while (i < n) {
+      matchBegin[i] = static_cast<std::uint32_t>(matchList.size());
+      if (i + 8 < n) finder.Prefetch(base + i + 4);
+      const std::size_t count = finder.Find(base + i, position + static_cast<std::uint32_t>(i), end - cursor - i, found);
+      const std::size_t room = n - i;  // matches stay inside the segment
+      std::size_t kept = 0;
+      std::size_t first = count > kMaxMatchesKept ? count - kMaxMatchesKept : 0;
+      for (std::size_t k = first; k < count; ++k) {
+        Lh5Match m = found[k];
+        if (m.length > room) m.length = static_cast<std::uint16_t>(room);
+        if (m.length < kLh5MinMatch) break;
+        matchList.push_back(m);
+        ++kept;
+        if (m.length == room) break;
       }
-      if (symbols.size() >= kBlockSymbols) FlushBlock();
+      ++i;
+      if (kept > 0 && matchList.back().length >= kNiceLength) {
+        const std::size_t skipTo = i - 1 + matchList.back().length;
+        for (; i < skipTo; ++i) {
+          matchBegin[i] = static_cast<std::uint32_t>(matchList.size());
+          finder.Skip(base + i, position + static_cast<std::uint32_t>(i), end - cursor - i);
+        }
+      }
     }
+    matchBegin[n] = static_cast<std::uint32_t>(matchList.size());
   }
 
-  void FlushBlock() {
-    if (symbols.empty()) return;
+  // The cheapest symbols for bytes [from, to) of the segment under prices p.
+  // Each position keeps its best arrival as one number: the price in the high
+  // half, the symbol in the low half, so that relaxing is a plain minimum.
+  void Parse(std::size_t from, std::size_t to, const Prices& p, std::vector<Lh5Symbol>& out) {
+    const std::uint8_t* base = buffer.data() + cursor + from;
+    const std::size_t n = to - from;
+    arrival.assign(n + 1, ~std::uint64_t{0});
+    arrival[0] = 0;
+    std::uint64_t lengthTerm[kLh5MaxMatch + 1];
+    for (int l = kLh5MinMatch; l <= kLh5MaxMatch; ++l) {
+      const std::uint32_t code = static_cast<std::uint32_t>(256 + l - kLh5MinMatch);
+      lengthTerm[l] = (static_cast<std::uint64_t>(p.code[code]) << 32) | (code << 16);
+    }
+    const std::uint32_t* begin = matchBegin.data() + from;
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint64_t here = arrival[i] & 0xFFFFFFFF00000000u;
+      const std::uint8_t literal = base[i];
+      arrival[i + 1] = std::min(arrival[i + 1], here + (static_cast<std::uint64_t>(p.code[literal]) << 32) + (std::uint64_t{literal} << 16));
+      std::size_t length = kLh5MinMatch;
+      const std::size_t room = n - i;
+      std::uint64_t* target = arrival.data() + i;
+      for (std::uint32_t k = begin[i]; k < begin[i + 1]; ++k) {
+        const Lh5Match m = matchList[k];
+        const std::size_t longest = std::min<std::size_t>(m.length, room);
+        const std::uint64_t term = here + (static_cast<std::uint64_t>(p.position[PositionSymbol(m.distance)]) << 32) + m.distance;
+        for (; length <= longest; ++length) target[length] = std::min(target[length], term + lengthTerm[length]);
+      }
+    }
+    const std::size_t first = out.size();
+    for (std::size_t i = n; i > 0;) {
+      const Lh5Symbol s{static_cast<std::uint16_t>(arrival[i] >> 16), static_cast<std::uint16_t>(arrival[i])};
+      out.push_back(s);
+      i -= SymbolLength(s);
+    }
+    std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+  }
+
+  static Lh5Frequencies FrequenciesOf(const Lh5Symbol* s, std::size_t count) {
     Lh5Frequencies freq;
-    for (const auto& s : symbols) freq.Add(s);
-    Lh5BlockCode code;
-    BuildBlockCode(freq, code);
-    WriteBlock(bits, code, symbols.data(), symbols.size());
+    for (std::size_t i = 0; i < count; ++i) freq.Add(s[i]);
+    return freq;
+  }
+
+  // Pieces of the parse, merged while one code for two neighbours costs less
+  // than two: each step merges the pair that saves the most.
+  void SplitBlocks() {
+    blocks.clear();
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i < symbols.size(); i += kPieceSymbols) {
+      const std::size_t count = std::min(kPieceSymbols, symbols.size() - i);
+      blocks.emplace_back();
+      Block& b = blocks.back();
+      b.begin = offset;
+      for (std::size_t k = 0; k < count; ++k) {
+        b.freq.Add(symbols[i + k]);
+        offset += SymbolLength(symbols[i + k]);
+      }
+      b.end = offset;
+      b.bits = CostOf(b.freq);
+    }
+    const std::size_t count = blocks.size();
+    std::vector<std::size_t> next(count);
+    std::vector<std::size_t> previous(count);
+    std::vector<std::int64_t> saving(count, 0);
+    std::vector<std::uint64_t> mergedBits(count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+      next[i] = i + 1;
+      previous[i] = i - 1;  // wraps for the first: never read
+    }
+    Lh5Frequencies both;
+    auto evaluate = [&](std::size_t i) {
+      both = blocks[i].freq;
+      both.Add(blocks[next[i]].freq);
+      mergedBits[i] = CostOf(both);
+      saving[i] = static_cast<std::int64_t>(blocks[i].bits + blocks[next[i]].bits) -
+                  static_cast<std::int64_t>(mergedBits[i]);
+    };
+    for (std::size_t i = 0; i + 1 < count; ++i) evaluate(i);
+    for (;;) {
+      std::size_t best = count;
+      for (std::size_t i = 0; i < count && next[i] <= count; i = next[i]) {
+        if (next[i] < count && saving[i] > 0 && (best == count || saving[i] > saving[best])) best = i;
+      }
+      if (best == count) break;
+      const std::size_t gone = next[best];
+      blocks[best].freq.Add(blocks[gone].freq);
+      blocks[best].end = blocks[gone].end;
+      blocks[best].bits = mergedBits[best];
+      next[best] = next[gone];
+      if (next[best] < count) {
+        previous[next[best]] = best;
+        evaluate(best);
+      }
+      if (best > 0) evaluate(previous[best]);
+      blocks[gone].end = blocks[gone].begin;  // marks it merged
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (blocks[i].end > blocks[i].begin) {
+        if (kept != i) blocks[kept] = blocks[i];
+        ++kept;
+      }
+    }
+    blocks.resize(kept);
+  }
+
+  void EncodeSegment(std::size_t n) {
+    FindMatches(n);
+    Prices p;
     symbols.clear();
+    if (havePrices) {
+      Parse(0, n, prices, symbols);
+    } else {
+      // No block before this one: a rough first parse only to learn the
+      // symbol statistics, then the parse that is split.
+      FirstPrices(buffer.data() + cursor, n, p);
+      Parse(0, n, p, symbols);
+      PricesOfFrequencies(FrequenciesOf(symbols.data(), symbols.size()), p);
+      symbols.clear();
+      Parse(0, n, p, symbols);
+    }
+    SplitBlocks();
+    Lh5BlockCode code;
+    for (const Block& b : blocks) {
+      PricesOfFrequencies(b.freq, p);
+      // Each parse gives the codes that the next one is priced by, taking
+      // turns with the statistics' own prices; kept is the cheapest parse
+      // (its bits counted exactly).
+      std::uint64_t bestBits = ~std::uint64_t{0};
+      for (int round = 0; round < kBlockRounds; ++round) {
+        parsed.clear();
+        Parse(b.begin, b.end, p, parsed);
+        const Lh5Frequencies freq = FrequenciesOf(parsed.data(), parsed.size());
+        BuildBlockCode(freq, code);
+        const std::uint64_t total = BlockBits(freq, code);
+        if (total >= bestBits) break;
+        bestBits = total;
+        best.swap(parsed);
+        bestCode = code;
+        if (round % 2 == 0) {
+          PricesOfFrequencies(freq, p);
+        } else {
+          PricesOfCode(code, p);
+        }
+      }
+      WriteBlock(bits, bestCode, best.data(), best.size());
+      PricesOfCode(bestCode, prices);
+      havePrices = true;
+    }
+    cursor += n;
   }
 
   // Keeps the window before the cursor and moves it to the buffer's start.
@@ -81,24 +349,23 @@ Lh5Encoder::~Lh5Encoder() = default;
 
 bool Lh5Encoder::Write(const std::uint8_t* data, std::size_t size) {
   State& s = *state_;
-  while (size > 0) {
+  while (size > 0 && s.bits.ok()) {
     if (s.end == s.buffer.size()) s.Slide();
-    std::size_t n = s.buffer.size() - s.end;
-    if (n > size) n = size;
+    const std::size_t n = std::min(s.buffer.size() - s.end, size);
     std::memcpy(s.buffer.data() + s.end, data, n);
     s.end += n;
     data += n;
     size -= n;
-    while (s.end - s.cursor >= kChunk + kLh5MaxMatch) s.Parse(s.cursor + kChunk);
-    if (!s.bits.ok()) return false;
+    // A segment is encoded once the bytes after it are in too, so that its
+    // matches have their full lookahead.
+    while (s.end - s.cursor >= kSegment + kLh5MaxMatch) s.EncodeSegment(kSegment);
   }
   return s.bits.ok();
 }
 
 bool Lh5Encoder::Finish() {
   State& s = *state_;
-  s.Parse(s.end);
-  s.FlushBlock();
+  while (s.cursor < s.end) s.EncodeSegment(std::min(kSegment, s.end - s.cursor));
   return s.bits.Finish();
 }
 

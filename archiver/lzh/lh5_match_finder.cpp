@@ -7,7 +7,7 @@
 namespace lzh {
 namespace {
 
-constexpr int kHashBits = 16;
+constexpr int kHashBits = 14;  // a few buckets per window position
 constexpr std::uint32_t kWindowMask = static_cast<std::uint32_t>(kLh5Window) - 1;
 // The largest distance we use: one less than the window, which every reader's
 // ring buffer handles.
@@ -37,6 +37,10 @@ inline std::size_t CommonLength(const std::uint8_t* a, const std::uint8_t* b, st
 
 Lh5MatchFinder::Lh5MatchFinder(int maxDepth)
     : maxDepth_(maxDepth), head_(std::size_t{1} << kHashBits, 0), tree_(2 * kLh5Window, 0) {}
+
+void Lh5MatchFinder::Prefetch(const std::uint8_t* data) const {
+  __builtin_prefetch(&head_[Hash3(data)]);
+}
 
 void Lh5MatchFinder::Rebase(std::uint32_t by) {
   for (auto& v : head_) v = v > by ? v - by : 0;

@@ -22,6 +22,8 @@ class Lh5MatchFinder {
   // into out (room for 256). available: the bytes readable from data on.
   // Returns the number of matches.
   std::size_t Find(const std::uint8_t* data, std::uint32_t position, std::size_t available, Lh5Match* out);
+  // Hints that data will be inserted next (its 3 bytes must be readable).
+  void Prefetch(const std::uint8_t* data) const;
   // Inserts the position without reporting matches.
   void Skip(const std::uint8_t* data, std::uint32_t position, std::size_t available);
   // Positions are uint32: before they could wrap, the caller moves them all
