@@ -12,7 +12,7 @@
 
 #include "archiver/lzh/archive.h"
 #include "common/path_text.h"
-#include "tests/core/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "unlha_test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "../core/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "archiver/lzh/crc16.h"
 #include "archiver/lzh/entry_header.h"
 #include "archiver/lzh/lh5_encoder.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "../core/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "lzh_test_support.h"
 
 using lzh_test::Bytes;

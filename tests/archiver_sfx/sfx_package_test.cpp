@@ -16,7 +16,7 @@
 #include "archiver/lzh/crc16.h"
 #include "archiver/lzh/entry_header.h"
 #include "common/path_text.h"
-#include "tests/core/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/harness/harness.h"
 
 namespace {
