@@ -13,7 +13,7 @@ mode=${1:?usage: package_road.sh road|release TEST_EXE}
 exe=$(realpath "${2:?usage: package_road.sh road|release TEST_EXE}")
 here=$(cd "$(dirname "$0")" && pwd)
 source_tree=$(cd "$here/../.." && pwd)
-source "$source_tree/scripts/wine-env.sh"
+source "$source_tree/scripts/lib/wine-env.sh"
 
 build=$(dirname "$exe")
 while [ ! -f "$build/CMakeCache.txt" ]; do build=$(dirname "$build"); done
@@ -100,4 +100,4 @@ check_payload "$out/package.exe" package "${package_files[@]}"
 check_payload "$out/two-step.exe" two-step "${package_files[@]}"
 
 step "running the package on another machine (Wine, fresh prefix)"
-"$source_tree/scripts/wine-run.sh" "$exe" --gtest_filter='RunPackage.*'
+"$source_tree/scripts/wine-run.sh" "$exe" --gtest_filter='RunPackage.*:PackageScreenshots.*'

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -141,11 +142,21 @@ std::string AnswerBox(DWORD process, const char* caption, int button = IDOK) {
   return text;
 }
 
+// A picture for the README when SCREENSHOT_DIR names a folder.
+void TakePicture(HWND window, const char* name) {
+  const std::string path = harness::ScreenshotPath(name);
+  if (path.empty() || !window) return;
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  Sleep(500);  // the other process paints
+  EXPECT_TRUE(harness::SaveScreenshotPng(window, path.c_str())) << path;
+}
+
 // A file dialog of that caption answered with a path.
-bool AnswerFileDialog(DWORD process, const char* caption, const std::string& path) {
+bool AnswerFileDialog(DWORD process, const char* caption, const std::string& path, const char* picture = nullptr) {
   HWND dialog = WaitForTopWindow(process, "#32770", caption, 0x47C);
   if (!dialog) return false;
   SendMessageA(GetDlgItem(dialog, 0x47C), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+  if (picture) TakePicture(dialog, picture);
   Press(dialog, IDOK);
   return WaitUntilGone(dialog);
 }
@@ -243,7 +254,8 @@ TEST_F(MakePackage, CreateAllMakesTheExecutable) {
   HWND main = StartTool(tool);
   ASSERT_TRUE(main);
   PostMessageA(main, WM_COMMAND, 37833, 0);
-  ASSERT_TRUE(AnswerFileDialog(tool.Id(), "圧縮ファイル名", std::string(kOutFolder) + "\\タイマー更新"));
+  ASSERT_TRUE(AnswerFileDialog(tool.Id(), "圧縮ファイル名", std::string(kOutFolder) + "\\タイマー更新",
+                               "package-save-dialog.png"));
   EXPECT_EQ(AnswerBox(tool.Id(), "実行ファイル作成"), "実行ファイル作成出来ました。");
   const std::string package = std::string(kOutFolder) + "\\タイマー更新.exe";
   ASSERT_TRUE(Exists(package));
@@ -337,6 +349,7 @@ TEST(RunPackage, ReplacesTheOldFilesAndLeavesNothingBehind) {
   EXPECT_EQ(RemoteListViewCell(list, 0, 3), "timer.cfg");
   EXPECT_EQ(RemoteListViewCell(list, 1, 0), oldFolder + "\\alarm.dat");
   EXPECT_EQ(RemoteListViewCell(list, 1, 3), "sound.dat");
+  TakePicture(results, "package-results.png");
   DWORD applier = 0;
   GetWindowThreadProcessId(results, &applier);
   Press(results, IDC_RESULTS_TRANSFER);
@@ -358,6 +371,66 @@ TEST(RunPackage, ReplacesTheOldFilesAndLeavesNothingBehind) {
   EXPECT_EQ(driveAfter, driveBefore);
   EXPECT_EQ(SnapshotOf(tempFolder), tempBefore);
   EXPECT_EQ(SnapshotOf(download), downloadBefore);
+}
+
+}  // namespace
+
+namespace {
+
+// The stub's progress window lasts only while it extracts: a package with a
+// large file keeps it up long enough for its picture. Made with the library
+// itself, as the build commands call it.
+TEST(PackageScreenshots, ProgressWindow) {
+  const std::string picture = harness::ScreenshotPath("package-progress.png");
+  if (picture.empty()) GTEST_SKIP() << "SCREENSHOT_DIR is not set";
+  const std::string start = Env("ROAD_START");
+  HMODULE dll = LoadLibraryA((start + "\\UNLHA32.DLL").c_str());
+  ASSERT_TRUE(dll);
+  using UnlhaFunction = int(WINAPI*)(HWND, LPCSTR, LPSTR, DWORD);
+  const auto unlha = reinterpret_cast<UnlhaFunction>(reinterpret_cast<void*>(GetProcAddress(dll, "Unlha")));
+  ASSERT_TRUE(unlha);
+  const std::string folder = "c:\\大きな予定";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  // Bytes that do not compress, so the library stores them and the stub
+  // only copies: its time is the disk's.
+  std::string large(64u << 20, '\0');
+  std::uint32_t state = 2463534242u;
+  for (char& byte : large) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    byte = static_cast<char>(state);
+  }
+  WriteBytes(folder + "\\大きな表.dat", large);
+  large.clear();
+  WriteBytes(folder + "\\$",
+             "$Command=Tarvelmond.exe\r\n$WindowTitle=Preparing...\r\n$InstallTitle=Extract Directory\r\n"
+             "$InstallDir=\r\n$Flag=31\r\n");
+  std::vector<char> report(16384);
+  for (const std::string& file : {folder + "\\大きな表.dat", start + "\\Tarvelmond.exe", start + "\\Tarvelmond.txt",
+                                  folder + "\\$"}) {
+    const std::string line = "a \"" + folder + "\\large\" \"" + file + "\"";
+    ASSERT_EQ(unlha(nullptr, line.c_str(), report.data(), 16384), 0) << report.data();
+  }
+  const std::string convert = "s -gw4 \"" + folder + "\\large.lzh\"";
+  ASSERT_EQ(unlha(nullptr, convert.c_str(), report.data(), 16384), 0) << report.data();
+
+  Program package(folder + "\\large.exe", folder);
+  ASSERT_TRUE(package.Started());
+  HWND progress = nullptr;
+  for (int waited = 0; !progress && waited < 30000; waited += 5) {
+    WindowQuery query{package.Id(), nullptr, "Preparing...", 0, nullptr};
+    EnumWindows(MatchTopWindow, reinterpret_cast<LPARAM>(&query));
+    progress = query.found;
+    Sleep(5);
+  }
+  ASSERT_TRUE(progress);
+  Sleep(150);  // its first paint
+  EXPECT_TRUE(harness::SaveScreenshotPng(progress, picture.c_str()));
+  HWND choice = WaitForTopWindow(0, "#32770", "Tarvelmond Dialog", IDC_ITEM_COMBO);
+  ASSERT_TRUE(choice);
+  Press(choice, IDC_ITEM_QUIT);
+  EXPECT_EQ(package.WaitForExit(), 0);
 }
 
 }  // namespace
