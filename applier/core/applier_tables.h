@@ -1,5 +1,6 @@
-// The applier's process-wide tables and values. They are filled once from
-// the description at start and only read afterwards.
+// The applier's tables: the records of the description and the raw text
+// they are read from. The Win32 layer's session owns them; the core is
+// handed them.
 #pragma once
 
 #include <array>
@@ -29,15 +30,5 @@ using RawText = std::array<char, kRawTextSize>;
 
 // Which dialog the state loop runs next.
 enum ApplierState : std::int32_t { kStateFinish = 0, kStateItemChoice = 1, kStateResults = 3 };
-
-// 5 MB of tables: process-wide, never on a stack.
-extern RawText g_rawText;
-extern TitleBlock g_titleBlock;
-extern ExchangeTable g_exchangeTable;
-
-extern Text256 g_startFolder;
-extern std::int32_t g_applierState;
-extern std::int32_t g_itemCount;
-extern std::int32_t g_chosenItem;
 
 }  // namespace applier

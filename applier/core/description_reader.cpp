@@ -63,9 +63,9 @@ void ParseDescriptionText(const RawText& raw, TitleBlock& titles, ExchangeTable&
   }
 }
 
-void ReadDescriptionFile() {
-  LoadRawText(ReadDescriptionBytes(), g_rawText);
-  ParseDescriptionText(g_rawText, g_titleBlock, g_exchangeTable);
+void ReadDescriptionFile(RawText& raw, TitleBlock& titles, ExchangeTable& table) {
+  LoadRawText(ReadDescriptionBytes(), raw);
+  ParseDescriptionText(raw, titles, table);
 }
 
 }  // namespace applier

@@ -9,17 +9,17 @@
 namespace applier {
 
 // Reads the first 5000 bytes of "Tarvelmond.txt" in the current folder into
-// g_rawText and parses them into g_titleBlock and g_exchangeTable. Runs once,
-// on the zero tables of a fresh start; says nothing when there is no file
-// (g_rawText then starts with a zero byte).
-void ReadDescriptionFile();
+// raw and parses them into titles and table. Runs once, on the zero tables
+// of a fresh start; says nothing when there is no file (raw then starts
+// with a zero byte).
+void ReadDescriptionFile(RawText& raw, TitleBlock& titles, ExchangeTable& table);
 
 // At most the first 5000 bytes of "Tarvelmond.txt" in the current folder;
 // empty when it is missing or cannot be opened. On Windows the file is
 // opened with share mode 0 for a sequential read.
 std::string ReadDescriptionBytes();
 
-// The two halves of the reader, for callers that hold their own tables.
+// The two halves of the reader.
 // LoadRawText keeps at most 5000 bytes and zero-fills the rest.
 void LoadRawText(std::string_view bytes, RawText& raw);
 void ParseDescriptionText(const RawText& raw, TitleBlock& titles, ExchangeTable& table);

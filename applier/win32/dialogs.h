@@ -9,30 +9,35 @@
 
 #include "applier/core/result_rows.h"
 #include "applier/core/tree_search.h"
+#include "applier/win32/applier_session.h"
 
 namespace applier {
 
+// Every dialog procedure below is created with its ApplierSession as the
+// creation parameter.
+
 // --- Start-up and state loop (state_loop.cpp).
-extern int g_screenWidth;
-extern int g_screenHeight;
-// The whole run: start folder, description, state loop, clean-up.
+// The whole run on a session of its own: start folder, description, state
+// loop, clean-up.
 void RunApplier();
-// Creates the dialog, places it from the screen size and width W, and runs
-// the thread's message loop until the dialog's WM_DESTROY posts the quit.
-void RunDialog(int resource, DLGPROC procedure, int width);
+// The same run on a fresh session that the caller holds.
+void RunApplierSession(ApplierSession& session);
+// Creates the dialog with the session, places it from the screen size and
+// width W, and runs the thread's message loop until the dialog's WM_DESTROY
+// posts the quit.
+void RunDialog(ApplierSession& session, int resource, DLGPROC procedure, int width);
 
 // --- Item choice, dialog 2 (item_choice_dialog.cpp).
 INT_PTR CALLBACK ItemChoiceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-void FillItemChoice(HWND dialog);
-void PaintTitleBlock(HWND dialog);
-void ChooseItem(HWND dialog);
+void FillItemChoice(HWND dialog, ApplierSession& session);
+void PaintTitleBlock(HWND dialog, const ApplierSession& session);
+void ChooseItem(HWND dialog, ApplierSession& session);
 
 // --- Search notice, dialog 3 (search_notice.cpp).
-extern Text256 g_searchText;
 INT_PTR CALLBACK SearchNoticeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // Shows the folder being walked, at most every 100 ms, painting at once:
 // the search blocks the thread, so no message loop would paint it.
-void ShowSearchProgress(HWND notice, std::string_view folder);
+void ShowSearchProgress(ApplierSession& session, HWND notice, std::string_view folder);
 
 // --- Drive search (drive_search.cpp).
 // A folder's entries through FindFirstFileA and FindNextFileA.
@@ -66,23 +71,20 @@ class OrdinalNameComparer : public NameComparer {
 };
 
 // Every wanted file on the fixed drives a to z, one walk per drive for all
-// of them; files directly in the start folder are never reported.
-void SearchFixedDrives(std::vector<WantedFile>& wanted, HWND notice);
-// One name: 1 and the found path, or 0.
-int SearchFixedDrives(const char* oldName, Text256& foundPath);
+// of them; files directly in the session's start folder are never reported.
+void SearchFixedDrives(ApplierSession& session, std::vector<WantedFile>& wanted, HWND notice);
 
 // --- Results, dialog 5 (results_dialog.cpp).
-extern HWND g_resultsList;
 INT_PTR CALLBACK ResultsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-void CreateResultsList(HWND dialog);
-void SearchAndFillResults(HWND dialog, int item);
+void CreateResultsList(HWND dialog, ApplierSession& session);
+void SearchAndFillResults(HWND dialog, ApplierSession& session, int item);
 // Size and last-write time (UTC) of a file; false when it cannot be read,
 // for instance because it went away since the walk saw it.
 bool ReadFileStamp(const char* path, FileStamp& stamp);
 
 // --- Path correction, transfer and clean-up (transfer.cpp).
-void CorrectPath(HWND dialog);
-void TransferFiles(HWND dialog, int chosenItem);
-void RemoveExtractedFiles();
+void CorrectPath(HWND dialog, const ApplierSession& session);
+void TransferFiles(HWND dialog, const ApplierSession& session, int chosenItem);
+void RemoveExtractedFiles(const ApplierSession& session);
 
 }  // namespace applier

@@ -4,7 +4,6 @@
 #include <array>
 #include <string>
 
-#include "applier/core/applier_tables.h"
 #include "applier/win32/dialogs.h"
 
 namespace applier {
@@ -45,10 +44,10 @@ bool IsFixedDrive(std::string_view root) {
 }
 
 // The start folder as the walk spells it: long names, not 8.3 short ones.
-Text256 LongStartFolder() {
+Text256 LongStartFolder(const Text256& startFolder) {
   Text256 folder;
-  const DWORD length = GetLongPathNameA(g_startFolder.CStr(), folder.Data(), folder.Size());
-  if (length == 0 || length >= static_cast<DWORD>(folder.Size())) folder = g_startFolder;
+  const DWORD length = GetLongPathNameA(startFolder.CStr(), folder.Data(), folder.Size());
+  if (length == 0 || length >= static_cast<DWORD>(folder.Size())) folder = startFolder;
   folder.Terminate();
   return folder;
 }
@@ -121,23 +120,15 @@ bool OrdinalNameComparer::SamePath(std::string_view a, std::string_view b) {
   return SameWide(wideA.data(), lengthA, wideB.data(), lengthB);
 }
 
-void SearchFixedDrives(std::vector<WantedFile>& wanted, HWND notice) {
+void SearchFixedDrives(ApplierSession& session, std::vector<WantedFile>& wanted, HWND notice) {
   FindFileLister lister;
-  const Text256 startFolder = LongStartFolder();
+  const Text256 startFolder = LongStartFolder(session.startFolder);
   OrdinalNameComparer comparer;
   TreeWalkOptions options;
   options.excludedFolder = startFolder.View();
   options.comparer = &comparer;
-  options.onFolder = [notice](std::string_view folder) { ShowSearchProgress(notice, folder); };
+  options.onFolder = [&session, notice](std::string_view folder) { ShowSearchProgress(session, notice, folder); };
   SearchDrivesForFiles(lister, IsFixedDrive, wanted, options);
-}
-
-int SearchFixedDrives(const char* oldName, Text256& foundPath) {
-  std::vector<WantedFile> wanted(1);
-  wanted[0].name.Store(oldName);
-  SearchFixedDrives(wanted, nullptr);
-  foundPath = wanted[0].foundPath;
-  return wanted[0].found ? 1 : 0;
 }
 
 }  // namespace applier

@@ -1,5 +1,4 @@
 // Item choice, dialog 2: the title texts and the combo box of item names.
-#include "applier/core/applier_tables.h"
 #include "applier/win32/dialogs.h"
 #include "applier/core/item_choice.h"
 #include "applier/resources/resource_ids.h"
@@ -7,67 +6,67 @@
 
 namespace applier {
 
-namespace {
-
-}  // namespace
-
-void FillItemChoice(HWND dialog) {
+void FillItemChoice(HWND dialog, ApplierSession& session) {
   HWND combo = GetDlgItem(dialog, IDC_ITEM_COMBO);
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  const int count = CountNamedItems(g_exchangeTable);
+  const ExchangeTable& table = session.exchangeTable;
+  const int count = CountNamedItems(table);
   for (int record = 0; record < count; ++record) {
     const LRESULT at =
-        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(g_exchangeTable.items[record].name.CStr()));
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(table.items[record].name.CStr()));
     // The list is sorted: each entry remembers its record.
     if (at >= 0) SendMessageA(combo, CB_SETITEMDATA, at, record);
   }
-  SendMessageA(combo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(g_exchangeTable.items[0].name.CStr()));
-  g_itemCount = count;
+  SendMessageA(combo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(table.items[0].name.CStr()));
+  session.itemCount = count;
 }
 
-void PaintTitleBlock(HWND dialog) {
-  PaintPlacedTexts(dialog, {{g_titleBlock.title.View(), 3, 4},
-                            {g_titleBlock.comment1.View(), 8, 32},
-                            {g_titleBlock.comment2.View(), 8, 52},
-                            {g_titleBlock.creator.View(), 8, 222}});
+void PaintTitleBlock(HWND dialog, const ApplierSession& session) {
+  const TitleBlock& titles = session.titleBlock;
+  PaintPlacedTexts(dialog, {{titles.title.View(), 3, 4},
+                            {titles.comment1.View(), 8, 32},
+                            {titles.comment2.View(), 8, 52},
+                            {titles.creator.View(), 8, 222}});
 }
 
-void ChooseItem(HWND dialog) {
+void ChooseItem(HWND dialog, ApplierSession& session) {
   Text256 text;
   GetDlgItemTextA(dialog, IDC_ITEM_COMBO, text.Data(), text.Size());
   text.Terminate();
   HWND combo = GetDlgItem(dialog, IDC_ITEM_COMBO);
   const LRESULT selected = SendMessageA(combo, CB_GETCURSEL, 0, 0);
   const int picked = selected == CB_ERR ? -1 : static_cast<int>(SendMessageA(combo, CB_GETITEMDATA, selected, 0));
-  const int chosen = FindChosenItem(g_exchangeTable, g_itemCount, text.View(), picked);
+  const int chosen = FindChosenItem(session.exchangeTable, session.itemCount, text.View(), picked);
   if (chosen < 0) {
     // Applying some other item than the one named would rewrite the wrong files.
     MessageBoxA(dialog, "その名前の項目はありません。コンボＢＯＸから項目を選んで下さい。", "Tarvelmond",
                 MB_OK | MB_ICONWARNING);
     return;
   }
-  g_chosenItem = chosen;
-  g_applierState = kStateResults;
+  session.chosenItem = chosen;
+  session.applierState = kStateResults;
   DestroyWindow(dialog);
 }
 
-INT_PTR CALLBACK ItemChoiceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK ItemChoiceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  ApplierSession* session = SessionOfDialog(dialog, message, lParam);
+  if (!session) return FALSE;
   switch (message) {
     case WM_INITDIALOG:
-      FillItemChoice(dialog);
+      FillItemChoice(dialog, *session);
       return TRUE;
     case WM_PAINT:
-      PaintTitleBlock(dialog);
+      PaintTitleBlock(dialog, *session);
       return TRUE;
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDC_ITEM_APPLY) ChooseItem(dialog);
+      if (LOWORD(wParam) == IDC_ITEM_APPLY) ChooseItem(dialog, *session);
       if (LOWORD(wParam) == IDC_ITEM_QUIT) {
-        g_applierState = kStateFinish;
+        session->applierState = kStateFinish;
         DestroyWindow(dialog);
       }
       return TRUE;
     case WM_CLOSE:
-      g_applierState = kStateFinish;
+      session->applierState = kStateFinish;
       DestroyWindow(dialog);
       return TRUE;
     case WM_DESTROY:

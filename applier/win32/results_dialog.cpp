@@ -4,7 +4,6 @@
 
 #include <commctrl.h>
 
-#include "applier/core/applier_tables.h"
 #include "applier/win32/dialogs.h"
 #include "applier/core/result_rows.h"
 #include "applier/resources/resource_ids.h"
@@ -13,36 +12,29 @@
 
 namespace applier {
 
-HWND g_resultsList = nullptr;
-
 namespace {
 
-struct ColumnDescriptor {
-  FixedText<20> header;
-  int width = 0;
-};
-
-ColumnDescriptor g_columns[kResultColumns];
-
-void FillColumnDescriptors() {
+void FillColumnDescriptors(ColumnDescriptor (&descriptors)[kResultColumns]) {
   const struct {
     const char* header;
     int width;
   } columns[kResultColumns] = {{"OldFileName", 350}, {"File Size", 70}, {"Date Time", 105}, {"NewFileName", 150}};
   for (int c = 0; c < kResultColumns; ++c) {
-    g_columns[c].header.Store(columns[c].header);
-    g_columns[c].width = columns[c].width;
+    descriptors[c].header.Store(columns[c].header);
+    descriptors[c].width = columns[c].width;
   }
 }
 
-void InsertResultRow(int row, const ResultRow& texts) {
-  InsertListViewRow(g_resultsList, row, texts.path.View());
-  SetListViewItem(g_resultsList, row, 1, texts.size.View());
-  SetListViewItem(g_resultsList, row, 2, texts.time.View());
-  SetListViewItem(g_resultsList, row, 3, texts.newName.View());
+void InsertResultRow(HWND list, int row, const ResultRow& texts) {
+  InsertListViewRow(list, row, texts.path.View());
+  SetListViewItem(list, row, 1, texts.size.View());
+  SetListViewItem(list, row, 2, texts.time.View());
+  SetListViewItem(list, row, 3, texts.newName.View());
 }
 
-void PaintResultsTitle(HWND dialog) { PaintPlacedTexts(dialog, {{g_titleBlock.title.View(), 3, 4}}); }
+void PaintResultsTitle(HWND dialog, const ApplierSession& session) {
+  PaintPlacedTexts(dialog, {{session.titleBlock.title.View(), 3, 4}});
+}
 
 }  // namespace
 
@@ -59,82 +51,86 @@ bool ReadFileStamp(const char* path, FileStamp& stamp) {
   return true;
 }
 
-void CreateResultsList(HWND dialog) {
-  FillColumnDescriptors();
+void CreateResultsList(HWND dialog, ApplierSession& session) {
+  FillColumnDescriptors(session.columns);
   InitCommonControls();
-  g_resultsList = CreateWindowExA(WS_EX_CLIENTEDGE, "SysListView32", "", WS_CHILD | WS_VISIBLE | LVS_REPORT, 10, 45,
-                                  770, 175, dialog, reinterpret_cast<HMENU>(IDC_RESULTS_LIST),
-                                  reinterpret_cast<HINSTANCE>(GetWindowLongA(dialog, GWL_HINSTANCE)), nullptr);
-  const LRESULT extended = SendMessageA(g_resultsList, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
-  SendMessageA(g_resultsList, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
+  HWND list = CreateWindowExA(WS_EX_CLIENTEDGE, "SysListView32", "", WS_CHILD | WS_VISIBLE | LVS_REPORT, 10, 45, 770,
+                              175, dialog, reinterpret_cast<HMENU>(IDC_RESULTS_LIST),
+                              reinterpret_cast<HINSTANCE>(GetWindowLongA(dialog, GWL_HINSTANCE)), nullptr);
+  session.resultsList = list;
+  const LRESULT extended = SendMessageA(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
+  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                extended | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   // The frame lies over the whole face: kept behind every control, the list
   // made here included, so that painting it never covers them.
   SetWindowPos(GetDlgItem(dialog, IDC_RESULTS_FACE_FRAME), HWND_BOTTOM, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   for (int c = 0; c < kResultColumns; ++c) {
+    ColumnDescriptor& descriptor = session.columns[c];
     LVCOLUMNA column = {};
     column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     column.fmt = c == 1 ? LVCFMT_RIGHT : LVCFMT_LEFT;
-    column.cx = g_columns[c].width;
-    column.pszText = g_columns[c].header.Data();
+    column.cx = descriptor.width;
+    column.pszText = descriptor.header.Data();
     column.iSubItem = c;
-    SendMessageA(g_resultsList, LVM_INSERTCOLUMNA, c, reinterpret_cast<LPARAM>(&column));
+    SendMessageA(list, LVM_INSERTCOLUMNA, c, reinterpret_cast<LPARAM>(&column));
   }
 }
 
-void SearchAndFillResults(HWND dialog, int a) {
+void SearchAndFillResults(HWND dialog, ApplierSession& session, int a) {
   HWND notice = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SEARCH_NOTICE), dialog,
-                                   SearchNoticeProc, 0);
+                                   SearchNoticeProc, reinterpret_cast<LPARAM>(&session));
   ShowWindow(notice, SW_SHOWNORMAL);
 
-  const ExchangeItem& item = g_exchangeTable.items[a < 0 || a >= kMaxItems ? 0 : a];
+  const ExchangeItem& item = session.exchangeTable.items[a < 0 || a >= kMaxItems ? 0 : a];
   const int pairs = item.pairCount < 0 ? 0 : item.pairCount > kMaxPairs ? kMaxPairs : item.pairCount;
   // One walk of each fixed drive for all the item's old names.
   std::vector<WantedFile> wanted(pairs);
   for (int i = 0; i < pairs; ++i) wanted[i].name = item.oldNames[i];
-  SearchFixedDrives(wanted, notice);
+  SearchFixedDrives(session, wanted, notice);
 
   for (int i = 0; i < pairs; ++i) {
-    g_searchText = item.oldNames[i];
+    session.searchText = item.oldNames[i];
     FileStamp stamp;
     if (wanted[i].found && ReadFileStamp(wanted[i].foundPath.CStr(), stamp)) {
-      InsertResultRow(i, MakeFoundRow(wanted[i].foundPath.View(), stamp, item.newNames[i].View()));
+      InsertResultRow(session.resultsList, i, MakeFoundRow(wanted[i].foundPath.View(), stamp, item.newNames[i].View()));
       continue;
     }
     MessageBoxA(dialog, "転送先のファイルが見つかりませんでした。", "ファイル検索", MB_OK | MB_ICONWARNING);
-    InsertResultRow(i, MakeNotFoundRow(item.newNames[i].View()));
+    InsertResultRow(session.resultsList, i, MakeNotFoundRow(item.newNames[i].View()));
   }
   EndDialog(notice, IDOK);
 }
 
-INT_PTR CALLBACK ResultsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK ResultsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  ApplierSession* session = SessionOfDialog(dialog, message, lParam);
+  if (!session) return FALSE;
   switch (message) {
     case WM_INITDIALOG:
-      CreateResultsList(dialog);
-      SearchAndFillResults(dialog, g_chosenItem);
+      CreateResultsList(dialog, *session);
+      SearchAndFillResults(dialog, *session, session->chosenItem);
       return TRUE;
     case WM_PAINT:
-      PaintResultsTitle(dialog);
+      PaintResultsTitle(dialog, *session);
       return TRUE;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDC_RESULTS_CANCEL:
-          g_applierState = kStateItemChoice;
+          session->applierState = kStateItemChoice;
           DestroyWindow(dialog);
           break;
         case IDC_RESULTS_TRANSFER:
-          TransferFiles(dialog, g_chosenItem);
-          g_applierState = kStateFinish;
+          TransferFiles(dialog, *session, session->chosenItem);
+          session->applierState = kStateFinish;
           DestroyWindow(dialog);
           break;
         case IDC_RESULTS_CORRECT:
-          CorrectPath(dialog);
+          CorrectPath(dialog, *session);
           break;
       }
       return TRUE;
     case WM_CLOSE:
-      g_applierState = kStateFinish;
+      session->applierState = kStateFinish;
       DestroyWindow(dialog);
       return TRUE;
     case WM_DESTROY:

@@ -4,21 +4,19 @@
 
 namespace applier {
 
-Text256 g_searchText;
-
 namespace {
 constexpr DWORD kProgressInterval = 100;  // ms between two repaints of the notice
-DWORD g_lastProgress = 0;
-bool g_progressShown = false;
 }  // namespace
 
-INT_PTR CALLBACK SearchNoticeProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+INT_PTR CALLBACK SearchNoticeProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+  ApplierSession* session = SessionOfDialog(dialog, message, lParam);
+  if (!session) return FALSE;
   switch (message) {
     case WM_INITDIALOG:
-      g_progressShown = false;
+      session->progressShown = false;
       return TRUE;
     case WM_PAINT:
-      PaintPlacedTexts(dialog, {{g_searchText.View(), 5, 50}});
+      PaintPlacedTexts(dialog, {{session->searchText.View(), 5, 50}});
       return FALSE;
     case WM_CLOSE:
       EndDialog(dialog, IDOK);
@@ -27,12 +25,12 @@ INT_PTR CALLBACK SearchNoticeProc(HWND dialog, UINT message, WPARAM, LPARAM) {
   return FALSE;
 }
 
-void ShowSearchProgress(HWND notice, std::string_view folder) {
+void ShowSearchProgress(ApplierSession& session, HWND notice, std::string_view folder) {
   const DWORD now = GetTickCount();
-  if (g_progressShown && now - g_lastProgress < kProgressInterval) return;
-  g_progressShown = true;
-  g_lastProgress = now;
-  g_searchText.Store(folder);
+  if (session.progressShown && now - session.lastProgress < kProgressInterval) return;
+  session.progressShown = true;
+  session.lastProgress = now;
+  session.searchText.Store(folder);
   if (!notice) return;
   InvalidateRect(notice, nullptr, TRUE);
   UpdateWindow(notice);  // paints the notice and its labels now, without a message loop

@@ -1,23 +1,20 @@
 // Start to end of the applier: one dialog at a time, chosen by the state.
-#include "applier/core/applier_tables.h"
 #include "applier/core/description_reader.h"
 #include "applier/win32/dialogs.h"
 #include "applier/resources/resource_ids.h"
 
 namespace applier {
 
-int g_screenWidth = 0;
-int g_screenHeight = 0;
-
-void RunDialog(int resource, DLGPROC procedure, int width) {
-  HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resource), nullptr, procedure, 0);
+void RunDialog(ApplierSession& session, int resource, DLGPROC procedure, int width) {
+  HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resource), nullptr, procedure,
+                                   reinterpret_cast<LPARAM>(&session));
   if (!dialog) {
     // Without its dialog the state would never change: end instead of looping.
-    g_applierState = kStateFinish;
+    session.applierState = kStateFinish;
     return;
   }
-  SetWindowPos(dialog, HWND_TOPMOST, (g_screenWidth - width) / 2, (g_screenHeight - 300) / 2, width, 300,
-               SWP_NOSIZE);
+  SetWindowPos(dialog, HWND_TOPMOST, (session.screenWidth - width) / 2, (session.screenHeight - 300) / 2, width,
+               300, SWP_NOSIZE);
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);
@@ -25,25 +22,31 @@ void RunDialog(int resource, DLGPROC procedure, int width) {
   }
 }
 
-void RunApplier() {
-  GetCurrentDirectoryA(g_startFolder.Size(), g_startFolder.Data());
-  g_startFolder.Terminate();
-  ReadDescriptionFile();
-  if (g_rawText[0] == 0) {
+void RunApplierSession(ApplierSession& session) {
+  GetCurrentDirectoryA(session.startFolder.Size(), session.startFolder.Data());
+  session.startFolder.Terminate();
+  ReadDescriptionFile(session.rawText, session.titleBlock, session.exchangeTable);
+  if (session.rawText[0] == 0) {
     MessageBoxA(nullptr, "設定ファイルがありませんでの終了します。", "Tarvelmond", MB_OK);
     return;
   }
   HDC screen = GetDC(nullptr);
-  g_screenWidth = GetDeviceCaps(screen, HORZRES);
-  g_screenHeight = GetDeviceCaps(screen, VERTRES);
+  session.screenWidth = GetDeviceCaps(screen, HORZRES);
+  session.screenHeight = GetDeviceCaps(screen, VERTRES);
   ReleaseDC(nullptr, screen);
 
-  g_applierState = kStateItemChoice;
+  session.applierState = kStateItemChoice;
   do {
-    if (g_applierState == kStateItemChoice) RunDialog(IDD_ITEM_CHOICE, ItemChoiceDialogProc, 350);
-    if (g_applierState == kStateResults) RunDialog(IDD_RESULTS, ResultsDialogProc, 800);
-  } while (g_applierState != kStateFinish);
-  RemoveExtractedFiles();
+    if (session.applierState == kStateItemChoice) RunDialog(session, IDD_ITEM_CHOICE, ItemChoiceDialogProc, 350);
+    if (session.applierState == kStateResults) RunDialog(session, IDD_RESULTS, ResultsDialogProc, 800);
+  } while (session.applierState != kStateFinish);
+  RemoveExtractedFiles(session);
+}
+
+void RunApplier() {
+  // Zero at start like every table of the program, and too large for a stack.
+  static ApplierSession session;
+  RunApplierSession(session);
 }
 
 }  // namespace applier

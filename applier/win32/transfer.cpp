@@ -6,17 +6,17 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
-#include "applier/core/applier_tables.h"
 #include "applier/win32/dialogs.h"
 #include "applier/core/package_paths.h"
 #include "common/win32/list_view_cells.h"
 
 namespace applier {
 
-void CorrectPath(HWND dialog) {
-  const int row = static_cast<int>(SendMessageA(g_resultsList, LVM_GETNEXTITEM, -1, LVNI_SELECTED));
+void CorrectPath(HWND dialog, const ApplierSession& session) {
+  HWND list = session.resultsList;
+  const int row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED));
   if (row < 0) return;
-  Text256 file = ReadListViewCell(g_resultsList, row, 0);  // the dialog starts from the row's path
+  Text256 file = ReadListViewCell(list, row, 0);  // the dialog starts from the row's path
 
   OPENFILENAMEA open = {};
   open.lStructSize = sizeof open;
@@ -34,20 +34,21 @@ void CorrectPath(HWND dialog) {
   if (!ReadFileStamp(file.CStr(), stamp)) return;
   FixedText<40> size, time;
   FormatStamp(stamp, size, time);
-  SetListViewItemText(g_resultsList, row, 0, file.View());
-  SetListViewItemText(g_resultsList, row, 1, size.View());
-  SetListViewItemText(g_resultsList, row, 2, time.View());
+  SetListViewItemText(list, row, 0, file.View());
+  SetListViewItemText(list, row, 1, size.View());
+  SetListViewItemText(list, row, 2, time.View());
 }
 
-void TransferFiles(HWND dialog, int chosenItem) {
-  const ExchangeItem& item = g_exchangeTable.items[chosenItem < 0 || chosenItem >= kMaxItems ? 0 : chosenItem];
-  const int rows = static_cast<int>(SendMessageA(g_resultsList, LVM_GETITEMCOUNT, 0, 0));
+void TransferFiles(HWND dialog, const ApplierSession& session, int chosenItem) {
+  const ExchangeItem& item = session.exchangeTable.items[chosenItem < 0 || chosenItem >= kMaxItems ? 0 : chosenItem];
+  HWND list = session.resultsList;
+  const int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
   bool failed = false;
   for (int r = 0; r < rows; ++r) {
-    const Text256 target = ReadListViewCell(g_resultsList, r, 0);
+    const Text256 target = ReadListViewCell(list, r, 0);
     Text256 source;
     // A new file is only ever taken from the start folder itself.
-    const bool copied = r < kMaxPairs && JoinStartFolder(g_startFolder.View(), item.newNames[r].View(), source) &&
+    const bool copied = r < kMaxPairs && JoinStartFolder(session.startFolder.View(), item.newNames[r].View(), source) &&
                         CopyFileA(source.CStr(), target.CStr(), FALSE) == TRUE;
     if (!copied) {
       MessageBoxA(dialog, "ファイル転送に失敗しました", "ファイル転送", MB_OK | MB_ICONWARNING);
@@ -57,10 +58,10 @@ void TransferFiles(HWND dialog, int chosenItem) {
   if (!failed) MessageBoxA(dialog, "ファイルコピーが正常に終了しました。", "交換作業", MB_OK | MB_ICONWARNING);
 }
 
-void RemoveExtractedFiles() {
+void RemoveExtractedFiles(const ApplierSession& session) {
   // Only files directly in the start folder: a name with a folder in it
   // would delete something outside the package.
-  for (const Text256& path : ListExtractedFiles(g_exchangeTable, g_itemCount, g_startFolder.View()))
+  for (const Text256& path : ListExtractedFiles(session.exchangeTable, session.itemCount, session.startFolder.View()))
     DeleteFileA(path.CStr());
 }
 

@@ -1,9 +1,8 @@
 #include "applier_test_support.h"
 
-#include <cstdio>
-
-#include "applier/core/applier_tables.h"
 #include "applier/core/description_reader.h"
+#include "applier/resources/resource_ids.h"
+#include "applier/win32/dialogs.h"
 #include "common/path_text.h"
 #include "tests/harness/harness.h"
 
@@ -11,20 +10,18 @@ using namespace applier;
 
 namespace applier_test {
 
-void LoadDescription(const std::string& text) {
-  g_rawText.fill(0);
-  g_titleBlock = TitleBlock();
-  for (ExchangeItem& item : g_exchangeTable.items) {
-    item.name.Clear();
-    for (Text256& name : item.newNames) name.Clear();
-    for (Text256& name : item.oldNames) name.Clear();
-    item.pairCount = 0;
-  }
-  g_itemCount = 0;
-  g_chosenItem = 0;
-  g_applierState = kStateItemChoice;
-  LoadRawText(text, g_rawText);
-  ParseDescriptionText(g_rawText, g_titleBlock, g_exchangeTable);
+std::unique_ptr<ApplierSession> MakeSession(const std::string& description, const std::string& startFolder) {
+  auto session = std::make_unique<ApplierSession>();
+  session->applierState = kStateItemChoice;
+  session->startFolder.Store(startFolder);
+  LoadRawText(description, session->rawText);
+  ParseDescriptionText(session->rawText, session->titleBlock, session->exchangeTable);
+  return session;
+}
+
+HWND OpenDialog(int resource, DLGPROC procedure, ApplierSession& session) {
+  return CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resource), nullptr, procedure,
+                            reinterpret_cast<LPARAM>(&session));
 }
 
 void DrainQuitMessage() {
@@ -33,85 +30,22 @@ void DrainQuitMessage() {
   }
 }
 
-DriveFolder::DriveFolder(const std::string& parent) {
-  static int counter = 0;
-  for (;;) {
-    path_ = JoinPath(parent, "tvmtest" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++counter));
-    if (CreateDirectoryA(path_.c_str(), nullptr)) break;
-    if (GetLastError() != ERROR_ALREADY_EXISTS) {
-      path_.clear();
-      break;
-    }
-  }
+std::string Unique(const std::string& stem) {
+  return "tvm_" + stem + "_" + std::to_string(GetCurrentProcessId()) + ".dll";
 }
 
-DriveFolder::~DriveFolder() {
-  if (!path_.empty()) RemoveTree(path_);
+void ResultsDialogTest::TearDown() {
+  if (dialog_ && IsWindow(dialog_)) DestroyWindow(dialog_);
+  DrainQuitMessage();
 }
 
-void RemoveTree(const std::string& path) {
-  WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA((path + "\\*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string name = data.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string entry = path + "\\" + name;
-      SetFileAttributesA(entry.c_str(), FILE_ATTRIBUTE_NORMAL);
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(entry);
-      else DeleteFileA(entry.c_str());
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-  }
-  RemoveDirectoryA(path.c_str());
+void ResultsDialogTest::Load(const std::string& description) {
+  session_ = MakeSession(description, start_.Path());
 }
 
-// The folders of a path, outermost first; "d:" itself is not made.
-static void MakeFoldersFor(std::string_view path) {
-  const std::string_view folder = FolderOfPath(path);
-  if (FolderOfPath(folder).empty()) return;
-  MakeFoldersFor(folder);
-  CreateDirectoryA(std::string(folder).c_str(), nullptr);
-}
-
-void WriteFileOfSize(const std::string& path, size_t size, char fill) {
-  WriteText(path, std::string(size, fill));
-}
-
-void WriteText(const std::string& path, const std::string& bytes) {
-  MakeFoldersFor(path);
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  DWORD wrote = 0;
-  if (!bytes.empty()) WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr);
-  CloseHandle(file);
-}
-
-std::string ReadText(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "<missing>";
-  std::string bytes;
-  char chunk[4096];
-  DWORD got = 0;
-  while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
-  CloseHandle(file);
-  return bytes;
-}
-
-bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-void SetLastWriteUtc(const std::string& path, int year, int month, int day, int hour, int minute) {
-  SYSTEMTIME time = {};
-  time.wYear = static_cast<WORD>(year);
-  time.wMonth = static_cast<WORD>(month);
-  time.wDay = static_cast<WORD>(day);
-  time.wHour = static_cast<WORD>(hour);
-  time.wMinute = static_cast<WORD>(minute);
-  FILETIME stamp;
-  SystemTimeToFileTime(&time, &stamp);
-  HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  SetFileTime(file, nullptr, nullptr, &stamp);
-  CloseHandle(file);
+void ResultsDialogTest::Open() {
+  dialog_ = OpenDialog(IDD_RESULTS, ResultsDialogProc, *session_);
+  ASSERT_TRUE(dialog_);
 }
 
 std::string TarvelmondExePath() {

@@ -1,45 +1,54 @@
-// Shared pieces of the applier's Windows tests: the process-wide tables set
-// from a description text, files with a given size and time, folders on the
-// test drives (c:, d: and e: fixed, f: removable), and the real
-// Tarvelmond.exe run from another process.
+// Shared pieces of the applier's Windows tests: a session made from a
+// description text, the dialogs opened on it, and the real Tarvelmond.exe
+// run from another process. Files and drive folders come from
+// tests/support/win32/test_files.h.
 #pragma once
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "applier/win32/applier_session.h"
+#include "tests/support/win32/test_files.h"
+
 namespace applier_test {
 
-// Empties every table and value of the applier, then parses the text as
-// the description read at start.
-void LoadDescription(const std::string& text);
+using namespace test_support;
+
+// A fresh session as the state loop starts it, the text parsed as the
+// description read at start, with that start folder.
+std::unique_ptr<applier::ApplierSession> MakeSession(const std::string& description,
+                                                     const std::string& startFolder = "");
+
+// The dialog of that template and procedure, created on the session.
+HWND OpenDialog(int resource, DLGPROC procedure, applier::ApplierSession& session);
 
 // A quit message left by a dialog's WM_DESTROY would end the next loop.
 void DrainQuitMessage();
 
-// A fresh folder (full path, no trailing backslash) below the root of a
-// test drive, such as "d:\\", removed with all its contents at the end.
-class DriveFolder {
- public:
-  explicit DriveFolder(const std::string& parent);
-  ~DriveFolder();
-  DriveFolder(const DriveFolder&) = delete;
-  DriveFolder& operator=(const DriveFolder&) = delete;
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "\\" + name; }
+// A file name no other file of the test drives has.
+std::string Unique(const std::string& stem);
 
- private:
-  std::string path_;
+// The results dialog on a session of its own, the start folder on c:, a
+// folder on d: for the old files.
+class ResultsDialogTest : public ::testing::Test {
+ protected:
+  void TearDown() override;
+  // The session of that description; its first item is the chosen one.
+  void Load(const std::string& description);
+  // The results dialog: its WM_INITDIALOG searches and fills the list.
+  void Open();
+  HWND List() const { return session_->resultsList; }
+
+  DriveFolder start_{"c:\\"};
+  DriveFolder onD_{"d:\\"};
+  HWND dialog_ = nullptr;
+  std::unique_ptr<applier::ApplierSession> session_;
 };
-
-void RemoveTree(const std::string& path);
-// Writes `size` bytes of `fill`, making the folders on the way.
-void WriteFileOfSize(const std::string& path, size_t size, char fill = 'x');
-void WriteText(const std::string& path, const std::string& bytes);
-std::string ReadText(const std::string& path);  // "<missing>" when absent
-bool FileExists(const std::string& path);
-void SetLastWriteUtc(const std::string& path, int year, int month, int day, int hour, int minute);
 
 // The program under test, next to this test in the build tree's bin/.
 std::string TarvelmondExePath();

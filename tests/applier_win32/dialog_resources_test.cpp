@@ -28,15 +28,11 @@ void ExpectTexts(HWND dialog, const char* caption, std::initializer_list<Control
   }
 }
 
-HWND Open(int resource, DLGPROC procedure) {
-  return CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resource), nullptr, procedure, 0);
-}
-
 }  // namespace
 
 TEST(DialogResources, ItemChoice) {
-  LoadDescription("NAM=A\r\nNEND\r\n");
-  HWND dialog = Open(IDD_ITEM_CHOICE, ItemChoiceDialogProc);
+  const auto session = MakeSession("NAM=A\r\nNEND\r\n");
+  HWND dialog = OpenDialog(IDD_ITEM_CHOICE, ItemChoiceDialogProc, *session);
   ASSERT_TRUE(dialog);
   ExpectTexts(dialog, "Tarvelmond Dialog",
               {{IDC_ITEM_APPLY, "Ｔａｒｖｅｌｍｏｎｄ"},
@@ -62,7 +58,8 @@ TEST(DialogResources, ItemChoice) {
 }
 
 TEST(DialogResources, SearchNotice) {
-  HWND notice = Open(IDD_SEARCH_NOTICE, SearchNoticeProc);
+  const auto session = MakeSession("");
+  HWND notice = OpenDialog(IDD_SEARCH_NOTICE, SearchNoticeProc, *session);
   ASSERT_TRUE(notice);
   ExpectTexts(notice, "ファイル検索中",
               {{IDC_NOTICE_LINE1, "ファイル検索中です。"}, {IDC_NOTICE_LINE2, "しばらくお待ち下さい。"}});
@@ -71,8 +68,8 @@ TEST(DialogResources, SearchNotice) {
 }
 
 TEST(DialogResources, Results) {
-  LoadDescription("NAM=A\r\nNEND\r\n");
-  HWND dialog = Open(IDD_RESULTS, ResultsDialogProc);
+  const auto session = MakeSession("NAM=A\r\nNEND\r\n");
+  HWND dialog = OpenDialog(IDD_RESULTS, ResultsDialogProc, *session);
   ASSERT_TRUE(dialog);
   ExpectTexts(dialog, "Tarvelmond Dialog",
               {{IDC_RESULTS_TRANSFER, "全交換開始"},

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "applier/core/applier_tables.h"
 #include "applier/win32/dialogs.h"
 #include "applier_test_support.h"
 
@@ -17,8 +16,6 @@ using namespace applier;
 using namespace applier_test;
 
 namespace {
-
-std::string Unique(const std::string& stem) { return "tvm_" + stem + "_" + std::to_string(GetCurrentProcessId()) + ".dll"; }
 
 bool OrdinalSame(std::string_view entry, std::string_view wanted) {
   OrdinalNameComparer comparer;
@@ -91,8 +88,8 @@ TEST(DriveSearch, FindsOldNamesInAnotherCaseAndWithTrailByte5C) {
   for (const auto& name : names) WriteText(onD.File("app\\表\\" + name[0]), "old");
   std::vector<WantedFile> wanted(std::size(names));
   for (std::size_t i = 0; i < wanted.size(); ++i) wanted[i].name.Store(names[i][1]);
-  g_startFolder.Store(start.Path());
-  SearchFixedDrives(wanted, nullptr);
+  const auto session = MakeSession("", start.Path());
+  SearchFixedDrives(*session, wanted, nullptr);
   for (std::size_t i = 0; i < wanted.size(); ++i) {
     EXPECT_TRUE(wanted[i].found) << names[i][1];
     EXPECT_EQ(wanted[i].foundPath.View(), onD.File("app\\表\\" + names[i][0]));

@@ -11,8 +11,6 @@ using namespace applier_test;
 
 namespace {
 
-std::string Unique(const std::string& stem) { return "tvm_" + stem + "_" + std::to_string(GetCurrentProcessId()) + ".dll"; }
-
 // The package as extracted: the program, the description and the new files.
 void ExtractPackage(const std::string& folder, const std::string& description,
                     const std::vector<std::string>& newFiles) {

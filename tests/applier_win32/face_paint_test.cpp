@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "applier/core/applier_tables.h"
 #include "applier/win32/dialogs.h"
 #include "applier/resources/resource_ids.h"
 #include "applier_test_support.h"
@@ -94,18 +93,17 @@ void ShowFaceOnly(HWND dialog) {
   RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
-// The face painted with the texts set, against the face painted without
-// them with the texts drawn onto it at the expected places.
-void ExpectFace(int resource, DLGPROC procedure, const std::function<void(bool withTexts)>& setTexts,
-                const std::vector<PlacedText>& expected) {
-  setTexts(false);
-  HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resource), nullptr, procedure, 0);
+// The face painted with the texts set in the session, against the face
+// painted without them with the texts drawn onto it at the expected places.
+void ExpectFace(int resource, DLGPROC procedure, ApplierSession& session,
+                const std::function<void(ApplierSession& session)>& setTexts, const std::vector<PlacedText>& expected) {
+  HWND dialog = OpenDialog(resource, procedure, session);
   ASSERT_TRUE(dialog);
   ShowFaceOnly(dialog);
   FaceImage empty(dialog);
   FaceImage wanted(dialog);
   wanted.Draw(expected);
-  setTexts(true);
+  setTexts(session);
   RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
   FaceImage painted(dialog);
   DestroyWindow(dialog);
@@ -120,29 +118,27 @@ void ExpectFace(int resource, DLGPROC procedure, const std::function<void(bool w
 TEST(FacePaint, ItemChoiceDrawsTheFourTitleTextsAtTheirPixels) {
   const std::vector<PlacedText> texts = {
       {"Title of the package", 3, 4}, {"First comment", 8, 32}, {"Second comment", 8, 52}, {"Creator line", 8, 222}};
-  ExpectFace(IDD_ITEM_CHOICE, ItemChoiceDialogProc,
-             [&](bool withTexts) {
-               if (!withTexts) return LoadDescription("NAM=Item\r\nNEND\r\n");
-               g_titleBlock.title.Store(texts[0].text);
-               g_titleBlock.comment1.Store(texts[1].text);
-               g_titleBlock.comment2.Store(texts[2].text);
-               g_titleBlock.creator.Store(texts[3].text);
+  ExpectFace(IDD_ITEM_CHOICE, ItemChoiceDialogProc, *MakeSession("NAM=Item\r\nNEND\r\n"),
+             [&](ApplierSession& session) {
+               session.titleBlock.title.Store(texts[0].text);
+               session.titleBlock.comment1.Store(texts[1].text);
+               session.titleBlock.comment2.Store(texts[2].text);
+               session.titleBlock.creator.Store(texts[3].text);
              },
              texts);
 }
 
 TEST(FacePaint, ResultsDialogDrawsTheTitleOnly) {
-  ExpectFace(IDD_RESULTS, ResultsDialogProc,
-             [](bool withTexts) {
-               if (!withTexts) return LoadDescription("NAM=Item\r\nNEND\r\n");
-               g_titleBlock.title.Store("Title of the package");
-               g_titleBlock.comment1.Store("First comment");
-               g_titleBlock.creator.Store("Creator line");
+  ExpectFace(IDD_RESULTS, ResultsDialogProc, *MakeSession("NAM=Item\r\nNEND\r\n"),
+             [](ApplierSession& session) {
+               session.titleBlock.title.Store("Title of the package");
+               session.titleBlock.comment1.Store("First comment");
+               session.titleBlock.creator.Store("Creator line");
              },
              {{"Title of the package", 3, 4}});
 }
 
 TEST(FacePaint, SearchNoticeDrawsTheSearchTextBelowItsLabels) {
-  ExpectFace(IDD_SEARCH_NOTICE, SearchNoticeProc,
-             [](bool withTexts) { g_searchText.Store(withTexts ? "target.dll" : ""); }, {{"target.dll", 5, 50}});
+  ExpectFace(IDD_SEARCH_NOTICE, SearchNoticeProc, *MakeSession(""),
+             [](ApplierSession& session) { session.searchText.Store("target.dll"); }, {{"target.dll", 5, 50}});
 }

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "applier/core/applier_tables.h"
 #include "applier/win32/dialogs.h"
 #include "applier/resources/resource_ids.h"
 #include "applier_test_support.h"
@@ -20,10 +19,7 @@ std::string Description(std::initializer_list<const char*> names) {
   return text;
 }
 
-HWND OpenItemChoice() {
-  return CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ITEM_CHOICE), nullptr,
-                            ItemChoiceDialogProc, 0);
-}
+HWND OpenItemChoice(ApplierSession& session) { return OpenDialog(IDD_ITEM_CHOICE, ItemChoiceDialogProc, session); }
 
 // Picks the list entry with that text, as a click in the drop-down list does.
 void PickEntry(HWND dialog, const char* name, int occurrence = 0) {
@@ -44,13 +40,14 @@ class ItemChoiceDialog : public ::testing::Test {
     DrainQuitMessage();
   }
   HWND dialog_ = nullptr;
+  std::unique_ptr<ApplierSession> session_;
 };
 
 }  // namespace
 
 TEST_F(ItemChoiceDialog, ListsTheNamesSortedAndShowsTheFirstInFileOrder) {
-  LoadDescription(Description({"Zeta", "Alpha", "Mid"}));
-  dialog_ = OpenItemChoice();
+  session_ = MakeSession(Description({"Zeta", "Alpha", "Mid"}));
+  dialog_ = OpenItemChoice(*session_);
   ASSERT_TRUE(dialog_);
   HWND combo = GetDlgItem(dialog_, IDC_ITEM_COMBO);
   ASSERT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 3);
@@ -58,15 +55,15 @@ TEST_F(ItemChoiceDialog, ListsTheNamesSortedAndShowsTheFirstInFileOrder) {
   EXPECT_EQ(harness::ComboBoxText(combo, 1), "Mid");
   EXPECT_EQ(harness::ComboBoxText(combo, 2), "Zeta");
   EXPECT_EQ(harness::WindowText(combo), "Zeta");
-  EXPECT_EQ(g_itemCount, 3);
+  EXPECT_EQ(session_->itemCount, 3);
   EXPECT_EQ(GetFocus(), GetDlgItem(dialog_, IDC_ITEM_APPLY));
   EXPECT_EQ(harness::WindowText(dialog_), "Tarvelmond Dialog");
 
   // The unchanged text applies the first item in file order.
   harness::SendCommand(dialog_, IDC_ITEM_APPLY);
   EXPECT_FALSE(IsWindow(dialog_));
-  EXPECT_EQ(g_applierState, kStateResults);
-  EXPECT_EQ(g_chosenItem, 0);
+  EXPECT_EQ(session_->applierState, kStateResults);
+  EXPECT_EQ(session_->chosenItem, 0);
 }
 
 TEST_F(ItemChoiceDialog, AppliesExactlyTheItemThatWasPicked) {
@@ -76,13 +73,13 @@ TEST_F(ItemChoiceDialog, AppliesExactlyTheItemThatWasPicked) {
   } cases[] = {{"Setup", 0}, {"Setup2", 0}, {"Twin", 0}, {"Twin", 1}};
   std::vector<int> chosen;
   for (const Case& c : cases) {
-    LoadDescription(Description({"Setup", "Setup2", "Twin", "Twin"}));
-    dialog_ = OpenItemChoice();
+    session_ = MakeSession(Description({"Setup", "Setup2", "Twin", "Twin"}));
+    dialog_ = OpenItemChoice(*session_);
     PickEntry(dialog_, c.pick, c.occurrence);
     harness::SendCommand(dialog_, IDC_ITEM_APPLY);
-    EXPECT_EQ(g_applierState, kStateResults) << c.pick;
+    EXPECT_EQ(session_->applierState, kStateResults) << c.pick;
     EXPECT_FALSE(IsWindow(dialog_));
-    chosen.push_back(g_chosenItem);
+    chosen.push_back(session_->chosenItem);
     DrainQuitMessage();
   }
   EXPECT_EQ(chosen[0], 0);  // "Setup", not the longer "Setup2"
@@ -94,9 +91,9 @@ TEST_F(ItemChoiceDialog, AppliesExactlyTheItemThatWasPicked) {
 
 TEST_F(ItemChoiceDialog, ATextThatIsNoNameKeepsTheDialogOpen) {
   for (const char* text : {"Set", "", "Setup3"}) {
-    LoadDescription(Description({"Setup", "Setup2"}));
-    g_chosenItem = 1;
-    dialog_ = OpenItemChoice();
+    session_ = MakeSession(Description({"Setup", "Setup2"}));
+    session_->chosenItem = 1;
+    dialog_ = OpenItemChoice(*session_);
     harness::DialogWatcher watcher;
     watcher.ExpectMessageBox("Tarvelmond", IDOK);
     SetDlgItemTextA(dialog_, IDC_ITEM_COMBO, text);
@@ -106,41 +103,69 @@ TEST_F(ItemChoiceDialog, ATextThatIsNoNameKeepsTheDialogOpen) {
     EXPECT_EQ(shown[0].text, "その名前の項目はありません。コンボＢＯＸから項目を選んで下さい。");
     EXPECT_EQ(shown[0].icon, static_cast<UINT>(MB_ICONWARNING));
     EXPECT_TRUE(IsWindow(dialog_)) << text;
-    EXPECT_EQ(g_applierState, kStateItemChoice);
-    EXPECT_EQ(g_chosenItem, 1);
+    EXPECT_EQ(session_->applierState, kStateItemChoice);
+    EXPECT_EQ(session_->chosenItem, 1);
     DestroyWindow(dialog_);
     DrainQuitMessage();
   }
 }
 
 TEST_F(ItemChoiceDialog, TypedNameIsAppliedAndQuitAndCloseFinish) {
-  LoadDescription(Description({"Alpha", "Beta"}));
-  dialog_ = OpenItemChoice();
+  session_ = MakeSession(Description({"Alpha", "Beta"}));
+  dialog_ = OpenItemChoice(*session_);
   SetDlgItemTextA(dialog_, IDC_ITEM_COMBO, "Beta");
   harness::SendCommand(dialog_, IDC_ITEM_APPLY);
-  EXPECT_EQ(g_chosenItem, 1);
+  EXPECT_EQ(session_->chosenItem, 1);
   DrainQuitMessage();
 
-  dialog_ = OpenItemChoice();
+  dialog_ = OpenItemChoice(*session_);
   harness::SendCommand(dialog_, IDC_ITEM_QUIT);
-  EXPECT_EQ(g_applierState, kStateFinish);
+  EXPECT_EQ(session_->applierState, kStateFinish);
   EXPECT_FALSE(IsWindow(dialog_));
   DrainQuitMessage();
 
-  g_applierState = kStateItemChoice;
-  dialog_ = OpenItemChoice();
+  session_->applierState = kStateItemChoice;
+  dialog_ = OpenItemChoice(*session_);
   SendMessageA(dialog_, WM_CLOSE, 0, 0);
-  EXPECT_EQ(g_applierState, kStateFinish);
+  EXPECT_EQ(session_->applierState, kStateFinish);
   EXPECT_FALSE(IsWindow(dialog_));
 }
 
 TEST_F(ItemChoiceDialog, HundredNamedItemsFillTheList) {
   std::string text;
   for (int i = 0; i < 100; ++i) text += "NAM=n" + std::to_string(i) + "\rNEND\r";
-  LoadDescription(text);
-  dialog_ = OpenItemChoice();
+  session_ = MakeSession(text);
+  dialog_ = OpenItemChoice(*session_);
   EXPECT_EQ(SendMessageA(GetDlgItem(dialog_, IDC_ITEM_COMBO), CB_GETCOUNT, 0, 0), 100);
-  EXPECT_EQ(g_itemCount, 100);
+  EXPECT_EQ(session_->itemCount, 100);
+}
+
+TEST_F(ItemChoiceDialog, EachDialogWorksOnTheSessionItWasCreatedWith) {
+  // Two runs side by side: lists, counts and choices never cross.
+  session_ = MakeSession(Description({"表示", "Alpha", "予定"}));
+  const auto other = MakeSession(Description({"ソフト", "能力"}));
+  dialog_ = OpenItemChoice(*session_);
+  HWND second = OpenItemChoice(*other);
+  ASSERT_TRUE(dialog_ && second);
+  EXPECT_EQ(SendMessageA(GetDlgItem(dialog_, IDC_ITEM_COMBO), CB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(SendMessageA(GetDlgItem(second, IDC_ITEM_COMBO), CB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(harness::WindowText(GetDlgItem(second, IDC_ITEM_COMBO)), "ソフト");
+  EXPECT_EQ(session_->itemCount, 3);
+  EXPECT_EQ(other->itemCount, 2);
+
+  PickEntry(second, "能力");
+  harness::SendCommand(second, IDC_ITEM_APPLY);
+  EXPECT_FALSE(IsWindow(second));
+  EXPECT_EQ(other->applierState, kStateResults);
+  EXPECT_EQ(other->chosenItem, 1);
+  EXPECT_TRUE(IsWindow(dialog_));
+  EXPECT_EQ(session_->applierState, kStateItemChoice);
+  EXPECT_EQ(session_->chosenItem, 0);
+
+  PickEntry(dialog_, "予定");
+  harness::SendCommand(dialog_, IDC_ITEM_APPLY);
+  EXPECT_EQ(session_->chosenItem, 2);
+  EXPECT_EQ(other->chosenItem, 1);
 }
 
 // The first move with a z-order that each top-level dialog was given.
@@ -166,9 +191,9 @@ LRESULT CALLBACK RecordPlacing(int code, WPARAM wParam, LPARAM lParam) {
 
 TEST(RunDialog, PlacesTheDialogsFromTheScreenSizeOnTop) {
   // An item without pairs: the results dialog opens without any box.
-  LoadDescription(Description({}) + "NAM=Empty\r\nNEND\r\n");
-  g_screenWidth = 640;
-  g_screenHeight = 480;
+  const auto session = MakeSession(Description({}) + "NAM=Empty\r\nNEND\r\n");
+  session->screenWidth = 640;
+  session->screenHeight = 480;
   g_placed.clear();
   HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, RecordPlacing, nullptr, GetCurrentThreadId());
   harness::DialogWatcher watcher;
@@ -177,12 +202,11 @@ TEST(RunDialog, PlacesTheDialogsFromTheScreenSizeOnTop) {
                        [](HWND dialog) { harness::PostDialogCommand(dialog, IDC_RESULTS_TRANSFER); });
   watcher.ExpectMessageBox("交換作業", IDOK);  // no rows: nothing failed
 
-  g_applierState = kStateItemChoice;
-  RunDialog(IDD_ITEM_CHOICE, ItemChoiceDialogProc, 350);
-  ASSERT_EQ(g_applierState, kStateResults);
-  RunDialog(IDD_RESULTS, ResultsDialogProc, 800);
+  RunDialog(*session, IDD_ITEM_CHOICE, ItemChoiceDialogProc, 350);
+  ASSERT_EQ(session->applierState, kStateResults);
+  RunDialog(*session, IDD_RESULTS, ResultsDialogProc, 800);
   UnhookWindowsHookEx(hook);
-  EXPECT_EQ(g_applierState, kStateFinish);
+  EXPECT_EQ(session->applierState, kStateFinish);
   EXPECT_EQ(watcher.ExpectNothingElse(), "");
   ASSERT_EQ(g_placed.size(), 2u);
   const struct {
@@ -199,19 +223,19 @@ TEST(RunDialog, PlacesTheDialogsFromTheScreenSizeOnTop) {
 TEST(RunApplier, WithoutADescriptionShowsItsBoxAloneAndDeletesNothing) {
   DriveFolder start("c:\\");
   WriteText(start.File("x.dll"), "new");
-  LoadDescription("");
+  const auto session = MakeSession("");
   char previous[MAX_PATH] = {};
   GetCurrentDirectoryA(sizeof previous, previous);
   ASSERT_TRUE(SetCurrentDirectoryA(start.Path().c_str()));
   harness::DialogWatcher watcher;
   watcher.ExpectMessageBox("Tarvelmond", IDOK);
-  RunApplier();
+  RunApplierSession(*session);
   SetCurrentDirectoryA(previous);
   EXPECT_EQ(watcher.ExpectNothingElse(), "");  // no dialog after it
   ASSERT_EQ(watcher.Shown().size(), 1u);
   EXPECT_EQ(watcher.Shown()[0].text, "設定ファイルがありませんでの終了します。");
   EXPECT_EQ(watcher.Shown()[0].buttons, static_cast<UINT>(MB_OK));
   EXPECT_EQ(watcher.Shown()[0].icon, 0u);
-  EXPECT_EQ(lstrcmpiA(g_startFolder.CStr(), start.Path().c_str()), 0) << g_startFolder.CStr();
+  EXPECT_EQ(lstrcmpiA(session->startFolder.CStr(), start.Path().c_str()), 0) << session->startFolder.CStr();
   EXPECT_TRUE(FileExists(start.File("x.dll")));
 }

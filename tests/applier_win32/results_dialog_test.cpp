@@ -5,7 +5,6 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
-#include "applier/core/applier_tables.h"
 #include "applier/win32/dialogs.h"
 #include "applier/resources/resource_ids.h"
 #include "applier_test_support.h"
@@ -16,38 +15,20 @@ using namespace applier_test;
 
 namespace {
 
-// Names no other file of the test drives has.
-std::string Unique(const std::string& stem) { return "tvm_" + stem + "_" + std::to_string(GetCurrentProcessId()) + ".dll"; }
-
 std::string ItemOf(const std::vector<std::pair<std::string, std::string>>& pairs) {
   std::string text = "TIT=Results title\r\nCM1=\r\nCM2=\r\nCRA=\r\nNAM=Item\r\n";
   for (const auto& pair : pairs) text += "MOT=" + pair.first + "\r\nNEW=" + pair.second + "\r\nFEND\r\n";
   return text + "NEND\r\n";
 }
 
-class ResultsDialog : public ::testing::Test {
+class ResultsDialog : public ResultsDialogTest {
  protected:
   void SetUp() override {
     ASSERT_EQ(GetDriveTypeA("c:\\"), static_cast<UINT>(DRIVE_FIXED));
     ASSERT_EQ(GetDriveTypeA("d:\\"), static_cast<UINT>(DRIVE_FIXED));
     ASSERT_EQ(GetDriveTypeA("f:\\"), static_cast<UINT>(DRIVE_REMOVABLE));
-    g_startFolder.Store(start_.Path());
   }
-  void TearDown() override {
-    if (dialog_ && IsWindow(dialog_)) DestroyWindow(dialog_);
-    DrainQuitMessage();
-  }
-  // The results dialog: its WM_INITDIALOG searches and fills the list.
-  void Open() {
-    dialog_ = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_RESULTS), nullptr,
-                                 ResultsDialogProc, 0);
-    ASSERT_TRUE(dialog_);
-  }
-  std::vector<std::string> Row(int row) { return harness::ListViewRow(g_resultsList, row); }
-
-  DriveFolder start_{"c:\\"};
-  DriveFolder onD_{"d:\\"};
-  HWND dialog_ = nullptr;
+  std::vector<std::string> Row(int row) { return harness::ListViewRow(List(), row); }
 };
 
 }  // namespace
@@ -62,7 +43,7 @@ TEST_F(ResultsDialog, ListsFoundAndMissingFilesRowByPair) {
   WriteFileOfSize(onD_.File("lib\\" + sized), 1234);
   SetLastWriteUtc(onD_.File("lib\\" + sized), 2024, 3, 5, 9, 7);
   WriteFileOfSize(onF.File(removable), 5);
-  LoadDescription(ItemOf({{both, "n0.dll"}, {missing, "n1.dll"}, {sized, "n2.dll"}, {removable, "n3.dll"}}));
+  Load(ItemOf({{both, "n0.dll"}, {missing, "n1.dll"}, {sized, "n2.dll"}, {removable, "n3.dll"}}));
 
   harness::DialogWatcher watcher;
   watcher.ExpectMessageBox("ファイル検索", IDOK);
@@ -76,7 +57,7 @@ TEST_F(ResultsDialog, ListsFoundAndMissingFilesRowByPair) {
     EXPECT_EQ(box.icon, static_cast<UINT>(MB_ICONWARNING));
   }
 
-  ASSERT_EQ(harness::ListViewRowCount(g_resultsList), 4);
+  ASSERT_EQ(harness::ListViewRowCount(List()), 4);
   // On c: and d: alike: c: wins, size 10 from there.
   EXPECT_EQ(Row(0), (std::vector<std::string>{onC.File("prog\\" + both), "10", Row(0)[2], "n0.dll"}));
   EXPECT_EQ(Row(1), (std::vector<std::string>{"c:\\", "0", "0/0/0 0:0", "n1.dll"}));
@@ -84,17 +65,17 @@ TEST_F(ResultsDialog, ListsFoundAndMissingFilesRowByPair) {
   EXPECT_EQ(Row(3), (std::vector<std::string>{"c:\\", "0", "0/0/0 0:0", "n3.dll"}));
   // The notice has gone; the search text is the last old name.
   EXPECT_FALSE(harness::FindProcessWindow("#32770", "ファイル検索中"));
-  EXPECT_EQ(g_searchText.View(), removable);
+  EXPECT_EQ(session_->searchText.View(), removable);
 }
 
 TEST_F(ResultsDialog, TwoMissingNamesGiveTwoBoxesAndTwoRootRows) {
-  LoadDescription(ItemOf({{Unique("gone1"), "a.dll"}, {Unique("gone2"), "b.dll"}}));
+  Load(ItemOf({{Unique("gone1"), "a.dll"}, {Unique("gone2"), "b.dll"}}));
   harness::DialogWatcher watcher;
   watcher.ExpectMessageBox("ファイル検索", IDOK);
   watcher.ExpectMessageBox("ファイル検索", IDOK);
   Open();
   EXPECT_EQ(watcher.ExpectNothingElse(), "");
-  ASSERT_EQ(harness::ListViewRowCount(g_resultsList), 2);
+  ASSERT_EQ(harness::ListViewRowCount(List()), 2);
   EXPECT_EQ(Row(0), (std::vector<std::string>{"c:\\", "0", "0/0/0 0:0", "a.dll"}));
   EXPECT_EQ(Row(1), (std::vector<std::string>{"c:\\", "0", "0/0/0 0:0", "b.dll"}));
 }
@@ -107,17 +88,17 @@ TEST_F(ResultsDialog, TheExtractedNewFileIsNotTakenForTheOldOne) {
   WriteText(start_.File("sub\\" + below), "below");
   WriteText(onD_.File("app\\" + same), "old");
   WriteText(onD_.File("app\\" + below), "old");
-  Text256 found;
-  g_startFolder.Store("c:\\elsewhere");
-  ASSERT_EQ(SearchFixedDrives(same.c_str(), found), 1);
-  ASSERT_EQ(found.View(), start_.File(same));  // what the walk reaches first
+  std::vector<WantedFile> wanted(1);
+  wanted[0].name.Store(same);
+  SearchFixedDrives(*MakeSession("", "c:\\elsewhere"), wanted, nullptr);
+  ASSERT_TRUE(wanted[0].found);
+  ASSERT_EQ(wanted[0].foundPath.View(), start_.File(same));  // what the walk reaches first
 
-  g_startFolder.Store(start_.Path());
-  LoadDescription(ItemOf({{same, same}, {below, "x.dll"}}));
+  Load(ItemOf({{same, same}, {below, "x.dll"}}));
   Open();
-  EXPECT_EQ(harness::ListViewCell(g_resultsList, 0, 0), onD_.File("app\\" + same));
+  EXPECT_EQ(harness::ListViewCell(List(), 0, 0), onD_.File("app\\" + same));
   // Subfolders of the start folder are searched as usual.
-  EXPECT_EQ(harness::ListViewCell(g_resultsList, 1, 0), start_.File("sub\\" + below));
+  EXPECT_EQ(harness::ListViewCell(List(), 1, 0), start_.File("sub\\" + below));
 }
 
 TEST_F(ResultsDialog, PathsOver255BytesAreSkipped) {
@@ -129,18 +110,18 @@ TEST_F(ResultsDialog, PathsOver255BytesAreSkipped) {
   ASSERT_TRUE(FileExists(deep + "\\" + name));
   ASSERT_GT((deep + "\\" + name).size(), 255u);
   WriteFileOfSize(onD_.File("z\\" + name), 2);
-  LoadDescription(ItemOf({{name, "n.dll"}}));
+  Load(ItemOf({{name, "n.dll"}}));
   Open();
-  EXPECT_EQ(harness::ListViewCell(g_resultsList, 0, 0), onD_.File("z\\" + name));
+  EXPECT_EQ(harness::ListViewCell(List(), 0, 0), onD_.File("z\\" + name));
 }
 
 TEST_F(ResultsDialog, ListHasItsColumnsAndPlace) {
-  LoadDescription(ItemOf({}));
+  Load(ItemOf({}));
   harness::DialogWatcher watcher;
   Open();
   EXPECT_EQ(watcher.Shown().size(), 0u);  // no pairs: no box
-  EXPECT_EQ(harness::ListViewRowCount(g_resultsList), 0);
-  EXPECT_EQ(GetDlgItem(dialog_, IDC_RESULTS_LIST), g_resultsList);
+  EXPECT_EQ(harness::ListViewRowCount(List()), 0);
+  EXPECT_EQ(GetDlgItem(dialog_, IDC_RESULTS_LIST), List());
   EXPECT_EQ(GetFocus(), GetDlgItem(dialog_, IDC_RESULTS_TRANSFER));
   struct Column {
     const char* header;
@@ -154,18 +135,18 @@ TEST_F(ResultsDialog, ListHasItsColumnsAndPlace) {
     column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH;
     column.pszText = header;
     column.cchTextMax = sizeof header;
-    ASSERT_TRUE(SendMessageA(g_resultsList, LVM_GETCOLUMNA, c, reinterpret_cast<LPARAM>(&column)));
+    ASSERT_TRUE(SendMessageA(List(), LVM_GETCOLUMNA, c, reinterpret_cast<LPARAM>(&column)));
     EXPECT_STREQ(header, columns[c].header);
     EXPECT_EQ(column.cx, columns[c].width);
     EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, columns[c].format) << c;
   }
-  const LRESULT extended = SendMessageA(g_resultsList, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
+  const LRESULT extended = SendMessageA(List(), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
   EXPECT_EQ(extended & (LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES), LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-  EXPECT_FALSE(GetWindowLongA(g_resultsList, GWL_STYLE) & LVS_SINGLESEL);
+  EXPECT_FALSE(GetWindowLongA(List(), GWL_STYLE) & LVS_SINGLESEL);
   // The face frame lies behind every control, the list included.
   EXPECT_EQ(GetWindow(GetDlgItem(dialog_, IDC_RESULTS_FACE_FRAME), GW_HWNDNEXT), nullptr);
   RECT place;
-  GetWindowRect(g_resultsList, &place);
+  GetWindowRect(List(), &place);
   MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&place), 2);
   EXPECT_EQ(place.left, 10);
   EXPECT_EQ(place.top, 45);
@@ -174,14 +155,14 @@ TEST_F(ResultsDialog, ListHasItsColumnsAndPlace) {
 }
 
 TEST_F(ResultsDialog, CancelGoesBackAndTheCloseBoxFinishes) {
-  LoadDescription(ItemOf({}));
+  Load(ItemOf({}));
   Open();
   harness::SendCommand(dialog_, IDC_RESULTS_CANCEL);
-  EXPECT_EQ(g_applierState, kStateItemChoice);
+  EXPECT_EQ(session_->applierState, kStateItemChoice);
   EXPECT_FALSE(IsWindow(dialog_));
   DrainQuitMessage();
   Open();
   SendMessageA(dialog_, WM_CLOSE, 0, 0);
-  EXPECT_EQ(g_applierState, kStateFinish);
+  EXPECT_EQ(session_->applierState, kStateFinish);
   EXPECT_FALSE(IsWindow(dialog_));
 }

@@ -4,7 +4,6 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
-#include "applier/core/applier_tables.h"
 #include "applier/win32/dialogs.h"
 #include "applier/resources/resource_ids.h"
 #include "applier_test_support.h"
@@ -15,15 +14,8 @@ using namespace applier_test;
 
 namespace {
 
-std::string Unique(const std::string& stem) { return "tvm_" + stem + "_" + std::to_string(GetCurrentProcessId()) + ".dll"; }
-
-class Transfer : public ::testing::Test {
+class Transfer : public ResultsDialogTest {
  protected:
-  void SetUp() override { g_startFolder.Store(start_.Path()); }
-  void TearDown() override {
-    if (dialog_ && IsWindow(dialog_)) DestroyWindow(dialog_);
-    DrainQuitMessage();
-  }
   // Item "A" with pairs (old name on d:, new file in the start folder).
   void Prepare(const std::vector<std::pair<std::string, std::string>>& pairs, bool oldFilesExist = true) {
     std::string text = "TIT=t\r\nNAM=A\r\n";
@@ -32,24 +24,15 @@ class Transfer : public ::testing::Test {
       WriteText(start_.File(pair.second), "new " + pair.second);
       if (oldFilesExist) WriteText(onD_.File("app\\" + pair.first), "old");
     }
-    LoadDescription(text + "NEND\r\n");
-  }
-  void Open() {
-    dialog_ = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_RESULTS), nullptr,
-                                 ResultsDialogProc, 0);
-    ASSERT_TRUE(dialog_);
+    Load(text + "NEND\r\n");
   }
   void Select(int row) {
     LVITEMA state = {};
     state.stateMask = LVIS_SELECTED;
     state.state = LVIS_SELECTED;
-    SendMessageA(g_resultsList, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&state));
+    SendMessageA(List(), LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&state));
   }
   std::string OldFile(const std::string& name) { return onD_.File("app\\" + name); }
-
-  DriveFolder start_{"c:\\"};
-  DriveFolder onD_{"d:\\"};
-  HWND dialog_ = nullptr;
 };
 
 }  // namespace
@@ -67,7 +50,7 @@ TEST_F(Transfer, CopiesEveryFoundRowThenReportsSuccess) {
   EXPECT_EQ(watcher.Shown()[0].icon, static_cast<UINT>(MB_ICONWARNING));
   EXPECT_EQ(ReadText(OldFile(one)), "new new1.dll");
   EXPECT_EQ(ReadText(OldFile(two)), "new new2.dll");
-  EXPECT_EQ(g_applierState, kStateFinish);
+  EXPECT_EQ(session_->applierState, kStateFinish);
   EXPECT_FALSE(IsWindow(dialog_));
 }
 
@@ -86,7 +69,7 @@ TEST_F(Transfer, ARootRowFailsAloneAndNoSuccessIsReported) {
   EXPECT_EQ(shown[0].text, "ファイル転送に失敗しました");
   EXPECT_EQ(shown[0].icon, static_cast<UINT>(MB_ICONWARNING));
   EXPECT_EQ(ReadText(OldFile(found)), "new found.dll");  // the other row is still copied
-  EXPECT_EQ(g_applierState, kStateFinish);
+  EXPECT_EQ(session_->applierState, kStateFinish);
 }
 
 TEST_F(Transfer, NewFilesAreTakenOnlyFromTheStartFolder) {
@@ -94,7 +77,7 @@ TEST_F(Transfer, NewFilesAreTakenOnlyFromTheStartFolder) {
   const std::string target = Unique("target");
   DriveFolder outside("c:\\");
   WriteText(outside.File("evil.dll"), "outside");
-  LoadDescription("NAM=A\r\nMOT=" + target + "\r\nNEW=..\\" + outside.Path().substr(3) + "\\evil.dll\r\nFEND\r\nNEND\r\n");
+  Load("NAM=A\r\nMOT=" + target + "\r\nNEW=..\\" + outside.Path().substr(3) + "\\evil.dll\r\nFEND\r\nNEND\r\n");
   WriteText(OldFile(target), "old");
   Open();
   harness::DialogWatcher watcher;
@@ -111,8 +94,8 @@ TEST_F(Transfer, CorrectedRowIsWhereItsNewFileGoes) {
   WriteFileOfSize(corrected, 2048);
   SetLastWriteUtc(corrected, 2023, 12, 31, 23, 59);
   Open();
-  const auto row0 = harness::ListViewRow(g_resultsList, 0);
-  const auto row1 = harness::ListViewRow(g_resultsList, 1);
+  const auto row0 = harness::ListViewRow(List(), 0);
+  const auto row1 = harness::ListViewRow(List(), 1);
 
   harness::DialogWatcher watcher;
   // No row selected: nothing opens.
@@ -122,13 +105,13 @@ TEST_F(Transfer, CorrectedRowIsWhereItsNewFileGoes) {
   Select(1);
   watcher.ExpectFileDialog("ファイル読み出し", nullptr);
   harness::SendCommand(dialog_, IDC_RESULTS_CORRECT);
-  EXPECT_EQ(harness::ListViewRow(g_resultsList, 1), row1);
+  EXPECT_EQ(harness::ListViewRow(List(), 1), row1);
   // Chosen: columns 0 to 2 of that row only.
   watcher.ExpectFileDialog("ファイル読み出し", corrected.c_str());
   harness::SendCommand(dialog_, IDC_RESULTS_CORRECT);
   EXPECT_EQ(watcher.ExpectNothingElse(), "");
-  EXPECT_EQ(harness::ListViewRow(g_resultsList, 0), row0);
-  EXPECT_EQ(harness::ListViewRow(g_resultsList, 1),
+  EXPECT_EQ(harness::ListViewRow(List(), 0), row0);
+  EXPECT_EQ(harness::ListViewRow(List(), 1),
             (std::vector<std::string>{corrected, "2048", "2023/12/31 23:59", "o.dll"}));
 
   watcher.ExpectMessageBox("交換作業", IDOK);
@@ -143,18 +126,18 @@ TEST_F(Transfer, TwoSelectedRowsCorrectTheUpperOne) {
   const std::string corrected = onD_.File("chosen.bin");
   WriteFileOfSize(corrected, 7);
   Open();
-  const auto row2 = harness::ListViewRow(g_resultsList, 2);
+  const auto row2 = harness::ListViewRow(List(), 2);
   Select(2);
   Select(1);
   harness::DialogWatcher watcher;
   watcher.ExpectFileDialog("ファイル読み出し", corrected.c_str());
   harness::SendCommand(dialog_, IDC_RESULTS_CORRECT);
-  EXPECT_EQ(harness::ListViewCell(g_resultsList, 1, 0), corrected);
-  EXPECT_EQ(harness::ListViewRow(g_resultsList, 2), row2);
+  EXPECT_EQ(harness::ListViewCell(List(), 1, 0), corrected);
+  EXPECT_EQ(harness::ListViewRow(List(), 2), row2);
 }
 
 TEST_F(Transfer, AnItemWithoutPairsReportsSuccessAtOnce) {
-  LoadDescription("NAM=A\r\nNEND\r\n");
+  Load("NAM=A\r\nNEND\r\n");
   Open();
   harness::DialogWatcher watcher;
   watcher.ExpectMessageBox("交換作業", IDOK);
@@ -165,13 +148,13 @@ TEST_F(Transfer, AnItemWithoutPairsReportsSuccessAtOnce) {
 TEST_F(Transfer, CleanUpDeletesTheNewFilesOfEveryItemAndTheDescription) {
   DriveFolder parent("c:\\");
   WriteText(parent.File("outside.dll"), "keep");
-  LoadDescription("NAM=A\r\nMOT=x\r\nNEW=x.dll\r\nFEND\r\nMOT=y\r\nNEW=y.dll\r\nFEND\r\nNEND\r\n"
+  Load("NAM=A\r\nMOT=x\r\nNEW=x.dll\r\nFEND\r\nMOT=y\r\nNEW=y.dll\r\nFEND\r\nNEND\r\n"
                   "NAM=B\r\nMOT=z\r\nNEW=z.dll\r\nFEND\r\nMOT=o\r\nNEW=..\\" + parent.Path().substr(3) +
                   "\\outside.dll\r\nFEND\r\nNEND\r\n");
-  g_itemCount = 2;
+  session_->itemCount = 2;
   for (const char* name : {"x.dll", "y.dll", "z.dll", "Tarvelmond.txt", "Tarvelmond.exe", "keep.dat"})
     WriteText(start_.File(name), name);
-  RemoveExtractedFiles();
+  RemoveExtractedFiles(*session_);
   for (const char* name : {"x.dll", "y.dll", "z.dll", "Tarvelmond.txt"}) EXPECT_FALSE(FileExists(start_.File(name))) << name;
   EXPECT_TRUE(FileExists(start_.File("Tarvelmond.exe")));
   EXPECT_TRUE(FileExists(start_.File("keep.dat")));
@@ -183,16 +166,15 @@ TEST_F(Transfer, AStartFolderAtADriveRootGetsNoSecondBackslash) {
   const std::string newName = Unique("rootnew"), oldName = Unique("rootold");
   WriteText("e:\\" + newName, "from the root");
   WriteText(onD_.File("app\\" + oldName), "old");
-  g_startFolder.Store("E:\\");
-  LoadDescription("NAM=A\r\nMOT=" + oldName + "\r\nNEW=" + newName + "\r\nFEND\r\nNEND\r\n");
-  g_itemCount = 1;
+  session_ = MakeSession("NAM=A\r\nMOT=" + oldName + "\r\nNEW=" + newName + "\r\nFEND\r\nNEND\r\n", "E:\\");
+  session_->itemCount = 1;
   Open();
   harness::DialogWatcher watcher;
   watcher.ExpectMessageBox("交換作業", IDOK);
   harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
   EXPECT_EQ(watcher.ExpectNothingElse(), "");
   EXPECT_EQ(ReadText(onD_.File("app\\" + oldName)), "from the root");
-  RemoveExtractedFiles();
+  RemoveExtractedFiles(*session_);
   EXPECT_FALSE(FileExists("e:\\" + newName));
 }
 
@@ -201,7 +183,7 @@ TEST_F(Transfer, ACorrectionToAFileThatCannotBeOpenedLeavesTheRow) {
   // as it was, and nothing is said.
   Prepare({{Unique("kept"), "k.dll"}});
   Open();
-  const auto row0 = harness::ListViewRow(g_resultsList, 0);
+  const auto row0 = harness::ListViewRow(List(), 0);
   Select(0);
   harness::DialogWatcher watcher;
   watcher.ExpectFileDialog("ファイル読み出し", onD_.File("no such file.bin").c_str());
@@ -213,5 +195,5 @@ TEST_F(Transfer, ACorrectionToAFileThatCannotBeOpenedLeavesTheRow) {
   EXPECT_EQ(watcher.Shown()[0].text, path.substr(path.rfind('\\') + 1));
   EXPECT_EQ(lstrcmpiA(watcher.Shown()[0].initial_folder.c_str(), path.substr(0, path.rfind('\\')).c_str()), 0)
       << watcher.Shown()[0].initial_folder;
-  EXPECT_EQ(harness::ListViewRow(g_resultsList, 0), row0);
+  EXPECT_EQ(harness::ListViewRow(List(), 0), row0);
 }

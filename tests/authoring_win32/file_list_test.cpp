@@ -13,21 +13,13 @@
 #include "authoring/win32/file_list_commands.h"
 #include "tests/authoring_win32/main_window_fixture.h"
 #include "authoring/win32/authoring_state.h"
+#include "tests/support/win32/test_files.h"
 
 namespace {
 using FileListTest = MainWindowFixture;
 using Rows = std::vector<std::vector<std::string>>;
 
-SYSTEMTIME Utc(int year, int month, int day, int hour, int minute, int second) {
-  SYSTEMTIME time{};
-  time.wYear = static_cast<WORD>(year);
-  time.wMonth = static_cast<WORD>(month);
-  time.wDay = static_cast<WORD>(day);
-  time.wHour = static_cast<WORD>(hour);
-  time.wMinute = static_cast<WORD>(minute);
-  time.wSecond = static_cast<WORD>(second);
-  return time;
-}
+constexpr auto Utc = test_support::UtcTime;
 
 TEST_F(FileListTest, AddFileListsNameFolderSizeAndUtcTime) {
   start_.MakeFolder("Data");

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,10 +66,11 @@ int main(int argc, char** argv) {
   const int runs = 5;
 
   std::vector<WantedFile> wanted;
+  const auto session = std::make_unique<ApplierSession>();  // no start folder
   auto ours = [&] {
     wanted.assign(names.size(), WantedFile());
     for (std::size_t i = 0; i < names.size(); ++i) wanted[i].name.Store(names[i]);
-    SearchFixedDrives(wanted, nullptr);
+    SearchFixedDrives(*session, wanted, nullptr);
   };
   auto baselineOne = [&] {
     char found[MAX_PATH + 16] = {};

@@ -4,34 +4,7 @@
 #include <algorithm>
 
 #include "tests/support/test_folder.h"
-
-namespace {
-
-// The folder and everything inside it, read-only entries included; a link
-// is removed, never followed.
-void RemoveTree(const std::string& folder) {
-  WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string name = data.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string entry = folder + "\\" + name;
-      SetFileAttributesA(entry.c_str(), FILE_ATTRIBUTE_NORMAL);
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-        if (!RemoveDirectoryA(entry.c_str())) DeleteFileA(entry.c_str());
-      } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(entry);
-      } else {
-        DeleteFileA(entry.c_str());
-      }
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-  }
-  RemoveDirectoryA(folder.c_str());
-}
-
-}  // namespace
+#include "tests/support/win32/test_files.h"
 
 TestFolder::TestFolder() {
   char base[MAX_PATH];
@@ -43,7 +16,7 @@ TestFolder::TestFolder() {
   path_ = name;
 }
 
-TestFolder::~TestFolder() { RemoveTree(path_); }
+TestFolder::~TestFolder() { test_support::RemoveTree(path_); }
 
 std::string TestFolder::File(std::string_view name) const { return path_ + '\\' + std::string(name); }
 
