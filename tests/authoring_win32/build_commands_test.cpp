@@ -14,6 +14,7 @@
 #include "authoring/core/extract_options_file.h"
 #include "authoring/win32/authoring_state.h"
 #include "tests/authoring_win32/main_window_fixture.h"
+#include "tests/support/win32/test_files.h"
 
 namespace {
 
@@ -103,15 +104,13 @@ class BuildCommandsTest : public MainWindowFixture {
       g_model.exchangeTable.items[0].newNames[i].Store(names[i]);
     }
   }
+  // A file removed at the end of the test.
   void WriteText(const std::string& path, const std::string& bytes) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-    DWORD wrote = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr);
-    CloseHandle(file);
+    test_support::WriteText(path, bytes);
+    ASSERT_TRUE(test_support::FileExists(path)) << path;
     madeFiles_.push_back(path);
   }
-  static bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+  static bool Exists(const std::string& path) { return test_support::FileExists(path); }
 
   // Answers a file dialog of that caption with `path` (nullptr: cancel),
   // noting what it showed.

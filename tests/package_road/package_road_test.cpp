@@ -25,6 +25,11 @@
 #include "applier/resources/resource_ids.h"
 #include "common/path_text.h"
 #include "tests/harness/harness.h"
+#include "tests/support/win32/test_files.h"
+
+using test_support::FileExists;
+using test_support::ReadText;
+using test_support::WriteText;
 
 namespace {
 
@@ -32,27 +37,6 @@ std::string Env(const char* name) {
   char value[1024] = {};
   const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
   return length > 0 && length < sizeof value ? value : "";
-}
-
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-std::string ReadBytes(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "<missing>";
-  std::string bytes;
-  char chunk[65536];
-  DWORD got = 0;
-  while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
-  CloseHandle(file);
-  return bytes;
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-  DWORD wrote = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr);
-  CloseHandle(file);
 }
 
 // Every file below a folder with its size and last-write time: what "nothing
@@ -258,10 +242,10 @@ TEST_F(MakePackage, CreateAllMakesTheExecutable) {
                                "package-save-dialog.png"));
   EXPECT_EQ(AnswerBox(tool.Id(), "実行ファイル作成"), "実行ファイル作成出来ました。");
   const std::string package = std::string(kOutFolder) + "\\タイマー更新.exe";
-  ASSERT_TRUE(Exists(package));
-  EXPECT_FALSE(Exists(std::string(kOutFolder) + "\\タイマー更新.lzh"));
-  EXPECT_TRUE(Exists(start_ + "\\Tarvelmond.txt"));
-  EXPECT_TRUE(Exists(start_ + "\\$"));
+  ASSERT_TRUE(FileExists(package));
+  EXPECT_FALSE(FileExists(std::string(kOutFolder) + "\\タイマー更新.lzh"));
+  EXPECT_TRUE(FileExists(start_ + "\\Tarvelmond.txt"));
+  EXPECT_TRUE(FileExists(start_ + "\\$"));
   ASSERT_TRUE(CopyFileA(package.c_str(), (out_ + "\\package.exe").c_str(), FALSE));
   CloseTool(tool, main);
 }
@@ -275,13 +259,13 @@ TEST_F(MakePackage, CompressThenAutoStart) {
   PostMessageA(main, WM_COMMAND, 37834, 0);
   ASSERT_TRUE(AnswerFileDialog(tool.Id(), "圧縮ファイル名", archive));
   EXPECT_EQ(AnswerBox(tool.Id(), "圧縮ファイル作成"), "圧縮ファイル作成出来ました。");
-  ASSERT_TRUE(Exists(archive));
+  ASSERT_TRUE(FileExists(archive));
   PostMessageA(main, WM_COMMAND, 37835, 0);
   ASSERT_TRUE(AnswerFileDialog(tool.Id(), "自己解答する圧縮ファイル", archive));
   EXPECT_EQ(AnswerBox(tool.Id(), "自己解凍ファイル作成"), "自己解凍ファイル作成出来ました。");
   const std::string package = std::string(kOutFolder) + "\\二段階.exe";
-  ASSERT_TRUE(Exists(package));
-  EXPECT_TRUE(Exists(archive));  // nothing is deleted after a chosen convert
+  ASSERT_TRUE(FileExists(package));
+  EXPECT_TRUE(FileExists(archive));  // nothing is deleted after a chosen convert
   ASSERT_TRUE(CopyFileA(package.c_str(), (out_ + "\\two-step.exe").c_str(), FALSE));
   CloseTool(tool, main);
 }
@@ -312,11 +296,12 @@ TEST_F(MakePackage, ADeletedListedFileStopsTheBuild) {
 TEST(RunPackage, ReplacesTheOldFilesAndLeavesNothingBehind) {
   const std::string out = Env("ROAD_OUT"), example = Env("ROAD_EXAMPLE");
   ASSERT_FALSE(out.empty() || example.empty()) << "run through package_road.sh";
+  ASSERT_TRUE(FileExists(example + "\\timer.cfg") && FileExists(example + "\\sound.dat")) << example;
   const std::string oldFolder = "d:\\タイマー";
   CreateDirectoryA(oldFolder.c_str(), nullptr);
-  WriteBytes(oldFolder + "\\説明書.txt", "old manual");
-  WriteBytes(oldFolder + "\\timer.cfg", "old settings");
-  WriteBytes(oldFolder + "\\alarm.dat", "old sound");
+  WriteText(oldFolder + "\\説明書.txt", "old manual");
+  WriteText(oldFolder + "\\timer.cfg", "old settings");
+  WriteText(oldFolder + "\\alarm.dat", "old sound");
   const std::string download = "c:\\ダウンロード";
   CreateDirectoryA(download.c_str(), nullptr);
   ASSERT_TRUE(CopyFileA((out + "\\package.exe").c_str(), (download + "\\タイマー更新.exe").c_str(), FALSE));
@@ -356,9 +341,9 @@ TEST(RunPackage, ReplacesTheOldFilesAndLeavesNothingBehind) {
   EXPECT_EQ(AnswerBox(applier, "交換作業"), "ファイルコピーが正常に終了しました。");
   EXPECT_EQ(package.WaitForExit(), 0);
 
-  EXPECT_EQ(ReadBytes(oldFolder + "\\timer.cfg"), ReadBytes(example + "\\timer.cfg"));
-  EXPECT_EQ(ReadBytes(oldFolder + "\\alarm.dat"), ReadBytes(example + "\\sound.dat"));
-  EXPECT_EQ(ReadBytes(oldFolder + "\\説明書.txt"), "old manual");  // the other item's
+  EXPECT_EQ(ReadText(oldFolder + "\\timer.cfg"), ReadText(example + "\\timer.cfg"));
+  EXPECT_EQ(ReadText(oldFolder + "\\alarm.dat"), ReadText(example + "\\sound.dat"));
+  EXPECT_EQ(ReadText(oldFolder + "\\説明書.txt"), "old manual");  // the other item's
   // Only the two replaced files differ on the drive; the extraction folder
   // is gone from the temporary folder; the download is as it was.
   Snapshot driveAfter = SnapshotOf("d:");
@@ -401,9 +386,9 @@ TEST(PackageScreenshots, ProgressWindow) {
     state ^= state << 5;
     byte = static_cast<char>(state);
   }
-  WriteBytes(folder + "\\大きな表.dat", large);
+  WriteText(folder + "\\大きな表.dat", large);
   large.clear();
-  WriteBytes(folder + "\\$",
+  WriteText(folder + "\\$",
              "$Command=Tarvelmond.exe\r\n$WindowTitle=Preparing...\r\n$InstallTitle=Extract Directory\r\n"
              "$InstallDir=\r\n$Flag=31\r\n");
   std::vector<char> report(16384);
