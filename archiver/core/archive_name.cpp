@@ -32,3 +32,11 @@ std::string ExecutableNameOfArchive(std::string_view archive) {
   result += ".exe";
   return result;
 }
+
+std::string_view EntryNameOfFile(std::string_view path) {
+  std::string_view name = NameOfPath(path);
+  // "/" and ":" are below 0x40: no trail byte can be taken for one.
+  const std::size_t other = name.find_last_of("/:");
+  if (other != std::string_view::npos) name.remove_prefix(other + 1);
+  return name;
+}

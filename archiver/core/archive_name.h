@@ -16,3 +16,8 @@ std::string ArchiveNameOfStem(std::string_view given);
 // ".") replaced by ".exe", or ".exe" appended when the name has no dot.
 // Empty when there is no name.
 std::string ExecutableNameOfArchive(std::string_view archive);
+
+// The name a file is stored under: its path after the last "\" (read by
+// characters), "/" or ":" (a drive-relative "C:a.txt"). Empty when the path
+// ends in one of them.
+std::string_view EntryNameOfFile(std::string_view path);

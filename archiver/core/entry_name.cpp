@@ -1,5 +1,8 @@
 #include "archiver/core/entry_name.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "common/path_text.h"
 
 namespace {
@@ -16,12 +19,14 @@ bool SameUpper(std::string_view text, std::string_view upper) {
 // Windows opens a device for these names whatever follows the first dot,
 // and ignores blanks before that dot.
 bool IsDeviceName(std::string_view name) {
-  std::string_view base = name.substr(0, name.find('.'));
+  std::string_view base(name.data(), std::min(name.find('.'), name.size()));  // no substr: see extract_options.cpp
   while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
-  static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
-  for (const char* device : kDevices)
+  // One text, zero-separated: no table of pointers (each one a relocation in the stub).
+  static const char kDevices[] = "CON\0PRN\0AUX\0NUL\0CONIN$\0CONOUT$\0CLOCK$\0";
+  for (const char* device = kDevices; *device; device += std::strlen(device) + 1)
     if (SameUpper(base, device)) return true;
-  if (base.size() == 4 && (SameUpper(base.substr(0, 3), "COM") || SameUpper(base.substr(0, 3), "LPT")))
+  const std::string_view prefix(base.data(), base.size() < 3 ? base.size() : 3);
+  if (base.size() == 4 && (SameUpper(prefix, "COM") || SameUpper(prefix, "LPT")))
     return base[3] >= '0' && base[3] <= '9';
   return false;
 }

@@ -53,15 +53,17 @@ bool ParseExtractOptions(std::string_view bytes, ExtractOptions& options) {
   while (start < bytes.size()) {
     std::size_t end = bytes.find('\n', start);
     if (end == std::string_view::npos) end = bytes.size();
-    std::string_view line = bytes.substr(start, end - start);
+    // Views made directly, not with substr: its range check brings a
+    // message text into the self-extracting stub.
+    std::string_view line(bytes.data() + start, end - start);
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
 
     const std::size_t equals = line.find('=');
     if (line.size() < 2 || line[0] != '$' || equals == std::string_view::npos || equals < 2) continue;
     anyLine = true;
-    const std::string_view key = line.substr(1, equals - 1);
-    const std::string_view value = line.substr(equals + 1);
+    const std::string_view key(line.data() + 1, equals - 1);
+    const std::string_view value(line.data() + equals + 1, line.size() - equals - 1);
     if (SameAsciiText(key, "Flag")) {
       std::uint32_t flag = 0;
       options.hasFlag = ReadFlag(value, flag);

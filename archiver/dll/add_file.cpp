@@ -41,7 +41,7 @@ UnlhaResult Fail(std::string& report, UnlhaResult result, std::string_view path,
 UnlhaResult AddFile(HINSTANCE module, HWND owner, const UnlhaCommand& command, std::string& report) {
   const std::string archive = ArchiveNameOfStem(command.archive);
   if (archive.empty()) return Fail(report, UnlhaResult::kBadCommand, command.archive, "書庫の名前がありません");
-  const std::string name(NameOfPath(command.file));
+  const std::string name(EntryNameOfFile(command.file));
   if (name.empty()) return Fail(report, UnlhaResult::kFileUnreadable, command.file, "ファイルの名前がありません");
 
   FileHandle file(CreateFileA(command.file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,

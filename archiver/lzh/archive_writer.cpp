@@ -32,6 +32,18 @@ class LimitedSink final : public ByteSink {
   std::uint64_t written_ = 0;
 };
 
+// The stored pass after a compression that did not pay: the first pass has
+// already shown the whole file done, so the progress stays there (still asked,
+// so a cancel still works) instead of running back from zero.
+class ProgressHeldAtEnd final : public Progress {
+ public:
+  explicit ProgressHeldAtEnd(Progress* inner) : inner_(inner) {}
+  bool Report(std::uint64_t, std::uint64_t total) override { return inner_->Report(total, total); }
+
+ private:
+  Progress* inner_;
+};
+
 // Reads the whole source in chunks, handing each to consume; counts the bytes
 // and their CRC and asks the progress between chunks.
 template <typename Consume>
@@ -100,7 +112,9 @@ ArchiveStatus WriteEntryData(EntryHeader& header, const NewEntry& entry, ByteSou
     const std::uint16_t firstCrc = crc;
     const std::uint64_t firstSize = size;
     const bool firstPassDone = entry.size != 0;
-    ArchiveStatus status = ReadAll(data, entry.size, progress, size, crc, error,
+    ProgressHeldAtEnd held(progress);
+    Progress* storedProgress = firstPassDone && progress ? &held : progress;
+    ArchiveStatus status = ReadAll(data, entry.size, storedProgress, size, crc, error,
                                    [&](const std::uint8_t* bytes, std::size_t count) {
                                      if (out.Write(bytes, count)) return ArchiveStatus::kOk;
                                      error = "write failed";
@@ -111,7 +125,7 @@ ArchiveStatus WriteEntryData(EntryHeader& header, const NewEntry& entry, ByteSou
       error = "the file changed while it was read";
       return ArchiveStatus::kReadFailed;
     }
-    header.method = "-lh0-";
+    header.method = MethodName('0');
     header.packedSize = size;
   }
   header.originalSize = size;
@@ -129,7 +143,7 @@ ArchiveStatus WriteEntry(const NewEntry& entry, ByteSource& data, SeekableSink& 
     return ArchiveStatus::kTooLarge;
   }
   EntryHeader header;
-  header.method = "-lh5-";
+  header.method = MethodName('5');
   header.level = 2;
   header.osId = 'w';
   header.name = entry.name;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "archiver/lzh/crc16.h"
+#include "archiver/lzh/entry_header.h"
 
 namespace lzh {
 
@@ -28,9 +29,9 @@ struct MethodShape {
 };
 
 bool ShapeOfMethod(std::string_view method, MethodShape& shape) {
-  if (method == "-lh5-") shape = {13, 14, 4};
-  else if (method == "-lh6-") shape = {15, 16, 5};
-  else if (method == "-lh7-") shape = {16, 17, 5};
+  if (IsLhMethod(method, '5')) shape = {13, 14, 4};
+  else if (IsLhMethod(method, '6')) shape = {15, 16, 5};
+  else if (IsLhMethod(method, '7')) shape = {16, 17, 5};
   else return false;
   return true;
 }
@@ -62,6 +63,7 @@ class BitReader {
   // Bits taken beyond the packed data.
   bool Overran() const { return zeroBits_ > static_cast<std::uint64_t>(count_); }
   bool Failed() const { return failed_; }
+  bool CutShort() const { return cutShort_; }  // the source ended before the packed size
   // Reads and forgets the packed bytes not yet fetched.
   bool Drain() {
     while (left_ != 0) {
@@ -88,6 +90,7 @@ class BitReader {
     if (got != want) {
       left_ = 0;  // cut short: the rest reads as zero bits
       failed_ = in_.Failed();
+      cutShort_ = true;
     } else {
       left_ -= got;
     }
@@ -105,6 +108,7 @@ class BitReader {
   int count_ = 0;
   std::uint64_t zeroBits_ = 0;
   bool failed_ = false;
+  bool cutShort_ = false;
 };
 
 // A canonical prefix code (shorter codes first, then by symbol): a direct
@@ -346,6 +350,7 @@ DecodeStatus DecodeStaticHuffman(const MethodShape& shape, ByteSource& in, std::
   if (window.Failed()) return DecodeStatus::kWriteFailed;
   if (damaged) return DecodeStatus::kDamaged;
   if (!bits.Drain()) return DecodeStatus::kReadFailed;
+  if (bits.CutShort()) return DecodeStatus::kDamaged;
   return window.Crc() == expectedCrc ? DecodeStatus::kOk : DecodeStatus::kDamaged;
 }
 
@@ -353,12 +358,12 @@ DecodeStatus DecodeStaticHuffman(const MethodShape& shape, ByteSource& in, std::
 
 bool IsSupportedMethod(std::string_view method) {
   MethodShape shape;
-  return method == "-lh0-" || ShapeOfMethod(method, shape);
+  return IsLhMethod(method, '0') || ShapeOfMethod(method, shape);
 }
 
 DecodeStatus DecodeEntryData(std::string_view method, ByteSource& in, std::uint64_t packedSize,
                              std::uint64_t originalSize, std::uint16_t expectedCrc, ByteSink& out) {
-  if (method == "-lh0-") return DecodeStored(in, packedSize, originalSize, expectedCrc, out);
+  if (IsLhMethod(method, '0')) return DecodeStored(in, packedSize, originalSize, expectedCrc, out);
   MethodShape shape;
   if (!ShapeOfMethod(method, shape)) return DecodeStatus::kUnsupportedMethod;
   return DecodeStaticHuffman(shape, in, packedSize, originalSize, expectedCrc, out);

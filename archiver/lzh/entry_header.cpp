@@ -292,6 +292,13 @@ std::vector<std::uint8_t> FormatLevel2Header(const EntryHeader& header) {
   return out;
 }
 
+std::string MethodName(char id) {
+  std::string name("-lh");
+  name += id;
+  name += '-';
+  return name;
+}
+
 std::uint32_t UnixTimeOfFileTime(std::uint64_t fileTime) {
   if (fileTime <= kFileTimeOfUnixEpoch) return 0;
   const std::uint64_t seconds = (fileTime - kFileTimeOfUnixEpoch) / kFileTimeTicksPerSecond;

@@ -73,6 +73,7 @@ void LimitedCodeLengths(const std::uint32_t* freq, std::size_t count, int maxLen
 bool HuffmanCodeLengths(const std::uint32_t* freq, std::size_t count, int maxLength, std::uint8_t* lengths) {
   constexpr std::size_t kMax = 1024;
   if (count > kMax) return false;
+  std::uint64_t order[kMax];  // frequency above, symbol below: one sort key
   std::uint32_t symbol[kMax];
   std::uint64_t weight[2 * kMax];
   std::uint32_t parent[2 * kMax];
@@ -80,11 +81,14 @@ bool HuffmanCodeLengths(const std::uint32_t* freq, std::size_t count, int maxLen
   std::size_t m = 0;
   for (std::size_t i = 0; i < count; ++i) {
     lengths[i] = 0;
-    if (freq[i]) symbol[m++] = static_cast<std::uint32_t>(i);
+    if (freq[i]) order[m++] = (std::uint64_t{freq[i]} << 16) | i;
   }
   if (m < 2) return true;
-  std::stable_sort(symbol, symbol + m, [&](std::uint32_t a, std::uint32_t b) { return freq[a] < freq[b]; });
-  for (std::size_t i = 0; i < m; ++i) weight[i] = freq[symbol[i]];
+  std::sort(order, order + m);
+  for (std::size_t i = 0; i < m; ++i) {
+    symbol[i] = static_cast<std::uint32_t>(order[i] & 0xFFFF);
+    weight[i] = order[i] >> 16;
+  }
   std::size_t leaf = 0;
   std::size_t inner = m;
   for (std::size_t next = m; next < 2 * m - 1; ++next) {

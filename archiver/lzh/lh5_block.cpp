@@ -104,13 +104,13 @@ void Lh5Frequencies::Add(const Lh5Frequencies& other) {
   for (int i = 0; i < kLh5PositionCount; ++i) position[i] += other.position[i];
 }
 
-void BuildBlockCode(const Lh5Frequencies& freq, Lh5BlockCode& code) {
+void BuildBlockCode(const Lh5Frequencies& freq, Lh5BlockCode& code, bool withoutBits) {
   code = Lh5BlockCode{};
   code.singleCode = OnlyUsed(freq.code, kLh5CodeCount);
   if (code.singleCode < 0) {
     code.singleCode = -1;
     BuildCodeLengths(freq.code, kLh5CodeCount, kMaxCodeLength, code.codeLength);
-    BuildCanonicalCodes(code.codeLength, kLh5CodeCount, code.codeBits);
+    if (!withoutBits) BuildCanonicalCodes(code.codeLength, kLh5CodeCount, code.codeBits);
     std::uint32_t preFreq[kLh5PreCodeCount] = {};
     RunCodeLengths(code.codeLength, UsedCount(code.codeLength, kLh5CodeCount),
                    [&](int symbol, int, int) { ++preFreq[symbol]; });
@@ -118,7 +118,7 @@ void BuildBlockCode(const Lh5Frequencies& freq, Lh5BlockCode& code) {
     if (code.singlePre < 0) {
       code.singlePre = -1;
       BuildCodeLengths(preFreq, kLh5PreCodeCount, kMaxCodeLength, code.preLength);
-      BuildCanonicalCodes(code.preLength, kLh5PreCodeCount, code.preBits);
+      if (!withoutBits) BuildCanonicalCodes(code.preLength, kLh5PreCodeCount, code.preBits);
     }
   }
   code.singlePosition = OnlyUsed(freq.position, kLh5PositionCount);
@@ -126,7 +126,7 @@ void BuildBlockCode(const Lh5Frequencies& freq, Lh5BlockCode& code) {
   if (code.singlePosition < 0) {
     code.singlePosition = -1;
     BuildCodeLengths(freq.position, kLh5PositionCount, kMaxCodeLength, code.positionLength);
-    BuildCanonicalCodes(code.positionLength, kLh5PositionCount, code.positionBits);
+    if (!withoutBits) BuildCanonicalCodes(code.positionLength, kLh5PositionCount, code.positionBits);
   }
 }
 

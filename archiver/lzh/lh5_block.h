@@ -96,8 +96,9 @@ struct Lh5BlockCode {
   int singlePre = -1;
 };
 
-// Makes the codes for the frequencies.
-void BuildBlockCode(const Lh5Frequencies& freq, Lh5BlockCode& code);
+// Makes the codes for the frequencies; withoutBits leaves the code values
+// out, for pricing only.
+void BuildBlockCode(const Lh5Frequencies& freq, Lh5BlockCode& code, bool withoutBits = false);
 // Bits of the block's header: the count and the three code tables.
 std::uint64_t BlockHeaderBits(const Lh5BlockCode& code);
 // Bits of the whole block (header and symbols) for these frequencies.

@@ -29,7 +29,8 @@ constexpr std::size_t kMaxMatchesKept = 16;
 // A match this long is taken as it is: the positions it covers get no matches
 // of their own (long runs would otherwise cost 256 price updates per byte).
 constexpr std::size_t kNiceLength = 64;
-constexpr std::size_t kPieceSymbols = 2048;
+constexpr std::size_t kPieceSymbols = 512;
+constexpr std::size_t kMaxPieces = 32;  // a segment's merging stays cheap
 constexpr int kBlockRounds = 3;
 constexpr std::uint32_t kInfinite = 0xFFFFFFFFu;
 
@@ -113,7 +114,7 @@ struct Block {
 
 std::uint64_t CostOf(const Lh5Frequencies& freq) {
   Lh5BlockCode code;
-  BuildBlockCode(freq, code);
+  BuildBlockCode(freq, code, true);
   return BlockBits(freq, code);
 }
 
@@ -139,6 +140,7 @@ struct Lh5Encoder::State {
   std::vector<Block> blocks;
   std::vector<Lh5Symbol> parsed;
   std::vector<Lh5Symbol> best;
+  Lh5Frequencies bestFrequencies;
   Lh5BlockCode bestCode;
   Lh5Match found[kLh5MaxMatch];
 
@@ -222,9 +224,10 @@ struct Lh5Encoder::State {
   // than two: each step merges the pair that saves the most.
   void SplitBlocks() {
     blocks.clear();
+    const std::size_t piece = std::max(kPieceSymbols, symbols.size() / kMaxPieces);
     std::size_t offset = 0;
-    for (std::size_t i = 0; i < symbols.size(); i += kPieceSymbols) {
-      const std::size_t count = std::min(kPieceSymbols, symbols.size() - i);
+    for (std::size_t i = 0; i < symbols.size(); i += piece) {
+      const std::size_t count = std::min(piece, symbols.size() - i);
       blocks.emplace_back();
       Block& b = blocks.back();
       b.begin = offset;
@@ -296,8 +299,19 @@ struct Lh5Encoder::State {
       symbols.clear();
       Parse(0, n, p, symbols);
     }
-    SplitBlocks();
     Lh5BlockCode code;
+    const Lh5Frequencies whole = FrequenciesOf(symbols.data(), symbols.size());
+    if (CostOf(whole) >= 8 * static_cast<std::uint64_t>(n)) {
+      // Incompressible (the entry will be stored): one block as parsed,
+      // without the work that could only shave bits off it.
+      BuildBlockCode(whole, code);
+      WriteBlock(bits, code, symbols.data(), symbols.size());
+      PricesOfCode(code, prices);
+      havePrices = true;
+      cursor += n;
+      return;
+    }
+    SplitBlocks();
     for (const Block& b : blocks) {
       PricesOfFrequencies(b.freq, p);
       // Each parse gives the codes that the next one is priced by, taking
@@ -308,18 +322,19 @@ struct Lh5Encoder::State {
         parsed.clear();
         Parse(b.begin, b.end, p, parsed);
         const Lh5Frequencies freq = FrequenciesOf(parsed.data(), parsed.size());
-        BuildBlockCode(freq, code);
+        BuildBlockCode(freq, code, true);
         const std::uint64_t total = BlockBits(freq, code);
         if (total >= bestBits) break;
         bestBits = total;
         best.swap(parsed);
-        bestCode = code;
+        bestFrequencies = freq;
         if (round % 2 == 0) {
           PricesOfFrequencies(freq, p);
         } else {
           PricesOfCode(code, p);
         }
       }
+      BuildBlockCode(bestFrequencies, bestCode);
       WriteBlock(bits, bestCode, best.data(), best.size());
       PricesOfCode(bestCode, prices);
       havePrices = true;

@@ -2,6 +2,8 @@
 
 #include "common/fixed_text.h"
 
+extern "C" IMAGE_DOS_HEADER __ImageBase;  // the linker's: this program's own module
+
 namespace {
 
 // One progress window per process: its state is plain static data.
@@ -13,8 +15,12 @@ struct State {
   Text256 fileName;
 } state;
 
-constexpr int kWidth = 400, kHeight = 120;
-const char kClassName[] = "SfxProgress";
+constexpr int kWidth = 400, kHeight = 110;  // outside measures
+const char kClassName[] = "SfxBar";
+
+// System colours passed as brushes (the colour index plus one): no brush
+// calls, fewer imports for the stub.
+HBRUSH ColourBrush(int colour) { return reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(colour + 1)); }
 
 void Paint(HWND window) {
   PAINTSTRUCT paint;
@@ -25,12 +31,12 @@ void Paint(HWND window) {
   SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
   RECT text = {16, 12, client.right - 16, 32};
   DrawTextA(dc, state.fileName.CStr(), -1, &text, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-  RECT bar = {16, 40, client.right - 16, 60};
-  FrameRect(dc, &bar, GetSysColorBrush(COLOR_BTNSHADOW));
-  InflateRect(&bar, -2, -2);
-  RECT filled = bar;
-  filled.right = bar.left + MulDiv(bar.right - bar.left, static_cast<int>(state.shownPermille), 1000);
-  FillRect(dc, &filled, GetSysColorBrush(COLOR_HIGHLIGHT));
+  RECT bar = {16, 40, client.right - 16, 60};  // a frame, then the part done inside it
+  FillRect(dc, &bar, ColourBrush(COLOR_BTNSHADOW));
+  bar.left += 1, bar.top += 1, bar.right -= 1, bar.bottom -= 1;
+  FillRect(dc, &bar, ColourBrush(COLOR_WINDOW));
+  bar.right = bar.left + (bar.right - bar.left) * static_cast<int>(state.shownPermille) / 1000;
+  FillRect(dc, &bar, ColourBrush(COLOR_HIGHLIGHT));
   EndPaint(window, &paint);
 }
 
@@ -60,23 +66,17 @@ void PumpMessages() {
 ProgressWindow::ProgressWindow(bool show, std::string_view caption, std::uint64_t totalBytes) {
   state.total = totalBytes;
   if (!show) return;
-  HINSTANCE instance = GetModuleHandleA(nullptr);
+  HINSTANCE instance = reinterpret_cast<HINSTANCE>(&__ImageBase);
   WNDCLASSA windowClass = {};
   windowClass.lpfnWndProc = ProgressProc;
   windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_WAIT));
-  windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  windowClass.hbrBackground = ColourBrush(COLOR_BTNFACE);
   windowClass.lpszClassName = kClassName;
   RegisterClassA(&windowClass);
   const Text256 title(caption);
-  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
-  RECT frame;  // field by field: an initialiser list would be kept as data
-  SetRect(&frame, 0, 0, kWidth, kHeight);
-  AdjustWindowRect(&frame, style, FALSE);
-  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-  state.window = CreateWindowExA(0, kClassName, title.CStr(), style,
-                                 (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, nullptr,
+  state.window = CreateWindowExA(0, kClassName, title.CStr(), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+                                 (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2,
+                                 (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2, kWidth, kHeight, nullptr,
                                  nullptr, instance, nullptr);
   PumpMessages();
 }

@@ -45,14 +45,10 @@ bool FileRangeSource::Rewind() {
 }
 
 bool FileSink::Write(const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const DWORD chunk = size < 0x100000 ? static_cast<DWORD>(size) : 0x100000;
-    DWORD written = 0;
-    if (!WriteFile(file_, data, chunk, &written, nullptr) || written != chunk) return false;
-    data += chunk;
-    size -= chunk;
-    if (advance_) advance_(chunk);
-  }
+  // The decoder hands over at most a window's worth at a time.
+  DWORD written = 0;
+  if (!WriteFile(file_, data, static_cast<DWORD>(size), &written, nullptr) || written != size) return false;
+  if (advance_) advance_(size);
   return true;
 }
 
@@ -60,7 +56,8 @@ namespace {
 
 bool IsElevated() {
   HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  // (HANDLE)-1 is the documented value of GetCurrentProcess(), one import fewer.
+  if (!OpenProcessToken(reinterpret_cast<HANDLE>(-1), TOKEN_QUERY, &token)) return false;
   TOKEN_ELEVATION elevation = {};
   DWORD size = 0;
   const bool elevated =
@@ -93,8 +90,7 @@ std::string CreateFreshFolder(const std::string& base) {
     char* out = name.Data();
     *out++ = '~';
     for (std::uint8_t byte : random) {
-      *out++ = "0123456789abcdef"[byte >> 4];
-      *out++ = "0123456789abcdef"[byte & 15];
+      for (int digit : {byte >> 4, byte & 15}) *out++ = static_cast<char>(digit < 10 ? '0' + digit : 'a' + digit - 10);
     }
     const std::string path = JoinPath(base, name.View());
     if (path.size() >= MAX_PATH - 16) break;

@@ -6,8 +6,8 @@
 #include <shlobj.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
-#include <vector>
 
 #include "archiver/core/entry_name.h"
 #include "archiver/core/extract_options.h"
@@ -37,9 +37,39 @@ enum ExitCode : UINT {
 const char kCaption[] = "自己解凍";
 const char kOptionsEntry[] = "$";
 
-[[noreturn]] void Fail(HWND owner, const char* text, ExitCode code) {
+// Every failure's message, by number (a call site then passes one small
+// number, not a text and a code), in the order of their exit codes.
+enum Failure {
+  kUnreadable, kDamagedPackage, kUnknownMethod,  // kExitDamaged
+  kFolderOrLink, kBadName,                        // kExitRefused
+  kNoCommand,                                     // kExitNoCommand
+  kNoFolder, kPathTooLong,                        // kExitFolder
+  kWriteFailed,                                   // kExitWrite
+  kStartFailed,                                   // kExitStart
+  kRemoveFailed,                                  // kExitRemove
+};
+// One text, zero-separated, in the order above: no table of pointers.
+const char kFailureTexts[] =
+    "このファイルを読めません。\0"
+    "ファイルが壊れているため展開できません。\0"
+    "展開できない圧縮方式のファイルが含まれています。\0"
+    "フォルダやリンクが含まれているため展開できません。\0"
+    "使えない名前のファイルが含まれているため展開できません。\0"
+    "実行するファイルが指定されていません。\0"
+    "展開先のフォルダを作成できません。\0"
+    "展開先のパスが長すぎます。\0"
+    "ファイルを書き込めません。ディスクの空きを確かめてください。\0"
+    "プログラムを起動できません。\0"
+    "展開したフォルダを削除できませんでした。\0";
+const std::uint8_t kFailureCodes[] = {kExitDamaged, kExitDamaged, kExitDamaged, kExitRefused, kExitRefused,
+                                      kExitNoCommand, kExitFolder, kExitFolder, kExitWrite, kExitStart,
+                                      kExitRemove};
+
+[[noreturn]] void Fail(HWND owner, Failure failure) {
+  const char* text = kFailureTexts;
+  for (int skip = failure; skip > 0; --skip) text += std::strlen(text) + 1;
   MessageBoxA(owner, text, kCaption, MB_OK | MB_ICONWARNING);
-  ExitProcess(code);
+  ExitProcess(kFailureCodes[failure]);
 }
 
 
@@ -66,6 +96,23 @@ bool LastWriteTimeOf(const lzh::EntryHeader& header, FILETIME& time) {
          LocalFileTimeToFileTime(&local, &time);
 }
 
+// The "$" entry's bytes, at most kMaxExtractOptionsSize of them. (The
+// library's MemorySink would bring its seek and cut with it.)
+class OptionsSink final : public lzh::ByteSink {
+ public:
+  bool Write(const std::uint8_t* data, std::size_t size) override {
+    if (size > sizeof bytes_ - size_) return false;
+    std::memcpy(bytes_ + size_, data, size);
+    size_ += size;
+    return true;
+  }
+  std::string_view Text() const { return std::string_view(bytes_, size_); }
+
+ private:
+  char bytes_[kMaxExtractOptionsSize];
+  std::size_t size_ = 0;
+};
+
 ProgressWindow* progress = nullptr;
 void AdvanceProgress(std::uint64_t bytes) { progress->Advance(bytes); }
 
@@ -73,7 +120,6 @@ struct Package {
   HANDLE file = INVALID_HANDLE_VALUE;
   PayloadRange range;
   ExtractOptions options;
-  std::vector<std::string> names;  // every entry but "$", archive order
   std::uint64_t totalBytes = 0;
 };
 
@@ -81,19 +127,24 @@ struct Package {
 void OpenPackage(Package& package) {
   wchar_t* self = new wchar_t[32768];  // as long as a path can be
   const DWORD length = GetModuleFileNameW(nullptr, self, 32768);
-  if (length == 0 || length >= 32768) Fail(nullptr, "このファイルを読めません。", kExitDamaged);
+  if (length == 0 || length >= 32768) Fail(nullptr, kUnreadable);
   // No one may change the file between the check and the extraction.
   package.file = CreateFileW(self, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (package.file == INVALID_HANDLE_VALUE) Fail(nullptr, "このファイルを読めません。", kExitDamaged);
+  if (package.file == INVALID_HANDLE_VALUE) Fail(nullptr, kUnreadable);
   delete[] self;
   LARGE_INTEGER size;
   std::uint8_t* headers = new std::uint8_t[kPayloadHeaderBytes];
   DWORD got = 0;
-  if (!GetFileSizeEx(package.file, &size) || !ReadFile(package.file, headers, kPayloadHeaderBytes, &got, nullptr) ||
+  LARGE_INTEGER start;
+  start.QuadPart = 0;
+  // The size from a seek to the end: one import fewer than GetFileSizeEx.
+  if (!SetFilePointerEx(package.file, start, &size, FILE_END) ||
+      !SetFilePointerEx(package.file, start, nullptr, FILE_BEGIN) ||
+      !ReadFile(package.file, headers, kPayloadHeaderBytes, &got, nullptr) ||
       !FindPayloadRange(headers, got, static_cast<std::uint64_t>(size.QuadPart), package.range) ||
       package.range.begin == package.range.end)
-    Fail(nullptr, "ファイルが壊れているため展開できません。", kExitDamaged);
+    Fail(nullptr, kDamagedPackage);
   delete[] headers;
 }
 
@@ -101,45 +152,46 @@ void OpenPackage(Package& package) {
 // one: each must be a plain file, and "$" must name one of them.
 void CheckPackage(Package& package, bool japaneseUser, ChosenOptions& chosen) {
   FileRangeSource source(package.file, package.range.begin, package.range.end);
-  std::string error;
-  if (!source.Rewind()) Fail(nullptr, "このファイルを読めません。", kExitDamaged);
-  const lzh::ArchiveStatus status = lzh::CheckArchive(source, error);
-  if (status == lzh::ArchiveStatus::kUnsupported)
-    Fail(nullptr, "展開できない圧縮方式のファイルが含まれています。", kExitDamaged);
-  if (status != lzh::ArchiveStatus::kOk) Fail(nullptr, "ファイルが壊れているため展開できません。", kExitDamaged);
-
-  if (!source.Rewind()) Fail(nullptr, "このファイルを読めません。", kExitDamaged);
+  if (!source.Rewind()) Fail(nullptr, kUnreadable);
+  // The archive check's own walk (every header read, every entry decoded
+  // and its CRC compared), with the stub's checks of each entry in the same
+  // pass: one pass over the package, and the stub stays small.
   lzh::ArchiveReader reader(source);
   lzh::EntryHeader header;
   bool hasOptions = false;
   for (;;) {
     const lzh::ArchiveStatus next = reader.Next(header);
     if (next == lzh::ArchiveStatus::kEnd) break;
-    if (next != lzh::ArchiveStatus::kOk) Fail(nullptr, "ファイルが壊れているため展開できません。", kExitDamaged);
-    if (header.IsDirectory() || header.hasUnixSymlink)
-      Fail(nullptr, "フォルダやリンクが含まれているため展開できません。", kExitRefused);
-    if (!header.folder.empty() || !IsPlainEntryName(header.name))
-      Fail(nullptr, "使えない名前のファイルが含まれているため展開できません。", kExitRefused);
-    if (header.name == kOptionsEntry && !hasOptions) {
+    if (next != lzh::ArchiveStatus::kOk) Fail(nullptr, kDamagedPackage);
+    if (header.IsDirectory() || header.hasUnixSymlink) Fail(nullptr, kFolderOrLink);
+    if (!header.folder.empty() || !IsPlainEntryName(header.name)) Fail(nullptr, kBadName);
+    const bool isOptions = header.name == kOptionsEntry && !hasOptions;
+    OptionsSink text;
+    lzh::NullSink ignored;
+    const lzh::ArchiveStatus data = reader.Extract(isOptions ? static_cast<lzh::ByteSink&>(text) : ignored);
+    if (data == lzh::ArchiveStatus::kUnsupported) Fail(nullptr, kUnknownMethod);
+    if (data != lzh::ArchiveStatus::kOk && !(isOptions && data == lzh::ArchiveStatus::kWriteFailed))
+      Fail(nullptr, kDamagedPackage);
+    if (isOptions) {
       hasOptions = true;
-      lzh::MemorySink text;
-      if (header.originalSize > kMaxExtractOptionsSize || reader.Extract(text) != lzh::ArchiveStatus::kOk ||
-          !ParseExtractOptions(std::string_view(reinterpret_cast<const char*>(text.bytes.data()), text.bytes.size()),
-                               package.options))
-        Fail(nullptr, "実行するファイルが指定されていません。", kExitNoCommand);
+      if (data != lzh::ArchiveStatus::kOk || !ParseExtractOptions(text.Text(), package.options))
+        Fail(nullptr, kNoCommand);
       continue;
     }
-    package.names.push_back(header.name);
     package.totalBytes += header.originalSize;
-    if (reader.Skip() != lzh::ArchiveStatus::kOk) Fail(nullptr, "ファイルが壊れているため展開できません。", kExitDamaged);
   }
-  if (!hasOptions) Fail(nullptr, "実行するファイルが指定されていません。", kExitNoCommand);
+  if (!hasOptions) Fail(nullptr, kNoCommand);
   chosen = ChooseExtractOptions(package.options, japaneseUser);
-  bool found = false;
+  // Another walk over the headers alone: "$" usually comes last, so the
+  // command's name is known only now.
   const std::string command(chosen.command);
-  for (const std::string& name : package.names) found = found || lzh::SameEntryName(name, command);
+  bool found = false;
+  if (!source.Rewind()) Fail(nullptr, kUnreadable);
+  lzh::ArchiveReader names(source);
+  while (!found && names.Next(header) == lzh::ArchiveStatus::kOk && names.Skip() == lzh::ArchiveStatus::kOk)
+    found = header.name != kOptionsEntry && lzh::SameEntryName(header.name, command);
   if (!IsPlainEntryName(chosen.command) || !found)
-    Fail(nullptr, "実行するファイルが指定されていません。", kExitNoCommand);
+    Fail(nullptr, kNoCommand);
 }
 
 int CALLBACK BrowseCallback(HWND window, UINT message, LPARAM, LPARAM data) {
@@ -168,9 +220,9 @@ std::string ChooseBaseFolder(const ChosenOptions& chosen) {
   if (!chosenFolder) ExitProcess(kExitCancelled);
   Text256 path;
   const BOOL ok = SHGetPathFromIDListA(chosenFolder, path.Data());
-  CoTaskMemFree(chosenFolder);
+  ILFree(chosenFolder);
   path.Terminate();
-  if (!ok) Fail(nullptr, "展開先のフォルダを作成できません。", kExitFolder);
+  if (!ok) Fail(nullptr, kNoFolder);
   return path.Str();
 }
 
@@ -178,30 +230,31 @@ std::string ChooseBaseFolder(const ChosenOptions& chosen) {
 void ExtractPackage(Package& package, const ChosenOptions& chosen, const std::string& folder) {
   ProgressWindow window(chosen.flag & kFlagShowProgress, chosen.windowTitle, package.totalBytes);
   progress = &window;
-  auto fail = [&](const char* text, ExitCode code) {
+  auto fail = [&](Failure failure) {
     RemoveFolderTree(folder);
-    Fail(window.Window(), text, code);
+    Fail(window.Window(), failure);
   };
   FileRangeSource source(package.file, package.range.begin, package.range.end);
-  if (!source.Rewind()) fail("このファイルを読めません。", kExitDamaged);
+  if (!source.Rewind()) fail(kUnreadable);
   lzh::ArchiveReader reader(source);
   lzh::EntryHeader header;
   for (;;) {
     const lzh::ArchiveStatus next = reader.Next(header);
     if (next == lzh::ArchiveStatus::kEnd) break;
-    if (next != lzh::ArchiveStatus::kOk) fail("ファイルが壊れているため展開できません。", kExitDamaged);
+    if (next != lzh::ArchiveStatus::kOk) fail(kDamagedPackage);
     if (header.name == kOptionsEntry || window.Cancelled()) {
-      if (reader.Skip() != lzh::ArchiveStatus::kOk) fail("ファイルが壊れているため展開できません。", kExitDamaged);
+      if (reader.Skip() != lzh::ArchiveStatus::kOk) fail(kDamagedPackage);
       continue;
     }
     const std::string path = JoinPath(folder, header.name);
-    if (path.size() >= MAX_PATH) fail("展開先のパスが長すぎます。", kExitFolder);
+    if (path.size() >= MAX_PATH) fail(kPathTooLong);
     window.SetFileName(header.name);
     DWORD disposition = chosen.flag & kFlagOverwrite ? CREATE_ALWAYS : CREATE_NEW;
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) {
       // Only a second entry of the same name meets a file here: the folder is new.
-      std::string question = "「";
+      std::string question;
+      question += "「";
       question += header.name;
       question += "」は既にあります。上書きしますか？";
       if (MessageBoxA(window.Window(), question.c_str(), kCaption, MB_YESNO | MB_ICONQUESTION) == IDYES)
@@ -209,9 +262,9 @@ void ExtractPackage(Package& package, const ChosenOptions& chosen, const std::st
       else if (reader.Skip() == lzh::ArchiveStatus::kOk)
         continue;
       else
-        fail("ファイルが壊れているため展開できません。", kExitDamaged);
+        fail(kDamagedPackage);
     }
-    if (file == INVALID_HANDLE_VALUE) fail("ファイルを書き込めません。", kExitWrite);
+    if (file == INVALID_HANDLE_VALUE) fail(kWriteFailed);
     FileSink sink(file, AdvanceProgress);
     const lzh::ArchiveStatus extracted = reader.Extract(sink);
     FILETIME written;
@@ -222,9 +275,9 @@ void ExtractPackage(Package& package, const ChosenOptions& chosen, const std::st
     }
     const bool closed = CloseHandle(file);
     if (extracted == lzh::ArchiveStatus::kWriteFailed || !closed)
-      fail("ファイルを書き込めません。ディスクの空きを確かめてください。", kExitWrite);
-    if (extracted != lzh::ArchiveStatus::kOk) fail("ファイルが壊れているため展開できません。", kExitDamaged);
-    if (!timed) fail("ファイルを書き込めません。", kExitWrite);
+      fail(kWriteFailed);
+    if (extracted != lzh::ArchiveStatus::kOk) fail(kDamagedPackage);
+    if (!timed) fail(kWriteFailed);
   }
   if (window.Cancelled()) {
     RemoveFolderTree(folder);
@@ -245,7 +298,7 @@ UINT RunCommand(const ChosenOptions& chosen, const std::string& folder) {
   execute.nShow = SW_SHOWNORMAL;
   if (!ShellExecuteExA(&execute)) {
     RemoveFolderTree(folder);
-    Fail(nullptr, "プログラムを起動できません。", kExitStart);
+    Fail(nullptr, kStartFailed);
   }
   const bool wait = chosen.flag & (kFlagWaitForCommand | kFlagRemoveFolder);
   if (!execute.hProcess) return kExitDone;  // nothing to wait for: the folder stays for what was opened
@@ -259,7 +312,7 @@ UINT RunCommand(const ChosenOptions& chosen, const std::string& folder) {
     // Programs the command started may hold a file a little longer.
     bool removed = false;
     for (int attempt = 0; attempt < 20 && !(removed = RemoveFolderTree(folder)); ++attempt) Sleep(250);
-    if (!removed) Fail(nullptr, "展開したフォルダを削除できませんでした。", kExitRemove);
+    if (!removed) Fail(nullptr, kRemoveFailed);
   }
   return code;
 }
@@ -270,7 +323,6 @@ extern "C" void WINAPI SfxMain() {
   // Before anything can load a DLL: only the system folder is searched, never
   // the folder the package was downloaded into.
   SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
-  SetErrorMode(SEM_FAILCRITICALERRORS);
 
   Package package;
   OpenPackage(package);
@@ -278,9 +330,9 @@ extern "C" void WINAPI SfxMain() {
   CheckPackage(package, PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE, chosen);
 
   const std::string base = ChooseBaseFolder(chosen);
-  if (base.empty()) Fail(nullptr, "展開先のフォルダを作成できません。", kExitFolder);
+  if (base.empty()) Fail(nullptr, kNoFolder);
   const std::string folder = CreateFreshFolder(base);
-  if (folder.empty()) Fail(nullptr, "展開先のフォルダを作成できません。", kExitFolder);
+  if (folder.empty()) Fail(nullptr, kNoFolder);
   ExtractPackage(package, chosen, folder);
   CloseHandle(package.file);
   ExitProcess(RunCommand(chosen, folder));

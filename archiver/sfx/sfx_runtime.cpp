@@ -43,3 +43,18 @@ extern "C" int __mingw_vsnprintf(char*, std::size_t, const char*, va_list) { Exi
 // std::string's code made here, without exceptions: the library's own copy
 // would bring the whole exception machinery (about 100 KiB) with it.
 template class std::__cxx11::basic_string<char>;
+
+// 64-bit unsigned division, which the i686 compiler calls out for. The
+// library's version carries unwinding tables that cost the stub a section.
+extern "C" unsigned long long __udivdi3(unsigned long long dividend, unsigned long long divisor) {
+  if (divisor == 0) ExitProcess(13);
+  unsigned long long quotient = 0, remainder = 0;
+  for (int bit = 63; bit >= 0; --bit) {
+    remainder = remainder << 1 | ((dividend >> bit) & 1);
+    if (remainder >= divisor) {
+      remainder -= divisor;
+      quotient |= 1ull << bit;
+    }
+  }
+  return quotient;
+}

@@ -68,4 +68,18 @@ TEST(ArchiveName, ExecutableKeepsEveryDotButTheLast) {
   EXPECT_EQ(ExecutableNameOfArchive("C:\\o.d\\upd"), "C:\\o.d\\upd.exe");
 }
 
+TEST(ArchiveName, EntryNameIsTheBareName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\new\\a.dll", "a.dll"},
+      {"C:\\表\\ソ.txt", "ソ.txt"},  // the folder's last byte is 0x5C
+      {"C:\\new\\能", "能"},
+      {"予", "予"},
+      {"C:/new/a.dll", "a.dll"},
+      {"C:a.dll", "a.dll"},
+      {"C:\\new\\", ""},
+      {"C:", ""},
+  };
+  for (const auto& [path, name] : cases) EXPECT_EQ(EntryNameOfFile(path), name) << path;
+}
+
 }  // namespace

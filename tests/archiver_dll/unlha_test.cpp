@@ -408,6 +408,10 @@ TEST_F(Unlha, FileInAFolderEndingInTrailByte0x5CIsStoredUnderItsBareName) {
   ASSERT_EQ(entries.size(), 1u);  // each add replaced the one before
   EXPECT_EQ(entries[0].name, "ソ.txt");
   EXPECT_EQ(entries[0].bytes, "予");
+  // A path written with "/" still gives the bare name.
+  WriteBytes(In("表\\能.txt"), "slash");
+  ASSERT_EQ(CallUnlha(AddLine(In("表"), folder_.Path() + "/表/能.txt")), kOk);
+  EXPECT_EQ(EntryNames(In("表.lzh")), std::vector<std::string>({"ソ.txt", "能.txt"}));
 }
 
 TEST_F(Unlha, ConvertWritesTheStubThenTheArchive) {
@@ -495,14 +499,20 @@ TEST_F(Unlha, ProgressWindowAppearsAndItsCancelLeavesTheArchiveUntouched) {
         seen.found = true;
         seen.ownedByCaller = GetWindow(progress, GW_OWNER) == owner;
         seen.ownerDisabled = !IsWindowEnabled(owner);
-        char text[256];
-        GetDlgItemTextA(progress, 100, text, sizeof text);
-        seen.name = text;
-        GetDlgItemTextA(progress, 101, text, sizeof text);
-        seen.percent = text;
-        GetDlgItemTextA(progress, IDCANCEL, text, sizeof text);
-        seen.button = text;
-        SendMessageA(owner, WM_APP, 0, 0);  // a nested call while the add runs
+        // Messages with a time limit: the add may end meanwhile, and then
+        // nobody answers until this thread has been joined.
+        auto text = [&](int id) {
+          char buffer[256] = {};
+          DWORD_PTR ignored;
+          SendMessageTimeoutA(GetDlgItem(progress, id), WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer),
+                              SMTO_NORMAL, 3000, &ignored);
+          return std::string(buffer);
+        };
+        seen.name = text(100);
+        seen.percent = text(101);
+        seen.button = text(IDCANCEL);
+        DWORD_PTR ignored;
+        SendMessageTimeoutA(owner, WM_APP, 0, 0, SMTO_NORMAL, 3000, &ignored);  // a nested call while the add runs
         PostMessageA(progress, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         return;
       }

@@ -329,3 +329,43 @@ TEST(ArchiveWriter, FailuresOfSinkOrSourceCutTheSinkBack) {
     EXPECT_EQ(sink.bytes, Bytes({9, 9})) << c.what;
   }
 }
+
+namespace {
+
+class RecordingProgress final : public lzh::Progress {
+ public:
+  bool Report(std::uint64_t done, std::uint64_t total) override {
+    reports.push_back({done, total});
+    return reports.size() != cancelAt;
+  }
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
+  std::size_t cancelAt = 0;  // 0: never
+};
+
+}  // namespace
+
+TEST(ArchiveWriter, ProgressNeverRunsBackAndCancelsInEitherPass) {
+  // Random data is compressed first, then stored: two readings of the file.
+  const Bytes random = lzh_test::RandomBytes(300000, 6);
+  RecordingProgress progress;
+  lzh::MemorySink sink;
+  lzh::EntryHeader header;
+  ASSERT_EQ(Write(random, sink, header, &progress), lzh::ArchiveStatus::kOk);
+  ASSERT_EQ(header.method, "-lh0-");
+  const std::size_t calls = progress.reports.size();
+  ASSERT_GE(calls, 2 * (random.size() / 65536 + 1));  // both passes asked, once a chunk
+  for (std::size_t i = 0; i < calls; ++i) {
+    EXPECT_EQ(progress.reports[i].second, random.size());
+    if (i) EXPECT_GE(progress.reports[i].first, progress.reports[i - 1].first) << i;
+  }
+  EXPECT_EQ(progress.reports.back().first, random.size());
+
+  // A no in the second pass cancels as well as one in the first.
+  for (std::size_t at : {calls / 4, calls - 2}) {
+    RecordingProgress cancelling;
+    cancelling.cancelAt = at;
+    lzh::MemorySink cut;
+    EXPECT_EQ(Write(random, cut, header, &cancelling), lzh::ArchiveStatus::kCancelled) << at;
+    EXPECT_TRUE(cut.bytes.empty()) << at;
+  }
+}

@@ -231,6 +231,12 @@ TEST(Decoder, CutOrChangedDataNeverPassesAsGood) {
               lzh::DecodeStatus::kDamaged);
     const Bytes half(entry.packed.begin(), entry.packed.begin() + static_cast<std::ptrdiff_t>(entry.packed.size() / 2));
     EXPECT_EQ(Decode(method, half, entry.header.originalSize, entry.header.crc), lzh::DecodeStatus::kDamaged);
+    // All the bits are there, but the source ends before the packed size.
+    lzh::MemorySource whole(entry.packed);
+    lzh::NullSink sink;
+    EXPECT_EQ(lzh::DecodeEntryData(method, whole, entry.packed.size() + 10, entry.header.originalSize,
+                                   entry.header.crc, sink),
+              lzh::DecodeStatus::kDamaged);
     // Every byte changed in turn: refused, or (where it did not matter) the same bytes.
     for (std::size_t i = 0; i < entry.packed.size(); i += entry.packed.size() / 150 + 1) {
       Bytes changed = entry.packed;

@@ -251,3 +251,74 @@ TEST(EntryHeader, DamagedHeadersAreRefused) {
     EXPECT_FALSE(error.empty()) << c.what;
   }
 }
+
+namespace {
+
+// A level-2 header made of the given records (type byte and body each), with
+// no header CRC unless one of them is 0x00; padding bytes after the last.
+Bytes Level2WithRecords(const std::vector<Bytes>& records, std::size_t padding = 0) {
+  Bytes h(26, 0);
+  const char method[] = "-lh5-";
+  std::copy(method, method + 5, h.begin() + 2);
+  h[7] = 100;   // packed size
+  h[11] = 200;  // original size
+  h[15] = 0x10;  // Unix time 0x10
+  h[19] = 0x20;
+  h[20] = 2;
+  h[23] = 'U';
+  std::size_t sizeField = 24;
+  for (const Bytes& r : records) {
+    const std::size_t size = r.size() + 2;
+    h[sizeField] = static_cast<std::uint8_t>(size);
+    h[sizeField + 1] = static_cast<std::uint8_t>(size >> 8);
+    h.insert(h.end(), r.begin(), r.end());
+    sizeField = h.size();
+    h.push_back(0);
+    h.push_back(0);
+  }
+  h.insert(h.end(), padding, 0);
+  h[0] = static_cast<std::uint8_t>(h.size());
+  h[1] = static_cast<std::uint8_t>(h.size() >> 8);
+  return h;
+}
+
+Bytes Le64Bytes(std::uint64_t v) {
+  Bytes b;
+  for (int i = 0; i < 8; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  return b;
+}
+
+}  // namespace
+
+TEST(EntryHeader, RecordsOfOtherWritersAreRead) {
+  Bytes large = {0x42};
+  for (std::uint64_t v : {0x123456789ull, 0x987654321ull}) {
+    const Bytes b = Le64Bytes(v);
+    large.insert(large.end(), b.begin(), b.end());
+  }
+  const Bytes name = {0x01, 0x95, 0x5C, 'x'};  // 表x: one name
+  const Bytes link = {0x50, 0xFF, 0xA1};        // mode 0xA1FF: a symbolic link
+  const Bytes unixTime = {0x54, 0x78, 0x56, 0x34, 0x12};
+  const Bytes unknown = {0x7E, 1, 2, 3};
+  lzh::EntryHeader read;
+  std::string error;
+  // Without a header CRC record, and with one padding byte after the records.
+  ASSERT_EQ(Read(Level2WithRecords({name, large, link, unixTime, unknown}, 1), read, error), lzh::HeaderStatus::kEntry)
+      << error;
+  EXPECT_EQ(read.name, "表x");
+  EXPECT_EQ(read.packedSize, 0x123456789ull);
+  EXPECT_EQ(read.originalSize, 0x987654321ull);
+  EXPECT_TRUE(read.hasUnixSymlink);
+  EXPECT_EQ(read.unixTime, 0x12345678u);
+  EXPECT_EQ(read.osId, 'U');
+  EXPECT_EQ(read.attributes, 0x20);
+  EXPECT_FALSE(read.hasWindowsTimes);
+
+  // A plain file's mode is no link; a folder record splits at 0xFF only.
+  const Bytes file = {0x50, 0xA4, 0x81};  // 0x81A4
+  const Bytes folder = {0x02, 'a', 0xFF, 0x83, 0x5C, 0xFF};  // a, then ソ
+  ASSERT_EQ(Read(Level2WithRecords({name, file, folder}), read, error), lzh::HeaderStatus::kEntry) << error;
+  EXPECT_FALSE(read.hasUnixSymlink);
+  EXPECT_EQ(read.folder, "a\\ソ");
+  EXPECT_EQ(read.packedSize, 100u);
+}

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/stat.h>
+
 #include "tests/support/test_folder.h"
 #include "lzh_test_support.h"
 
@@ -36,6 +38,12 @@ Bytes ReadFileBytes(const std::string& path) {
 }
 
 bool FileExists(const std::string& path) { return std::ifstream(path).good(); }
+
+// The extracted file's last-write time in whole seconds.
+long long ModifiedSeconds(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_mtime) : -1;
+}
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
@@ -113,6 +121,7 @@ TEST_F(OutsideReaders, LhaListsTestsAndExtractsEveryEntry) {
     const std::string path = folder_->File("lha/" + file.name);
     ASSERT_TRUE(FileExists(path)) << file.name << "\n" << extract.output;
     EXPECT_TRUE(ReadFileBytes(path) == file.data) << file.name;
+    EXPECT_EQ(ModifiedSeconds(path), lzh::UnixTimeOfFileTime(lzh_test::kSomeFileTime)) << file.name;
   }
 }
 
@@ -130,5 +139,6 @@ TEST_F(OutsideReaders, SevenZipTestsAndExtracts) {
     const std::string path = folder_->File("7z/" + file.name);
     ASSERT_TRUE(FileExists(path)) << file.name << "\n" << extract.output;
     EXPECT_TRUE(ReadFileBytes(path) == file.data) << file.name;
+    EXPECT_EQ(ModifiedSeconds(path), lzh::UnixTimeOfFileTime(lzh_test::kSomeFileTime)) << file.name;
   }
 }

@@ -148,6 +148,8 @@ struct StubRun {
   std::vector<std::string> boxes;  // message box texts, in order
   bool finished = false;
   bool baseTouched = false;  // something was created or removed under the watched folder
+  // The caption of the stub's progress window while each box was up ("" when there was none).
+  std::vector<std::string> progressCaptions;
 };
 
 // Starts the package and answers each message box it shows with the next
@@ -181,6 +183,8 @@ StubRun RunPackage(const std::string& package, const std::string& startFolder, s
     Sleep(100);  // let the box finish its start
     if (harness::WindowText(window) == kCaption && GetDlgItem(window, 0xFFFF)) {
       run.boxes.push_back(harness::DialogItemText(window, 0xFFFF));
+      HWND progress = harness::FindWindowOfProcess(process.dwProcessId, "SfxBar", nullptr);
+      run.progressCaptions.push_back(progress ? harness::WindowText(progress) : "");
       const int answer = answers.empty() ? IDOK : answers.front();
       if (!answers.empty()) answers.erase(answers.begin());
       PostMessageA(window, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, answer)));
@@ -314,27 +318,32 @@ TEST_F(SfxPackageTest, FlagBitsDecideWaitingAndRemoval) {
   }
 }
 
+// The question also shows the progress window, which stands while it is asked.
 TEST_F(SfxPackageTest, ASecondEntryOfTheSameNameReplacesTheFirstOnlyAsTheFlagOrTheUserSays) {
   struct Case {
     const char* flagLine;
     std::vector<int> answers;
     const char* kept;
     size_t boxes;
+    const char* progressCaption;  // of the window the question appears over
   };
   const Case cases[] = {
-      {"$Flag=31\r\n", {}, "second", 0},        // overwrite without asking
-      {"$Flag=15\r\n", {IDYES}, "second", 1},
-      {"$Flag=15\r\n", {IDNO}, "first", 1},
+      {"$Flag=31\r\n", {}, "second", 0, ""},        // overwrite without asking
+      {"$Flag=15\r\n", {IDYES}, "second", 1, "準備中ソ..."},
+      {"$Flag=15\r\n", {IDNO}, "first", 1, "準備中ソ..."},
+      {"$Flag=13\r\n", {IDNO}, "first", 1, ""},    // no progress window
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flagLine);
+    std::string options = Options("予定表.exe", base_.Path(), c.flagLine);
+    options.replace(options.find("Preparing..."), 12, "準備中ソ...");  // $WindowTitle
     const std::string package =
-        Package({{"予定表.exe", command_}, {"表.txt", "first"}, {"表.TXT", "second"}},
-                Options("予定表.exe", base_.Path(), c.flagLine));
+        Package({{"予定表.exe", command_}, {"表.txt", "first"}, {"表.TXT", "second"}}, options);
     const StubRun run = RunPackage(Save(package), work_.Path(), c.answers);
     EXPECT_EQ(run.exitCode, 7u);
     ASSERT_EQ(run.boxes.size(), c.boxes);
     if (c.boxes) EXPECT_EQ(run.boxes[0], "「表.TXT」は既にあります。上書きしますか？");
+    if (c.boxes) EXPECT_EQ(run.progressCaptions[0], c.progressCaption);
     EXPECT_EQ(ReadBytes(record_.File("files") + "\\表.txt"), c.kept);
     EXPECT_EQ(NamesIn(base_.Path()), std::vector<std::string>{});
   }
@@ -359,6 +368,8 @@ TEST_F(SfxPackageTest, RefusesDamagedOrUnsafePackagesRunsNothingAndLeavesNothing
     lzh::WriteEndMark(archive);
     return stub_ + Bytes(archive);
   };
+  const std::string noBase =
+      Package(UsualEntries(), Options("予定表.exe", JoinPath(base_.Path(), "missing"), "$Flag=31\r\n"));
   lzh::MemorySink noOptions;
   AppendEntry(noOptions, {"予定表.exe", command_});
   lzh::WriteEndMark(noOptions);
@@ -384,6 +395,7 @@ TEST_F(SfxPackageTest, RefusesDamagedOrUnsafePackagesRunsNothingAndLeavesNothing
       {"no $ entry", stub_ + Bytes(noOptions), kNoCommand, kExitNoCommand},
       {"a command not in the package", with({}, "missing.exe"), kNoCommand, kExitNoCommand},
       {"a command outside the folder", with({}, "..\\予定表.exe"), kNoCommand, kExitNoCommand},
+      {"an $InstallDir that does not exist", noBase, "展開先のフォルダを作成できません。", 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -413,13 +425,70 @@ TEST_F(SfxPackageTest, WithoutTheNoPromptBitAsksForTheFolderFirst) {
   EXPECT_EQ(NamesIn(base_.Path()), std::vector<std::string>{});
 }
 
-TEST(SfxStub, EndsWhereItsImageEndsAndAsksForTheHighestAvailableRights) {
+// The road of a real package: the authoring tool's exact command lines to
+// UNLHA32.DLL (three adds through the archive's stem, then the conversion),
+// and the executable it writes started like any other.
+TEST_F(SfxPackageTest, APackageMadeByTheLibrarysCommandsRunsItsCommand) {
+  HMODULE library = LoadLibraryA((std::string(FolderOfPath(StubPath())) + "\\UNLHA32.DLL").c_str());
+  ASSERT_NE(library, nullptr);
+  using UnlhaFunction = int(WINAPI*)(HWND, LPCSTR, LPSTR, DWORD);
+  const auto unlha = reinterpret_cast<UnlhaFunction>(reinterpret_cast<void*>(GetProcAddress(library, "Unlha")));
+  ASSERT_NE(unlha, nullptr);
+
+  // The start folder holds the applier (here the recording command under its
+  // name), the description and "$" with the temporary folder, as written for a package.
+  TestFolder start;
+  ASSERT_TRUE(WriteBytes(start.File("Tarvelmond.exe"), command_));
+  ASSERT_TRUE(WriteBytes(start.File("Tarvelmond.txt"), SampleText()));
+  ASSERT_TRUE(WriteBytes(start.File("表ソ.dll"), SampleNoise(5000)));
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  std::string options;
+  for (const char* line : {"$Command=Tarvelmond.exe", "$WindowTitle=Preparing...", "$InstallTitle=Extract Directory"})
+    options += std::string(line) + "\r\n";
+  options += std::string("$InstallDir=") + temp + "\r\n";
+  for (const char* line : {"$ECommand=Tarvelmond.exe", "$EWindowTitle=Preparing...", "$EInstallTitle=Extract Directory"})
+    options += std::string(line) + "\r\n";
+  options += std::string("$EInstallDir=") + temp + "\r\n$Flag=31\r\n";
+  ASSERT_TRUE(WriteBytes(start.File("$"), options));
+
+  const std::string stem = work_.File("upd.");  // the save dialog's upd.lzh, cut after its dot
+  std::vector<char> report(16384);
+  for (const char* name : {"表ソ.dll", "Tarvelmond.exe", "Tarvelmond.txt", "$"}) {
+    const std::string line = "a \"" + stem + "\" \"" + start.File(name) + "\"";
+    ASSERT_EQ(unlha(nullptr, line.c_str(), report.data(), 16384), 0) << line << ": " << report.data();
+  }
+  const std::string convert = "s -gw4 \"" + work_.File("upd.lzh") + "\"";
+  ASSERT_EQ(unlha(nullptr, convert.c_str(), report.data(), 16384), 0) << report.data();
+
+  const StubRun run = RunPackage(work_.File("upd.exe"), work_.Path());
+  EXPECT_EQ(run.exitCode, 7u);
+  EXPECT_TRUE(run.boxes.empty());
+  const std::string folder = Recorded("cwd.txt");
+  EXPECT_EQ(JoinPath(FolderOfPath(folder), ""), JoinPath(temp, ""));
+  EXPECT_EQ(NamesIn(record_.File("files")),
+            (std::vector<std::string>{"Tarvelmond.exe", "Tarvelmond.txt", "表ソ.dll"}));
+  EXPECT_EQ(ReadBytes(record_.File("files") + "\\Tarvelmond.txt"), SampleText());
+  EXPECT_EQ(ReadBytes(record_.File("files") + "\\表ソ.dll"), SampleNoise(5000));
+  EXPECT_EQ(LastWriteTime(record_.File("files") + "\\表ソ.dll"), LastWriteTime(start.File("表ソ.dll")));
+  EXPECT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(SfxStub, EndsWhereItsImageEndsHidesNoHeaderAndAsksForTheHighestAvailableRights) {
   const std::string stub = ReadBytes(StubPath());
   ASSERT_NE(stub, "<missing>");
   PayloadRange range;
   ASSERT_TRUE(FindPayloadRange(reinterpret_cast<const std::uint8_t*>(stub.data()), stub.size(), stub.size(), range));
   EXPECT_EQ(range.begin, stub.size());  // nothing after the last section: the archive starts right there
   EXPECT_EQ(range.end, stub.size());
+
+  // Readers that find an archive behind a stub (lhasa) take the first bytes
+  // that look like a method, "-lh?-" or "-lz?-": the stub must hold none, or
+  // its package lists as empty there.
+  for (std::size_t at = 0; (at = stub.find("-l", at)) != std::string::npos; ++at) {
+    const bool method = at + 5 <= stub.size() && (stub[at + 2] == 'h' || stub[at + 2] == 'z') && stub[at + 4] == '-';
+    EXPECT_FALSE(method) << "a method name at offset " << at << ": " << stub.substr(at, 5);
+  }
 
   HMODULE image = LoadLibraryExA(StubPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(image, nullptr);
