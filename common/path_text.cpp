@@ -13,8 +13,6 @@ std::string FormatFileTime(int year, int month, int day, int hour, int minute) {
   return text;
 }
 
-bool IsLeadByte(unsigned char c) { return IsLeadByte932(c); }
-
 // Shift-JIS trail bytes can be 0x5C, so the last backslash is found by
 // walking the characters, not by searching bytes from the end.
 static std::size_t LastBackslash(std::string_view path) {

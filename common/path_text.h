@@ -19,8 +19,6 @@ std::string FormatFileTime(int year, int month, int day, int hour, int minute);
 // The first byte of a code page 932 double-byte character; the byte after
 // it is its trail byte, whatever its value.
 constexpr bool IsLeadByte932(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-// The same test, under the name the archiver's code uses.
-bool IsLeadByte(unsigned char c);
 
 bool EndsWithBackslash(std::string_view path);
 

@@ -40,7 +40,7 @@ bool IsPlainEntryName(std::string_view name) {
   if (NameOfPath(name).size() != name.size()) return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
     const unsigned char byte = static_cast<unsigned char>(name[i]);
-    if (IsLeadByte(byte)) {
+    if (IsLeadByte932(byte)) {
       if (++i == name.size()) return false;  // a character cut in half
       // A lead byte before a byte that cannot follow it: Windows might read
       // the two apart, so the second one (a "/" perhaps) would count alone.

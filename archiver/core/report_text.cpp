@@ -68,7 +68,7 @@ std::size_t CopyReport(std::string_view report, char* output, std::uint32_t outp
   // Walk by characters so the cut never leaves a lone lead byte.
   std::size_t length = 0;
   while (length < report.size()) {
-    const std::size_t step = IsLeadByte(static_cast<unsigned char>(report[length])) && length + 1 < report.size() ? 2 : 1;
+    const std::size_t step = IsLeadByte932(static_cast<unsigned char>(report[length])) && length + 1 < report.size() ? 2 : 1;
     if (length + step > room) break;
     length += step;
   }

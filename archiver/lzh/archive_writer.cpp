@@ -195,7 +195,7 @@ bool SameEntryName(const std::string& a, const std::string& b) {
   for (std::size_t i = 0; i < a.size(); ++i) {
     const unsigned char x = static_cast<unsigned char>(a[i]);
     const unsigned char y = static_cast<unsigned char>(b[i]);
-    if (IsLeadByte(x) && i + 1 < a.size()) {
+    if (IsLeadByte932(x) && i + 1 < a.size()) {
       if (x != y || a[i + 1] != b[i + 1]) return false;  // both bytes exactly
       ++i;
       continue;

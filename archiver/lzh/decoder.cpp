@@ -111,15 +111,21 @@ class BitReader {
   bool cutShort_ = false;
 };
 
+// One place of a prefix code's direct table.
+struct CodeEntry {
+  std::uint16_t symbol;
+  std::uint8_t length;  // 0: not in the table
+};
+
 // A canonical prefix code (shorter codes first, then by symbol): a direct
-// table for codes of up to kTableBits bits, a walk by lengths for longer ones.
-template <int kSymbols, int kTableBits>
+// table for codes of up to tableBits bits, a walk by lengths for longer ones.
+// One implementation for every alphabet; CodeOf below gives it storage.
 class PrefixCode {
  public:
   // A code of one symbol that takes no bits.
   void SetSingle(int symbol) { single_ = symbol; }
 
-  bool Build(const std::array<std::uint8_t, kSymbols>& lengths, int used) {
+  bool Build(const std::uint8_t* lengths, int used) {
     single_ = -1;
     counts_.fill(0);
     for (int s = 0; s < used; ++s) ++counts_[lengths[s]];
@@ -134,14 +140,14 @@ class PrefixCode {
     for (int s = 0; s < used; ++s) {
       if (lengths[s] != 0) sorted_[offsets[lengths[s]]++] = static_cast<std::uint16_t>(s);
     }
-    table_.fill(Entry{0, 0});
+    for (std::uint32_t e = 0; e < (1u << tableBits_); ++e) table_[e] = CodeEntry{0, 0};
     std::uint32_t code = 0;
     int index = 0;
-    for (int len = 1; len <= kTableBits; ++len) {
+    for (int len = 1; len <= tableBits_; ++len) {
       for (int k = 0; k < counts_[len]; ++k, ++code, ++index) {
-        const std::uint32_t first = code << (kTableBits - len);
-        const std::uint32_t span = 1u << (kTableBits - len);
-        for (std::uint32_t e = 0; e < span; ++e) table_[first + e] = Entry{sorted_[index], static_cast<std::uint8_t>(len)};
+        const std::uint32_t first = code << (tableBits_ - len);
+        const std::uint32_t span = 1u << (tableBits_ - len);
+        for (std::uint32_t e = 0; e < span; ++e) table_[first + e] = CodeEntry{sorted_[index], static_cast<std::uint8_t>(len)};
       }
       code <<= 1;
     }
@@ -152,7 +158,7 @@ class PrefixCode {
   int Decode(BitReader& bits) const {
     if (single_ >= 0) return single_;
     const std::uint32_t window = bits.Peek16();
-    const Entry& entry = table_[window >> (16 - kTableBits)];
+    const CodeEntry& entry = table_[window >> (16 - tableBits_)];
     if (entry.length != 0) {
       bits.Skip(entry.length);
       return entry.symbol;
@@ -172,15 +178,32 @@ class PrefixCode {
     return -1;
   }
 
+ protected:
+  PrefixCode(std::uint16_t* sorted, CodeEntry* table, int tableBits)
+      : sorted_(sorted), table_(table), tableBits_(tableBits) {}
+
  private:
-  struct Entry {
-    std::uint16_t symbol;
-    std::uint8_t length;  // 0: not in the table
-  };
   std::array<int, kMaxCodeLength + 1> counts_{};
-  std::array<std::uint16_t, kSymbols> sorted_{};
-  std::array<Entry, 1u << kTableBits> table_{};
+  std::uint16_t* sorted_;
+  CodeEntry* table_;
+  int tableBits_;
   int single_ = -1;
+};
+
+template <int kSymbols, int kTableBits>
+struct CodeStorage {
+  std::array<std::uint16_t, kSymbols> sorted{};
+  std::array<CodeEntry, 1u << kTableBits> table{};
+};
+
+// The storage is a base that comes first, so it exists when the code takes
+// its address.
+template <int kSymbols, int kTableBits>
+class CodeOf final : private CodeStorage<kSymbols, kTableBits>, public PrefixCode {
+ public:
+  CodeOf() : PrefixCode(this->sorted.data(), this->table.data(), kTableBits) {}
+  CodeOf(const CodeOf&) = delete;
+  CodeOf& operator=(const CodeOf&) = delete;
 };
 
 // Everything one entry's decoding needs, on the heap: about 130 KiB.
@@ -188,9 +211,9 @@ struct StaticHuffmanDecoder {
   explicit StaticHuffmanDecoder(ByteSource& in, std::uint64_t packedSize) : bits(in, packedSize) {}
 
   BitReader bits;
-  PrefixCode<kLiteralLengthSymbols, 12> literals;
-  PrefixCode<kLengthCodeSymbols, 8> lengthCodes;  // also used for the distances' lengths
-  PrefixCode<kLengthCodeSymbols, 8> distances;
+  CodeOf<kLiteralLengthSymbols, 12> literals;
+  CodeOf<kLengthCodeSymbols, 8> lengthCodes;  // the code in which the literal code's lengths come
+  CodeOf<kLengthCodeSymbols, 8> distances;
   std::array<std::uint8_t, kLiteralLengthSymbols> literalLengths{};
   std::array<std::uint8_t, kLengthCodeSymbols> smallLengths{};
   std::vector<std::uint8_t> ring = std::vector<std::uint8_t>(kRingSize);
@@ -198,7 +221,7 @@ struct StaticHuffmanDecoder {
   // The length code, or the distance code: count, lengths in 3 bits with a
   // unary tail for 7 and more; after the third a 2-bit run of zero lengths
   // when zeroRunAfter is 3.
-  bool ReadSmallCode(PrefixCode<kLengthCodeSymbols, 8>& code, int symbols, int countBits, int zeroRunAfter) {
+  bool ReadSmallCode(PrefixCode& code, int symbols, int countBits, int zeroRunAfter) {
     const int used = static_cast<int>(bits.Get(countBits));
     if (used == 0) {
       const int symbol = static_cast<int>(bits.Get(countBits));
@@ -224,7 +247,7 @@ struct StaticHuffmanDecoder {
         for (int zeros = static_cast<int>(bits.Get(2)); zeros > 0 && i < symbols; --zeros) smallLengths[i++] = 0;
       }
     }
-    return code.Build(smallLengths, symbols);
+    return code.Build(smallLengths.data(), symbols);
   }
 
   bool ReadLiteralCode() {
@@ -249,7 +272,7 @@ struct StaticHuffmanDecoder {
         literalLengths[i++] = static_cast<std::uint8_t>(c - 2);
       }
     }
-    return literals.Build(literalLengths, kLiteralLengthSymbols);
+    return literals.Build(literalLengths.data(), kLiteralLengthSymbols);
   }
 };
 

@@ -226,7 +226,7 @@ std::vector<std::uint8_t> FormatLevel2Header(const EntryHeader& header) {
   std::string folder;
   for (std::size_t i = 0; i < header.folder.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(header.folder[i]);
-    if (IsLeadByte(c) && i + 1 < header.folder.size()) {
+    if (IsLeadByte932(c) && i + 1 < header.folder.size()) {
       folder += header.folder[i];
       folder += header.folder[++i];
     } else {
@@ -293,9 +293,10 @@ std::vector<std::uint8_t> FormatLevel2Header(const EntryHeader& header) {
 }
 
 std::string MethodName(char id) {
-  std::string name("-lh");
-  name += id;
-  name += '-';
+  std::string name(5, '-');
+  name[1] = 'l';
+  name[2] = 'h';
+  name[3] = id;
   return name;
 }
 

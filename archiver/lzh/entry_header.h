@@ -15,7 +15,8 @@ namespace lzh {
 // behind a self-extracting stub take the first such five bytes for a header.
 std::string MethodName(char id);
 inline bool IsLhMethod(std::string_view method, char id) {
-  return method.size() == 5 && method.substr(0, 3) == "-lh" && method[3] == id && method[4] == '-';
+  return method.size() == 5 && method[0] == '-' && method[1] == 'l' && method[2] == 'h' && method[3] == id &&
+         method[4] == '-';
 }
 
 // Files of this size and more cannot be stored (the sizes are 32-bit).

@@ -22,8 +22,6 @@ void CountLeaves(const std::vector<Node>& nodes, std::int32_t index, std::uint8_
   CountLeaves(nodes, node.right, lengths);
 }
 
-}  // namespace
-
 // Package-merge: optimal under the length limit; used when plain Huffman
 // exceeds it.
 void LimitedCodeLengths(const std::uint32_t* freq, std::size_t count, int maxLength, std::uint8_t* lengths) {
@@ -71,7 +69,7 @@ void LimitedCodeLengths(const std::uint32_t* freq, std::size_t count, int maxLen
 
 // Plain Huffman by the two-queue method over the sorted leaves.
 bool HuffmanCodeLengths(const std::uint32_t* freq, std::size_t count, int maxLength, std::uint8_t* lengths) {
-  constexpr std::size_t kMax = 1024;
+  constexpr std::size_t kMax = 512;  // the largest alphabet is 510
   if (count > kMax) return false;
   std::uint64_t order[kMax];  // frequency above, symbol below: one sort key
   std::uint32_t symbol[kMax];
@@ -112,6 +110,8 @@ bool HuffmanCodeLengths(const std::uint32_t* freq, std::size_t count, int maxLen
   for (std::size_t i = 0; i < m; ++i) lengths[symbol[i]] = depth[i];
   return true;
 }
+
+}  // namespace
 
 void BuildCodeLengths(const std::uint32_t* freq, std::size_t count, int maxLength, std::uint8_t* lengths) {
   if (!HuffmanCodeLengths(freq, count, maxLength, lengths)) LimitedCodeLengths(freq, count, maxLength, lengths);

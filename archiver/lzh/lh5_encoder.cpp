@@ -3,36 +3,47 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "archiver/lzh/lh5_block.h"
 #include "archiver/lzh/lh5_match_finder.h"
 
 // The encoder works on segments of up to 65535 bytes (so no block can hold
-// more symbols than its 16-bit count allows). For each segment it
+// more symbols than its 16-bit count allows). Each segment is coded on its
+// own, with the 8 KiB before it as history only, so that several segments can
+// be coded at once on several threads and the output stays the same whatever
+// their number. For each segment it
 //  1. finds every position's matches once (binary trees, nearest distance per
-//     length);
+//     length), after inserting the history;
 //  2. parses the segment by forward dynamic programming over the bit prices of
-//     literals and matches, first with the previous block's codes, then again
-//     with the codes of its own first parse;
+//     literals and matches: priced by a rough guess and then by the
+//     statistics of that parse;
 //  3. splits the symbols into blocks where separate codes pay for their tables
 //     (adjacent pieces merged greedily while merging saves bits);
-//  4. parses each block once more with that block's own codes, and writes it.
+//  4. parses each block up to three more times, priced in turn by its own
+//     statistics and its own codes, and keeps the cheapest parse.
+// A segment that does not compress at all goes out as one block as parsed:
+// the entry will be stored anyway.
 
 namespace lzh {
 namespace {
 
 constexpr std::size_t kSegment = kLh5MaxBlockSymbols;
-constexpr std::size_t kBufferSize = kLh5Window + 2 * kSegment + kLh5MaxMatch;
+// Segments coded at once at most: each thread's working memory is about 1 to
+// 2 MiB.
+constexpr unsigned kMaxThreads = 4;
+// Where a segment's first byte sits in its finder's positions: its history
+// lies above 0, which means "none" to the finder.
+constexpr std::uint32_t kSegmentOrigin = 2 * static_cast<std::uint32_t>(kLh5Window);
 constexpr int kMatchDepth = 24;
-constexpr std::size_t kMaxMatchesKept = 16;
+constexpr std::size_t kMaxMatchesKept = 8;
 // A match this long is taken as it is: the positions it covers get no matches
 // of their own (long runs would otherwise cost 256 price updates per byte).
 constexpr std::size_t kNiceLength = 64;
 constexpr std::size_t kPieceSymbols = 512;
 constexpr std::size_t kMaxPieces = 32;  // a segment's merging stays cheap
 constexpr int kBlockRounds = 3;
-constexpr std::uint32_t kInfinite = 0xFFFFFFFFu;
 
 // Bits per literal/length symbol and per position symbol (extra bits included).
 struct Prices {
@@ -118,21 +129,15 @@ std::uint64_t CostOf(const Lh5Frequencies& freq) {
   return BlockBits(freq, code);
 }
 
-}  // namespace
 
-struct Lh5Encoder::State {
-  explicit State(ByteSink& out) : bits(out), finder(kMatchDepth), buffer(kBufferSize) {}
+// Codes one segment into blocks: their codes and their symbols.
+struct SegmentCoder {
+  SegmentCoder() : finder(kMatchDepth) {}
 
-  BitWriter bits;
   Lh5MatchFinder finder;
-  std::vector<std::uint8_t> buffer;
-  std::uint32_t bufferPosition = static_cast<std::uint32_t>(kLh5Window);  // of buffer[0]; never 0
-  std::size_t cursor = 0;  // next byte to encode
-  std::size_t end = 0;     // bytes in the buffer
-  bool havePrices = false;
-  Prices prices;  // of the last block written
+  const std::uint8_t* data = nullptr;  // the segment's first byte
+  std::size_t available = 0;           // bytes readable from data on
 
-  // Per segment.
   std::vector<std::uint32_t> matchBegin;
   std::vector<Lh5Match> matchList;
   std::vector<std::uint64_t> arrival;
@@ -141,19 +146,27 @@ struct Lh5Encoder::State {
   std::vector<Lh5Symbol> parsed;
   std::vector<Lh5Symbol> best;
   Lh5Frequencies bestFrequencies;
-  Lh5BlockCode bestCode;
   Lh5Match found[kLh5MaxMatch];
+
+  // The result: each block's code and its symbols, in order.
+  struct Coded {
+    Lh5BlockCode code;
+    std::size_t first;
+    std::size_t count;
+  };
+  std::vector<Coded> coded;
+  std::vector<Lh5Symbol> codedSymbols;
 
   void FindMatches(std::size_t n) {
     matchBegin.assign(n + 1, 0);
     matchList.clear();
-    const std::uint8_t* base = buffer.data() + cursor;
-    const std::uint32_t position = bufferPosition + static_cast<std::uint32_t>(cursor);
+    const std::uint8_t* base = data;
+    const std::uint32_t position = kSegmentOrigin;
     std::size_t i = 0;
     while (i < n) {
       matchBegin[i] = static_cast<std::uint32_t>(matchList.size());
       if (i + 8 < n) finder.Prefetch(base + i + 4);
-      const std::size_t count = finder.Find(base + i, position + static_cast<std::uint32_t>(i), end - cursor - i, found);
+      const std::size_t count = finder.Find(base + i, position + static_cast<std::uint32_t>(i), available - i, found);
       const std::size_t room = n - i;  // matches stay inside the segment
       std::size_t kept = 0;
       std::size_t first = count > kMaxMatchesKept ? count - kMaxMatchesKept : 0;
@@ -170,7 +183,7 @@ struct Lh5Encoder::State {
         const std::size_t skipTo = i - 1 + matchList.back().length;
         for (; i < skipTo; ++i) {
           matchBegin[i] = static_cast<std::uint32_t>(matchList.size());
-          finder.Skip(base + i, position + static_cast<std::uint32_t>(i), end - cursor - i);
+          finder.Skip(base + i, position + static_cast<std::uint32_t>(i), available - i);
         }
       }
     }
@@ -181,7 +194,7 @@ struct Lh5Encoder::State {
   // Each position keeps its best arrival as one number: the price in the high
   // half, the symbol in the low half, so that relaxing is a plain minimum.
   void Parse(std::size_t from, std::size_t to, const Prices& p, std::vector<Lh5Symbol>& out) {
-    const std::uint8_t* base = buffer.data() + cursor + from;
+    const std::uint8_t* base = data + from;
     const std::size_t n = to - from;
     arrival.assign(n + 1, ~std::uint64_t{0});
     arrival[0] = 0;
@@ -284,34 +297,45 @@ struct Lh5Encoder::State {
     blocks.resize(kept);
   }
 
-  void EncodeSegment(std::size_t n) {
+  void Keep(const Lh5Frequencies& freq, const std::vector<Lh5Symbol>& s) {
+    coded.emplace_back();
+    Coded& c = coded.back();
+    BuildBlockCode(freq, c.code);
+    c.first = codedSymbols.size();
+    c.count = s.size();
+    codedSymbols.insert(codedSymbols.end(), s.begin(), s.end());
+  }
+
+  // Codes the n bytes at segmentData (history bytes before it are the
+  // window; readable bytes from it on) into coded.
+  void Encode(const std::uint8_t* segmentData, std::size_t history, std::size_t n, std::size_t readable) {
+    data = segmentData;
+    available = readable;
+    coded.clear();
+    codedSymbols.clear();
+    finder.Reset();
+    for (std::size_t back = history; back > 0; --back) {
+      finder.Skip(data - back, kSegmentOrigin - static_cast<std::uint32_t>(back), available + back);
+    }
     FindMatches(n);
+    // A rough first parse only to learn the symbol statistics, then the parse
+    // that is split.
     Prices p;
     symbols.clear();
-    if (havePrices) {
-      Parse(0, n, prices, symbols);
-    } else {
-      // No block before this one: a rough first parse only to learn the
-      // symbol statistics, then the parse that is split.
-      FirstPrices(buffer.data() + cursor, n, p);
-      Parse(0, n, p, symbols);
-      PricesOfFrequencies(FrequenciesOf(symbols.data(), symbols.size()), p);
-      symbols.clear();
-      Parse(0, n, p, symbols);
-    }
-    Lh5BlockCode code;
+    FirstPrices(data, n, p);
+    Parse(0, n, p, symbols);
+    PricesOfFrequencies(FrequenciesOf(symbols.data(), symbols.size()), p);
+    symbols.clear();
+    Parse(0, n, p, symbols);
     const Lh5Frequencies whole = FrequenciesOf(symbols.data(), symbols.size());
     if (CostOf(whole) >= 8 * static_cast<std::uint64_t>(n)) {
       // Incompressible (the entry will be stored): one block as parsed,
       // without the work that could only shave bits off it.
-      BuildBlockCode(whole, code);
-      WriteBlock(bits, code, symbols.data(), symbols.size());
-      PricesOfCode(code, prices);
-      havePrices = true;
-      cursor += n;
+      Keep(whole, symbols);
       return;
     }
     SplitBlocks();
+    Lh5BlockCode code;
     for (const Block& b : blocks) {
       PricesOfFrequencies(b.freq, p);
       // Each parse gives the codes that the next one is priced by, taking
@@ -334,12 +358,52 @@ struct Lh5Encoder::State {
           PricesOfCode(code, p);
         }
       }
-      BuildBlockCode(bestFrequencies, bestCode);
-      WriteBlock(bits, bestCode, best.data(), best.size());
-      PricesOfCode(bestCode, prices);
-      havePrices = true;
+      Keep(bestFrequencies, best);
     }
-    cursor += n;
+  }
+};
+
+}  // namespace
+
+struct Lh5Encoder::State {
+  State(ByteSink& out, unsigned threadCount)
+      : bits(out),
+        threads(std::max(1u, std::min(threadCount, kMaxThreads))),
+        buffer(kLh5Window + (threads + 1) * kSegment + kLh5MaxMatch),
+        coders(threads) {}
+
+  BitWriter bits;
+  unsigned threads;
+  std::vector<std::uint8_t> buffer;
+  std::vector<SegmentCoder> coders;
+  std::size_t cursor = 0;  // next byte to encode
+  std::size_t end = 0;     // bytes in the buffer
+  std::size_t start = 0;   // bytes of the input before buffer[0]
+
+  // Codes up to `threads` segments from the cursor at once, then writes them
+  // in order.
+  void EncodeSegments(std::size_t count) {
+    std::vector<std::thread> helpers;
+    auto run = [this](std::size_t k) {
+      const std::size_t at = cursor + k * kSegment;
+      const std::size_t history = std::min(start + at, kLh5Window);
+      coders[k].Encode(buffer.data() + at, history, std::min(kSegment, end - at), end - at);
+    };
+    for (std::size_t k = 1; k < count; ++k) {
+      try {
+        helpers.emplace_back(run, k);
+      } catch (...) {
+        break;  // no thread to be had: the rest is coded here
+      }
+    }
+    run(0);
+    for (std::size_t k = helpers.size() + 1; k < count; ++k) run(k);
+    for (std::thread& t : helpers) t.join();
+    for (std::size_t k = 0; k < count; ++k) {
+      const SegmentCoder& c = coders[k];
+      for (const SegmentCoder::Coded& b : c.coded) WriteBlock(bits, b.code, c.codedSymbols.data() + b.first, b.count);
+      cursor += std::min(kSegment, end - cursor);
+    }
   }
 
   // Keeps the window before the cursor and moves it to the buffer's start.
@@ -349,17 +413,12 @@ struct Lh5Encoder::State {
     std::memmove(buffer.data(), buffer.data() + drop, end - drop);
     cursor -= drop;
     end -= drop;
-    bufferPosition += static_cast<std::uint32_t>(drop);
-    if (bufferPosition >= 0x80000000u) {
-      const std::uint32_t by = (bufferPosition - 2 * static_cast<std::uint32_t>(kLh5Window)) &
-                               ~(static_cast<std::uint32_t>(kLh5Window) - 1);
-      finder.Rebase(by);
-      bufferPosition -= by;
-    }
+    start += drop;
   }
 };
 
-Lh5Encoder::Lh5Encoder(ByteSink& out) : state_(std::make_unique<State>(out)) {}
+Lh5Encoder::Lh5Encoder(ByteSink& out) : Lh5Encoder(out, std::thread::hardware_concurrency()) {}
+Lh5Encoder::Lh5Encoder(ByteSink& out, unsigned threads) : state_(std::make_unique<State>(out, threads)) {}
 Lh5Encoder::~Lh5Encoder() = default;
 
 bool Lh5Encoder::Write(const std::uint8_t* data, std::size_t size) {
@@ -373,14 +432,16 @@ bool Lh5Encoder::Write(const std::uint8_t* data, std::size_t size) {
     size -= n;
     // A segment is encoded once the bytes after it are in too, so that its
     // matches have their full lookahead.
-    while (s.end - s.cursor >= kSegment + kLh5MaxMatch) s.EncodeSegment(kSegment);
+    while (s.end - s.cursor >= s.threads * kSegment + kLh5MaxMatch) s.EncodeSegments(s.threads);
   }
   return s.bits.ok();
 }
 
 bool Lh5Encoder::Finish() {
   State& s = *state_;
-  while (s.cursor < s.end) s.EncodeSegment(std::min(kSegment, s.end - s.cursor));
+  while (s.cursor < s.end) {
+    s.EncodeSegments(std::min<std::size_t>(s.threads, (s.end - s.cursor + kSegment - 1) / kSegment));
+  }
   return s.bits.Finish();
 }
 

@@ -1,5 +1,6 @@
 #include "archiver/lzh/lh5_match_finder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "archiver/lzh/lh5_block.h"
@@ -40,6 +41,11 @@ Lh5MatchFinder::Lh5MatchFinder(int maxDepth)
 
 void Lh5MatchFinder::Prefetch(const std::uint8_t* data) const {
   __builtin_prefetch(&head_[Hash3(data)]);
+}
+
+void Lh5MatchFinder::Reset() {
+  std::fill(head_.begin(), head_.end(), 0u);
+  std::fill(tree_.begin(), tree_.end(), 0u);
 }
 
 void Lh5MatchFinder::Rebase(std::uint32_t by) {

@@ -26,6 +26,8 @@ class Lh5MatchFinder {
   void Prefetch(const std::uint8_t* data) const;
   // Inserts the position without reporting matches.
   void Skip(const std::uint8_t* data, std::uint32_t position, std::size_t available);
+  // Forgets every position inserted.
+  void Reset();
   // Positions are uint32: before they could wrap, the caller moves them all
   // back by `by` (a multiple of the window).
   void Rebase(std::uint32_t by);

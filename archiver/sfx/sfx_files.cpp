@@ -93,7 +93,6 @@ std::string CreateFreshFolder(const std::string& base) {
       for (int digit : {byte >> 4, byte & 15}) *out++ = static_cast<char>(digit < 10 ? '0' + digit : 'a' + digit - 10);
     }
     const std::string path = JoinPath(base, name.View());
-    if (path.size() >= MAX_PATH - 16) break;
     if (CreateDirectoryA(path.c_str(), &attributes)) {
       created = path;
     } else if (GetLastError() != ERROR_ALREADY_EXISTS) {
@@ -111,19 +110,19 @@ bool RemoveFolderTree(const std::string& folder) {
   bool all = true;
   if (search != INVALID_HANDLE_VALUE) {
     do {
-      const std::string_view name = found.cFileName;
-      if (name == "." || name == "..") continue;
+      const char* name = found.cFileName;
+      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;  // "." and ".."
       const std::string path = JoinPath(folder, name);
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
-        SetFileAttributesA(path.c_str(), found.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        // A junction or folder link left by the command: remove the link
-        // itself, never what it points to.
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) all = RemoveFolderTree(path) && all;
-        else all = RemoveDirectoryA(path.c_str()) && all;
-      } else {
+      const DWORD attributes = found.dwFileAttributes;
+      if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      // A junction or folder link left by the command: the link itself is
+      // removed, never what it points to.
+      if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == FILE_ATTRIBUTE_DIRECTORY)
+        all = RemoveFolderTree(path) && all;
+      else if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        all = RemoveDirectoryA(path.c_str()) && all;
+      else
         all = DeleteFileA(path.c_str()) && all;
-      }
     } while (FindNextFileA(search, &found));
     FindClose(search);
   }

@@ -114,6 +114,25 @@ class OptionsSink final : public lzh::ByteSink {
 };
 
 ProgressWindow* progress = nullptr;
+
+// Held open without delete sharing while the folder is in use: nobody can
+// rename or remove the folder and put another in its place (its parent, the
+// user's temporary folder, lets the user do that even to an elevated
+// stub's folder).
+HANDLE folderGuard = nullptr;  // zero-filled: no data section for it
+
+void GuardFolder(const std::string& folder) {
+  HANDLE guard = CreateFileA(folder.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (guard != INVALID_HANDLE_VALUE) folderGuard = guard;
+}
+
+bool RemoveExtractionFolder(const std::string& folder) {
+  if (folderGuard) CloseHandle(folderGuard);
+  folderGuard = nullptr;
+  return RemoveFolderTree(folder);
+}
+
 void AdvanceProgress(std::uint64_t bytes) { progress->Advance(bytes); }
 
 struct Package {
@@ -125,16 +144,15 @@ struct Package {
 
 // Opens the stub's own file and finds the archive in it.
 void OpenPackage(Package& package) {
-  wchar_t* self = new wchar_t[32768];  // as long as a path can be
+  wchar_t self[32768];  // as long as a path can be
   const DWORD length = GetModuleFileNameW(nullptr, self, 32768);
   if (length == 0 || length >= 32768) Fail(nullptr, kUnreadable);
   // No one may change the file between the check and the extraction.
   package.file = CreateFileW(self, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (package.file == INVALID_HANDLE_VALUE) Fail(nullptr, kUnreadable);
-  delete[] self;
   LARGE_INTEGER size;
-  std::uint8_t* headers = new std::uint8_t[kPayloadHeaderBytes];
+  std::uint8_t headers[kPayloadHeaderBytes];
   DWORD got = 0;
   LARGE_INTEGER start;
   start.QuadPart = 0;
@@ -145,11 +163,10 @@ void OpenPackage(Package& package) {
       !FindPayloadRange(headers, got, static_cast<std::uint64_t>(size.QuadPart), package.range) ||
       package.range.begin == package.range.end)
     Fail(nullptr, kDamagedPackage);
-  delete[] headers;
 }
 
-// Every header and CRC of the whole archive first; then the entries one by
-// one: each must be a plain file, and "$" must name one of them.
+// Every header and CRC of the whole archive, and every entry: each must be
+// a plain file; then "$" must name one of them as the command.
 void CheckPackage(Package& package, bool japaneseUser, ChosenOptions& chosen) {
   FileRangeSource source(package.file, package.range.begin, package.range.end);
   if (!source.Rewind()) Fail(nullptr, kUnreadable);
@@ -184,7 +201,8 @@ void CheckPackage(Package& package, bool japaneseUser, ChosenOptions& chosen) {
   chosen = ChooseExtractOptions(package.options, japaneseUser);
   // Another walk over the headers alone: "$" usually comes last, so the
   // command's name is known only now.
-  const std::string command(chosen.command);
+  std::string command;
+  command.assign(chosen.command.data(), chosen.command.size());  // the library's own code, no new constructor
   bool found = false;
   if (!source.Rewind()) Fail(nullptr, kUnreadable);
   lzh::ArchiveReader names(source);
@@ -231,7 +249,7 @@ void ExtractPackage(Package& package, const ChosenOptions& chosen, const std::st
   ProgressWindow window(chosen.flag & kFlagShowProgress, chosen.windowTitle, package.totalBytes);
   progress = &window;
   auto fail = [&](Failure failure) {
-    RemoveFolderTree(folder);
+    RemoveExtractionFolder(folder);
     Fail(window.Window(), failure);
   };
   FileRangeSource source(package.file, package.range.begin, package.range.end);
@@ -270,8 +288,7 @@ void ExtractPackage(Package& package, const ChosenOptions& chosen, const std::st
     FILETIME written;
     bool timed = extracted == lzh::ArchiveStatus::kOk && LastWriteTimeOf(header, written);
     if (timed) {
-      FILETIME created = ToFileTime(header.creationTime);
-      timed = SetFileTime(file, header.hasWindowsTimes && header.creationTime ? &created : nullptr, nullptr, &written);
+      timed = SetFileTime(file, nullptr, nullptr, &written);
     }
     const bool closed = CloseHandle(file);
     if (extracted == lzh::ArchiveStatus::kWriteFailed || !closed)
@@ -280,7 +297,7 @@ void ExtractPackage(Package& package, const ChosenOptions& chosen, const std::st
     if (!timed) fail(kWriteFailed);
   }
   if (window.Cancelled()) {
-    RemoveFolderTree(folder);
+    RemoveExtractionFolder(folder);
     ExitProcess(kExitCancelled);
   }
   progress = nullptr;
@@ -297,7 +314,7 @@ UINT RunCommand(const ChosenOptions& chosen, const std::string& folder) {
   execute.lpDirectory = folder.c_str();
   execute.nShow = SW_SHOWNORMAL;
   if (!ShellExecuteExA(&execute)) {
-    RemoveFolderTree(folder);
+    RemoveExtractionFolder(folder);
     Fail(nullptr, kStartFailed);
   }
   const bool wait = chosen.flag & (kFlagWaitForCommand | kFlagRemoveFolder);
@@ -311,7 +328,7 @@ UINT RunCommand(const ChosenOptions& chosen, const std::string& folder) {
   if (wait && (chosen.flag & kFlagRemoveFolder)) {
     // Programs the command started may hold a file a little longer.
     bool removed = false;
-    for (int attempt = 0; attempt < 20 && !(removed = RemoveFolderTree(folder)); ++attempt) Sleep(250);
+    for (int attempt = 0; attempt < 20 && !(removed = RemoveExtractionFolder(folder)); ++attempt) Sleep(250);
     if (!removed) Fail(nullptr, kRemoveFailed);
   }
   return code;
@@ -333,6 +350,7 @@ extern "C" void WINAPI SfxMain() {
   if (base.empty()) Fail(nullptr, kNoFolder);
   const std::string folder = CreateFreshFolder(base);
   if (folder.empty()) Fail(nullptr, kNoFolder);
+  GuardFolder(folder);
   ExtractPackage(package, chosen, folder);
   CloseHandle(package.file);
   ExitProcess(RunCommand(chosen, folder));

@@ -67,12 +67,38 @@ TEST(ArchiveReader, PeerArchivesExtractByteForByte) {
       EXPECT_EQ(entries[i].header.level, c.level);
       EXPECT_EQ(entries[i].data, lzh_test::Fixture(std::string("files/") + c.entries[i].file)) << c.entries[i].name;
     }
+    // Copied entry by entry as stored, every level gives back the same bytes
+    // (an add copies the entries already there this way).
+    const Bytes archive = lzh_test::Fixture(c.archive);
+    lzh::MemorySource source(archive);
+    lzh::ArchiveReader reader(source);
+    lzh::MemorySink copy;
+    lzh::EntryHeader header;
+    while (reader.Next(header) == lzh::ArchiveStatus::kOk) ASSERT_EQ(reader.CopyRaw(copy), lzh::ArchiveStatus::kOk);
+    ASSERT_TRUE(lzh::WriteEndMark(copy));
+    EXPECT_TRUE(copy.bytes == archive);
     // The methods the fixture is named for are really there.
     const std::string method = "-" + std::string(c.archive).substr(0, 3) + "-";
     bool found = false;
     for (const auto& e : entries) found = found || e.header.method == method;
     EXPECT_TRUE(found) << method;
   }
+}
+
+// 40,000 letters of "acgt" from a small generator, made by the peer into an
+// lh5 stream of two blocks: the code tables are read again mid-stream.
+TEST(ArchiveReader, PeerStreamOfTwoBlocks) {
+  Bytes expected;
+  std::uint32_t x = 1;
+  for (int i = 0; i < 40000; ++i) {
+    x = (x * 1103515245u + 12345u) & 0x7FFFFFFFu;
+    expected.push_back(static_cast<std::uint8_t>("acgt"[(x >> 16) & 3]));
+  }
+  const auto entries = lzh_test::ExtractAll(lzh_test::Fixture("lh5_level1_two_blocks.lzh"));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].header.name, "bases.txt");
+  EXPECT_EQ(entries[0].header.method, "-lh5-");
+  EXPECT_TRUE(entries[0].data == expected);
 }
 
 TEST(ArchiveWriter, RoundTripsOfEveryKindOfData) {
@@ -186,6 +212,8 @@ TEST(ArchiveReader, CheckFindsWhatIsWrong) {
       {"first entry's data changed", changed(firstEntryEnd - 20), lzh::ArchiveStatus::kDamaged},
       {"second header changed", changed(firstEntryEnd + 30), lzh::ArchiveStatus::kDamaged},
       {"cut in the second entry", Bytes(archive.begin(), archive.end() - 30), lzh::ArchiveStatus::kDamaged},
+      {"cut in the second header", Bytes(archive.begin(), archive.begin() + static_cast<std::ptrdiff_t>(firstEntryEnd) + 10),
+       lzh::ArchiveStatus::kDamaged},
       {"unknown method", [&] {
          Bytes b = archive;
          b[firstEntryEnd + 5] = '1';  // -lh5- becomes -lh1-: the header CRC is fixed below
@@ -205,11 +233,17 @@ TEST(ArchiveReader, CheckFindsWhatIsWrong) {
     EXPECT_EQ(lzh::CheckArchive(source, error), c.status) << c.what;
     EXPECT_FALSE(error.empty()) << c.what;
   }
-  // Only an end mark: an archive without entries.
+  // Only an end mark: an archive without entries. Without its end mark (some
+  // writers leave it out) an archive still reads to its last entry.
   const Bytes endMark = {0};
   lzh::MemorySource endOnly(endMark);
   std::string error;
   EXPECT_EQ(lzh::CheckArchive(endOnly, error), lzh::ArchiveStatus::kOk);
+  const Bytes noEndMark(archive.begin(), archive.end() - 1);
+  lzh::MemorySource withoutEnd(noEndMark);
+  std::vector<std::string> names;
+  EXPECT_EQ(lzh::CheckArchive(withoutEnd, error, &names), lzh::ArchiveStatus::kOk);
+  EXPECT_EQ(names.size(), 2u);
 }
 
 TEST(ArchiveNames, SameEntryNameFoldsAsciiOnly) {

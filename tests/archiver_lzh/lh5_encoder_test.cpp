@@ -11,6 +11,7 @@
 #include "archiver/lzh/decoder.h"
 #include "archiver/lzh/huffman_code.h"
 #include "archiver/lzh/lh5_encoder.h"
+#include "archiver/lzh/lh5_match_finder.h"
 #include "lh5_test_inputs.h"
 #include "lzh_test_support.h"
 
@@ -30,6 +31,14 @@ Bytes Encode(const Bytes& data, std::size_t piece) {
 }
 
 Bytes Encode(const Bytes& data) { return Encode(data, data.size() + 1); }
+
+Bytes EncodeOnThreads(const Bytes& data, unsigned threads) {
+  lzh::MemorySink sink;
+  lzh::Lh5Encoder encoder(sink, threads);
+  EXPECT_TRUE(encoder.Write(data.data(), data.size()));
+  EXPECT_TRUE(encoder.Finish());
+  return sink.bytes;
+}
 
 lzh::DecodeStatus Decode(const Bytes& packed, const Bytes& original, Bytes& decoded) {
   lzh::MemorySource in(packed);
@@ -70,6 +79,50 @@ TEST(Lh5Encoder, TheOutputDoesNotDependOnHowTheInputIsFed) {
   for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, std::size_t{65536 + 3}}) {
     SCOPED_TRACE(piece);
     EXPECT_TRUE(Encode(mixed->data, piece) == whole);
+  }
+}
+
+// Segments are coded on several threads at once; how many must not show.
+TEST(Lh5Encoder, TheOutputDoesNotDependOnTheNumberOfThreads) {
+  const auto& inputs = lzh_test::EncoderInputs();
+  const auto mixed = std::find_if(inputs.begin(), inputs.end(),
+                                  [](const lzh_test::EncoderInput& i) { return i.data.size() > 300000; });
+  ASSERT_NE(mixed, inputs.end());
+  const Bytes one = EncodeOnThreads(mixed->data, 1);
+  Bytes decoded;
+  ASSERT_EQ(Decode(one, mixed->data, decoded), lzh::DecodeStatus::kOk);
+  for (unsigned threads : {0u, 2u, 3u, 4u, 64u}) {
+    SCOPED_TRACE(threads);
+    EXPECT_TRUE(EncodeOnThreads(mixed->data, threads) == one);
+  }
+  EXPECT_TRUE(Encode(mixed->data) == one);
+}
+
+// Inputs past 2 GiB move the finder's positions back; the matches must not
+// change (nor may a stale one appear).
+TEST(Lh5MatchFinder, PositionsMovedBackFindTheSameMatches) {
+  const Bytes data = lzh_test::TextBytes(60000);
+  lzh::Lh5MatchFinder plain(24);
+  lzh::Lh5MatchFinder moved(24);
+  const std::uint32_t plainStart = 8192;
+  std::uint32_t movedStart = 0x7FFF0000u;  // a multiple of the window
+  lzh::Lh5Match a[256];
+  lzh::Lh5Match b[256];
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (i == 30000 || i == 45000) {
+      // As far back as the window allows, in whole windows.
+      const std::uint32_t by = (movedStart + static_cast<std::uint32_t>(i) - 2 * 8192) & ~std::uint32_t{8191};
+      moved.Rebase(by);
+      movedStart -= by;
+    }
+    const std::size_t available = data.size() - i;
+    const std::size_t na = plain.Find(data.data() + i, plainStart + static_cast<std::uint32_t>(i), available, a);
+    const std::size_t nb = moved.Find(data.data() + i, movedStart + static_cast<std::uint32_t>(i), available, b);
+    ASSERT_EQ(na, nb) << i;
+    for (std::size_t k = 0; k < na; ++k) {
+      ASSERT_EQ(a[k].length, b[k].length) << i;
+      ASSERT_EQ(a[k].distance, b[k].distance) << i;
+    }
   }
 }
 

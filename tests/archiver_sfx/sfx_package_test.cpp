@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -156,7 +157,8 @@ struct StubRun {
 // answer (IDOK when none is left). Other dialogs (the folder prompt) get
 // `dialogAnswer`.
 StubRun RunPackage(const std::string& package, const std::string& startFolder, std::vector<int> answers = {},
-                   int dialogAnswer = IDCANCEL, const std::string& watched = "") {
+                   int dialogAnswer = IDCANCEL, const std::string& watched = "",
+                   const std::function<void()>& atEachBox = nullptr) {
   StubRun run;
   HANDLE change = watched.empty() ? INVALID_HANDLE_VALUE
                                   : FindFirstChangeNotificationA(watched.c_str(), TRUE,
@@ -185,6 +187,7 @@ StubRun RunPackage(const std::string& package, const std::string& startFolder, s
       run.boxes.push_back(harness::DialogItemText(window, 0xFFFF));
       HWND progress = harness::FindWindowOfProcess(process.dwProcessId, "SfxBar", nullptr);
       run.progressCaptions.push_back(progress ? harness::WindowText(progress) : "");
+      if (atEachBox) atEachBox();
       const int answer = answers.empty() ? IDOK : answers.front();
       if (!answers.empty()) answers.erase(answers.begin());
       PostMessageA(window, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, answer)));
@@ -339,11 +342,23 @@ TEST_F(SfxPackageTest, ASecondEntryOfTheSameNameReplacesTheFirstOnlyAsTheFlagOrT
     options.replace(options.find("Preparing..."), 12, "準備中ソ...");  // $WindowTitle
     const std::string package =
         Package({{"予定表.exe", command_}, {"表.txt", "first"}, {"表.TXT", "second"}}, options);
-    const StubRun run = RunPackage(Save(package), work_.Path(), c.answers);
+    // While the question stands the extraction is half done: the folder
+    // can be neither renamed nor removed (nobody can put another in its place).
+    bool moved = false;
+    const auto tryToMove = [&] {
+      const std::vector<std::string> made = NamesIn(base_.Path());
+      ASSERT_EQ(made.size(), 1u);
+      const std::string folder = JoinPath(base_.Path(), made[0]);
+      moved = MoveFileA(folder.c_str(), (folder + "x").c_str()) || RemoveDirectoryA(folder.c_str());
+    };
+    const StubRun run = RunPackage(Save(package), work_.Path(), c.answers, IDCANCEL, "", tryToMove);
     EXPECT_EQ(run.exitCode, 7u);
     ASSERT_EQ(run.boxes.size(), c.boxes);
-    if (c.boxes) EXPECT_EQ(run.boxes[0], "「表.TXT」は既にあります。上書きしますか？");
-    if (c.boxes) EXPECT_EQ(run.progressCaptions[0], c.progressCaption);
+    if (c.boxes) {
+      EXPECT_EQ(run.boxes[0], "「表.TXT」は既にあります。上書きしますか？");
+      EXPECT_EQ(run.progressCaptions[0], c.progressCaption);
+      EXPECT_FALSE(moved);
+    }
     EXPECT_EQ(ReadBytes(record_.File("files") + "\\表.txt"), c.kept);
     EXPECT_EQ(NamesIn(base_.Path()), std::vector<std::string>{});
   }
