@@ -23,8 +23,9 @@ struct ListedFileProblems {
   bool NeedsConfirmation() const { return !unlistedNewNames.empty(); }
 };
 
-// Names as the archive tells them apart: ASCII letters without regard to
-// case, every other byte as it is (a trail byte is never folded).
+// Names as the archive tells them apart, as lzh::SameEntryName does (whose
+// library would bring its encoder into this program): ASCII letters without
+// regard to case, every other byte as it is (a trail byte is never folded).
 bool SameArchivedName(std::string_view a, std::string_view b);
 
 // `fileExists` answers for a full path whether a file (not a folder) is there.

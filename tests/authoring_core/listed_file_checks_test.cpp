@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "archiver/lzh/archive.h"
 #include "common/path_text.h"
 #include "model_fixture.h"
 
@@ -41,7 +42,11 @@ TEST(SameArchivedName, FoldsAsciiLettersOnly) {
       {"予定.txt", "能力.txt", false},
       {"Ａ.dll", "ａ.dll", false},  // full-width letters are double-byte
   };
-  for (const Case& c : cases) EXPECT_EQ(SameArchivedName(c.a, c.b), c.same) << c.a << " " << c.b;
+  for (const Case& c : cases) {
+    EXPECT_EQ(SameArchivedName(c.a, c.b), c.same) << c.a << " " << c.b;
+    // The archive's own comparison, which decides what an add replaces.
+    EXPECT_EQ(lzh::SameEntryName(c.a, c.b), c.same) << c.a << " " << c.b;
+  }
 }
 
 TEST_F(ListedFileChecks, AListWhoseFilesExistAndCoverEveryPairPasses) {
