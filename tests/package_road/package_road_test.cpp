@@ -232,8 +232,14 @@ class MakePackage : public ::testing::Test {
 };
 
 // "ALL作成(&A)" with the save dialog answered on a fixed drive: the package
-// is there, the intermediate archive is not.
+// is there, the intermediate archive is not. The author's temporary folder
+// is one the user's machine does not have: the package carries it and must
+// extract into the user's own all the same (RunPackage below).
 TEST_F(MakePackage, CreateAllMakesTheExecutable) {
+  const char authorTemp[] = "c:\\author-temp\\";
+  CreateDirectoryA(authorTemp, nullptr);
+  SetEnvironmentVariableA("TMP", authorTemp);
+  SetEnvironmentVariableA("TEMP", authorTemp);
   Program tool(start_ + "\\SetTarvelmond.exe", start_);
   HWND main = StartTool(tool);
   ASSERT_TRUE(main);
@@ -245,7 +251,7 @@ TEST_F(MakePackage, CreateAllMakesTheExecutable) {
   ASSERT_TRUE(FileExists(package));
   EXPECT_FALSE(FileExists(std::string(kOutFolder) + "\\タイマー更新.lzh"));
   EXPECT_TRUE(FileExists(start_ + "\\Tarvelmond.txt"));
-  EXPECT_TRUE(FileExists(start_ + "\\$"));
+  EXPECT_NE(ReadText(start_ + "\\$").find(std::string("\r\n$InstallDir=") + authorTemp + "\r\n"), std::string::npos);
   ASSERT_TRUE(CopyFileA(package.c_str(), (out_ + "\\package.exe").c_str(), FALSE));
   CloseTool(tool, main);
 }
