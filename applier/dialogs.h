@@ -3,9 +3,7 @@
 
 #include <windows.h>
 
-#include <array>
 #include <string_view>
-#include <vector>
 
 #include "applier/result_rows.h"
 #include "applier/tree_search.h"
@@ -35,17 +33,18 @@ INT_PTR CALLBACK SearchNoticeProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 void ShowSearchProgress(HWND notice, std::string_view folder);
 
 // --- Drive search (drive_search.cpp).
-// A folder's entries through FindFirstFileA and FindNextFileA.
-class FindFileLister : public FolderLister {
+// A folder's entries through FindFirstFileExA (basic information, large
+// fetches) and FindNextFileA.
+class FindFileLister final : public FolderLister {
  public:
-  void ListFolder(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit) override;
+  void ListFolder(std::string_view folder, FunctionRef<bool(const FolderEntry&)> visit) override;
 };
 
 // Names compared as the file system compares them: their wide forms, with
 // CompareStringOrdinal without regard to case.
-class OrdinalNameComparer : public NameComparer {
+class OrdinalNameComparer final : public NameComparer {
  public:
-  void SetWanted(const std::vector<std::string_view>& names) override;
+  void SetWanted(Span<const std::string_view> names) override;
   void SetEntry(std::string_view name) override;
   bool EntryIs(std::size_t wanted) override;
   bool SamePath(std::string_view a, std::string_view b) override;
@@ -54,20 +53,21 @@ class OrdinalNameComparer : public NameComparer {
   struct Wanted {
     std::string_view name;
     bool ascii = true;
-    std::array<WCHAR, Text256::Size()> wide;
+    WCHAR wide[Text256::Size()];
     int wideLength = 0;
   };
   enum EntryState { kEntryUnread, kEntryAscii, kEntryOther, kEntryWide };
-  std::vector<Wanted> wanted_;
+  Wanted wanted_[kMaxWantedFiles];
+  std::size_t count_ = 0;
   std::string_view entry_;
   EntryState entryState_ = kEntryUnread;
-  std::array<WCHAR, Text256::Size()> entryWide_;
+  WCHAR entryWide_[Text256::Size()];
   int entryWideLength_ = 0;
 };
 
 // Every wanted file on the fixed drives a to z, one walk per drive for all
 // of them; files directly in the start folder are never reported.
-void SearchFixedDrives(std::vector<WantedFile>& wanted, HWND notice);
+void SearchFixedDrives(Span<WantedFile> wanted, HWND notice);
 // One name: 1 and the found path, or 0.
 int SearchFixedDrives(const char* oldName, Text256& foundPath);
 

@@ -96,9 +96,9 @@ void SearchAndFillResults(HWND dialog, int a) {
   const ExchangeItem& item = g_exchangeTable.items[a < 0 || a >= kMaxItems ? 0 : a];
   const int pairs = item.pairCount < 0 ? 0 : item.pairCount > kMaxPairs ? kMaxPairs : item.pairCount;
   // One walk of each fixed drive for all the item's old names.
-  std::vector<WantedFile> wanted(pairs);
-  for (int i = 0; i < pairs; ++i) wanted[i].name = item.oldNames[i];
-  SearchFixedDrives(wanted, notice);
+  static WantedFile wanted[kMaxPairs];
+  for (int i = 0; i < pairs; ++i) wanted[i] = WantedFile{item.oldNames[i], {}, false};
+  SearchFixedDrives(Span<WantedFile>(wanted, pairs), notice);
 
   for (int i = 0; i < pairs; ++i) {
     g_searchText = item.oldNames[i];

@@ -60,8 +60,8 @@ void TransferFiles(HWND dialog, int chosenItem) {
 void RemoveExtractedFiles() {
   // Only files directly in the start folder: a name with a folder in it
   // would delete something outside the package.
-  for (const Text256& path : ListExtractedFiles(g_exchangeTable, g_itemCount, g_startFolder.View()))
-    DeleteFileA(path.CStr());
+  ListExtractedFiles(g_exchangeTable, g_itemCount, g_startFolder.View(),
+                     [](const Text256& path) { DeleteFileA(path.CStr()); });
 }
 
 }  // namespace applier
