@@ -80,7 +80,18 @@ void SearchAndFillResults(HWND dialog, int item);
 // for instance because it went away since the walk saw it.
 bool ReadFileStamp(const char* path, FileStamp& stamp);
 
-// --- Path correction, transfer and clean-up (transfer.cpp).
+// --- Path correction, transfer and clean-up (transfer.cpp, copy_over.cpp).
+// How the bytes of a copy are written: WriteFile; tests give a writer that
+// fails part way.
+using WriteBytes = BOOL(WINAPI*)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
+// A temporary file's path: the ANSI calls' limit.
+using TempPath = FixedText<MAX_PATH>;
+// The source's bytes and last-write time in place of the target, through a
+// temporary file beside the target that replaces it in one step (it may
+// also make a target that is not there). False when the copy did not
+// happen: the target is then as it was and no temporary file is left.
+bool CopyOverOldFile(const char* source, const char* target, WriteBytes write = WriteFile);
+
 void CorrectPath(HWND dialog);
 void TransferFiles(HWND dialog, int chosenItem);
 void RemoveExtractedFiles();

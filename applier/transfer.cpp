@@ -48,7 +48,7 @@ void TransferFiles(HWND dialog, int chosenItem) {
     Text256 source;
     // A new file is only ever taken from the start folder itself.
     const bool copied = r < kMaxPairs && JoinStartFolder(g_startFolder.View(), item.newNames[r].View(), source) &&
-                        CopyFileA(source.CStr(), target.CStr(), FALSE) == TRUE;
+                        CopyOverOldFile(source.CStr(), target.CStr());
     if (!copied) {
       MessageBoxA(dialog, "ファイル転送に失敗しました", "ファイル転送", MB_OK | MB_ICONWARNING);
       failed = true;
