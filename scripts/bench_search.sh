@@ -3,7 +3,9 @@
 #
 #   scripts/bench_search.sh [BUILD_DIR]      (default build/win32)
 #
-# Prints the sizes of the two programs, then builds a synthetic tree of
+# Prints the sizes of the two programs and of the smallest package (one item,
+# one pair, a new file of one byte, made through UNLHA32.DLL: the stub, the
+# packed applier, the description and "$"), then builds a synthetic tree of
 # 50,000 files in 5,000 folders (plus 50 parent folders) on the fixed drive
 # d: of a fresh test prefix and times
 #  - our search of the fixed drives for an item of 20 old names, 10 of which
@@ -30,8 +32,10 @@ bash "$here/setup.sh"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$source" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-i686.cmake" >/dev/null
 fi
-ninja -C "$build" search_bench Tarvelmond SetTarvelmond >/dev/null
+ninja -C "$build" search_bench package_bench Tarvelmond SetTarvelmond >/dev/null
+ninja -C "$build" unlha32 >/dev/null 2>&1 || true  # the archiver library, where the tree has it
 bench=$(find "$build" -name search_bench.exe | head -n 1)
+package_bench=$(find "$build" -name package_bench.exe | head -n 1)
 
 for program in Tarvelmond SetTarvelmond; do
   bytes=$(stat -c %s "$build/bin/$program.exe")
@@ -43,6 +47,8 @@ wine_env_init "$build"
 wine_env_prepare
 prefix=$(wine_env_clone)
 trap 'wine_env_drop "$prefix"' EXIT
+
+(cd "$build" && wine_env_run "$prefix" "$package_bench" "$(wine_env_dos_path "$build/bin")" </dev/null | tr -d '\r') || true
 
 # Wine links the profile's Desktop, Documents, ... to the host's home folder;
 # the platform's tree search would walk the host's home through each of them.
