@@ -42,7 +42,7 @@ for program in Tarvelmond SetTarvelmond; do
   awk -v p="$program" -v b="$bytes" 'BEGIN { printf "size_%s_exe=%d bytes (%.1f KiB)\n", p, b, b / 1024 }'
 done
 
-source "$here/wine-env.sh"
+source "$here/lib/wine-env.sh"
 wine_env_init "$build"
 wine_env_prepare
 prefix=$(wine_env_clone)

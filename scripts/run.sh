@@ -7,10 +7,14 @@
 # BUILD_ROOT overrides build/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# No display: the whole run in a private one, ending with a screenshot.
+if [ -z "${DISPLAY:-}" ]; then
+  RUN_CAPTURE=1 exec "$here/with-display.sh" "$0" "$@"
+fi
 
 bash "$here/setup.sh"
-source "$here/build.sh"
-source "$here/wine-env.sh"
+source "$here/lib/build.sh"
+source "$here/lib/wine-env.sh"
 build_win32
 wine_env_init "$BUILD_WIN32"
 wine_env_prepare
@@ -28,7 +32,7 @@ done
 program=$start_folder/SetTarvelmond.exe
 args=()
 if [ ! -f "$program" ]; then
-  program=$BUILD_WIN32/tests/core/core_tests.exe
+  program=$BUILD_WIN32/tests/authoring_core/authoring_core_tests.exe
   args=(--gtest_brief=1)
   echo "SetTarvelmond.exe is not built yet; starting what exists instead: $program"
 fi
@@ -36,18 +40,10 @@ echo "start folder: $start_folder"
 ls "$start_folder"
 
 prefix=$(wine_env_clone)
-xvfb_pid=
-cleanup() {
-  wine_env_drop "$prefix"
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
-}
-trap cleanup EXIT
+trap 'wine_env_drop "$prefix"' EXIT
 
 cd "$start_folder"
-if [ -n "${DISPLAY:-}" ]; then
+if [ -z "${RUN_CAPTURE:-}" ]; then
   # A real desktop: let its window manager frame the windows.
   sed -i 's/^"Managed"="N"/"Managed"="Y"/' "$prefix/user.reg"
   build_step "starting $(basename "$program") on $DISPLAY"
@@ -55,13 +51,7 @@ if [ -n "${DISPLAY:-}" ]; then
   exit 0
 fi
 
-# No display: a private Xvfb, a screenshot of the first window, then stop.
-display=99
-while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=:$display
-for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+# The private display: a screenshot of the first window, then stop.
 
 build_step "starting $(basename "$program") in Xvfb $DISPLAY (no display here)"
 wine_env_run "$prefix" "$program" "${args[@]}" </dev/null &

@@ -6,8 +6,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 bash "$here/setup.sh"
-source "$here/build.sh"
-source "$here/wine-env.sh"
+source "$here/lib/build.sh"
+source "$here/lib/wine-env.sh"
 jobs=$(nproc)
 
 build_native
@@ -25,7 +25,7 @@ ctest --test-dir "$BUILD_NATIVE" --output-on-failure -j "$jobs" || native_status
 # since they share the screen (focus, screenshots).
 windows_status=0
 build_step "Windows tests under Wine"
-xvfb-run -a -s "-screen 0 1024x768x24" \
+"$here/with-display.sh" --screen 1024x768x24 \
   ctest --test-dir "$BUILD_WIN32" --output-on-failure --timeout 1200 || windows_status=$?
 
 verdict() { [ "$1" = 0 ] && echo passed || echo "FAILED"; }

@@ -8,11 +8,9 @@
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: wine-run.sh EXE [args]" >&2; exit 2; }
 
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
-fi
+[ -n "${DISPLAY:-}" ] || exec "$(dirname "$0")/with-display.sh" "$0" "$@"
 
-source "$(dirname "$0")/wine-env.sh"
+source "$(dirname "$0")/lib/wine-env.sh"
 
 exe=$(realpath "$1")
 shift

@@ -1,4 +1,4 @@
-#include "applier/description_reader.h"
+#include "applier/core/description_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "../core/test_folder.h"
+#include "tests/support/test_folder.h"
 
 #ifdef _WIN32
 #include <direct.h>
@@ -219,16 +219,16 @@ TEST(DescriptionReader, RandomBytesStayInsideTheBuffers) {
 }
 
 TEST(DescriptionReader, ReadsTarvelmondTxtFromTheCurrentFolder) {
-  // The only test that uses the process-wide tables: they start zero once.
   TestFolder folder;
   folder.Write("Tarvelmond.txt", kExample + std::string(6000, 'z'));
   char previous[1024] = {};
   ASSERT_TRUE(getcwd(previous, sizeof previous));
   ASSERT_EQ(chdir(folder.Path().c_str()), 0);
-  ReadDescriptionFile();
+  auto read = std::make_unique<Parsed>();
+  ReadDescriptionFile(read->raw, read->titles, read->table);
   ASSERT_EQ(chdir(previous), 0);
-  EXPECT_EQ(g_titleBlock.title.View(), "T1");
-  EXPECT_EQ(g_exchangeTable.items[0].pairCount, 2);
-  EXPECT_EQ(g_rawText[4999], 'z');
-  EXPECT_EQ(g_rawText[5000], 0);
+  EXPECT_EQ(read->titles.title.View(), "T1");
+  EXPECT_EQ(read->table.items[0].pairCount, 2);
+  EXPECT_EQ(read->raw[4999], 'z');
+  EXPECT_EQ(read->raw[5000], 0);
 }

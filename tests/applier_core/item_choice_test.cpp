@@ -1,4 +1,4 @@
-#include "applier/item_choice.h"
+#include "applier/core/item_choice.h"
 
 #include <gtest/gtest.h>
 

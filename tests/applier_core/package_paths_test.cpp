@@ -1,10 +1,10 @@
-#include "applier/package_paths.h"
+#include "applier/core/package_paths.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "applier/result_rows.h"
+#include "applier/core/result_rows.h"
 
 using namespace applier;
 

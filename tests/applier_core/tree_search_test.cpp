@@ -1,4 +1,4 @@
-#include "applier/tree_search.h"
+#include "applier/core/tree_search.h"
 
 #include "common/path_text.h"
 

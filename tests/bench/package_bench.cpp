@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "authoring/package/description_file.h"
+#include "authoring/core/description_file.h"
 
 namespace {
 

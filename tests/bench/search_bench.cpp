@@ -13,10 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "applier/dialogs.h"
+#include "applier/win32/dialogs.h"
 
 using namespace applier;
 
@@ -118,10 +119,11 @@ int main(int argc, char** argv) {
   const bool samples = GetEnvironmentVariableA("BENCH_SAMPLES", setting, sizeof setting) && setting[0] == '1';
 
   std::vector<WantedFile> wanted;
+  const auto session = std::make_unique<ApplierSession>();  // no start folder
   auto ours = [&] {
     wanted.assign(names.size(), WantedFile());
     for (std::size_t i = 0; i < names.size(); ++i) wanted[i].name.Store(names[i]);
-    SearchFixedDrives(wanted, nullptr);
+    SearchFixedDrives(*session, wanted, nullptr);
   };
   auto baselineOne = [&] {
     char found[MAX_PATH + 16] = {};

@@ -128,4 +128,9 @@ HWND FindWindowOfProcess(DWORD process_id, const char* class_name, const char* c
 // shrinks one further before it is committed under docs/.
 bool SaveScreenshotPng(HWND window, const char* path);
 
+// Where a picture for the documentation goes: NAME in the folder that
+// SCREENSHOT_DIR names (scripts/take_screenshots.sh sets it); empty when it
+// is not set, and the picture tests then skip.
+std::string ScreenshotPath(const char* name);
+
 }  // namespace harness

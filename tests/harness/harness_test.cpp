@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/core/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/sample_dialog.h"
 

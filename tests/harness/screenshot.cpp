@@ -195,4 +195,12 @@ bool SaveScreenshotPng(HWND window, const char* path) {
   return ok;
 }
 
+std::string ScreenshotPath(const char* name) {
+  const char* folder = std::getenv("SCREENSHOT_DIR");
+  if (!folder || !*folder) return {};
+  std::string path(folder);
+  if (path.back() != '\\') path += '\\';  // an ASCII path of the build tree: no trail bytes
+  return path + name;
+}
+
 }  // namespace harness

@@ -1,0 +1,26 @@
+// Paths of the package's files in the start folder.
+#pragma once
+
+#include <string_view>
+
+#include "applier/core/applier_tables.h"
+#include "common/function_ref.h"
+
+namespace applier {
+
+// A bare file name: not empty, not "." or "..", no folder separator or drive
+// colon. Only such a name can stand for a file extracted into the start
+// folder; anything else would reach outside it.
+bool IsPlainFileName(std::string_view name);
+
+// The start folder joined with a plain file name, when the path fits 255
+// bytes. False (and path empty) otherwise.
+bool JoinStartFolder(std::string_view startFolder, std::string_view name, Text256& path);
+
+// What the clean-up deletes, given to `file` in order: the new file of every
+// pair of every named item, then "Tarvelmond.txt". Names that are not plain
+// file names or whose path would not fit are left out.
+void ListExtractedFiles(const ExchangeTable& table, int itemCount, std::string_view startFolder,
+                        FunctionRef<void(const Text256& path)> file);
+
+}  // namespace applier

@@ -1,0 +1,179 @@
+#include "applier/core/tree_search.h"
+
+#include <cstring>
+
+#include "applier/core/package_paths.h"
+#include "common/path_text.h"
+
+namespace applier {
+
+namespace {
+
+// The lower case of one character (a byte, or lead byte << 8 | trail byte)
+// where code page 932 has both cases of it.
+unsigned FoldCharacter(unsigned c) {
+  if (c >= 'A' && c <= 'Z') return c + ('a' - 'A');
+  if (c >= 0x8260 && c <= 0x8279) return c + 0x21;  // Ａ-Ｚ to ａ-ｚ
+  if (c >= 0x839F && c <= 0x83B6) return c + 0x20;  // Α-Ω to α-ω
+  if (c >= 0x8440 && c <= 0x8460) {                  // А-Я to а-я, which skip 0x847F
+    const unsigned index = c - 0x8440;
+    return index < 15 ? 0x8470 + index : 0x8471 + index;
+  }
+  return c;
+}
+
+// Whether two texts fold to the same bytes. Folding keeps every
+// character's length and a lead byte a lead byte, so the two are read
+// character by character side by side.
+bool SameFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    const bool xPair = IsLeadByte932(x) && i + 1 < a.size(), yPair = IsLeadByte932(y) && i + 1 < b.size();
+    if (xPair != yPair) return false;
+    if (!xPair) {
+      if (FoldCharacter(x) != FoldCharacter(y)) return false;
+      continue;
+    }
+    ++i;
+    if (FoldCharacter(x << 8 | static_cast<unsigned char>(a[i])) != FoldCharacter(y << 8 | static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+// A folder's path with its closing backslash, of at most N - 1 bytes; empty
+// when it does not fit.
+template <std::size_t N>
+void StoreFolder(std::string_view folder, FixedText<N>& text) {
+  text.Clear();
+  if (folder.empty()) return;
+  if (!JoinPath(folder, std::string_view(), text)) text.Clear();
+}
+
+class TreeWalk {
+ public:
+  TreeWalk(FolderLister& lister, Span<WantedFile> wanted, const TreeWalkOptions& options)
+      : lister_(lister), wanted_(wanted), options_(options),
+        comparer_(options.comparer ? *options.comparer : defaultComparer_) {
+    StoreFolder(options.excludedFolder, excluded_);
+    excludedLength_ = excluded_.Length();
+    std::string_view names[kMaxWantedFiles];
+    for (std::size_t i = 0; i < wanted.size() && missingCount_ < kMaxWantedFiles; ++i) {
+      // A name with a folder or a drive in it, or none at all, can match no
+      // entry. The trail byte 0x5C of 表 or ソ is part of a character.
+      if (wanted[i].found || !IsPlainFileName(wanted[i].name.View())) continue;
+      missing_[missingCount_] = missingCount_;
+      owners_[missingCount_] = i;
+      lengths_[missingCount_] = wanted[i].name.Length();
+      names[missingCount_] = wanted[i].name.View();
+      ++missingCount_;
+    }
+    comparer_.SetWanted(Span<const std::string_view>(names, missingCount_));
+  }
+
+  void Run(std::string_view root) {
+    if (missingCount_ == 0) return;
+    StoreFolder(root, path_);
+    pathLength_ = path_.Length();
+    if (pathLength_) Walk();
+  }
+
+ private:
+  // False once nothing is missing: every level then stops at once.
+  bool Walk() {
+    const std::string_view folder(path_.CStr(), pathLength_);
+    if (options_.onFolder) options_.onFolder(folder);
+    const bool excluded = pathLength_ == excludedLength_ && comparer_.SamePath(folder, excluded_.View());
+    bool goOn = true;
+    lister_.ListFolder(folder, [&](const FolderEntry& entry) {
+      const std::size_t length = pathLength_;
+      const std::size_t nameLength = entry.name.size();
+      char* const end = path_.Data() + length;
+      if (entry.isFolder) {
+        if (IsFolderLink(entry)) return true;
+        // A file below needs at least one more byte after the backslash.
+        if (length + nameLength + 1 >= Text256::kCapacity) return true;
+        std::memcpy(end, entry.name.data(), nameLength);
+        end[nameLength] = '\\';
+        pathLength_ = length + nameLength + 1;
+        goOn = Walk();
+        pathLength_ = length;
+        return goOn;
+      }
+      if (excluded || length + nameLength > Text256::kCapacity) return true;
+      comparer_.SetEntry(entry.name);
+      bool copied = false;
+      for (std::size_t m = 0; m < missingCount_;) {
+        const std::size_t index = missing_[m];
+        if (lengths_[index] != nameLength || !comparer_.EntryIs(index)) {
+          ++m;
+          continue;
+        }
+        if (!copied) {
+          std::memcpy(end, entry.name.data(), nameLength);
+          copied = true;
+        }
+        WantedFile& file = wanted_[owners_[index]];
+        file.foundPath.Store(std::string_view(path_.CStr(), length + nameLength));
+        file.found = true;
+        missing_[m] = missing_[--missingCount_];
+      }
+      goOn = missingCount_ != 0;
+      return goOn;
+    });
+    return goOn;
+  }
+
+  FolderLister& lister_;
+  Span<WantedFile> wanted_;
+  const TreeWalkOptions& options_;
+  CodePage932Comparer defaultComparer_;
+  NameComparer& comparer_;
+  std::size_t missing_[kMaxWantedFiles];  // indexes of the comparer's wanted names still missing
+  std::size_t missingCount_ = 0;
+  std::size_t owners_[kMaxWantedFiles];   // the wanted file of each comparer name
+  std::size_t lengths_[kMaxWantedFiles];  // and its length
+  FixedText<Text256::Size() + 1> excluded_;  // with its backslash
+  std::size_t excludedLength_ = 0;
+  Text256 path_;  // the folder being walked, with its backslash; bytes past pathLength_ are scratch
+  std::size_t pathLength_ = 0;
+};
+
+}  // namespace
+
+bool IsFolderLink(const FolderEntry& entry) {
+  if (!entry.isFolder || !entry.isReparsePoint) return false;
+  return entry.reparseTag == kReparseTagMountPoint || entry.reparseTag == kReparseTagSymlink || entry.reparseTag == 0;
+}
+
+void CodePage932Comparer::SetWanted(Span<const std::string_view> names) {
+  count_ = names.size() < kMaxWantedFiles ? names.size() : kMaxWantedFiles;
+  for (std::size_t i = 0; i < count_; ++i) folded_[i].Store(names[i]);
+}
+
+bool CodePage932Comparer::EntryIs(std::size_t wanted) {
+  return wanted < count_ && SameFolded(entry_, folded_[wanted].View());
+}
+
+bool CodePage932Comparer::SamePath(std::string_view a, std::string_view b) { return SameFolded(a, b); }
+
+bool SameFileName(std::string_view a, std::string_view b) { return SameFolded(a, b); }
+
+void SearchTreeForFiles(FolderLister& lister, std::string_view root, Span<WantedFile> wanted,
+                        const TreeWalkOptions& options) {
+  TreeWalk(lister, wanted, options).Run(root);
+}
+
+void SearchDrivesForFiles(FolderLister& lister, FunctionRef<bool(std::string_view root)> isFixedDrive,
+                          Span<WantedFile> wanted, const TreeWalkOptions& options) {
+  for (char letter = 'a'; letter <= 'z'; ++letter) {
+    bool anyMissing = false;
+    for (const WantedFile& file : wanted) anyMissing = anyMissing || !file.found;
+    if (!anyMissing) return;
+    const char root[] = {letter, ':', '\\', 0};
+    if (isFixedDrive(root)) SearchTreeForFiles(lister, root, wanted, options);
+  }
+}
+
+}  // namespace applier

@@ -1,9 +1,0 @@
-// Tarvelmond.exe: takes no arguments and always ends with code 0.
-#include <windows.h>
-
-#include "applier/dialogs.h"
-
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  applier::RunApplier();
-  return 0;
-}

@@ -1,0 +1,51 @@
+// Everything one run of the applier holds, in one record: the state loop
+// owns it and hands it to each dialog as the dialog's creation parameter;
+// the dialog keeps it in its user data. A fresh record is all zero.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "applier/core/applier_tables.h"
+#include "applier/core/result_rows.h"
+#include "common/description_format.h"
+#include "common/fixed_text.h"
+
+namespace applier {
+
+struct ColumnDescriptor {
+  FixedText<20> header;
+  int width = 0;
+};
+
+// About 5 MB: held in static storage or on the heap, never on a stack.
+// The small values come first, the tables last.
+struct ApplierSession {
+  std::int32_t applierState = kStateFinish;
+  std::int32_t itemCount = 0;
+  std::int32_t chosenItem = 0;
+  int screenWidth = 0;
+  int screenHeight = 0;
+
+  // The results dialog's list; the search notice's last repaint.
+  HWND resultsList = nullptr;
+  DWORD lastProgress = 0;
+  bool progressShown = false;
+
+  Text256 startFolder;
+  Text256 searchText;                        // what the search notice paints
+  ColumnDescriptor columns[kResultColumns];  // of the results list
+
+  // Read once from the description at start, only read afterwards.
+  RawText rawText{};
+  TitleBlock titleBlock;
+  ExchangeTable exchangeTable;
+};
+
+// The session of a dialog procedure's dialog: taken from WM_INITDIALOG's
+// parameter into the dialog's user data, read from there afterwards; null
+// for the messages before WM_INITDIALOG.
+ApplierSession* SessionOfDialog(HWND dialog, UINT message, LPARAM lParam);
+
+}  // namespace applier

@@ -1,0 +1,9 @@
+// Tarvelmond.exe: takes no arguments and always ends with code 0.
+#include <windows.h>
+
+#include "applier/win32/dialogs.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  applier::RunApplier();
+  return 0;
+}

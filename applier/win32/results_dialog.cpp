@@ -1,0 +1,143 @@
+// Results, dialog 5: where each old file of the chosen item was found.
+// Row r of the list always stands for pair r.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "applier/win32/dialogs.h"
+#include "applier/core/result_rows.h"
+#include "applier/resources/resource_ids.h"
+#include "common/win32/list_view_cells.h"
+#include "common/win32/title_paint.h"
+
+namespace applier {
+
+namespace {
+
+void FillColumnDescriptors(ColumnDescriptor (&descriptors)[kResultColumns]) {
+  const struct {
+    const char* header;
+    int width;
+  } columns[kResultColumns] = {{"OldFileName", 350}, {"File Size", 70}, {"Date Time", 105}, {"NewFileName", 150}};
+  for (int c = 0; c < kResultColumns; ++c) {
+    descriptors[c].header.Store(columns[c].header);
+    descriptors[c].width = columns[c].width;
+  }
+}
+
+void InsertResultRow(HWND list, int row, const ResultRow& texts) {
+  InsertListViewRow(list, row, texts.path.View());
+  SetListViewItem(list, row, 1, texts.size.View());
+  SetListViewItem(list, row, 2, texts.time.View());
+  SetListViewItem(list, row, 3, texts.newName.View());
+}
+
+void PaintResultsTitle(HWND dialog, const ApplierSession& session) {
+  PaintPlacedTexts(dialog, {{session.titleBlock.title.View(), 3, 4}});
+}
+
+}  // namespace
+
+bool ReadFileStamp(const char* path, FileStamp& stamp) {
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA(path, &data);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  SYSTEMTIME time = {};
+  FileTimeToSystemTime(&data.ftLastWriteTime, &time);  // kept in UTC, as the file system has it
+  stamp.sizeLow = data.nFileSizeLow;
+  stamp.year = time.wYear, stamp.month = time.wMonth, stamp.day = time.wDay;
+  stamp.hour = time.wHour, stamp.minute = time.wMinute;
+  FindClose(find);
+  return true;
+}
+
+void CreateResultsList(HWND dialog, ApplierSession& session) {
+  FillColumnDescriptors(session.columns);
+  InitCommonControls();
+  HWND list = CreateWindowExA(WS_EX_CLIENTEDGE, "SysListView32", "", WS_CHILD | WS_VISIBLE | LVS_REPORT, 10, 45, 770,
+                              175, dialog, reinterpret_cast<HMENU>(IDC_RESULTS_LIST),
+                              reinterpret_cast<HINSTANCE>(GetWindowLongA(dialog, GWL_HINSTANCE)), nullptr);
+  session.resultsList = list;
+  const LRESULT extended = SendMessageA(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
+  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
+               extended | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  // The frame lies over the whole face: kept behind every control, the list
+  // made here included, so that painting it never covers them.
+  SetWindowPos(GetDlgItem(dialog, IDC_RESULTS_FACE_FRAME), HWND_BOTTOM, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  for (int c = 0; c < kResultColumns; ++c) {
+    ColumnDescriptor& descriptor = session.columns[c];
+    LVCOLUMNA column = {};
+    column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.fmt = c == 1 ? LVCFMT_RIGHT : LVCFMT_LEFT;
+    column.cx = descriptor.width;
+    column.pszText = descriptor.header.Data();
+    column.iSubItem = c;
+    SendMessageA(list, LVM_INSERTCOLUMNA, c, reinterpret_cast<LPARAM>(&column));
+  }
+}
+
+void SearchAndFillResults(HWND dialog, ApplierSession& session, int a) {
+  HWND notice = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SEARCH_NOTICE), dialog,
+                                   SearchNoticeProc, reinterpret_cast<LPARAM>(&session));
+  ShowWindow(notice, SW_SHOWNORMAL);
+
+  const ExchangeItem& item = session.exchangeTable.items[a < 0 || a >= kMaxItems ? 0 : a];
+  const int pairs = item.pairCount < 0 ? 0 : item.pairCount > kMaxPairs ? kMaxPairs : item.pairCount;
+  // One walk of each fixed drive for all the item's old names.
+  WantedFile wanted[kMaxPairs];
+  for (int i = 0; i < pairs; ++i) wanted[i].name = item.oldNames[i];
+  SearchFixedDrives(session, Span<WantedFile>(wanted, pairs), notice);
+
+  for (int i = 0; i < pairs; ++i) {
+    session.searchText = item.oldNames[i];
+    FileStamp stamp;
+    if (wanted[i].found && ReadFileStamp(wanted[i].foundPath.CStr(), stamp)) {
+      InsertResultRow(session.resultsList, i, MakeFoundRow(wanted[i].foundPath.View(), stamp, item.newNames[i].View()));
+      continue;
+    }
+    MessageBoxA(dialog, "転送先のファイルが見つかりませんでした。", "ファイル検索", MB_OK | MB_ICONWARNING);
+    InsertResultRow(session.resultsList, i, MakeNotFoundRow(item.newNames[i].View()));
+  }
+  EndDialog(notice, IDOK);
+}
+
+INT_PTR CALLBACK ResultsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  ApplierSession* session = SessionOfDialog(dialog, message, lParam);
+  if (!session) return FALSE;
+  switch (message) {
+    case WM_INITDIALOG:
+      CreateResultsList(dialog, *session);
+      SearchAndFillResults(dialog, *session, session->chosenItem);
+      return TRUE;
+    case WM_PAINT:
+      PaintResultsTitle(dialog, *session);
+      return TRUE;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDC_RESULTS_CANCEL:
+          session->applierState = kStateItemChoice;
+          DestroyWindow(dialog);
+          break;
+        case IDC_RESULTS_TRANSFER:
+          TransferFiles(dialog, *session, session->chosenItem);
+          session->applierState = kStateFinish;
+          DestroyWindow(dialog);
+          break;
+        case IDC_RESULTS_CORRECT:
+          CorrectPath(dialog, *session);
+          break;
+      }
+      return TRUE;
+    case WM_CLOSE:
+      session->applierState = kStateFinish;
+      DestroyWindow(dialog);
+      return TRUE;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace applier

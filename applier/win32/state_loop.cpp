@@ -1,0 +1,52 @@
+// Start to end of the applier: one dialog at a time, chosen by the state.
+#include "applier/core/description_reader.h"
+#include "applier/win32/dialogs.h"
+#include "applier/resources/resource_ids.h"
+
+namespace applier {
+
+void RunDialog(ApplierSession& session, int resource, DLGPROC procedure, int width) {
+  HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resource), nullptr, procedure,
+                                   reinterpret_cast<LPARAM>(&session));
+  if (!dialog) {
+    // Without its dialog the state would never change: end instead of looping.
+    session.applierState = kStateFinish;
+    return;
+  }
+  SetWindowPos(dialog, HWND_TOPMOST, (session.screenWidth - width) / 2, (session.screenHeight - 300) / 2, width,
+               300, SWP_NOSIZE);
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+void RunApplierSession(ApplierSession& session) {
+  GetCurrentDirectoryA(session.startFolder.Size(), session.startFolder.Data());
+  session.startFolder.Terminate();
+  ReadDescriptionFile(session.rawText, session.titleBlock, session.exchangeTable);
+  if (session.rawText[0] == 0) {
+    MessageBoxA(nullptr, "設定ファイルがありませんでの終了します。", "Tarvelmond", MB_OK);
+    return;
+  }
+  HDC screen = GetDC(nullptr);
+  session.screenWidth = GetDeviceCaps(screen, HORZRES);
+  session.screenHeight = GetDeviceCaps(screen, VERTRES);
+  ReleaseDC(nullptr, screen);
+
+  session.applierState = kStateItemChoice;
+  do {
+    if (session.applierState == kStateItemChoice) RunDialog(session, IDD_ITEM_CHOICE, ItemChoiceDialogProc, 350);
+    if (session.applierState == kStateResults) RunDialog(session, IDD_RESULTS, ResultsDialogProc, 800);
+  } while (session.applierState != kStateFinish);
+  RemoveExtractedFiles(session);
+}
+
+void RunApplier() {
+  // Zero at start like every table of the program, and too large for a stack.
+  static ApplierSession session;
+  RunApplierSession(session);
+}
+
+}  // namespace applier

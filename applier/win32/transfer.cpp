@@ -1,0 +1,68 @@
+// Path correction, the transfer of the new files and the clean-up of the
+// start folder. Every path is built from the start folder, never from the
+// current folder, which the file dialog may move.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include "applier/win32/dialogs.h"
+#include "applier/core/package_paths.h"
+#include "common/win32/list_view_cells.h"
+
+namespace applier {
+
+void CorrectPath(HWND dialog, const ApplierSession& session) {
+  HWND list = session.resultsList;
+  const int row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED));
+  if (row < 0) return;
+  Text256 file = ReadListViewCell(list, row, 0);  // the dialog starts from the row's path
+
+  OPENFILENAMEA open = {};
+  open.lStructSize = sizeof open;
+  open.hwndOwner = dialog;
+  open.lpstrFilter = "ALLFile(*.*)\0*.*\0";
+  open.nFilterIndex = 1;
+  open.lpstrFile = file.Data();
+  open.nMaxFile = file.Size();
+  open.lpstrTitle = "ファイル読み出し";
+  open.Flags = OFN_HIDEREADONLY;
+  if (!GetOpenFileNameA(&open)) return;
+  file.Terminate();
+
+  FileStamp stamp;
+  if (!ReadFileStamp(file.CStr(), stamp)) return;
+  FixedText<40> size, time;
+  FormatStamp(stamp, size, time);
+  SetListViewItemText(list, row, 0, file.View());
+  SetListViewItemText(list, row, 1, size.View());
+  SetListViewItemText(list, row, 2, time.View());
+}
+
+void TransferFiles(HWND dialog, const ApplierSession& session, int chosenItem) {
+  const ExchangeItem& item = session.exchangeTable.items[chosenItem < 0 || chosenItem >= kMaxItems ? 0 : chosenItem];
+  HWND list = session.resultsList;
+  const int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  bool failed = false;
+  for (int r = 0; r < rows; ++r) {
+    const Text256 target = ReadListViewCell(list, r, 0);
+    Text256 source;
+    // A new file is only ever taken from the start folder itself.
+    const bool copied = r < kMaxPairs && JoinStartFolder(session.startFolder.View(), item.newNames[r].View(), source) &&
+                        CopyOverOldFile(source.CStr(), target.CStr());
+    if (!copied) {
+      MessageBoxA(dialog, "ファイル転送に失敗しました", "ファイル転送", MB_OK | MB_ICONWARNING);
+      failed = true;
+    }
+  }
+  if (!failed) MessageBoxA(dialog, "ファイルコピーが正常に終了しました。", "交換作業", MB_OK | MB_ICONWARNING);
+}
+
+void RemoveExtractedFiles(const ApplierSession& session) {
+  // Only files directly in the start folder: a name with a folder in it
+  // would delete something outside the package.
+  ListExtractedFiles(session.exchangeTable, session.itemCount, session.startFolder.View(),
+                     [](const Text256& path) { DeleteFileA(path.CStr()); });
+}
+
+}  // namespace applier

@@ -1,0 +1,55 @@
+// The authoring tool's whole working state: title block, exchange table,
+// the three global texts, and the file list reached through FileListRows.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "common/description_format.h"
+#include "common/fixed_text.h"
+
+constexpr int kFileListColumns = 4;  // FileName, Folder, File Size, Date Time
+
+// The authoring record: name, then all 100 old names, then all 100 new names.
+struct ExchangeItem {
+  Text256 name;
+  std::array<Text256, kMaxPairs> oldNames;
+  std::array<Text256, kMaxPairs> newNames;
+};
+
+struct ExchangeTable {
+  std::array<ExchangeItem, kMaxItems> items;
+};
+
+struct AuthoringModel {
+  TitleBlock titleBlock;
+  ExchangeTable exchangeTable;
+  Text256 projectPath;
+  Text256 lastUsedFolder;
+  Text256 startFolder;
+};
+
+// The rows of the main file list. They live in the list view control; this
+// is the narrow view of it that the model's readers and writers use, so the
+// same code runs on the control and, in tests, on a plain vector.
+class FileListRows {
+ public:
+  virtual ~FileListRows() = default;
+  virtual int Count() const = 0;
+  virtual Text256 Cell(int row, int column) const = 0;
+  virtual void DeleteAll() = 0;
+  virtual void Insert(int row, std::string_view fileName) = 0;       // column 0
+  virtual void SetCell(int row, int column, std::string_view text) = 0;  // columns 1 to 3
+};
+
+// Used items end at the first empty name (CountNamedItems, shared with the
+// applier); used pairs at the first pair whose two names are both empty.
+// Every writer and reader goes through these.
+int CountUsedPairs(const ExchangeItem& item);
+bool IsPairEmpty(const ExchangeItem& item, int pair);
+
+// Empties rows, title block and every item; the three global texts stay.
+void ClearModel(AuthoringModel& model, FileListRows& rows);
+
+// True when there is a row, or item 0 has a name or a first old or new name.
+bool ModelHasContent(const AuthoringModel& model, const FileListRows& rows);

@@ -1,0 +1,14 @@
+// The edit menu's file list commands: add a file, add a folder's entries,
+// delete the selected rows.
+#pragma once
+
+#include <windows.h>
+
+#include "authoring/win32/main_window_parts.h"
+
+void AddFile(MainWindowParts parts);
+void AddFolder(MainWindowParts parts);
+void DeleteSelectedRows(MainWindowParts parts);
+
+// The folder dialog's callback: selects the folder passed as its data.
+int CALLBACK SelectInitialFolder(HWND dialog, UINT message, LPARAM lParam, LPARAM data);

@@ -1,0 +1,61 @@
+#include "authoring/win32/file_list_view.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "authoring/resources/resource_ids.h"
+#include "common/win32/list_view_cells.h"
+
+int ListViewRows::Count() const { return static_cast<int>(SendMessageA(list_, LVM_GETITEMCOUNT, 0, 0)); }
+
+Text256 ListViewRows::Cell(int row, int column) const { return ReadListViewCell(list_, row, column); }
+
+void ListViewRows::DeleteAll() { SendMessageA(list_, LVM_DELETEALLITEMS, 0, 0); }
+
+void ListViewRows::Insert(int row, std::string_view fileName) { InsertListViewRow(list_, row, fileName); }
+
+void ListViewRows::SetCell(int row, int column, std::string_view text) { SetListViewItem(list_, row, column, text); }
+
+void ListViewRows::Append(std::string_view name, std::string_view folder, std::string_view size,
+                          std::string_view time) {
+  const int row = Count();
+  Insert(row, name);
+  SetCell(row, 1, folder);
+  SetCell(row, 2, size);
+  SetCell(row, 3, time);
+}
+
+namespace {
+struct FileListColumn {
+  const char* header;
+  int width;
+  int format;
+};
+constexpr FileListColumn kColumns[kFileListColumns] = {
+    {"FileName", 180, LVCFMT_LEFT},
+    {"Folder", 200, LVCFMT_LEFT},
+    {"File Size", 80, LVCFMT_RIGHT},
+    {"Date Time", 120, LVCFMT_LEFT},
+};
+}  // namespace
+
+HWND CreateFileListControl(HWND parent) {
+  HWND list = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 600, 340,
+                              parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_FILE_LIST)),
+                              reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
+  const LRESULT styles = SendMessageA(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
+  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, styles | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+  SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
+  for (int i = 0; i < kFileListColumns; ++i) {
+    std::string header(kColumns[i].header);
+    LVCOLUMNA column{};
+    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+    column.fmt = kColumns[i].format;
+    column.cx = kColumns[i].width;
+    column.pszText = header.data();
+    column.iSubItem = i;
+    SendMessageA(list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
+  }
+  return list;
+}

@@ -1,0 +1,165 @@
+// The exchange item editor (dialog 3): the list of item names. Its rows are
+// a working copy that reaches the table at OK; each row carries the owner of
+// its pairs so that the pairs follow the name when rows above it go.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <memory>
+#include <vector>
+
+#include "authoring/core/item_store.h"
+#include "authoring/resources/resource_ids.h"
+#include "authoring/win32/dialogs.h"
+#include "authoring/win32/editor_list.h"
+#include "authoring/win32/modeless_dialogs.h"
+#include "authoring/win32/pair_editor.h"
+#include "authoring/win32/authoring_state.h"
+
+namespace {
+struct ItemEditor {
+  HWND list = nullptr;
+  std::vector<PairOwnerRef> owners;  // one per row, in row order
+};
+
+ItemEditor& EditorOf(HWND dialog) { return *reinterpret_cast<ItemEditor*>(GetWindowLongPtrA(dialog, DWLP_USER)); }
+
+void FillItemList(ItemEditor& editor) {
+  const ExchangeTable& table = g_model.exchangeTable;
+  const int named = CountNamedItems(table);
+  for (int place = 0; place < named; ++place) {
+    InsertListViewRow(editor.list, place, table.items[place].name.View());
+    editor.owners.push_back(g_pairOwners.Create(place));
+  }
+}
+
+void InitItemEditor(HWND dialog) {
+  auto* editor = new ItemEditor;
+  SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(editor));
+  RegisterModelessDialog(dialog);
+  editor->list = CreateEditorList(dialog, 350, 200);
+  InsertEditorColumn(editor->list, 0, "交換項目名", 344);
+  FillItemList(*editor);
+}
+
+void ReadItemName(HWND dialog) {
+  const int row = SelectedRow(EditorOf(dialog).list);
+  if (row < 0) return;
+  SetDlgItemTextA(dialog, IDC_ITEM_NAME, ReadListViewCell(EditorOf(dialog).list, row, 0).CStr());
+}
+
+void RewriteItemName(HWND dialog) {
+  const Text256 name = ReadControlText(dialog, IDC_ITEM_NAME);
+  if (name.Empty()) return;
+  HWND list = EditorOf(dialog).list;
+  const int row = SelectedRow(list);
+  if (row < 0) return;
+  SetListViewItemText(list, row, 0, name.View());  // the row keeps its pairs under the new name
+  UnmarkRow(list, row);
+}
+
+void AddItemName(HWND dialog) {
+  const Text256 name = ReadControlText(dialog, IDC_ITEM_NAME);
+  if (name.Empty()) return;
+  ItemEditor& editor = EditorOf(dialog);
+  const int count = CountRows(editor.list);
+  if (count >= kMaxItems) {
+    MessageBoxA(dialog, "交換項目は100個までです。", "交換項目の編集", MB_OK | MB_ICONWARNING);
+    return;
+  }
+  InsertListViewRow(editor.list, count, name.View());
+  editor.owners.push_back(g_pairOwners.Create(kNotStored));
+}
+
+void DeleteItemName(HWND dialog) {
+  ItemEditor& editor = EditorOf(dialog);
+  const int row = SelectedRow(editor.list);
+  if (row < 0) return;
+  DeleteRow(editor.list, row);
+  DropUnstoredOwner(*editor.owners[row]);
+  editor.owners.erase(editor.owners.begin() + row);
+}
+
+void OpenPairsOfSelectedItem(HWND dialog) {
+  ItemEditor& editor = EditorOf(dialog);
+  const int row = SelectedRow(editor.list);
+  if (row < 0) return;
+  OpenPairEditor(dialog, editor.owners[row]);
+}
+
+void StoreItemNames(HWND dialog) {
+  ItemEditor& editor = EditorOf(dialog);
+  std::vector<Text256> names;
+  const int count = CountRows(editor.list);
+  for (int row = 0; row < count && row < kMaxItems; ++row) names.push_back(ReadListViewCell(editor.list, row, 0));
+  StoreItems(g_model.exchangeTable, g_pairOwners, names, editor.owners);
+}
+
+// A file exchange editor outlives the item editor that opened it: hand it to
+// this editor's owner first, or DestroyWindow would take it along.
+BOOL CALLBACK HandOverOwnedWindow(HWND window, LPARAM closing) {
+  HWND dialog = reinterpret_cast<HWND>(closing);
+  if (GetWindow(window, GW_OWNER) == dialog)
+    SetWindowLongPtrA(window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(GetWindow(dialog, GW_OWNER)));
+  return TRUE;
+}
+
+// DestroyWindow, not EndDialog: a modeless dialog ended with EndDialog only
+// hides, and would stay behind with its rows.
+void CloseItemEditor(HWND dialog) {
+  EnumThreadWindows(GetCurrentThreadId(), HandOverOwnedWindow, reinterpret_cast<LPARAM>(dialog));
+  DestroyWindow(dialog);
+}
+
+void FreeItemEditor(HWND dialog) {
+  UnregisterModelessDialog(dialog);
+  auto* editor = reinterpret_cast<ItemEditor*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  if (!editor) return;
+  for (const PairOwnerRef& owner : editor->owners) DropUnstoredOwner(*owner);
+  delete editor;
+  SetWindowLongPtrA(dialog, DWLP_USER, 0);
+}
+
+void RunItemEditorCommand(HWND dialog, WORD command) {
+  switch (command) {
+    case IDC_ITEM_READ: ReadItemName(dialog); break;
+    case IDC_ITEM_REWRITE: RewriteItemName(dialog); break;
+    case IDC_ITEM_ADD: AddItemName(dialog); break;
+    case IDC_ITEM_DELETE: DeleteItemName(dialog); break;
+    case IDC_ITEM_FILES: OpenPairsOfSelectedItem(dialog); break;
+    case IDC_DIALOG_OK:
+      StoreItemNames(dialog);
+      CloseItemEditor(dialog);
+      break;
+    case IDC_ITEM_CANCEL:
+    case IDCANCEL:  // Esc
+      CloseItemEditor(dialog);
+      break;
+  }
+}
+
+INT_PTR CALLBACK ItemEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      InitItemEditor(dialog);
+      return TRUE;
+    case WM_NOTIFY:
+      MarkRowsOnListClick(*reinterpret_cast<const NMHDR*>(lParam));
+      return TRUE;
+    case WM_COMMAND:
+      RunItemEditorCommand(dialog, LOWORD(wParam));
+      return TRUE;
+    case WM_CLOSE:
+      CloseItemEditor(dialog);
+      return TRUE;
+    case WM_DESTROY:
+      FreeItemEditor(dialog);
+      return TRUE;
+  }
+  return FALSE;
+}
+}  // namespace
+
+void OpenItemEditor(HWND owner) {
+  HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ITEM_EDITOR), owner, ItemEditorProc, 0);
+  ShowWindow(dialog, SW_SHOWNORMAL);
+}

@@ -1,0 +1,32 @@
+#include "authoring/win32/main_commands.h"
+
+#include "authoring/resources/resource_ids.h"
+#include "authoring/win32/build_commands.h"
+#include "authoring/win32/dialogs.h"
+#include "authoring/win32/file_list_commands.h"
+#include "authoring/win32/help_page.h"
+#include "authoring/win32/project_commands.h"
+
+bool RunMainCommand(MainWindowParts parts, WORD command) {
+  HWND window = parts.window;
+  switch (command) {
+    case IDM_NEW_PROJECT: return NewProject(parts);
+    case IDM_OPEN_PROJECT: return OpenProject(parts);
+    case IDM_SAVE_PROJECT: return SaveProject(parts);
+    case IDM_SAVE_PROJECT_AS: return SaveProjectAs(parts);
+    case IDM_EXIT: RunExitSequence(parts); break;
+    case IDM_ADD_FILE: AddFile(parts); break;
+    case IDM_ADD_FOLDER: AddFolder(parts); break;
+    case IDM_DELETE_FILES: DeleteSelectedRows(parts); break;
+    case IDM_EDIT_EXCHANGE: OpenItemEditor(window); break;
+    case IDM_EDIT_TITLE: OpenTitleEditor(window); break;
+    case IDM_BUILD_ALL: BuildAll(window); break;
+    case IDM_BUILD_TEXT: BuildText(window); break;
+    case IDM_BUILD_ARCHIVE: BuildArchive(window); break;
+    case IDM_BUILD_SELF_EXTRACT: BuildSelfExtractingArchive(window); break;
+    case IDM_HELP: OpenHelpPage(window); break;
+    case IDM_ABOUT: OpenAboutBox(window); break;
+    default: break;
+  }
+  return false;
+}

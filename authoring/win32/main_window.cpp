@@ -1,0 +1,115 @@
+#include "authoring/win32/main_window.h"
+
+#include <commctrl.h>
+
+#include "authoring/win32/project_storage.h"
+#include "authoring/resources/resource_ids.h"
+#include "authoring/win32/file_list_view.h"
+#include "authoring/win32/main_commands.h"
+#include "authoring/win32/modeless_dialogs.h"
+#include "authoring/win32/project_commands.h"
+#include "authoring/win32/authoring_state.h"
+
+namespace {
+HWND g_mainWindow;
+HWND g_fileList;
+HWND g_statusBar;
+
+MainWindowParts Parts() { return {g_mainWindow, g_fileList, g_statusBar}; }
+
+void CreateStatusBar(HWND window) {
+  g_statusBar = CreateStatusWindowA(WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP | CCS_BOTTOM, "", window, IDC_STATUS_BAR);
+  int rightEdges[1] = {-1};
+  SendMessageA(g_statusBar, SB_SETPARTS, 1, reinterpret_cast<LPARAM>(rightEdges));
+}
+
+// The order matters: the folder memory names the project, the project needs
+// the list, and the status bar only gets the path at the first paint.
+void CreateMainWindowContents(HWND window) {
+  g_mainWindow = window;
+  LoadFolderMemory();
+  InitCommonControls();
+  g_fileList = CreateFileListControl(window);
+  if (!g_model.projectPath.Empty()) {
+    ListViewRows rows(g_fileList);
+    ReadProjectFile(window, rows, g_model.projectPath.Str());
+  }
+  CreateStatusBar(window);
+}
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      CreateMainWindowContents(window);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      BeginPaint(window, &paint);
+      ShowProjectPath(g_statusBar);
+      EndPaint(window, &paint);
+      return 0;
+    }
+    case WM_ACTIVATE:
+      return 0;
+    case WM_CLOSE:
+      RunExitSequence(Parts());
+      return 0;
+    case WM_DESTROY:
+      g_mainWindow = g_fileList = g_statusBar = nullptr;
+      PostQuitMessage(0);
+      return 0;
+    case WM_COMMAND:
+      if (RunMainCommand(Parts(), LOWORD(wParam))) ShowProjectPath(g_statusBar);
+      return 0;
+    default:
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+}  // namespace
+
+bool RegisterMainWindowClass(HINSTANCE instance) {
+  WNDCLASSA windowClass{};
+  windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_BYTEALIGNCLIENT;
+  windowClass.lpfnWndProc = MainWindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_MAIN_ICON));
+  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  windowClass.lpszMenuName = MAKEINTRESOURCEA(IDR_MAIN_MENU);
+  windowClass.lpszClassName = kMainWindowClass;
+  return RegisterClassA(&windowClass) != 0;
+}
+
+HWND CreateMainWindow(HINSTANCE instance) {
+  HDC screen = GetDC(nullptr);
+  const int left = (GetDeviceCaps(screen, HORZRES) - kMainWindowWidth) / 2;
+  const int top = (GetDeviceCaps(screen, VERTRES) - kMainWindowHeight) / 2;
+  ReleaseDC(nullptr, screen);
+  return CreateWindowExA(0, kMainWindowClass, kMainWindowTitle, WS_CAPTION | WS_SYSMENU, left, top,
+                         kMainWindowWidth, kMainWindowHeight, nullptr, nullptr, instance, nullptr);
+}
+
+int RunMessageLoop() {
+  MSG message;
+  for (;;) {
+    if (!PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+      WaitMessage();
+      continue;
+    }
+    if (GetMessageA(&message, nullptr, 0, 0) <= 0) return static_cast<int>(message.wParam);
+    // Tab and Esc reach the modeless editors only through IsDialogMessageA.
+    if (RouteToModelessDialog(message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+HWND MainWindow() { return g_mainWindow; }
+HWND FileListControl() { return g_fileList; }
+HWND StatusBarControl() { return g_statusBar; }
+
+void ShowProjectPath(HWND statusBar) {
+  if (!statusBar) return;  // not yet made while the last project is read
+  // The whole path: the status bar has room for every byte of it.
+  SendMessageA(statusBar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(g_model.projectPath.CStr()));
+}

@@ -1,0 +1,11 @@
+// The main window's parts, handed by value to the commands that work on
+// them, so that no command has to reach back into the window.
+#pragma once
+
+#include <windows.h>
+
+struct MainWindowParts {
+  HWND window = nullptr;     // the owner of every box and dialog a command shows
+  HWND list = nullptr;       // the file list, control 300
+  HWND statusBar = nullptr;  // the project path, shown by the window itself
+};

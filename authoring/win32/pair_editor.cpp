@@ -1,0 +1,158 @@
+// The file exchange editor (dialog 4): the pairs (old file name, new file
+// name) of one item, a working copy that reaches the table at OK.
+#include "authoring/win32/pair_editor.h"
+
+#include <commctrl.h>
+
+#include <memory>
+
+#include "authoring/resources/resource_ids.h"
+#include "authoring/win32/editor_list.h"
+#include "authoring/win32/file_list_view.h"
+#include "authoring/win32/main_window.h"
+#include "authoring/win32/modeless_dialogs.h"
+#include "authoring/win32/authoring_state.h"
+
+namespace {
+struct PairEditor {
+  HWND list = nullptr;
+  PairOwnerRef owner;  // fixed for the life of the editor; follows the item's name
+};
+
+PairEditor& EditorOf(HWND dialog) { return *reinterpret_cast<PairEditor*>(GetWindowLongPtrA(dialog, DWLP_USER)); }
+
+void FillPairList(PairEditor& editor) {
+  auto pairs = std::make_unique<PairList>();
+  LoadOwnedPairs(g_model.exchangeTable, *editor.owner, *pairs);
+  for (int pair = 0; pair < kMaxPairs && !(pairs->oldNames[pair].Empty() && pairs->newNames[pair].Empty()); ++pair) {
+    InsertListViewRow(editor.list, pair, pairs->oldNames[pair].View());
+    SetListViewItem(editor.list, pair, 1, pairs->newNames[pair].View());
+  }
+}
+
+// Offered once: files listed later show up in the next editor opened.
+void FillNewNameChoices(HWND dialog) {
+  HWND combo = GetDlgItem(dialog, IDC_PAIR_NEW_NAME);
+  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  SendMessageA(combo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+  ListViewRows files(FileListControl());
+  const int count = FileListControl() ? files.Count() : 0;
+  for (int row = 0; row < count; ++row)
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(files.Cell(row, 0).CStr()));
+}
+
+void InitPairEditor(HWND dialog, const PairOwnerRef& owner) {
+  auto* editor = new PairEditor;
+  editor->owner = owner;
+  SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(editor));
+  RegisterModelessDialog(dialog);
+  editor->list = CreateEditorList(dialog, 450, 230);
+  InsertEditorColumn(editor->list, 0, "旧ファイル名", 220);
+  InsertEditorColumn(editor->list, 1, "新ファイル名", 220);
+  FillPairList(*editor);
+  FillNewNameChoices(dialog);
+}
+
+void ReadPair(HWND dialog) {
+  HWND list = EditorOf(dialog).list;
+  const int row = SelectedRow(list);
+  if (row < 0) return;
+  SetDlgItemTextA(dialog, IDC_PAIR_OLD_NAME, ReadListViewCell(list, row, 0).CStr());
+  SetDlgItemTextA(dialog, IDC_PAIR_NEW_NAME, ReadListViewCell(list, row, 1).CStr());
+}
+
+void RewritePair(HWND dialog) {
+  HWND list = EditorOf(dialog).list;
+  const int row = SelectedRow(list);
+  if (row < 0) return;
+  const Text256 oldName = ReadControlText(dialog, IDC_PAIR_OLD_NAME);
+  if (oldName.Empty()) return;
+  SetListViewItemText(list, row, 0, oldName.View());
+  const Text256 newName = ReadControlText(dialog, IDC_PAIR_NEW_NAME);
+  if (newName.Empty()) return;  // the new name stays, and so does the selection
+  SetListViewItemText(list, row, 1, newName.View());
+  UnmarkRow(list, row);
+}
+
+void AddPair(HWND dialog) {
+  const Text256 oldName = ReadControlText(dialog, IDC_PAIR_OLD_NAME);
+  if (oldName.Empty()) return;
+  HWND list = EditorOf(dialog).list;
+  const int count = CountRows(list);
+  if (count >= kMaxPairs) {
+    MessageBoxA(dialog, "ファイル交換は100組までです。", "ファイル交換の編集", MB_OK | MB_ICONWARNING);
+    return;
+  }
+  InsertListViewRow(list, count, oldName.View());
+  const Text256 newName = ReadControlText(dialog, IDC_PAIR_NEW_NAME);  // any typed text, listed or not
+  if (!newName.Empty()) SetListViewItem(list, count, 1, newName.View());
+}
+
+void DeletePair(HWND dialog) {
+  HWND list = EditorOf(dialog).list;
+  const int row = SelectedRow(list);
+  if (row >= 0) DeleteRow(list, row);
+}
+
+void StorePairs(HWND dialog) {
+  PairEditor& editor = EditorOf(dialog);
+  auto pairs = std::make_unique<PairList>();  // zero-filled: places past the rows end up empty
+  const int count = CountRows(editor.list);
+  for (int row = 0; row < count && row < kMaxPairs; ++row) {
+    pairs->oldNames[row] = ReadListViewCell(editor.list, row, 0);
+    pairs->newNames[row] = ReadListViewCell(editor.list, row, 1);
+  }
+  StoreOwnedPairs(g_model.exchangeTable, *editor.owner, *pairs);
+}
+
+void FreePairEditor(HWND dialog) {
+  UnregisterModelessDialog(dialog);
+  delete reinterpret_cast<PairEditor*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  SetWindowLongPtrA(dialog, DWLP_USER, 0);
+}
+
+// DestroyWindow, not EndDialog: a modeless dialog ended with EndDialog only hides.
+void RunPairEditorCommand(HWND dialog, WORD command) {
+  switch (command) {
+    case IDC_PAIR_READ: ReadPair(dialog); break;
+    case IDC_PAIR_REWRITE: RewritePair(dialog); break;
+    case IDC_PAIR_ADD: AddPair(dialog); break;
+    case IDC_PAIR_DELETE: DeletePair(dialog); break;
+    case IDC_DIALOG_OK:
+      StorePairs(dialog);
+      DestroyWindow(dialog);
+      break;
+    case IDC_PAIR_CANCEL:
+    case IDCANCEL:  // Esc
+      DestroyWindow(dialog);
+      break;
+  }
+}
+
+INT_PTR CALLBACK PairEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      InitPairEditor(dialog, *reinterpret_cast<const PairOwnerRef*>(lParam));
+      return TRUE;
+    case WM_NOTIFY:
+      MarkRowsOnListClick(*reinterpret_cast<const NMHDR*>(lParam));
+      return TRUE;
+    case WM_COMMAND:
+      RunPairEditorCommand(dialog, LOWORD(wParam));
+      return TRUE;
+    case WM_CLOSE:
+      DestroyWindow(dialog);
+      return TRUE;
+    case WM_DESTROY:
+      FreePairEditor(dialog);
+      return TRUE;
+  }
+  return FALSE;
+}
+}  // namespace
+
+void OpenPairEditor(HWND itemEditor, const PairOwnerRef& pairOwner) {
+  HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_PAIR_EDITOR), itemEditor,
+                                   PairEditorProc, reinterpret_cast<LPARAM>(&pairOwner));
+  ShowWindow(dialog, SW_SHOWNORMAL);
+}

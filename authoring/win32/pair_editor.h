@@ -1,0 +1,10 @@
+// The file exchange editor (dialog 4): the pairs of one exchange item.
+#pragma once
+
+#include <windows.h>
+
+#include "authoring/core/item_store.h"
+
+// Opens a further editor, owned by the item editor, on the pairs that the
+// row's owner holds; its OK stores them wherever that name then stands.
+void OpenPairEditor(HWND itemEditor, const PairOwnerRef& pairOwner);

@@ -1,0 +1,97 @@
+#include "authoring/win32/project_commands.h"
+
+#include <cderr.h>
+#include <commdlg.h>
+
+#include <string>
+
+#include "authoring/core/project_file.h"
+#include "authoring/win32/project_storage.h"
+#include "authoring/win32/file_list_view.h"
+#include "authoring/win32/authoring_state.h"
+
+namespace {
+constexpr char kProjectFilter[] = "無題(*.ini)\0*.ini\0ALLFile(*.*)\0*.*\0";
+
+// No initial folder and no OFN_NOCHANGEDIR: the chosen file's folder becomes
+// current, and files named without a folder are written there.
+OPENFILENAMEA ProjectDialog(HWND owner, Text256& file, const char* title) {
+  OPENFILENAMEA dialog{};
+  dialog.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = kProjectFilter;
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = file.Data();
+  dialog.nMaxFile = Text256::Size();
+  dialog.lpstrTitle = title;
+  dialog.Flags = OFN_HIDEREADONLY;
+  return dialog;
+}
+
+// False when cancelled. A path longer than the buffer is refused with the
+// file error rather than taken as a cancel.
+bool ChooseProjectFile(OPENFILENAMEA& dialog, BOOL(WINAPI* show)(OPENFILENAMEA*), Text256& chosen) {
+  if (!show(&dialog)) {
+    if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) ShowFileOpenError(dialog.hwndOwner);
+    return false;
+  }
+  chosen.Terminate();
+  return true;
+}
+}  // namespace
+
+bool NewProject(MainWindowParts parts) {
+  ListViewRows rows(parts.list);
+  ClearModel(g_model, rows);
+  g_model.projectPath.Clear();
+  return true;
+}
+
+bool OpenProject(MainWindowParts parts) {
+  Text256 chosen;
+  OPENFILENAMEA dialog = ProjectDialog(parts.window, chosen, "タイマーデーターの読込");
+  if (!ChooseProjectFile(dialog, GetOpenFileNameA, chosen)) return false;
+  // The path becomes the project's only once it was read: a later save
+  // must not write this model over a file that failed to open.
+  ListViewRows rows(parts.list);
+  return ReadProjectFile(parts.window, rows, chosen.Str());
+}
+
+bool SaveProject(MainWindowParts parts) {
+  ListViewRows rows(parts.list);
+  return WriteProjectFile(parts.window, rows);
+}
+
+bool SaveProjectAs(MainWindowParts parts) {
+  Text256 chosen;
+  OPENFILENAMEA dialog = ProjectDialog(parts.window, chosen, "タイマーデーターの書込");
+  if (!ChooseProjectFile(dialog, GetSaveFileNameA, chosen)) return false;
+  const std::string path = ProjectPathWithIniExtension(chosen.View());
+  if (path.empty()) {
+    // No room for ".ini": a cut path would name some other file.
+    ShowFileOpenError(parts.window);
+    return false;
+  }
+  g_model.projectPath.Store(path);
+  return SaveProject(parts);
+}
+
+void RunExitSequence(MainWindowParts parts) {
+  ListViewRows rows(parts.list);
+  if (ModelHasContent(g_model, rows)) {
+    const bool pathEmpty = g_model.projectPath.Empty();
+    switch (MessageBoxA(parts.window, "ファイルを保存しますか？", "終了", MB_YESNOCANCEL)) {
+      case IDYES:
+        // Work that was not saved is not thrown away: the author stays in
+        // the tool and can save elsewhere.
+        if (!(pathEmpty ? SaveProjectAs(parts) : SaveProject(parts))) return;
+        break;
+      case IDNO:
+        break;
+      default:
+        return;
+    }
+  }
+  SaveFolderMemory();
+  DestroyWindow(parts.window);
+}

@@ -1,0 +1,29 @@
+// The Win32 side of the model's files: the project file and the
+// folder-memory file, with the message boxes the author sees.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "authoring/core/exchange_model.h"
+
+// "ﾌｧｲﾙが開けません" / "ﾌｧｲﾙｴﾗｰ", warning icon: a text file could not be opened.
+void ShowFileOpenError(HWND owner);
+
+// Writes g_model and the rows to g_model.projectPath. On failure shows the
+// file error, leaves any existing file as it was and returns false.
+bool WriteProjectFile(HWND owner, const FileListRows& rows);
+
+// Replaces g_model and the rows by the file at path, which then becomes the
+// project path. On failure shows the file error, changes nothing (the
+// project path included) and returns false.
+bool ReadProjectFile(HWND owner, FileListRows& rows, const std::string& path);
+
+// Records the start folder and restores the last-used folder and the
+// project path from "SetTarvelmond.qsv" in it.
+void LoadFolderMemory();
+
+// Makes the start folder current again and writes "SetTarvelmond.qsv";
+// a failure is silent.
+void SaveFolderMemory();

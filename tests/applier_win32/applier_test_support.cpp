@@ -1,0 +1,117 @@
+#include "applier_test_support.h"
+
+#include "applier/core/description_reader.h"
+#include "applier/resources/resource_ids.h"
+#include "applier/win32/dialogs.h"
+#include "common/path_text.h"
+#include "tests/harness/harness.h"
+
+using namespace applier;
+
+namespace applier_test {
+
+std::unique_ptr<ApplierSession> MakeSession(const std::string& description, const std::string& startFolder) {
+  auto session = std::make_unique<ApplierSession>();
+  session->applierState = kStateItemChoice;
+  session->startFolder.Store(startFolder);
+  LoadRawText(description, session->rawText);
+  ParseDescriptionText(session->rawText, session->titleBlock, session->exchangeTable);
+  return session;
+}
+
+HWND OpenDialog(int resource, DLGPROC procedure, ApplierSession& session) {
+  return CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resource), nullptr, procedure,
+                            reinterpret_cast<LPARAM>(&session));
+}
+
+void DrainQuitMessage() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+}
+
+std::string Unique(const std::string& stem) {
+  return "tvm_" + stem + "_" + std::to_string(GetCurrentProcessId()) + ".dll";
+}
+
+void ResultsDialogTest::TearDown() {
+  if (dialog_ && IsWindow(dialog_)) DestroyWindow(dialog_);
+  DrainQuitMessage();
+}
+
+void ResultsDialogTest::Load(const std::string& description) {
+  session_ = MakeSession(description, start_.Path());
+}
+
+void ResultsDialogTest::Open() {
+  dialog_ = OpenDialog(IDD_RESULTS, ResultsDialogProc, *session_);
+  ASSERT_TRUE(dialog_);
+}
+
+std::string TarvelmondExePath() {
+  char self[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  std::string path = self;
+  // <build>\tests\applier\applier_tests.exe -> <build>\bin\Tarvelmond.exe
+  for (int up = 0; up < 3; ++up) path = std::string(FolderOfPath(path));
+  return path + "\\bin\\Tarvelmond.exe";
+}
+
+ApplierProcess::ApplierProcess(const std::string& exe, const std::string& folder) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  std::string commandLine = "\"" + exe + "\"";
+  CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                 &process_);
+}
+
+ApplierProcess::~ApplierProcess() {
+  if (!process_.hProcess) return;
+  if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 99);
+  CloseHandle(process_.hThread);
+  CloseHandle(process_.hProcess);
+}
+
+
+HWND ApplierProcess::WaitForWindow(const char* caption, const char* className) {
+  if (!process_.hProcess) return nullptr;
+  for (int waited = 0; waited < 60000; waited += 50) {
+    if (HWND found = harness::FindWindowOfProcess(process_.dwProcessId, className, caption)) {
+      // Let the window finish its start before it is driven.
+      DWORD_PTR ignored = 0;
+      SendMessageTimeoutA(found, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+      return found;
+    }
+    if (WaitForSingleObject(process_.hProcess, 50) != WAIT_TIMEOUT) return nullptr;
+  }
+  return nullptr;
+}
+
+std::string ApplierProcess::AnswerMessageBox(const char* caption) {
+  HWND box = WaitForWindow(caption, "#32770");
+  if (!box) return "<no box>";
+  char text[1024] = {};
+  GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+  PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+  // Wait until that box is gone, so that the next wait does not find it again.
+  for (int waited = 0; IsWindow(box) && IsWindowVisible(box) && waited < 10000; waited += 20) Sleep(20);
+  return text;
+}
+
+void ApplierProcess::PostCommand(HWND window, int id) {
+  PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
+}
+
+bool ApplierProcess::WaitUntilGone(HWND window) {
+  for (int waited = 0; IsWindow(window) && waited < 60000; waited += 20) Sleep(20);
+  return !IsWindow(window);
+}
+
+int ApplierProcess::WaitForExit() {
+  if (!process_.hProcess || WaitForSingleObject(process_.hProcess, 60000) != WAIT_OBJECT_0) return -1;
+  DWORD code = 0;
+  GetExitCodeProcess(process_.hProcess, &code);
+  return static_cast<int>(code);
+}
+
+}  // namespace applier_test

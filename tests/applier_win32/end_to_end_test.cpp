@@ -1,0 +1,163 @@
+// The real Tarvelmond.exe, started in a prepared start folder and driven
+// through its windows from this process.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "applier/resources/resource_ids.h"
+#include "applier_test_support.h"
+
+using namespace applier_test;
+
+namespace {
+
+// The package as extracted: the program, the description and the new files.
+void ExtractPackage(const std::string& folder, const std::string& description,
+                    const std::vector<std::string>& newFiles) {
+  ASSERT_TRUE(CopyFileA(TarvelmondExePath().c_str(), (folder + "\\Tarvelmond.exe").c_str(), FALSE))
+      << TarvelmondExePath();
+  if (!description.empty()) WriteText(folder + "\\Tarvelmond.txt", description);
+  for (const auto& name : newFiles) WriteText(folder + "\\" + name, "new " + name);
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(data.cFileName);
+  } while (FindNextFileA(find, &data));
+  FindClose(find);
+  return names;
+}
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  std::string Description() {
+    return "TIT=Package\r\nCM1=c1\r\nCM2=c2\r\nCRA=maker\r\n"
+           "NAM=A\r\nMOT=" + oldOne_ + "\r\nNEW=x.dll\r\nFEND\r\nMOT=" + oldTwo_ + "\r\nNEW=y.dll\r\nFEND\r\nNEND\r\n"
+           "NAM=B\r\nMOT=" + oldOne_ + "\r\nNEW=z.dll\r\nFEND\r\nNEND\r\n";
+  }
+  void PlaceOldFiles() {
+    WriteText(onD_.File("app\\" + oldOne_), "old");
+    WriteText(onD_.File("app\\" + oldTwo_), "old");
+  }
+  // Item choice, then the results dialog of item A.
+  HWND ChooseFirstItem(ApplierProcess& applier) {
+    HWND choice = applier.WaitForWindow("Tarvelmond Dialog");
+    EXPECT_TRUE(choice && GetDlgItem(choice, IDC_ITEM_COMBO));
+    if (!choice) return nullptr;
+    applier.PostCommand(choice, IDC_ITEM_APPLY);
+    EXPECT_TRUE(applier.WaitUntilGone(choice));
+    HWND results = applier.WaitForWindow("Tarvelmond Dialog");
+    EXPECT_TRUE(results && GetDlgItem(results, IDC_RESULTS_CORRECT));
+    return results;
+  }
+
+  DriveFolder start_{"c:\\"};
+  DriveFolder onD_{"d:\\"};
+  const std::string oldOne_ = Unique("e2e1"), oldTwo_ = Unique("e2e2");
+};
+
+}  // namespace
+
+TEST_F(EndToEnd, WithoutADescriptionOnlyTheBoxIsShown) {
+  ExtractPackage(start_.Path(), "", {"x.dll"});
+  ApplierProcess applier(TarvelmondExePath(), start_.Path());
+  EXPECT_EQ(applier.AnswerMessageBox("Tarvelmond"), "設定ファイルがありませんでの終了します。");
+  EXPECT_EQ(applier.WaitForExit(), 0);
+  EXPECT_TRUE(FileExists(start_.File("x.dll")));
+  EXPECT_TRUE(FileExists(start_.File("Tarvelmond.exe")));
+}
+
+TEST_F(EndToEnd, TransfersTheChosenItemAndCleansUp) {
+  PlaceOldFiles();
+  ExtractPackage(start_.Path(), Description(), {"x.dll", "y.dll", "z.dll"});
+  ApplierProcess applier(start_.File("Tarvelmond.exe"), start_.Path());
+  HWND results = ChooseFirstItem(applier);
+  ASSERT_TRUE(results);
+  applier.PostCommand(results, IDC_RESULTS_TRANSFER);
+  EXPECT_EQ(applier.AnswerMessageBox("交換作業"), "ファイルコピーが正常に終了しました。");
+  EXPECT_EQ(applier.WaitForExit(), 0);
+  EXPECT_EQ(ReadText(onD_.File("app\\" + oldOne_)), "new x.dll");
+  EXPECT_EQ(ReadText(onD_.File("app\\" + oldTwo_)), "new y.dll");
+  // Every item's new files and the description are gone; the program stays.
+  EXPECT_EQ(FilesIn(start_.Path()), std::vector<std::string>{"Tarvelmond.exe"});
+}
+
+TEST_F(EndToEnd, AFailedRowStillEndsWithTheCleanUp) {
+  WriteText(onD_.File("app\\" + oldOne_), "old");  // the second old file exists nowhere
+  ExtractPackage(start_.Path(), Description(), {"x.dll", "y.dll", "z.dll"});
+  ApplierProcess applier(start_.File("Tarvelmond.exe"), start_.Path());
+  HWND choice = applier.WaitForWindow("Tarvelmond Dialog");
+  ASSERT_TRUE(choice);
+  applier.PostCommand(choice, IDC_ITEM_APPLY);
+  EXPECT_EQ(applier.AnswerMessageBox("ファイル検索"), "転送先のファイルが見つかりませんでした。");
+  HWND results = applier.WaitForWindow("Tarvelmond Dialog");
+  ASSERT_TRUE(results);
+  applier.PostCommand(results, IDC_RESULTS_TRANSFER);
+  EXPECT_EQ(applier.AnswerMessageBox("ファイル転送"), "ファイル転送に失敗しました");
+  // No success box follows: the applier ends on its own.
+  EXPECT_EQ(applier.WaitForExit(), 0);
+  EXPECT_EQ(ReadText(onD_.File("app\\" + oldOne_)), "new x.dll");
+  EXPECT_EQ(FilesIn(start_.Path()), std::vector<std::string>{"Tarvelmond.exe"});
+}
+
+TEST_F(EndToEnd, CancelThenQuitCopiesNothingAndCleansUp) {
+  PlaceOldFiles();
+  ExtractPackage(start_.Path(), Description(), {"x.dll", "y.dll", "z.dll"});
+  ApplierProcess applier(start_.File("Tarvelmond.exe"), start_.Path());
+  HWND results = ChooseFirstItem(applier);
+  ASSERT_TRUE(results);
+  applier.PostCommand(results, IDC_RESULTS_CANCEL);
+  ASSERT_TRUE(applier.WaitUntilGone(results));
+  HWND choice = applier.WaitForWindow("Tarvelmond Dialog");
+  ASSERT_TRUE(choice && GetDlgItem(choice, IDC_ITEM_COMBO));
+  applier.PostCommand(choice, IDC_ITEM_QUIT);
+  EXPECT_EQ(applier.WaitForExit(), 0);
+  EXPECT_EQ(ReadText(onD_.File("app\\" + oldOne_)), "old");
+  EXPECT_EQ(ReadText(onD_.File("app\\" + oldTwo_)), "old");
+  EXPECT_EQ(FilesIn(start_.Path()), std::vector<std::string>{"Tarvelmond.exe"});
+}
+
+TEST_F(EndToEnd, RunsInADriveRoot) {
+  // e: is an empty fixed drive of the test prefix.
+  PlaceOldFiles();
+  ExtractPackage("e:", Description(), {"x.dll", "y.dll", "z.dll"});
+  ApplierProcess applier("e:\\Tarvelmond.exe", "e:\\");
+  HWND results = ChooseFirstItem(applier);
+  ASSERT_TRUE(results);
+  applier.PostCommand(results, IDC_RESULTS_TRANSFER);
+  EXPECT_EQ(applier.AnswerMessageBox("交換作業"), "ファイルコピーが正常に終了しました。");
+  EXPECT_EQ(applier.WaitForExit(), 0);
+  EXPECT_EQ(ReadText(onD_.File("app\\" + oldOne_)), "new x.dll");
+  EXPECT_EQ(FilesIn("e:"), std::vector<std::string>{"Tarvelmond.exe"});
+  DeleteFileA("e:\\Tarvelmond.exe");
+}
+
+TEST_F(EndToEnd, OldNamesAndAStartFolderWithTrailByte5C) {
+  // 表, ソ and 能 end in byte 0x5C. The package lies in a folder named 表 on
+  // c:, which the walk reaches before d:, and carries a new file under the
+  // old file's own name.
+  const std::string same = Unique("表"), other = Unique("ソフト"), cased = Unique("ａ能");
+  WriteText(onD_.File("app\\" + same), "old");
+  WriteText(onD_.File("app\\" + other), "old");
+  WriteText(onD_.File("app\\" + cased), "old");
+  const std::string folder = start_.File("表");
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  const std::string description = "TIT=Package\r\nCM1=\r\nCM2=\r\nCRA=\r\nNAM=A\r\nMOT=" + same + "\r\nNEW=" + same +
+                                  "\r\nFEND\r\nMOT=" + other + "\r\nNEW=y.dll\r\nFEND\r\nMOT=" + Unique("Ａ能") +
+                                  "\r\nNEW=z.dll\r\nFEND\r\nNEND\r\n";
+  ExtractPackage(folder, description, {same, "y.dll", "z.dll"});
+  ApplierProcess applier(folder + "\\Tarvelmond.exe", folder);
+  HWND results = ChooseFirstItem(applier);
+  ASSERT_TRUE(results);
+  applier.PostCommand(results, IDC_RESULTS_TRANSFER);
+  EXPECT_EQ(applier.AnswerMessageBox("交換作業"), "ファイルコピーが正常に終了しました。");
+  EXPECT_EQ(applier.WaitForExit(), 0);
+  EXPECT_EQ(ReadText(onD_.File("app\\" + same)), "new " + same);
+  EXPECT_EQ(ReadText(onD_.File("app\\" + other)), "new y.dll");
+  EXPECT_EQ(ReadText(onD_.File("app\\" + cased)), "new z.dll");
+  EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"Tarvelmond.exe"});
+}

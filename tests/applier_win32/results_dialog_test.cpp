@@ -1,0 +1,168 @@
+// The search of the fixed drives and the results list, in this process.
+// Drives of the test prefix: c:, d:, e: fixed, f: removable.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include "applier/win32/dialogs.h"
+#include "applier/resources/resource_ids.h"
+#include "applier_test_support.h"
+#include "tests/harness/harness.h"
+
+using namespace applier;
+using namespace applier_test;
+
+namespace {
+
+std::string ItemOf(const std::vector<std::pair<std::string, std::string>>& pairs) {
+  std::string text = "TIT=Results title\r\nCM1=\r\nCM2=\r\nCRA=\r\nNAM=Item\r\n";
+  for (const auto& pair : pairs) text += "MOT=" + pair.first + "\r\nNEW=" + pair.second + "\r\nFEND\r\n";
+  return text + "NEND\r\n";
+}
+
+class ResultsDialog : public ResultsDialogTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(GetDriveTypeA("c:\\"), static_cast<UINT>(DRIVE_FIXED));
+    ASSERT_EQ(GetDriveTypeA("d:\\"), static_cast<UINT>(DRIVE_FIXED));
+    ASSERT_EQ(GetDriveTypeA("f:\\"), static_cast<UINT>(DRIVE_REMOVABLE));
+  }
+  std::vector<std::string> Row(int row) { return harness::ListViewRow(List(), row); }
+};
+
+}  // namespace
+
+TEST_F(ResultsDialog, ListsFoundAndMissingFilesRowByPair) {
+  const std::string both = Unique("both"), sized = Unique("sized"), removable = Unique("removable");
+  const std::string missing = Unique("missing");
+  DriveFolder onC("c:\\");
+  DriveFolder onF("f:\\");
+  WriteFileOfSize(onC.File("prog\\" + both), 10);
+  WriteFileOfSize(onD_.File(both), 20);
+  WriteFileOfSize(onD_.File("lib\\" + sized), 1234);
+  SetLastWriteUtc(onD_.File("lib\\" + sized), 2024, 3, 5, 9, 7);
+  WriteFileOfSize(onF.File(removable), 5);
+  Load(ItemOf({{both, "n0.dll"}, {missing, "n1.dll"}, {sized, "n2.dll"}, {removable, "n3.dll"}}));
+
+  harness::DialogWatcher watcher;
+  watcher.ExpectMessageBox("ファイル検索", IDOK);
+  watcher.ExpectMessageBox("ファイル検索", IDOK);
+  Open();
+  EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  const auto shown = watcher.Shown();
+  ASSERT_EQ(shown.size(), 2u);  // the missing name and the one only on the removable drive
+  for (const auto& box : shown) {
+    EXPECT_EQ(box.text, "転送先のファイルが見つかりませんでした。");
+    EXPECT_EQ(box.icon, static_cast<UINT>(MB_ICONWARNING));
+  }
+
+  ASSERT_EQ(harness::ListViewRowCount(List()), 4);
+  // On c: and d: alike: c: wins, size 10 from there.
+  EXPECT_EQ(Row(0), (std::vector<std::string>{onC.File("prog\\" + both), "10", Row(0)[2], "n0.dll"}));
+  EXPECT_EQ(Row(1), (std::vector<std::string>{"c:\\", "0", "0/0/0 0:0", "n1.dll"}));
+  EXPECT_EQ(Row(2), (std::vector<std::string>{onD_.File("lib\\" + sized), "1234", "2024/03/05 09:07", "n2.dll"}));
+  EXPECT_EQ(Row(3), (std::vector<std::string>{"c:\\", "0", "0/0/0 0:0", "n3.dll"}));
+  // The notice has gone; the search text is the last old name.
+  EXPECT_FALSE(harness::FindProcessWindow("#32770", "ファイル検索中"));
+  EXPECT_EQ(session_->searchText.View(), removable);
+}
+
+TEST_F(ResultsDialog, TwoMissingNamesGiveTwoBoxesAndTwoRootRows) {
+  Load(ItemOf({{Unique("gone1"), "a.dll"}, {Unique("gone2"), "b.dll"}}));
+  harness::DialogWatcher watcher;
+  watcher.ExpectMessageBox("ファイル検索", IDOK);
+  watcher.ExpectMessageBox("ファイル検索", IDOK);
+  Open();
+  EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  ASSERT_EQ(harness::ListViewRowCount(List()), 2);
+  EXPECT_EQ(Row(0), (std::vector<std::string>{"c:\\", "0", "0/0/0 0:0", "a.dll"}));
+  EXPECT_EQ(Row(1), (std::vector<std::string>{"c:\\", "0", "0/0/0 0:0", "b.dll"}));
+}
+
+TEST_F(ResultsDialog, TheExtractedNewFileIsNotTakenForTheOldOne) {
+  // The new file carries the old file's name and lies in the start folder,
+  // which the walk of c: reaches before d:.
+  const std::string same = Unique("same"), below = Unique("below");
+  WriteText(start_.File(same), "new");
+  WriteText(start_.File("sub\\" + below), "below");
+  WriteText(onD_.File("app\\" + same), "old");
+  WriteText(onD_.File("app\\" + below), "old");
+  std::vector<WantedFile> wanted(1);
+  wanted[0].name.Store(same);
+  SearchFixedDrives(*MakeSession("", "c:\\elsewhere"), wanted, nullptr);
+  ASSERT_TRUE(wanted[0].found);
+  ASSERT_EQ(wanted[0].foundPath.View(), start_.File(same));  // what the walk reaches first
+
+  Load(ItemOf({{same, same}, {below, "x.dll"}}));
+  Open();
+  EXPECT_EQ(harness::ListViewCell(List(), 0, 0), onD_.File("app\\" + same));
+  // Subfolders of the start folder are searched as usual.
+  EXPECT_EQ(harness::ListViewCell(List(), 1, 0), start_.File("sub\\" + below));
+}
+
+TEST_F(ResultsDialog, PathsOver255BytesAreSkipped) {
+  const std::string name = Unique("long");
+  // 258 bytes: too long for the list, short enough for the file calls.
+  const size_t first = 258 - (onD_.Path().size() + 1 + 1 + 110 + 1 + name.size());
+  const std::string deep = onD_.File(std::string(first, 'a') + "\\" + std::string(110, 'b'));
+  WriteFileOfSize(deep + "\\" + name, 1);
+  ASSERT_TRUE(FileExists(deep + "\\" + name));
+  ASSERT_GT((deep + "\\" + name).size(), 255u);
+  WriteFileOfSize(onD_.File("z\\" + name), 2);
+  Load(ItemOf({{name, "n.dll"}}));
+  Open();
+  EXPECT_EQ(harness::ListViewCell(List(), 0, 0), onD_.File("z\\" + name));
+}
+
+TEST_F(ResultsDialog, ListHasItsColumnsAndPlace) {
+  Load(ItemOf({}));
+  harness::DialogWatcher watcher;
+  Open();
+  EXPECT_EQ(watcher.Shown().size(), 0u);  // no pairs: no box
+  EXPECT_EQ(harness::ListViewRowCount(List()), 0);
+  EXPECT_EQ(GetDlgItem(dialog_, IDC_RESULTS_LIST), List());
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog_, IDC_RESULTS_TRANSFER));
+  struct Column {
+    const char* header;
+    int width;
+    int format;
+  } columns[] = {{"OldFileName", 350, LVCFMT_LEFT}, {"File Size", 70, LVCFMT_RIGHT},
+                 {"Date Time", 105, LVCFMT_LEFT}, {"NewFileName", 150, LVCFMT_LEFT}};
+  for (int c = 0; c < 4; ++c) {
+    char header[32] = {};
+    LVCOLUMNA column = {};
+    column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH;
+    column.pszText = header;
+    column.cchTextMax = sizeof header;
+    ASSERT_TRUE(SendMessageA(List(), LVM_GETCOLUMNA, c, reinterpret_cast<LPARAM>(&column)));
+    EXPECT_STREQ(header, columns[c].header);
+    EXPECT_EQ(column.cx, columns[c].width);
+    EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, columns[c].format) << c;
+  }
+  const LRESULT extended = SendMessageA(List(), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
+  EXPECT_EQ(extended & (LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES), LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  EXPECT_FALSE(GetWindowLongA(List(), GWL_STYLE) & LVS_SINGLESEL);
+  // The face frame lies behind every control, the list included.
+  EXPECT_EQ(GetWindow(GetDlgItem(dialog_, IDC_RESULTS_FACE_FRAME), GW_HWNDNEXT), nullptr);
+  RECT place;
+  GetWindowRect(List(), &place);
+  MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&place), 2);
+  EXPECT_EQ(place.left, 10);
+  EXPECT_EQ(place.top, 45);
+  EXPECT_EQ(place.right - place.left, 770);
+  EXPECT_EQ(place.bottom - place.top, 175);
+}
+
+TEST_F(ResultsDialog, CancelGoesBackAndTheCloseBoxFinishes) {
+  Load(ItemOf({}));
+  Open();
+  harness::SendCommand(dialog_, IDC_RESULTS_CANCEL);
+  EXPECT_EQ(session_->applierState, kStateItemChoice);
+  EXPECT_FALSE(IsWindow(dialog_));
+  DrainQuitMessage();
+  Open();
+  SendMessageA(dialog_, WM_CLOSE, 0, 0);
+  EXPECT_EQ(session_->applierState, kStateFinish);
+  EXPECT_FALSE(IsWindow(dialog_));
+}

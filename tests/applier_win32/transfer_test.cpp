@@ -1,0 +1,365 @@
+// Path correction, transfer and clean-up on disk, in this process.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "applier/win32/dialogs.h"
+#include "applier/resources/resource_ids.h"
+#include "applier_test_support.h"
+#include "tests/harness/harness.h"
+
+using namespace applier;
+using namespace applier_test;
+
+namespace {
+
+class Transfer : public ResultsDialogTest {
+ protected:
+  // Item "A" with pairs (old name on d:, new file in the start folder).
+  void Prepare(const std::vector<std::pair<std::string, std::string>>& pairs, bool oldFilesExist = true) {
+    std::string text = "TIT=t\r\nNAM=A\r\n";
+    for (const auto& pair : pairs) {
+      text += "MOT=" + pair.first + "\r\nNEW=" + pair.second + "\r\nFEND\r\n";
+      WriteText(start_.File(pair.second), "new " + pair.second);
+      if (oldFilesExist) WriteText(onD_.File("app\\" + pair.first), "old");
+    }
+    Load(text + "NEND\r\n");
+  }
+  void Select(int row) {
+    LVITEMA state = {};
+    state.stateMask = LVIS_SELECTED;
+    state.state = LVIS_SELECTED;
+    SendMessageA(List(), LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&state));
+  }
+  std::string OldFile(const std::string& name) { return onD_.File("app\\" + name); }
+};
+
+}  // namespace
+
+TEST_F(Transfer, CopiesEveryFoundRowThenReportsSuccess) {
+  const std::string one = Unique("one"), two = Unique("two");
+  Prepare({{one, "new1.dll"}, {two, "new2.dll"}});
+  Open();
+  harness::DialogWatcher watcher;
+  watcher.ExpectMessageBox("交換作業", IDOK);
+  harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
+  EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  ASSERT_EQ(watcher.Shown().size(), 1u);
+  EXPECT_EQ(watcher.Shown()[0].text, "ファイルコピーが正常に終了しました。");
+  EXPECT_EQ(watcher.Shown()[0].icon, static_cast<UINT>(MB_ICONWARNING));
+  EXPECT_EQ(ReadText(OldFile(one)), "new new1.dll");
+  EXPECT_EQ(ReadText(OldFile(two)), "new new2.dll");
+  EXPECT_EQ(session_->applierState, kStateFinish);
+  EXPECT_FALSE(IsWindow(dialog_));
+}
+
+TEST_F(Transfer, ARootRowFailsAloneAndNoSuccessIsReported) {
+  const std::string found = Unique("found"), lost = Unique("lost");
+  Prepare({{lost, "lost.dll"}, {found, "found.dll"}});
+  DeleteFileA(OldFile(lost).c_str());
+  harness::DialogWatcher watcher;
+  watcher.ExpectMessageBox("ファイル検索", IDOK);
+  Open();
+  watcher.Clear();
+  watcher.ExpectMessageBox("ファイル転送", IDOK);
+  harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
+  const auto shown = watcher.Shown();
+  ASSERT_EQ(shown.size(), 1u);  // no "交換作業" box after a failure
+  EXPECT_EQ(shown[0].text, "ファイル転送に失敗しました");
+  EXPECT_EQ(shown[0].icon, static_cast<UINT>(MB_ICONWARNING));
+  EXPECT_EQ(ReadText(OldFile(found)), "new found.dll");  // the other row is still copied
+  EXPECT_EQ(session_->applierState, kStateFinish);
+}
+
+TEST_F(Transfer, NewFilesAreTakenOnlyFromTheStartFolder) {
+  // "..\x" would read a file from outside the package: that copy fails.
+  const std::string target = Unique("target");
+  DriveFolder outside("c:\\");
+  WriteText(outside.File("evil.dll"), "outside");
+  Load("NAM=A\r\nMOT=" + target + "\r\nNEW=..\\" + outside.Path().substr(3) + "\\evil.dll\r\nFEND\r\nNEND\r\n");
+  WriteText(OldFile(target), "old");
+  Open();
+  harness::DialogWatcher watcher;
+  watcher.ExpectMessageBox("ファイル転送", IDOK);
+  harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
+  EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  EXPECT_EQ(ReadText(OldFile(target)), "old");
+}
+
+TEST_F(Transfer, CorrectedRowIsWhereItsNewFileGoes) {
+  const std::string zero = Unique("zero"), one = Unique("one");
+  Prepare({{zero, "z.dll"}, {one, "o.dll"}});
+  const std::string corrected = onD_.File("other\\chosen.bin");
+  WriteFileOfSize(corrected, 2048);
+  SetLastWriteUtc(corrected, 2023, 12, 31, 23, 59);
+  Open();
+  const auto row0 = harness::ListViewRow(List(), 0);
+  const auto row1 = harness::ListViewRow(List(), 1);
+
+  harness::DialogWatcher watcher;
+  // No row selected: nothing opens.
+  harness::SendCommand(dialog_, IDC_RESULTS_CORRECT);
+  EXPECT_EQ(watcher.Shown().size(), 0u);
+  // Cancelled: the row stays.
+  Select(1);
+  watcher.ExpectFileDialog("ファイル読み出し", nullptr);
+  harness::SendCommand(dialog_, IDC_RESULTS_CORRECT);
+  EXPECT_EQ(harness::ListViewRow(List(), 1), row1);
+  // Chosen: columns 0 to 2 of that row only.
+  watcher.ExpectFileDialog("ファイル読み出し", corrected.c_str());
+  harness::SendCommand(dialog_, IDC_RESULTS_CORRECT);
+  EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  EXPECT_EQ(harness::ListViewRow(List(), 0), row0);
+  EXPECT_EQ(harness::ListViewRow(List(), 1),
+            (std::vector<std::string>{corrected, "2048", "2023/12/31 23:59", "o.dll"}));
+
+  watcher.ExpectMessageBox("交換作業", IDOK);
+  harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
+  EXPECT_EQ(ReadText(corrected), "new o.dll");
+  EXPECT_EQ(ReadText(OldFile(one)), "old");
+  EXPECT_EQ(ReadText(OldFile(zero)), "new z.dll");
+}
+
+TEST_F(Transfer, TwoSelectedRowsCorrectTheUpperOne) {
+  Prepare({{Unique("a"), "a.dll"}, {Unique("b"), "b.dll"}, {Unique("c"), "c.dll"}});
+  const std::string corrected = onD_.File("chosen.bin");
+  WriteFileOfSize(corrected, 7);
+  Open();
+  const auto row2 = harness::ListViewRow(List(), 2);
+  Select(2);
+  Select(1);
+  harness::DialogWatcher watcher;
+  watcher.ExpectFileDialog("ファイル読み出し", corrected.c_str());
+  harness::SendCommand(dialog_, IDC_RESULTS_CORRECT);
+  EXPECT_EQ(harness::ListViewCell(List(), 1, 0), corrected);
+  EXPECT_EQ(harness::ListViewRow(List(), 2), row2);
+}
+
+TEST_F(Transfer, AnItemWithoutPairsReportsSuccessAtOnce) {
+  Load("NAM=A\r\nNEND\r\n");
+  Open();
+  harness::DialogWatcher watcher;
+  watcher.ExpectMessageBox("交換作業", IDOK);
+  harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
+  EXPECT_EQ(watcher.ExpectNothingElse(), "");
+}
+
+TEST_F(Transfer, CleanUpDeletesTheNewFilesOfEveryItemAndTheDescription) {
+  DriveFolder parent("c:\\");
+  WriteText(parent.File("outside.dll"), "keep");
+  Load("NAM=A\r\nMOT=x\r\nNEW=x.dll\r\nFEND\r\nMOT=y\r\nNEW=y.dll\r\nFEND\r\nNEND\r\n"
+                  "NAM=B\r\nMOT=z\r\nNEW=z.dll\r\nFEND\r\nMOT=o\r\nNEW=..\\" + parent.Path().substr(3) +
+                  "\\outside.dll\r\nFEND\r\nNEND\r\n");
+  session_->itemCount = 2;
+  for (const char* name : {"x.dll", "y.dll", "z.dll", "Tarvelmond.txt", "Tarvelmond.exe", "keep.dat"})
+    WriteText(start_.File(name), name);
+  RemoveExtractedFiles(*session_);
+  for (const char* name : {"x.dll", "y.dll", "z.dll", "Tarvelmond.txt"}) EXPECT_FALSE(FileExists(start_.File(name))) << name;
+  EXPECT_TRUE(FileExists(start_.File("Tarvelmond.exe")));
+  EXPECT_TRUE(FileExists(start_.File("keep.dat")));
+  EXPECT_EQ(ReadText(parent.File("outside.dll")), "keep");
+}
+
+TEST_F(Transfer, AStartFolderAtADriveRootGetsNoSecondBackslash) {
+  // e: is a fixed drive of its own in the test prefix.
+  const std::string newName = Unique("rootnew"), oldName = Unique("rootold");
+  WriteText("e:\\" + newName, "from the root");
+  WriteText(onD_.File("app\\" + oldName), "old");
+  session_ = MakeSession("NAM=A\r\nMOT=" + oldName + "\r\nNEW=" + newName + "\r\nFEND\r\nNEND\r\n", "E:\\");
+  session_->itemCount = 1;
+  Open();
+  harness::DialogWatcher watcher;
+  watcher.ExpectMessageBox("交換作業", IDOK);
+  harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
+  EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  EXPECT_EQ(ReadText(onD_.File("app\\" + oldName)), "from the root");
+  RemoveExtractedFiles(*session_);
+  EXPECT_FALSE(FileExists("e:\\" + newName));
+}
+
+TEST_F(Transfer, ACorrectionToAFileThatCannotBeOpenedLeavesTheRow) {
+  // The open dialog does not insist on an existing file; the row then stays
+  // as it was, and nothing is said.
+  Prepare({{Unique("kept"), "k.dll"}});
+  Open();
+  const auto row0 = harness::ListViewRow(List(), 0);
+  Select(0);
+  harness::DialogWatcher watcher;
+  watcher.ExpectFileDialog("ファイル読み出し", onD_.File("no such file.bin").c_str());
+  harness::SendCommand(dialog_, IDC_RESULTS_CORRECT);
+  EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  ASSERT_EQ(watcher.Shown().size(), 1u);
+  // It opened on the row's path: its folder, its name in the name field.
+  const std::string& path = row0[0];
+  EXPECT_EQ(watcher.Shown()[0].text, path.substr(path.rfind('\\') + 1));
+  EXPECT_EQ(lstrcmpiA(watcher.Shown()[0].initial_folder.c_str(), path.substr(0, path.rfind('\\')).c_str()), 0)
+      << watcher.Shown()[0].initial_folder;
+  EXPECT_EQ(harness::ListViewRow(List(), 0), row0);
+}
+
+namespace {
+
+// The names in a folder, "." and ".." left out.
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = data.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileA(find, &data));
+  FindClose(find);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+ULONGLONG LastWrite(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime;
+}
+
+// A writer that takes g_writeBudget bytes and then fails, as a full disk or
+// a removed drive does; with g_shortWrite it reports success for less than
+// it was given.
+DWORD g_writeBudget = 0;
+bool g_shortWrite = false;
+BOOL WINAPI WriteWithinBudget(HANDLE file, LPCVOID bytes, DWORD size, LPDWORD wrote, LPOVERLAPPED) {
+  const DWORD take = size < g_writeBudget ? size : g_writeBudget;
+  *wrote = 0;
+  if (take && !WriteFile(file, bytes, take, wrote, nullptr)) return FALSE;
+  g_writeBudget -= take;
+  return take == size || g_shortWrite;
+}
+
+// A process of its own that holds the file open with the given sharing: a
+// suspended copy of this test program, given the handle.
+class HeldByAnotherProcess {
+ public:
+  HeldByAnotherProcess(const std::string& path, DWORD share) {
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    if (!CreateProcessA(self, nullptr, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
+                        &process_))
+      return;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE theirs = nullptr;
+    held_ = file != INVALID_HANDLE_VALUE &&
+            DuplicateHandle(GetCurrentProcess(), file, process_.hProcess, &theirs, 0, FALSE,
+                            DUPLICATE_SAME_ACCESS | DUPLICATE_CLOSE_SOURCE);
+  }
+  ~HeldByAnotherProcess() {
+    if (!process_.hProcess) return;
+    TerminateProcess(process_.hProcess, 0);
+    WaitForSingleObject(process_.hProcess, 10000);
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+  }
+  bool Held() const { return held_; }
+
+ private:
+  PROCESS_INFORMATION process_ = {};
+  bool held_ = false;
+};
+
+}  // namespace
+
+TEST_F(Transfer, ACopyThatFailsPartWayLeavesTheOldFileAndNoTemporaryFile) {
+  struct Case {
+    const char* what;
+    DWORD budget;
+    bool shortWrite;
+  } cases[] = {
+      {"the first write fails", 0, false},
+      {"a write fails after 100 KB", 100 * 1024, false},
+      {"a write takes less than it was given", 100 * 1024, true},
+  };
+  DriveFolder folder("d:\\");
+  const std::string source = start_.File("ソフト.dll");
+  WriteFileOfSize(source, 300 * 1024, 'n');
+  for (const Case& c : cases) {
+    const std::string old = folder.File("表\\予定.dll");  // folder and name end in byte 0x5C
+    WriteText(old, "old bytes");
+    SetLastWriteUtc(old, 2001, 2, 3, 4, 5);
+    const ULONGLONG before = LastWrite(old);
+    g_writeBudget = c.budget;
+    g_shortWrite = c.shortWrite;
+    EXPECT_FALSE(CopyOverOldFile(source.c_str(), old.c_str(), WriteWithinBudget)) << c.what;
+    EXPECT_EQ(ReadText(old), "old bytes") << c.what;
+    EXPECT_EQ(LastWrite(old), before) << c.what;
+    EXPECT_EQ(FolderNames(folder.File("表")), std::vector<std::string>{"予定.dll"}) << c.what;
+  }
+
+  // Given every byte, the old file's place holds the new file's bytes and time.
+  const std::string old = folder.File("表\\予定.dll");
+  SetLastWriteUtc(source, 2024, 3, 5, 9, 7);
+  ASSERT_TRUE(CopyOverOldFile(source.c_str(), old.c_str()));
+  EXPECT_EQ(ReadText(old), ReadText(source));
+  EXPECT_NE(LastWrite(old), 0u);
+  EXPECT_EQ(LastWrite(old), LastWrite(source));
+  EXPECT_EQ(FolderNames(folder.File("表")), std::vector<std::string>{"予定.dll"});
+  // A target that is not there yet is made, as a plain copy makes it.
+  ASSERT_TRUE(CopyOverOldFile(source.c_str(), folder.File("表\\能.dll").c_str()));
+  EXPECT_EQ(FolderNames(folder.File("表")), (std::vector<std::string>{"能.dll", "予定.dll"}));  // in byte order
+}
+
+TEST_F(Transfer, AnOldFileThatIsReadOnlyOrHeldOpenStaysAsItWas) {
+  struct Case {
+    const char* what;
+    bool readOnly;
+    DWORD share;  // of the other program's open handle; 0 for none
+  } cases[] = {
+      {"read-only", true, 0},
+      {"open elsewhere for reading", false, FILE_SHARE_READ},
+      {"open elsewhere, others may write", false, FILE_SHARE_READ | FILE_SHARE_WRITE},
+  };
+  for (const Case& c : cases) {
+    const std::string kept = Unique("表kept"), other = Unique("other");
+    Prepare({{kept, "ソ.dll"}, {other, "o.dll"}});
+    if (c.readOnly) SetFileAttributesA(OldFile(kept).c_str(), FILE_ATTRIBUTE_READONLY);
+    Open();
+    {
+      std::unique_ptr<HeldByAnotherProcess> holder;
+      if (c.share) {
+        holder = std::make_unique<HeldByAnotherProcess>(OldFile(kept), c.share);
+        ASSERT_TRUE(holder->Held()) << c.what;
+      }
+      harness::DialogWatcher watcher;
+      watcher.ExpectMessageBox("ファイル転送", IDOK);
+      harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
+      EXPECT_EQ(watcher.ExpectNothingElse(), "") << c.what;  // no success box
+      ASSERT_EQ(watcher.Shown().size(), 1u) << c.what;
+      EXPECT_EQ(watcher.Shown()[0].text, "ファイル転送に失敗しました") << c.what;
+    }
+    EXPECT_EQ(ReadText(OldFile(kept)), "old") << c.what;
+    EXPECT_EQ(GetFileAttributesA(OldFile(kept).c_str()) & FILE_ATTRIBUTE_READONLY,
+              c.readOnly ? static_cast<DWORD>(FILE_ATTRIBUTE_READONLY) : 0u) << c.what;
+    EXPECT_EQ(ReadText(OldFile(other)), "new o.dll") << c.what;  // the other row is still copied
+    std::vector<std::string> both{kept, other};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(FolderNames(onD_.File("app")), both) << c.what;
+    SetFileAttributesA(OldFile(kept).c_str(), FILE_ATTRIBUTE_NORMAL);
+    DrainQuitMessage();
+  }
+}
+
+TEST_F(Transfer, ARowLeftAtTheRootMakesNoFileThere) {
+  const std::string lost = Unique("lost");
+  Prepare({{lost, "lost.dll"}}, false);
+  const std::vector<std::string> rootBefore = FolderNames("c:");
+  harness::DialogWatcher watcher;
+  watcher.ExpectMessageBox("ファイル検索", IDOK);
+  Open();
+  watcher.Clear();
+  watcher.ExpectMessageBox("ファイル転送", IDOK);
+  harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
+  EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  EXPECT_EQ(FolderNames("c:"), rootBefore);
+}

@@ -1,0 +1,133 @@
+// The title editor, dialog 5, opened by command 37837.
+#include <gtest/gtest.h>
+
+#include "authoring/core/exchange_model.h"
+#include "authoring/resources/resource_ids.h"
+#include "tests/authoring_win32/dialog_fixture.h"
+#include "authoring/win32/authoring_state.h"
+
+namespace {
+constexpr int kBoxes[] = {IDC_TITLE_TEXT, IDC_TITLE_COMMENT1, IDC_TITLE_COMMENT2, IDC_TITLE_CREATOR};
+
+std::vector<std::string> BoxTexts(HWND editor) {
+  std::vector<std::string> texts;
+  for (int box : kBoxes) texts.push_back(harness::DialogItemText(editor, box));
+  return texts;
+}
+
+std::vector<std::string> StoredTitles() {
+  const TitleBlock& block = g_model.titleBlock;
+  return {block.title.Str(), block.comment1.Str(), block.comment2.Str(), block.creator.Str()};
+}
+
+void Type(HWND editor, const std::vector<std::string>& texts) {
+  for (std::size_t i = 0; i < texts.size(); ++i) SetText(editor, kBoxes[i], texts[i]);
+}
+
+void PutTitles(const std::vector<std::string>& texts) {
+  g_model.titleBlock.title.Store(texts[0]);
+  g_model.titleBlock.comment1.Store(texts[1]);
+  g_model.titleBlock.comment2.Store(texts[2]);
+  g_model.titleBlock.creator.Store(texts[3]);
+}
+
+using Texts = std::vector<std::string>;
+}  // namespace
+
+using TitleEditorTest = DialogFixture;
+
+TEST_F(TitleEditorTest, EmptyTitleBlockOpensEmptyBoxesAndOkKeepsThemEmpty) {
+  HWND editor = OpenTitleEditor();
+  EXPECT_EQ(BoxTexts(editor), (Texts{"", "", "", ""})) << "the resource's Edit1 to Edit4 never show";
+  Press(editor, IDC_DIALOG_OK);
+  EXPECT_FALSE(IsWindow(editor));
+  EXPECT_EQ(StoredTitles(), (Texts{"", "", "", ""}));
+}
+
+TEST_F(TitleEditorTest, OpensWithTheStoredTextsAndOkStoresWhatWasTyped) {
+  PutTitles({"題名", "一行目", "二行目", "作者"});
+  HWND editor = OpenTitleEditor();
+  EXPECT_EQ(BoxTexts(editor), (Texts{"題名", "一行目", "二行目", "作者"}));
+  Type(editor, {"新しい題名", "", "c2", "表示能力"});  // 表 and 能 end in 0x5C
+  Press(editor, IDC_DIALOG_OK);
+  EXPECT_EQ(StoredTitles(), (Texts{"新しい題名", "", "c2", "表示能力"}));
+}
+
+TEST_F(TitleEditorTest, EveryWayOfClosingWithoutOkLeavesTheTitleBlock) {
+  struct Case {
+    const char* what;
+    std::function<void(HWND)> close;
+  };
+  const Case cases[] = {
+      {"Cancel", [](HWND editor) { Press(editor, IDC_TITLE_CANCEL); }},
+      {"close box", [](HWND editor) { SendMessageA(editor, WM_CLOSE, 0, 0); }},
+      {"Esc", [](HWND editor) { EXPECT_TRUE(RouteKey(GetDlgItem(editor, IDC_TITLE_CREATOR), VK_ESCAPE)); }},
+  };
+  PutTitles({"T", "1", "2", "K"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND editor = OpenTitleEditor();
+    Type(editor, {"x", "y", "z", "w"});
+    c.close(editor);
+    EXPECT_FALSE(IsWindow(editor));
+    EXPECT_EQ(StoredTitles(), (Texts{"T", "1", "2", "K"}));
+  }
+}
+
+TEST_F(TitleEditorTest, TextLongerThanTheBoxOpensInFullAndIsStoredBackUnchanged) {
+  std::string title;
+  for (int i = 0; i < 127; ++i) title += "表";  // 254 bytes
+  title += "x";
+  ASSERT_EQ(title.size(), 255u);
+  const std::string creator(255, 'K');
+  PutTitles({title, "", "", creator});
+  HWND editor = OpenTitleEditor();
+  EXPECT_EQ(harness::DialogItemText(editor, IDC_TITLE_TEXT), title);
+  Press(editor, IDC_DIALOG_OK);
+  EXPECT_EQ(StoredTitles(), (Texts{title, "", "", creator}));
+  EXPECT_EQ(g_model.titleBlock.title.Bytes()[255], 0);
+}
+
+TEST_F(TitleEditorTest, TheLastOfTwoEditorsToPressOkSetsAllFourTexts) {
+  PutTitles({"T", "1", "2", "K"});
+  HWND first = OpenTitleEditor();
+  HWND second = OpenTitleEditor();
+  ASSERT_NE(first, second);
+  EXPECT_EQ(GetWindow(first, GW_OWNER), window_);
+  Type(second, {"second title"});
+  Type(first, {"T", "first comment"});
+  Press(second, IDC_DIALOG_OK);
+  EXPECT_EQ(StoredTitles(), (Texts{"second title", "1", "2", "K"}));
+  Press(first, IDC_DIALOG_OK);
+  EXPECT_EQ(StoredTitles(), (Texts{"T", "first comment", "2", "K"}));
+}
+
+TEST_F(TitleEditorTest, TabAndShiftTabMoveBetweenTheControls) {
+  HWND editor = OpenTitleEditor();
+  SetFocus(GetDlgItem(editor, IDC_TITLE_TEXT));
+  // The order of the resource: edit boxes, then Cancel, then OK.
+  const int forward[] = {IDC_TITLE_COMMENT1, IDC_TITLE_COMMENT2, IDC_TITLE_CREATOR, IDC_TITLE_CANCEL, IDC_DIALOG_OK,
+                         IDC_TITLE_TEXT};
+  for (int expected : forward) {
+    EXPECT_TRUE(RouteKey(GetFocus(), VK_TAB));
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), expected);
+  }
+  EXPECT_TRUE(RouteKey(GetFocus(), VK_TAB, true));
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_DIALOG_OK);
+  EXPECT_TRUE(RouteKey(GetFocus(), VK_TAB, true));
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_TITLE_CANCEL);
+  EXPECT_TRUE(IsWindow(editor));
+}
+
+TEST_F(TitleEditorTest, TheTitleLabelSharingCancelsNumberIsAPlainLabel) {
+  HWND editor = OpenTitleEditor();
+  HWND label = nullptr;
+  for (HWND child = GetWindow(editor, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char kind[32] = {};
+    GetClassNameA(child, kind, sizeof kind);
+    if (GetDlgCtrlID(child) == IDC_TITLE_LABEL && lstrcmpiA(kind, "Static") == 0) label = child;
+  }
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(harness::WindowText(label), "タイトル");
+  EXPECT_EQ(GetWindowLongA(label, GWL_STYLE) & SS_NOTIFY, 0);
+}

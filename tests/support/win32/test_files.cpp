@@ -1,0 +1,103 @@
+#include "tests/support/win32/test_files.h"
+
+#include "common/path_text.h"
+
+namespace test_support {
+
+DriveFolder::DriveFolder(const std::string& parent) {
+  static int counter = 0;
+  for (;;) {
+    path_ = JoinPath(parent, "tvmtest" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++counter));
+    if (CreateDirectoryA(path_.c_str(), nullptr)) break;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) {
+      path_.clear();
+      break;
+    }
+  }
+}
+
+DriveFolder::~DriveFolder() {
+  if (!path_.empty()) RemoveTree(path_);
+}
+
+void RemoveTree(const std::string& path) {
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA((path + "\\*").c_str(), &data);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = data.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string entry = path + "\\" + name;
+      SetFileAttributesA(entry.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        if (!RemoveDirectoryA(entry.c_str())) DeleteFileA(entry.c_str());
+      } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(entry);
+      } else {
+        DeleteFileA(entry.c_str());
+      }
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+  }
+  RemoveDirectoryA(path.c_str());
+}
+
+namespace {
+
+// The folders of a path, outermost first; "d:" itself is not made.
+void MakeFoldersFor(std::string_view path) {
+  const std::string_view folder = FolderOfPath(path);
+  if (FolderOfPath(folder).empty()) return;
+  MakeFoldersFor(folder);
+  CreateDirectoryA(std::string(folder).c_str(), nullptr);
+}
+
+}  // namespace
+
+void WriteFileOfSize(const std::string& path, std::size_t size, char fill) {
+  WriteText(path, std::string(size, fill));
+}
+
+void WriteText(const std::string& path, const std::string& bytes) {
+  MakeFoldersFor(path);
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD wrote = 0;
+  if (!bytes.empty()) WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr);
+  CloseHandle(file);
+}
+
+std::string ReadText(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "<missing>";
+  std::string bytes;
+  char chunk[4096];
+  DWORD got = 0;
+  while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
+  CloseHandle(file);
+  return bytes;
+}
+
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+SYSTEMTIME UtcTime(int year, int month, int day, int hour, int minute, int second) {
+  SYSTEMTIME time = {};
+  time.wYear = static_cast<WORD>(year);
+  time.wMonth = static_cast<WORD>(month);
+  time.wDay = static_cast<WORD>(day);
+  time.wHour = static_cast<WORD>(hour);
+  time.wMinute = static_cast<WORD>(minute);
+  time.wSecond = static_cast<WORD>(second);
+  return time;
+}
+
+void SetLastWriteUtc(const std::string& path, int year, int month, int day, int hour, int minute) {
+  const SYSTEMTIME time = UtcTime(year, month, day, hour, minute);
+  FILETIME stamp;
+  SystemTimeToFileTime(&time, &stamp);
+  HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  SetFileTime(file, nullptr, nullptr, &stamp);
+  CloseHandle(file);
+}
+
+}  // namespace test_support

@@ -1,0 +1,39 @@
+// Files and folders for the Windows tests, through the ANSI calls: folders
+// on the test drives (c:, d: and e: fixed, f: removable in the test
+// prefix), files of a given size, text and last-write time.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <string>
+
+namespace test_support {
+
+// A fresh folder (full path, no trailing backslash) below the root of a
+// test drive, such as "d:\\", removed with all its contents at the end.
+class DriveFolder {
+ public:
+  explicit DriveFolder(const std::string& parent);
+  ~DriveFolder();
+  DriveFolder(const DriveFolder&) = delete;
+  DriveFolder& operator=(const DriveFolder&) = delete;
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "\\" + name; }
+
+ private:
+  std::string path_;
+};
+
+// The folder and everything inside it, read-only entries included; a link
+// is removed, never followed.
+void RemoveTree(const std::string& path);
+// Writes `size` bytes of `fill`, making the folders on the way.
+void WriteFileOfSize(const std::string& path, std::size_t size, char fill = 'x');
+void WriteText(const std::string& path, const std::string& bytes);
+std::string ReadText(const std::string& path);  // "<missing>" when absent
+bool FileExists(const std::string& path);
+SYSTEMTIME UtcTime(int year, int month, int day, int hour, int minute, int second = 0);
+void SetLastWriteUtc(const std::string& path, int year, int month, int day, int hour, int minute);
+
+}  // namespace test_support
