@@ -78,6 +78,10 @@ void SearchFixedDrives(ApplierSession& session, Span<WantedFile> wanted, HWND no
 INT_PTR CALLBACK ResultsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void CreateResultsList(HWND dialog, ApplierSession& session);
 void SearchAndFillResults(HWND dialog, ApplierSession& session, int item);
+// Row i for pair i of the item, from the search's wanted[i]; a pair not
+// found (or whose file went away since) gets its box and the "c:\" row.
+void FillResultsList(HWND dialog, ApplierSession& session, const ExchangeItem& item,
+                     Span<const WantedFile> wanted);
 // Size and last-write time (UTC) of a file; false when it cannot be read,
 // for instance because it went away since the walk saw it.
 bool ReadFileStamp(const char* path, FileStamp& stamp);

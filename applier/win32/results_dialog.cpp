@@ -9,6 +9,7 @@
 #include "applier/resources/resource_ids.h"
 #include "common/win32/list_view_cells.h"
 #include "common/win32/title_paint.h"
+#include "common/win32/wait_cursor.h"
 
 namespace applier {
 
@@ -78,6 +79,7 @@ void CreateResultsList(HWND dialog, ApplierSession& session) {
 }
 
 void SearchAndFillResults(HWND dialog, ApplierSession& session, int a) {
+  WaitCursor wait;
   HWND notice = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SEARCH_NOTICE), dialog,
                                    SearchNoticeProc, reinterpret_cast<LPARAM>(&session));
   ShowWindow(notice, SW_SHOWNORMAL);
@@ -88,7 +90,16 @@ void SearchAndFillResults(HWND dialog, ApplierSession& session, int a) {
   WantedFile wanted[kMaxPairs];
   for (int i = 0; i < pairs; ++i) wanted[i].name = item.oldNames[i];
   SearchFixedDrives(session, Span<WantedFile>(wanted, pairs), notice);
+  FillResultsList(dialog, session, item, Span<const WantedFile>(wanted, pairs));
+  EndDialog(notice, IDOK);
+}
 
+// The dialog is not shown yet while its list fills, so the not-found boxes
+// may come up with the list's redraw off.
+void FillResultsList(HWND dialog, ApplierSession& session, const ExchangeItem& item,
+                     Span<const WantedFile> wanted) {
+  ListViewRedrawPause pause(session.resultsList);
+  const int pairs = static_cast<int>(wanted.size());
   for (int i = 0; i < pairs; ++i) {
     session.searchText = item.oldNames[i];
     FileStamp stamp;
@@ -97,9 +108,9 @@ void SearchAndFillResults(HWND dialog, ApplierSession& session, int a) {
       continue;
     }
     MessageBoxA(dialog, "転送先のファイルが見つかりませんでした。", "ファイル検索", MB_OK | MB_ICONWARNING);
+    WaitCursor::ShowAgain();
     InsertResultRow(session.resultsList, i, MakeNotFoundRow(item.newNames[i].View()));
   }
-  EndDialog(notice, IDOK);
 }
 
 INT_PTR CALLBACK ResultsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -10,6 +10,8 @@
 #include "authoring/win32/file_list_view.h"
 #include "common/path_text.h"
 #include "authoring/win32/authoring_state.h"
+#include "common/win32/list_view_cells.h"
+#include "common/win32/wait_cursor.h"
 
 namespace {
 void ShowCannotRead(HWND owner) { MessageBoxA(owner, "読込出来ません！", "ファイル追加操作", MB_OK | MB_ICONWARNING); }
@@ -86,7 +88,12 @@ void AddFolder(MainWindowParts parts) {
   CoTaskMemFree(chosenItem);
   if (!isPath) return;
 
-  const std::string_view folder(chosen);
+  AddFolderEntries(parts, chosen);
+}
+
+void AddFolderEntries(MainWindowParts parts, std::string_view folder) {
+  HWND owner = parts.window;
+  WaitCursor wait;
   if (!FitsInCell(folder)) {
     ShowCannotRead(owner);
     return;
@@ -99,21 +106,24 @@ void AddFolder(MainWindowParts parts) {
     ShowCannotRead(owner);
     return;
   }
-  ListViewRows rows(parts.list);
   bool refused = false;
-  do {
-    if (entry.cFileName[0] == '.') continue;  // ".", ".." and every dot-name
-    if (FitsInCell(entry.cFileName))
-      AppendEntry(rows, entry, folder);
-    else
-      refused = true;
-  } while (FindNextFileA(find, &entry));
+  {
+    ListViewRows rows(parts.list);  // the list repaints once, before any message
+    do {
+      if (entry.cFileName[0] == '.') continue;  // ".", ".." and every dot-name
+      if (FitsInCell(entry.cFileName))
+        AppendEntry(rows, entry, folder);
+      else
+        refused = true;
+    } while (FindNextFileA(find, &entry));
+  }
   FindClose(find);
   if (refused) ShowCannotRead(owner);
 }
 
 void DeleteSelectedRows(MainWindowParts parts) {
   HWND list = parts.list;
+  ListViewRedrawPause pause(list);
   for (;;) {
     const LRESULT row = SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
     if (row < 0) return;

@@ -4,10 +4,15 @@
 
 #include <windows.h>
 
+#include <string_view>
+
 #include "authoring/win32/main_window_parts.h"
 
 void AddFile(MainWindowParts parts);
 void AddFolder(MainWindowParts parts);
+// AddFolder once the folder is chosen: its entries without subfolders'
+// contents, appended; the folder becomes the last-used one.
+void AddFolderEntries(MainWindowParts parts, std::string_view folder);
 void DeleteSelectedRows(MainWindowParts parts);
 
 // The folder dialog's callback: selects the folder passed as its data.

@@ -11,11 +11,24 @@ int ListViewRows::Count() const { return static_cast<int>(SendMessageA(list_, LV
 
 Text256 ListViewRows::Cell(int row, int column) const { return ReadListViewCell(list_, row, column); }
 
-void ListViewRows::DeleteAll() { SendMessageA(list_, LVM_DELETEALLITEMS, 0, 0); }
+void ListViewRows::DeleteAll() {
+  PauseRedraw();
+  SendMessageA(list_, LVM_DELETEALLITEMS, 0, 0);
+}
 
-void ListViewRows::Insert(int row, std::string_view fileName) { InsertListViewRow(list_, row, fileName); }
+void ListViewRows::Insert(int row, std::string_view fileName) {
+  PauseRedraw();
+  InsertListViewRow(list_, row, fileName);
+}
 
-void ListViewRows::SetCell(int row, int column, std::string_view text) { SetListViewItem(list_, row, column, text); }
+void ListViewRows::SetCell(int row, int column, std::string_view text) {
+  PauseRedraw();
+  SetListViewItem(list_, row, column, text);
+}
+
+void ListViewRows::PauseRedraw() {
+  if (!pause_ && list_) pause_.emplace(list_);
+}
 
 void ListViewRows::Append(std::string_view name, std::string_view folder, std::string_view size,
                           std::string_view time) {

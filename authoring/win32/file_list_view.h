@@ -3,10 +3,15 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "authoring/core/exchange_model.h"
+#include "common/win32/list_view_cells.h"
 
 // FileListRows on a report-style list view; each cell is read in a 256-byte
-// buffer.
+// buffer. From its first change of the rows until it goes away the list's
+// redraw is off, so a fill or clear through it repaints the list once: keep
+// it no longer than the change (not across a message box).
 class ListViewRows : public FileListRows {
  public:
   explicit ListViewRows(HWND list) : list_(list) {}
@@ -21,7 +26,10 @@ class ListViewRows : public FileListRows {
   void Append(std::string_view name, std::string_view folder, std::string_view size, std::string_view time);
 
  private:
+  void PauseRedraw();
+
   HWND list_;
+  std::optional<ListViewRedrawPause> pause_;
 };
 
 // Creates the file list as control 300 of the main window: report view,

@@ -26,6 +26,7 @@ ItemEditor& EditorOf(HWND dialog) { return *reinterpret_cast<ItemEditor*>(GetWin
 void FillItemList(ItemEditor& editor) {
   const ExchangeTable& table = g_model.exchangeTable;
   const int named = CountNamedItems(table);
+  ListViewRedrawPause pause(editor.list);
   for (int place = 0; place < named; ++place) {
     InsertListViewRow(editor.list, place, table.items[place].name.View());
     editor.owners.push_back(g_pairOwners.Create(place));

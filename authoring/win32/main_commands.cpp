@@ -1,14 +1,26 @@
 #include "authoring/win32/main_commands.h"
 
+#include <optional>
+
 #include "authoring/resources/resource_ids.h"
 #include "authoring/win32/build_commands.h"
 #include "authoring/win32/dialogs.h"
 #include "authoring/win32/file_list_commands.h"
 #include "authoring/win32/help_page.h"
 #include "authoring/win32/project_commands.h"
+#include "common/win32/wait_cursor.h"
+
+namespace {
+bool IsBuildCommand(WORD command) {
+  return command == IDM_BUILD_ALL || command == IDM_BUILD_TEXT || command == IDM_BUILD_ARCHIVE ||
+         command == IDM_BUILD_SELF_EXTRACT;
+}
+}  // namespace
 
 bool RunMainCommand(MainWindowParts parts, WORD command) {
   HWND window = parts.window;
+  std::optional<WaitCursor> wait;  // a build can take long
+  if (IsBuildCommand(command)) wait.emplace();
   switch (command) {
     case IDM_NEW_PROJECT: return NewProject(parts);
     case IDM_OPEN_PROJECT: return OpenProject(parts);

@@ -9,6 +9,7 @@
 #include "authoring/win32/modeless_dialogs.h"
 #include "authoring/win32/project_commands.h"
 #include "authoring/win32/authoring_state.h"
+#include "common/win32/wait_cursor.h"
 
 namespace {
 HWND g_mainWindow;
@@ -31,6 +32,7 @@ void CreateMainWindowContents(HWND window) {
   InitCommonControls();
   g_fileList = CreateFileListControl(window);
   if (!g_model.projectPath.Empty()) {
+    WaitCursor wait;
     ListViewRows rows(g_fileList);
     ReadProjectFile(window, rows, g_model.projectPath.Str());
   }

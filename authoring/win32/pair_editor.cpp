@@ -24,6 +24,7 @@ PairEditor& EditorOf(HWND dialog) { return *reinterpret_cast<PairEditor*>(GetWin
 void FillPairList(PairEditor& editor) {
   auto pairs = std::make_unique<PairList>();
   LoadOwnedPairs(g_model.exchangeTable, *editor.owner, *pairs);
+  ListViewRedrawPause pause(editor.list);
   for (int pair = 0; pair < kMaxPairs && !(pairs->oldNames[pair].Empty() && pairs->newNames[pair].Empty()); ++pair) {
     InsertListViewRow(editor.list, pair, pairs->oldNames[pair].View());
     SetListViewItem(editor.list, pair, 1, pairs->newNames[pair].View());

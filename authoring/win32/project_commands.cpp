@@ -9,6 +9,7 @@
 #include "authoring/win32/project_storage.h"
 #include "authoring/win32/file_list_view.h"
 #include "authoring/win32/authoring_state.h"
+#include "common/win32/wait_cursor.h"
 
 namespace {
 constexpr char kProjectFilter[] = "無題(*.ini)\0*.ini\0ALLFile(*.*)\0*.*\0";
@@ -51,13 +52,19 @@ bool OpenProject(MainWindowParts parts) {
   Text256 chosen;
   OPENFILENAMEA dialog = ProjectDialog(parts.window, chosen, "タイマーデーターの読込");
   if (!ChooseProjectFile(dialog, GetOpenFileNameA, chosen)) return false;
+  return OpenProjectFile(parts, chosen.Str());
+}
+
+bool OpenProjectFile(MainWindowParts parts, const std::string& path) {
+  WaitCursor wait;
   // The path becomes the project's only once it was read: a later save
   // must not write this model over a file that failed to open.
   ListViewRows rows(parts.list);
-  return ReadProjectFile(parts.window, rows, chosen.Str());
+  return ReadProjectFile(parts.window, rows, path);
 }
 
 bool SaveProject(MainWindowParts parts) {
+  WaitCursor wait;
   ListViewRows rows(parts.list);
   return WriteProjectFile(parts.window, rows);
 }

@@ -1,6 +1,8 @@
 // The file menu's project commands: new, open, save, save as and exit.
 #pragma once
 
+#include <string>
+
 #include "authoring/win32/main_window_parts.h"
 
 // Each returns true when the project path changed: the window then shows
@@ -9,6 +11,9 @@
 // write failed (its message shown).
 bool NewProject(MainWindowParts parts);
 bool OpenProject(MainWindowParts parts);
+// OpenProject once the file is chosen: reads it, and on success it becomes
+// the project.
+bool OpenProjectFile(MainWindowParts parts, const std::string& path);
 bool SaveProject(MainWindowParts parts);
 bool SaveProjectAs(MainWindowParts parts);
 

@@ -1,5 +1,6 @@
-// Cell access on a report-style list view through its ANSI messages, shared
-// by every list of both programs. Windows builds only.
+// Cell access on a report-style list view through its ANSI messages, and
+// the redraw pause for filling many rows, shared by every list of both
+// programs. Windows builds only.
 #pragma once
 
 #include <windows.h>
@@ -54,3 +55,34 @@ inline void SetListViewItemText(HWND list, int row, int column, std::string_view
   item.pszText = copy.Data();
   SendMessageA(list, LVM_SETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
 }
+
+// Every fill or clear of many rows holds one of these for the list while it
+// runs: it keeps the list's redraw off, since a visible list repaints after
+// every row otherwise, which under Wine costs some 30 ms a row. The
+// outermost pause of a list turns its redraw back on and invalidates the list
+// once; inner ones (a clear inside a fill) leave the redraw to it.
+class ListViewRedrawPause {
+ public:
+  explicit ListViewRedrawPause(HWND list) : list_(list) {
+    const UINT_PTR depth = Depth();
+    if (depth == 0) SendMessageA(list_, WM_SETREDRAW, FALSE, 0);
+    SetPropA(list_, kDepthProperty, reinterpret_cast<HANDLE>(depth + 1));
+  }
+  ~ListViewRedrawPause() {
+    const UINT_PTR depth = Depth();
+    if (depth > 1) {
+      SetPropA(list_, kDepthProperty, reinterpret_cast<HANDLE>(depth - 1));
+      return;
+    }
+    RemovePropA(list_, kDepthProperty);
+    SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list_, nullptr, TRUE);
+  }
+  ListViewRedrawPause(const ListViewRedrawPause&) = delete;
+  ListViewRedrawPause& operator=(const ListViewRedrawPause&) = delete;
+
+ private:
+  static constexpr const char* kDepthProperty = "ListViewRedrawPauses";
+  UINT_PTR Depth() const { return reinterpret_cast<UINT_PTR>(GetPropA(list_, kDepthProperty)); }
+  HWND list_;
+};

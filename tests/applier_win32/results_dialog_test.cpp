@@ -101,6 +101,33 @@ TEST_F(ResultsDialog, TheExtractedNewFileIsNotTakenForTheOldOne) {
   EXPECT_EQ(harness::ListViewCell(List(), 1, 0), start_.File("sub\\" + below));
 }
 
+// The search and the fill show the wait cursor, the rows go in under one
+// redraw pause of the list, and the previous cursor comes back.
+TEST_F(ResultsDialog, ListFillsUnderOneRedrawPauseWithTheWaitCursor) {
+  const std::string inSub = Unique("表"), atRoot = Unique("ソフト"), missing = Unique("能力");
+  WriteFileOfSize(onD_.File("sub\\" + inSub), 3);
+  WriteFileOfSize(onD_.File(atRoot), 4);
+  Load(ItemOf({{inSub, "表.dll"}, {missing, "能.dll"}, {atRoot, "ソ.dll"}}));
+  const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW), hourglass = LoadCursorA(nullptr, IDC_WAIT);
+  SetCursor(arrow);
+  // The pointer where the box comes up: a box sets its own cursor.
+  SetCursorPos(GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
+  harness::DialogWatcher watcher;
+  watcher.ExpectMessageBox("ファイル検索", IDOK);
+  {
+    harness::ListViewMessageLog log;
+    Open();
+    EXPECT_EQ(log.BulkChangeFault(List()), "");
+    EXPECT_TRUE(log.CursorAtEveryRowChange(List(), hourglass));
+  }
+  EXPECT_EQ(GetCursor(), arrow);
+  EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  ASSERT_EQ(harness::ListViewRowCount(List()), 3);
+  EXPECT_EQ(Row(0), (std::vector<std::string>{onD_.File("sub\\" + inSub), "3", Row(0)[2], "表.dll"}));
+  EXPECT_EQ(Row(1), (std::vector<std::string>{"c:\\", "0", "0/0/0 0:0", "能.dll"}));
+  EXPECT_EQ(Row(2), (std::vector<std::string>{onD_.File(atRoot), "4", Row(2)[2], "ソ.dll"}));
+}
+
 TEST_F(ResultsDialog, PathsOver255BytesAreSkipped) {
   const std::string name = Unique("long");
   // 258 bytes: too long for the list, short enough for the file calls.

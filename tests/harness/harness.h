@@ -133,4 +133,38 @@ bool SaveScreenshotPng(HWND window, const char* path);
 // is not set, and the picture tests then skip.
 std::string ScreenshotPath(const char* name);
 
+// --- Row changes of list views, as the code under test makes them.
+// While it lives, a hook of the calling thread (WH_CALLWNDPROC) records
+// every message sent on this thread to a list view that changes its rows
+// (LVM_INSERTITEMA, LVM_SETITEMA, LVM_DELETEITEM, LVM_DELETEALLITEMS) or
+// its redraw (WM_SETREDRAW), with the cursor shown at that moment. One log
+// at a time.
+class ListViewMessageLog {
+ public:
+  struct Entry {
+    HWND list;
+    UINT message;
+    WPARAM wParam;
+    HCURSOR cursor;
+  };
+  ListViewMessageLog();
+  ~ListViewMessageLog();
+  ListViewMessageLog(const ListViewMessageLog&) = delete;
+  ListViewMessageLog& operator=(const ListViewMessageLog&) = delete;
+
+  std::vector<Entry> EntriesOf(HWND list) const;
+  int RowChanges(HWND list) const;
+  // "" when the list's row changes all came while its redraw was off, and
+  // its redraw went off once and came back on after the last of them;
+  // otherwise what happened instead.
+  std::string BulkChangeFault(HWND list) const;
+  // True when the list had row changes and `cursor` was shown at each.
+  bool CursorAtEveryRowChange(HWND list, HCURSOR cursor) const;
+
+ private:
+  std::vector<Entry> entries_;
+  HHOOK hook_ = nullptr;
+  static LRESULT CALLBACK Record(int code, WPARAM wParam, LPARAM lParam);
+};
+
 }  // namespace harness
