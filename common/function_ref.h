@@ -26,6 +26,15 @@ class FunctionRef<Result(Args...)> {
           return (*static_cast<std::remove_reference_t<Callable>*>(object))(std::forward<Args>(args)...);
         }) {}
 
+  // Stored from a temporary it would outlive the callable: only a named one
+  // may be assigned.
+  template <typename Callable,
+            typename = std::enable_if_t<!std::is_same_v<std::decay_t<Callable>, FunctionRef> &&
+                                        !std::is_lvalue_reference_v<Callable>>>
+  FunctionRef& operator=(Callable&&) = delete;
+  FunctionRef(const FunctionRef&) = default;
+  FunctionRef& operator=(const FunctionRef&) = default;
+
   explicit operator bool() const { return call_ != nullptr; }
   Result operator()(Args... args) const { return call_(object_, std::forward<Args>(args)...); }
 
