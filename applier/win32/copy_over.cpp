@@ -31,7 +31,11 @@ HANDLE CreateTempBeside(std::string_view target, TempPath& temp) {
     HANDLE file = CreateFileA(temp.CStr(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return file;
     const DWORD error = GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+    // A folder of that name refuses access; a folder that takes no new file
+    // leaves the name free, and no other name would do better.
+    const bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
+                       (error == ERROR_ACCESS_DENIED && GetFileAttributesA(temp.CStr()) != INVALID_FILE_ATTRIBUTES);
+    if (!taken) break;
   }
   temp.Clear();
   return INVALID_HANDLE_VALUE;
