@@ -20,6 +20,8 @@ wine_env_prepare
 native_status=0
 build_step "native tests"
 ctest --test-dir "$BUILD_NATIVE" --output-on-failure -j "$jobs" || native_status=$?
+build_step "fuzzing (clang, libFuzzer), about 20 s"
+bash "$here/../tests/fuzz/run_fuzzers.sh" "$BUILD_ROOT/fuzz" || native_status=1
 
 # One display for the whole Windows session; the tests run one at a time,
 # since they share the screen (focus, screenshots).

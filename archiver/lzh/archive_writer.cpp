@@ -1,1 +1,210 @@
-// (being written)
+#include "archiver/lzh/archive.h"
+
+#include "archiver/lzh/crc16.h"
+#include "archiver/lzh/lh5_encoder.h"
+#include "common/path_text.h"
+
+namespace lzh {
+
+namespace {
+
+constexpr std::size_t kReadChunk = 1u << 16;
+
+// Passes bytes on until they would reach the limit, then refuses: the
+// compressed data is then no smaller than the original and is given up early.
+class LimitedSink final : public ByteSink {
+ public:
+  LimitedSink(ByteSink& out, std::uint64_t limit) : out_(out), limit_(limit) {}
+  bool Write(const std::uint8_t* data, std::size_t size) override {
+    if (size >= limit_ - written_) {
+      reachedLimit = true;
+      return false;
+    }
+    if (!out_.Write(data, size)) return false;
+    written_ += size;
+    return true;
+  }
+  bool reachedLimit = false;
+
+ private:
+  ByteSink& out_;
+  std::uint64_t limit_;
+  std::uint64_t written_ = 0;
+};
+
+// The stored pass after a compression that did not pay: the first pass has
+// already shown the whole file done, so the progress stays there (still asked,
+// so a cancel still works) instead of running back from zero.
+class ProgressHeldAtEnd final : public Progress {
+ public:
+  explicit ProgressHeldAtEnd(Progress* inner) : inner_(inner) {}
+  bool Report(std::uint64_t, std::uint64_t total) override { return inner_->Report(total, total); }
+
+ private:
+  Progress* inner_;
+};
+
+// Reads the whole source in chunks, handing each to consume; counts the bytes
+// and their CRC and asks the progress between chunks.
+template <typename Consume>
+ArchiveStatus ReadAll(ByteSource& data, std::uint64_t expected, Progress* progress, std::uint64_t& size,
+                      std::uint16_t& crc, std::string& error, Consume consume) {
+  std::vector<std::uint8_t> chunk(kReadChunk);
+  size = 0;
+  crc = 0;
+  for (;;) {
+    if (progress && !progress->Report(size, expected)) {
+      error = "cancelled";
+      return ArchiveStatus::kCancelled;
+    }
+    const std::size_t got = data.Read(chunk.data(), chunk.size());
+    if (got == 0) break;
+    size += got;
+    if (size >= kMaxEntrySize) {
+      error = "file of 4 GiB or more";
+      return ArchiveStatus::kTooLarge;
+    }
+    crc = UpdateCrc16(crc, chunk.data(), got);
+    const ArchiveStatus status = consume(chunk.data(), got);
+    if (status != ArchiveStatus::kOk) return status;
+    if (got < chunk.size()) break;
+  }
+  if (data.Failed()) {
+    error = "read failed";
+    return ArchiveStatus::kReadFailed;
+  }
+  return ArchiveStatus::kOk;
+}
+
+ArchiveStatus WriteEntryData(EntryHeader& header, const NewEntry& entry, ByteSource& data, SeekableSink& out,
+                             std::uint64_t dataStart, Progress* progress, std::string& error) {
+  std::uint64_t size = 0;
+  std::uint16_t crc = 0;
+  bool store = entry.size == 0;
+  if (!store) {
+    LimitedSink limited(out, entry.size);
+    Lh5Encoder encoder(limited);
+    ArchiveStatus status = ReadAll(data, entry.size, progress, size, crc, error,
+                                   [&](const std::uint8_t* bytes, std::size_t count) {
+                                     if (encoder.Write(bytes, count) || limited.reachedLimit) return ArchiveStatus::kOk;
+                                     error = "write failed";
+                                     return ArchiveStatus::kWriteFailed;
+                                   });
+    if (status != ArchiveStatus::kOk) return status;
+    if (!limited.reachedLimit && !encoder.Finish()) {
+      if (!limited.reachedLimit) {
+        error = "write failed";
+        return ArchiveStatus::kWriteFailed;
+      }
+    }
+    store = limited.reachedLimit || size == 0;
+    header.packedSize = encoder.PackedSize();
+  }
+  if (store) {
+    if (!out.Truncate(dataStart)) {
+      error = "write failed";
+      return ArchiveStatus::kWriteFailed;
+    }
+    if (!data.Rewind()) {
+      error = "cannot read the file again";
+      return ArchiveStatus::kReadFailed;
+    }
+    const std::uint16_t firstCrc = crc;
+    const std::uint64_t firstSize = size;
+    const bool firstPassDone = entry.size != 0;
+    ProgressHeldAtEnd held(progress);
+    Progress* storedProgress = firstPassDone && progress ? &held : progress;
+    ArchiveStatus status = ReadAll(data, entry.size, storedProgress, size, crc, error,
+                                   [&](const std::uint8_t* bytes, std::size_t count) {
+                                     if (out.Write(bytes, count)) return ArchiveStatus::kOk;
+                                     error = "write failed";
+                                     return ArchiveStatus::kWriteFailed;
+                                   });
+    if (status != ArchiveStatus::kOk) return status;
+    if (firstPassDone && (size != firstSize || crc != firstCrc)) {
+      error = "the file changed while it was read";
+      return ArchiveStatus::kReadFailed;
+    }
+    header.method = MethodName('0');
+    header.packedSize = size;
+  }
+  header.originalSize = size;
+  header.crc = crc;
+  return ArchiveStatus::kOk;
+}
+
+}  // namespace
+
+ArchiveStatus WriteEntry(const NewEntry& entry, ByteSource& data, SeekableSink& out, Progress* progress,
+                         EntryHeader* written, std::string& error) {
+  error.clear();
+  if (entry.size >= kMaxEntrySize) {
+    error = "file of 4 GiB or more";
+    return ArchiveStatus::kTooLarge;
+  }
+  EntryHeader header;
+  header.method = MethodName('5');
+  header.level = 2;
+  header.osId = 'w';
+  header.name = entry.name;
+  header.attributes = entry.attributes;
+  header.originalSize = entry.size;
+  header.hasWindowsTimes = true;
+  header.creationTime = entry.creationTime;
+  header.lastWriteTime = entry.lastWriteTime;
+  header.lastAccessTime = entry.lastAccessTime;
+  header.unixTime = UnixTimeOfFileTime(entry.lastWriteTime);
+
+  // The header goes first with placeholder sizes and CRC; its length does not
+  // depend on them, so it is patched in place afterwards.
+  const std::uint64_t start = out.Position();
+  const std::vector<std::uint8_t> placeholder = FormatLevel2Header(header);
+  if (placeholder.empty()) {
+    error = "name too long";
+    return ArchiveStatus::kWriteFailed;
+  }
+  ArchiveStatus status = ArchiveStatus::kOk;
+  if (!out.Write(placeholder.data(), placeholder.size())) {
+    error = "write failed";
+    status = ArchiveStatus::kWriteFailed;
+  } else {
+    status = WriteEntryData(header, entry, data, out, start + placeholder.size(), progress, error);
+  }
+  if (status == ArchiveStatus::kOk) {
+    const std::vector<std::uint8_t> final = FormatLevel2Header(header);
+    if (final.size() != placeholder.size() || !out.Overwrite(start, final.data(), final.size())) {
+      error = "write failed";
+      status = ArchiveStatus::kWriteFailed;
+    }
+  }
+  if (status != ArchiveStatus::kOk) {
+    out.Truncate(start);  // the sink ends where it did
+    return status;
+  }
+  if (written) *written = header;
+  return ArchiveStatus::kOk;
+}
+
+bool WriteEndMark(ByteSink& out) {
+  const std::uint8_t zero = 0;
+  return out.Write(&zero, 1);
+}
+
+bool SameEntryName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const unsigned char x = static_cast<unsigned char>(a[i]);
+    const unsigned char y = static_cast<unsigned char>(b[i]);
+    if (IsLeadByte932(x) && i + 1 < a.size()) {
+      if (x != y || a[i + 1] != b[i + 1]) return false;  // both bytes exactly
+      ++i;
+      continue;
+    }
+    const unsigned char lx = (x >= 'A' && x <= 'Z') ? x + 32 : x;
+    const unsigned char ly = (y >= 'A' && y <= 'Z') ? y + 32 : y;
+    if (lx != ly) return false;
+  }
+  return true;
+}
+
+}  // namespace lzh

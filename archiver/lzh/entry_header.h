@@ -3,17 +3,27 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archiver/lzh/byte_stream.h"
 
 namespace lzh {
 
+// A method name "-lh?-" for the letter or digit id. Method names are never
+// spelt out as one literal in this code: readers that look for an archive
+// behind a self-extracting stub take the first such five bytes for a header.
+std::string MethodName(char id);
+inline bool IsLhMethod(std::string_view method, char id) {
+  return method.size() == 5 && method[0] == '-' && method[1] == 'l' && method[2] == 'h' && method[3] == id &&
+         method[4] == '-';
+}
+
 // Files of this size and more cannot be stored (the sizes are 32-bit).
 constexpr std::uint64_t kMaxEntrySize = 0xFFFFFFFFull;
 
 struct EntryHeader {
-  std::string method = "-lh0-";     // five bytes as stored: "-lh0-", "-lh5-", "-lhd-", ...
+  std::string method = MethodName('0');  // five bytes as stored: -lh0-, -lh5-, -lhd- (a folder), ...
   std::uint64_t packedSize = 0;     // bytes of entry data after the header
   std::uint64_t originalSize = 0;
   std::uint16_t crc = 0;            // CRC-16 of the original bytes
@@ -33,7 +43,7 @@ struct EntryHeader {
   std::uint64_t lastAccessTime = 0;
   bool hasUnixSymlink = false;      // a link entry (never extracted)
 
-  bool IsDirectory() const { return method == "-lhd-"; }
+  bool IsDirectory() const { return IsLhMethod(method, 'd'); }
 };
 
 enum class HeaderStatus {

@@ -1,1 +1,450 @@
-// (being written)
+#include "archiver/lzh/lh5_encoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "archiver/lzh/lh5_block.h"
+#include "archiver/lzh/lh5_match_finder.h"
+
+// The encoder works on segments of up to 65535 bytes (so no block can hold
+// more symbols than its 16-bit count allows). Each segment is coded on its
+// own, with the 8 KiB before it as history only, so that several segments can
+// be coded at once on several threads and the output stays the same whatever
+// their number. For each segment it
+//  1. finds every position's matches once (binary trees, nearest distance per
+//     length), after inserting the history;
+//  2. parses the segment by forward dynamic programming over the bit prices of
+//     literals and matches: priced by a rough guess and then by the
+//     statistics of that parse;
+//  3. splits the symbols into blocks where separate codes pay for their tables
+//     (adjacent pieces merged greedily while merging saves bits);
+//  4. parses each block up to three more times, priced in turn by its own
+//     statistics and its own codes, and keeps the cheapest parse.
+// A segment that does not compress at all goes out as one block as parsed:
+// the entry will be stored anyway.
+
+namespace lzh {
+namespace {
+
+constexpr std::size_t kSegment = kLh5MaxBlockSymbols;
+// Segments coded at once at most: each thread's working memory is about 1 to
+// 2 MiB.
+constexpr unsigned kMaxThreads = 4;
+// Where a segment's first byte sits in its finder's positions: its history
+// lies above 0, which means "none" to the finder.
+constexpr std::uint32_t kSegmentOrigin = 2 * static_cast<std::uint32_t>(kLh5Window);
+constexpr int kMatchDepth = 24;
+constexpr std::size_t kMaxMatchesKept = 8;
+// A match this long is taken as it is: the positions it covers get no matches
+// of their own (long runs would otherwise cost 256 price updates per byte).
+constexpr std::size_t kNiceLength = 64;
+constexpr std::size_t kPieceSymbols = 512;
+constexpr std::size_t kMaxPieces = 32;  // a segment's merging stays cheap
+constexpr int kBlockRounds = 3;
+
+// Bits per literal/length symbol and per position symbol (extra bits included).
+struct Prices {
+  std::uint32_t code[kLh5CodeCount];
+  std::uint32_t position[kLh5PositionCount];
+};
+
+int ExtraBits(int positionSymbol) { return positionSymbol > 1 ? positionSymbol - 1 : 0; }
+
+constexpr std::uint32_t kUnit = 16;  // prices are in sixteenths of a bit
+
+// Prices from a block's codes. A symbol the code lacks is priced a little
+// above its longest code, so a later parse can still choose it.
+template <std::size_t N>
+void PricesOfLengths(const std::uint8_t (&lengths)[N], int single, std::uint32_t* out) {
+  if (single >= 0) {
+    for (std::size_t i = 0; i < N; ++i) out[i] = 8 * kUnit;
+    out[single] = kUnit;
+    return;
+  }
+  std::uint32_t longest = 0;
+  for (std::size_t i = 0; i < N; ++i) longest = std::max<std::uint32_t>(longest, lengths[i]);
+  for (std::size_t i = 0; i < N; ++i) out[i] = (lengths[i] ? lengths[i] : longest + 2) * kUnit;
+}
+
+// Prices from symbol counts: the information content, -log2 of each share.
+template <std::size_t N>
+void PricesOfCounts(const std::uint32_t (&count)[N], std::uint32_t* out) {
+  std::uint64_t total = 0;
+  for (std::size_t i = 0; i < N; ++i) total += count[i];
+  const double all = static_cast<double>(total) + 1.0;
+  const double unused = std::log2(all) + 2.0;
+  for (std::size_t i = 0; i < N; ++i) {
+    const double bits = count[i] ? std::max(1.0, std::log2(all / count[i])) : unused;
+    out[i] = static_cast<std::uint32_t>(bits * kUnit + 0.5);
+  }
+}
+
+void PricesOfCode(const Lh5BlockCode& code, Prices& prices) {
+  PricesOfLengths(code.codeLength, code.singleCode, prices.code);
+  PricesOfLengths(code.positionLength, code.singlePosition, prices.position);
+  for (int p = 0; p < kLh5PositionCount; ++p) prices.position[p] += static_cast<std::uint32_t>(ExtraBits(p)) * kUnit;
+}
+
+void PricesOfFrequencies(const Lh5Frequencies& freq, Prices& prices) {
+  PricesOfCounts(freq.code, prices.code);
+  PricesOfCounts(freq.position, prices.position);
+  for (int p = 0; p < kLh5PositionCount; ++p) prices.position[p] += static_cast<std::uint32_t>(ExtraBits(p)) * kUnit;
+}
+
+// Before any block: literals by how often each byte occurs, lengths and
+// positions by a rough guess.
+void FirstPrices(const std::uint8_t* data, std::size_t size, Prices& prices) {
+  std::uint32_t count[256] = {};
+  for (std::size_t i = 0; i < size; ++i) ++count[data[i]];
+  for (int c = 0; c < 256; ++c) {
+    std::uint32_t bits = 1;
+    while (bits < 12 && (static_cast<std::uint64_t>(count[c]) << bits) < size) ++bits;
+    prices.code[c] = bits * kUnit;
+  }
+  for (int l = kLh5MinMatch; l <= kLh5MaxMatch; ++l) {
+    prices.code[256 + l - kLh5MinMatch] = (l < 8 ? 5 + static_cast<std::uint32_t>(l - kLh5MinMatch) / 2 : 10) * kUnit;
+  }
+  for (int p = 0; p < kLh5PositionCount; ++p) {
+    prices.position[p] = (4 + static_cast<std::uint32_t>(ExtraBits(p))) * kUnit;
+  }
+}
+
+std::size_t SymbolLength(const Lh5Symbol& s) {
+  return s.code < 256 ? 1 : static_cast<std::size_t>(s.code) - 256 + kLh5MinMatch;
+}
+
+struct Block {
+  std::size_t begin;  // byte offsets in the segment
+  std::size_t end;
+  Lh5Frequencies freq;
+  std::uint64_t bits;
+};
+
+std::uint64_t CostOf(const Lh5Frequencies& freq) {
+  Lh5BlockCode code;
+  BuildBlockCode(freq, code, true);
+  return BlockBits(freq, code);
+}
+
+
+// Codes one segment into blocks: their codes and their symbols.
+struct SegmentCoder {
+  SegmentCoder() : finder(kMatchDepth) {}
+
+  Lh5MatchFinder finder;
+  const std::uint8_t* data = nullptr;  // the segment's first byte
+  std::size_t available = 0;           // bytes readable from data on
+
+  std::vector<std::uint32_t> matchBegin;
+  std::vector<Lh5Match> matchList;
+  std::vector<std::uint64_t> arrival;
+  std::vector<Lh5Symbol> symbols;
+  std::vector<Block> blocks;
+  std::vector<Lh5Symbol> parsed;
+  std::vector<Lh5Symbol> best;
+  Lh5Frequencies bestFrequencies;
+  Lh5Match found[kLh5MaxMatch];
+
+  // The result: each block's code and its symbols, in order.
+  struct Coded {
+    Lh5BlockCode code;
+    std::size_t first;
+    std::size_t count;
+  };
+  std::vector<Coded> coded;
+  std::vector<Lh5Symbol> codedSymbols;
+
+  void FindMatches(std::size_t n) {
+    matchBegin.assign(n + 1, 0);
+    matchList.clear();
+    const std::uint8_t* base = data;
+    const std::uint32_t position = kSegmentOrigin;
+    std::size_t i = 0;
+    while (i < n) {
+      matchBegin[i] = static_cast<std::uint32_t>(matchList.size());
+      if (i + 8 < n) finder.Prefetch(base + i + 4);
+      const std::size_t count = finder.Find(base + i, position + static_cast<std::uint32_t>(i), available - i, found);
+      const std::size_t room = n - i;  // matches stay inside the segment
+      std::size_t kept = 0;
+      std::size_t first = count > kMaxMatchesKept ? count - kMaxMatchesKept : 0;
+      for (std::size_t k = first; k < count; ++k) {
+        Lh5Match m = found[k];
+        if (m.length > room) m.length = static_cast<std::uint16_t>(room);
+        if (m.length < kLh5MinMatch) break;
+        matchList.push_back(m);
+        ++kept;
+        if (m.length == room) break;
+      }
+      ++i;
+      if (kept > 0 && matchList.back().length >= kNiceLength) {
+        const std::size_t skipTo = i - 1 + matchList.back().length;
+        for (; i < skipTo; ++i) {
+          matchBegin[i] = static_cast<std::uint32_t>(matchList.size());
+          finder.Skip(base + i, position + static_cast<std::uint32_t>(i), available - i);
+        }
+      }
+    }
+    matchBegin[n] = static_cast<std::uint32_t>(matchList.size());
+  }
+
+  // The cheapest symbols for bytes [from, to) of the segment under prices p.
+  // Each position keeps its best arrival as one number: the price in the high
+  // half, the symbol in the low half, so that relaxing is a plain minimum.
+  void Parse(std::size_t from, std::size_t to, const Prices& p, std::vector<Lh5Symbol>& out) {
+    const std::uint8_t* base = data + from;
+    const std::size_t n = to - from;
+    arrival.assign(n + 1, ~std::uint64_t{0});
+    arrival[0] = 0;
+    std::uint64_t lengthTerm[kLh5MaxMatch + 1];
+    for (int l = kLh5MinMatch; l <= kLh5MaxMatch; ++l) {
+      const std::uint32_t code = static_cast<std::uint32_t>(256 + l - kLh5MinMatch);
+      lengthTerm[l] = (static_cast<std::uint64_t>(p.code[code]) << 32) | (code << 16);
+    }
+    const std::uint32_t* begin = matchBegin.data() + from;
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint64_t here = arrival[i] & 0xFFFFFFFF00000000u;
+      const std::uint8_t literal = base[i];
+      arrival[i + 1] = std::min(arrival[i + 1], here + (static_cast<std::uint64_t>(p.code[literal]) << 32) + (std::uint64_t{literal} << 16));
+      std::size_t length = kLh5MinMatch;
+      const std::size_t room = n - i;
+      std::uint64_t* target = arrival.data() + i;
+      for (std::uint32_t k = begin[i]; k < begin[i + 1]; ++k) {
+        const Lh5Match m = matchList[k];
+        const std::size_t longest = std::min<std::size_t>(m.length, room);
+        const std::uint64_t term = here + (static_cast<std::uint64_t>(p.position[PositionSymbol(m.distance)]) << 32) + m.distance;
+        for (; length <= longest; ++length) target[length] = std::min(target[length], term + lengthTerm[length]);
+      }
+    }
+    const std::size_t first = out.size();
+    for (std::size_t i = n; i > 0;) {
+      const Lh5Symbol s{static_cast<std::uint16_t>(arrival[i] >> 16), static_cast<std::uint16_t>(arrival[i])};
+      out.push_back(s);
+      i -= SymbolLength(s);
+    }
+    std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+  }
+
+  static Lh5Frequencies FrequenciesOf(const Lh5Symbol* s, std::size_t count) {
+    Lh5Frequencies freq;
+    for (std::size_t i = 0; i < count; ++i) freq.Add(s[i]);
+    return freq;
+  }
+
+  // Pieces of the parse, merged while one code for two neighbours costs less
+  // than two: each step merges the pair that saves the most.
+  void SplitBlocks() {
+    blocks.clear();
+    const std::size_t piece = std::max(kPieceSymbols, symbols.size() / kMaxPieces);
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i < symbols.size(); i += piece) {
+      const std::size_t count = std::min(piece, symbols.size() - i);
+      blocks.emplace_back();
+      Block& b = blocks.back();
+      b.begin = offset;
+      for (std::size_t k = 0; k < count; ++k) {
+        b.freq.Add(symbols[i + k]);
+        offset += SymbolLength(symbols[i + k]);
+      }
+      b.end = offset;
+      b.bits = CostOf(b.freq);
+    }
+    const std::size_t count = blocks.size();
+    std::vector<std::size_t> next(count);
+    std::vector<std::size_t> previous(count);
+    std::vector<std::int64_t> saving(count, 0);
+    std::vector<std::uint64_t> mergedBits(count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+      next[i] = i + 1;
+      previous[i] = i - 1;  // wraps for the first: never read
+    }
+    Lh5Frequencies both;
+    auto evaluate = [&](std::size_t i) {
+      both = blocks[i].freq;
+      both.Add(blocks[next[i]].freq);
+      mergedBits[i] = CostOf(both);
+      saving[i] = static_cast<std::int64_t>(blocks[i].bits + blocks[next[i]].bits) -
+                  static_cast<std::int64_t>(mergedBits[i]);
+    };
+    for (std::size_t i = 0; i + 1 < count; ++i) evaluate(i);
+    for (;;) {
+      std::size_t best = count;
+      for (std::size_t i = 0; i < count && next[i] <= count; i = next[i]) {
+        if (next[i] < count && saving[i] > 0 && (best == count || saving[i] > saving[best])) best = i;
+      }
+      if (best == count) break;
+      const std::size_t gone = next[best];
+      blocks[best].freq.Add(blocks[gone].freq);
+      blocks[best].end = blocks[gone].end;
+      blocks[best].bits = mergedBits[best];
+      next[best] = next[gone];
+      if (next[best] < count) {
+        previous[next[best]] = best;
+        evaluate(best);
+      }
+      if (best > 0) evaluate(previous[best]);
+      blocks[gone].end = blocks[gone].begin;  // marks it merged
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (blocks[i].end > blocks[i].begin) {
+        if (kept != i) blocks[kept] = blocks[i];
+        ++kept;
+      }
+    }
+    blocks.resize(kept);
+  }
+
+  void Keep(const Lh5Frequencies& freq, const std::vector<Lh5Symbol>& s) {
+    coded.emplace_back();
+    Coded& c = coded.back();
+    BuildBlockCode(freq, c.code);
+    c.first = codedSymbols.size();
+    c.count = s.size();
+    codedSymbols.insert(codedSymbols.end(), s.begin(), s.end());
+  }
+
+  // Codes the n bytes at segmentData (history bytes before it are the
+  // window; readable bytes from it on) into coded.
+  void Encode(const std::uint8_t* segmentData, std::size_t history, std::size_t n, std::size_t readable) {
+    data = segmentData;
+    available = readable;
+    coded.clear();
+    codedSymbols.clear();
+    finder.Reset();
+    for (std::size_t back = history; back > 0; --back) {
+      finder.Skip(data - back, kSegmentOrigin - static_cast<std::uint32_t>(back), available + back);
+    }
+    FindMatches(n);
+    // A rough first parse only to learn the symbol statistics, then the parse
+    // that is split.
+    Prices p;
+    symbols.clear();
+    FirstPrices(data, n, p);
+    Parse(0, n, p, symbols);
+    PricesOfFrequencies(FrequenciesOf(symbols.data(), symbols.size()), p);
+    symbols.clear();
+    Parse(0, n, p, symbols);
+    const Lh5Frequencies whole = FrequenciesOf(symbols.data(), symbols.size());
+    if (CostOf(whole) >= 8 * static_cast<std::uint64_t>(n)) {
+      // Incompressible (the entry will be stored): one block as parsed,
+      // without the work that could only shave bits off it.
+      Keep(whole, symbols);
+      return;
+    }
+    SplitBlocks();
+    Lh5BlockCode code;
+    for (const Block& b : blocks) {
+      PricesOfFrequencies(b.freq, p);
+      // Each parse gives the codes that the next one is priced by, taking
+      // turns with the statistics' own prices; kept is the cheapest parse
+      // (its bits counted exactly).
+      std::uint64_t bestBits = ~std::uint64_t{0};
+      for (int round = 0; round < kBlockRounds; ++round) {
+        parsed.clear();
+        Parse(b.begin, b.end, p, parsed);
+        const Lh5Frequencies freq = FrequenciesOf(parsed.data(), parsed.size());
+        BuildBlockCode(freq, code, true);
+        const std::uint64_t total = BlockBits(freq, code);
+        if (total >= bestBits) break;
+        bestBits = total;
+        best.swap(parsed);
+        bestFrequencies = freq;
+        if (round % 2 == 0) {
+          PricesOfFrequencies(freq, p);
+        } else {
+          PricesOfCode(code, p);
+        }
+      }
+      Keep(bestFrequencies, best);
+    }
+  }
+};
+
+}  // namespace
+
+struct Lh5Encoder::State {
+  State(ByteSink& out, unsigned threadCount)
+      : bits(out),
+        threads(std::max(1u, std::min(threadCount, kMaxThreads))),
+        buffer(kLh5Window + (threads + 1) * kSegment + kLh5MaxMatch),
+        coders(threads) {}
+
+  BitWriter bits;
+  unsigned threads;
+  std::vector<std::uint8_t> buffer;
+  std::vector<SegmentCoder> coders;
+  std::size_t cursor = 0;  // next byte to encode
+  std::size_t end = 0;     // bytes in the buffer
+  std::size_t start = 0;   // bytes of the input before buffer[0]
+
+  // Codes up to `threads` segments from the cursor at once, then writes them
+  // in order.
+  void EncodeSegments(std::size_t count) {
+    std::vector<std::thread> helpers;
+    auto run = [this](std::size_t k) {
+      const std::size_t at = cursor + k * kSegment;
+      const std::size_t history = std::min(start + at, kLh5Window);
+      coders[k].Encode(buffer.data() + at, history, std::min(kSegment, end - at), end - at);
+    };
+    for (std::size_t k = 1; k < count; ++k) {
+      try {
+        helpers.emplace_back(run, k);
+      } catch (...) {
+        break;  // no thread to be had: the rest is coded here
+      }
+    }
+    run(0);
+    for (std::size_t k = helpers.size() + 1; k < count; ++k) run(k);
+    for (std::thread& t : helpers) t.join();
+    for (std::size_t k = 0; k < count; ++k) {
+      const SegmentCoder& c = coders[k];
+      for (const SegmentCoder::Coded& b : c.coded) WriteBlock(bits, b.code, c.codedSymbols.data() + b.first, b.count);
+      cursor += std::min(kSegment, end - cursor);
+    }
+  }
+
+  // Keeps the window before the cursor and moves it to the buffer's start.
+  void Slide() {
+    if (cursor <= kLh5Window) return;
+    const std::size_t drop = cursor - kLh5Window;
+    std::memmove(buffer.data(), buffer.data() + drop, end - drop);
+    cursor -= drop;
+    end -= drop;
+    start += drop;
+  }
+};
+
+Lh5Encoder::Lh5Encoder(ByteSink& out) : Lh5Encoder(out, std::thread::hardware_concurrency()) {}
+Lh5Encoder::Lh5Encoder(ByteSink& out, unsigned threads) : state_(std::make_unique<State>(out, threads)) {}
+Lh5Encoder::~Lh5Encoder() = default;
+
+bool Lh5Encoder::Write(const std::uint8_t* data, std::size_t size) {
+  State& s = *state_;
+  while (size > 0 && s.bits.ok()) {
+    if (s.end == s.buffer.size()) s.Slide();
+    const std::size_t n = std::min(s.buffer.size() - s.end, size);
+    std::memcpy(s.buffer.data() + s.end, data, n);
+    s.end += n;
+    data += n;
+    size -= n;
+    // A segment is encoded once the bytes after it are in too, so that its
+    // matches have their full lookahead.
+    while (s.end - s.cursor >= s.threads * kSegment + kLh5MaxMatch) s.EncodeSegments(s.threads);
+  }
+  return s.bits.ok();
+}
+
+bool Lh5Encoder::Finish() {
+  State& s = *state_;
+  while (s.cursor < s.end) {
+    s.EncodeSegments(std::min<std::size_t>(s.threads, (s.end - s.cursor + kSegment - 1) / kSegment));
+  }
+  return s.bits.Finish();
+}
+
+std::uint64_t Lh5Encoder::PackedSize() const { return state_->bits.written(); }
+
+}  // namespace lzh

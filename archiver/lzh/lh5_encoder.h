@@ -12,7 +12,10 @@ namespace lzh {
 
 class Lh5Encoder {
  public:
+  // Codes on as many threads as the machine has cores (at most four).
   explicit Lh5Encoder(ByteSink& out);
+  // Codes on at most `threads` threads; the output is the same for any number.
+  Lh5Encoder(ByteSink& out, unsigned threads);
   ~Lh5Encoder();
   Lh5Encoder(const Lh5Encoder&) = delete;
   Lh5Encoder& operator=(const Lh5Encoder&) = delete;

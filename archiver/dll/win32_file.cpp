@@ -1,0 +1,167 @@
+#include "archiver/dll/win32_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/path_text.h"
+
+void FileHandle::Close() {
+  if (Valid()) CloseHandle(handle_);
+  handle_ = INVALID_HANDLE_VALUE;
+}
+
+bool FileSource::Fill() {
+  if (atEnd_ || failed_ || stopped_) return false;
+  DWORD got = 0;
+  if (!ReadFile(file_, buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr)) {
+    failed_ = true;
+    return false;
+  }
+  if (got == 0) {
+    atEnd_ = true;
+    return false;
+  }
+  start_ = 0;
+  end_ = got;
+  return true;
+}
+
+std::size_t FileSource::Read(std::uint8_t* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    if (start_ == end_ && !Fill()) break;
+    const std::size_t piece = std::min(size - done, end_ - start_);
+    std::memcpy(data + done, buffer_.data() + start_, piece);
+    start_ += piece;
+    done += piece;
+  }
+  position_ += done;
+  if (observer_ && done > 0 && !observer_->Read(position_)) {
+    stopped_ = true;
+    failed_ = true;
+    return 0;
+  }
+  return done;
+}
+
+bool FileSource::Rewind() {
+  LARGE_INTEGER zero{};
+  if (!SetFilePointerEx(file_, zero, nullptr, FILE_BEGIN)) return false;
+  start_ = end_ = 0;
+  position_ = 0;
+  atEnd_ = false;
+  return !failed_;
+}
+
+bool FileSink::WriteAt(std::uint64_t position, const std::uint8_t* data, std::size_t size) {
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(position);
+  if (!SetFilePointerEx(file_, at, nullptr, FILE_BEGIN)) {
+    lastError_ = GetLastError();
+    return false;
+  }
+  while (size > 0) {
+    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(size, 1 << 20));
+    DWORD wrote = 0;
+    if (!WriteFile(file_, data, piece, &wrote, nullptr) || wrote != piece) {
+      lastError_ = GetLastError();
+      return false;
+    }
+    data += piece;
+    size -= piece;
+  }
+  return true;
+}
+
+bool FileSink::WriteBuffer() {
+  if (buffer_.empty()) return true;
+  if (!WriteAt(written_, buffer_.data(), buffer_.size())) return false;
+  written_ += buffer_.size();
+  buffer_.clear();
+  return true;
+}
+
+bool FileSink::Write(const std::uint8_t* data, std::size_t size) {
+  constexpr std::size_t kBuffer = 64 * 1024;
+  if (buffer_.size() + size > kBuffer) {
+    if (!WriteBuffer()) return false;
+    if (size >= kBuffer) {
+      if (!WriteAt(written_, data, size)) return false;
+      written_ += size;
+      position_ += size;
+      return true;
+    }
+  }
+  buffer_.insert(buffer_.end(), data, data + size);
+  position_ += size;
+  return true;
+}
+
+bool FileSink::Overwrite(std::uint64_t position, const std::uint8_t* data, std::size_t size) {
+  if (position + size > position_) return false;
+  if (!WriteBuffer()) return false;
+  return WriteAt(position, data, size);
+}
+
+bool FileSink::Truncate(std::uint64_t position) {
+  if (position > position_) return false;
+  if (!WriteBuffer()) return false;
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(position);
+  if (!SetFilePointerEx(file_, at, nullptr, FILE_BEGIN) || !SetEndOfFile(file_)) {
+    lastError_ = GetLastError();
+    return false;
+  }
+  written_ = position_ = position;
+  return true;
+}
+
+bool FileSink::Flush() {
+  if (!WriteBuffer()) return false;
+  if (!FlushFileBuffers(file_)) {
+    lastError_ = GetLastError();
+    return false;
+  }
+  return true;
+}
+
+TemporaryFile::~TemporaryFile() {
+  file_.Close();
+  if (!path_.empty() && !moved_) DeleteFileA(path_.c_str());
+}
+
+bool TemporaryFile::Create(const std::string& target) {
+  target_ = target;
+  std::string folder(FolderOfPath(target));
+  if (folder.empty()) folder = ".";
+  else if (folder.size() == 2 && folder[1] == ':') folder += '\\';  // "C:" alone is the drive's current folder
+  char name[MAX_PATH + 1] = {};
+  if (GetTempFileNameA(folder.c_str(), "ulh", 0, name) == 0) return false;
+  path_ = name;
+  file_.Reset(CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                          nullptr));
+  return file_.Valid();
+}
+
+bool TemporaryFile::ReplaceTarget() {
+  file_.Close();
+  if (!MoveFileExA(path_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return false;
+  moved_ = true;
+  return true;
+}
+
+std::string SystemErrorText(DWORD error) {
+  std::string text = "Windows のエラー " + std::to_string(error);
+  char* message = nullptr;
+  const DWORD length =
+      FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, error, 0, reinterpret_cast<char*>(&message), 0, nullptr);
+  if (length > 0 && message) {
+    std::string_view body(message, length);
+    while (!body.empty() && (body.back() == '\r' || body.back() == '\n' || body.back() == ' ')) body.remove_suffix(1);
+    text += ": ";
+    text += body;
+  }
+  if (message) LocalFree(message);
+  return text;
+}

@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Benchmark of our LZH encoder and decoder against jlha's lh5 and gzip -9, in
+# one run, printing one table:
+#
+#   scripts/bench_archive.sh [BUILD_DIR]    (default: $BUILD_ROOT/bench, or build/bench)
+#
+# The corpus is built afresh in a temporary folder from Debian packages on this
+# machine (the same files on every machine with the same package versions):
+#  - binaries: every 24th of Wine's 32-bit PE DLLs
+#    (/usr/lib/i386-linux-gnu/wine/i386-windows/*.dll, in name order);
+#  - text: every 6th plain-text file of 1 KiB to 256 KiB under /usr/share/doc
+#    (in path order; no .gz, nothing grep takes for binary);
+#  - random: four files of 1 MiB from a fixed-seed generator;
+#  - GPL-2: /usr/share/common-licenses/GPL-2 (base-files) alone.
+# Every file is compressed on its own, as an archive holds it. Sizes: our lh5
+# and jlha's are the entry data as stored (lh5, or lh0 where that is smaller:
+# both writers fall back so); gzip -9 is the sum of its one-file outputs.
+# Times: ours in one native process (no sanitizers, Release), the best of
+# three; gzip -9 and gzip -d in one process per kind over all its files, the
+# best of three; jlha once (its Java start included).
+# Then our encoder's peak memory on a 200 MiB file (the corpus repeated),
+# through /usr/bin/time -v, and the self-extracting stub's size when a win32
+# build tree holds one.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source=$(cd "$here/.." && pwd)
+root=${BUILD_ROOT:-$source/build}
+build=${1:-$root/bench}
+
+bash "$here/setup.sh"
+# jlha is a peer for this benchmark only.
+if ! command -v jlha >/dev/null; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends jlha-utils >/dev/null
+fi
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$source" -B "$build" -G Ninja -DTARVELMOND_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+ninja -C "$build" archive_bench >/dev/null
+bench=$build/tests/archiver_lzh/archive_bench
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The corpus, one folder per kind, files renamed f0001... (jlha gets plain names).
+copy_list() {  # copy_list KIND < list of paths
+  local kind=$1 n=0 path
+  mkdir -p "$work/$kind"
+  while IFS= read -r path; do
+    n=$((n + 1))
+    cp "$path" "$work/$kind/$(printf 'f%04d' "$n")"
+  done
+}
+find /usr/lib/i386-linux-gnu/wine/i386-windows -maxdepth 1 -name '*.dll' -type f | LC_ALL=C sort |
+  awk 'NR % 24 == 0' | copy_list binaries
+find /usr/share/doc -type f ! -name '*.gz' -size +1k -size -256k | LC_ALL=C sort |
+  while IFS= read -r f; do grep -Iq . "$f" && echo "$f"; done | awk 'NR % 6 == 0' | copy_list text
+mkdir -p "$work/random"
+python3 - "$work/random" <<'PY'
+import random, sys
+r = random.Random(20260101)
+for i in range(4):
+    with open("%s/f%04d" % (sys.argv[1], i + 1), "wb") as f:
+        f.write(bytes(r.getrandbits(8) for _ in range(1 << 20)))
+PY
+mkdir -p "$work/GPL-2"
+cp /usr/share/common-licenses/GPL-2 "$work/GPL-2/f0001"
+
+ms_now() { date +%s%N; }
+best_of_3() {  # best_of_3 COMMAND...: the best wall time in ms of three runs
+  local best="" run start ms
+  for run in 1 2 3; do
+    start=$(ms_now)
+    "$@" >/dev/null
+    ms=$(( ($(ms_now) - start) / 1000000 ))
+    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+  done
+  echo "$best"
+}
+field() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p"; }  # field NAME < "a=1 b=2"
+
+kinds=(binaries text random GPL-2)
+rows=()
+for kind in "${kinds[@]}"; do
+  dir=$work/$kind
+  files=("$dir"/f*)
+  ours=$("$bench" files 3 "${files[@]}")
+  gzip_bytes=0
+  for f in "${files[@]}"; do gzip_bytes=$((gzip_bytes + $(gzip -9 -c "$f" | wc -c))); done
+  gzip -9 -c "${files[@]}" >"$work/$kind.gz"
+  gzip_ms=$(best_of_3 gzip -9 -c "${files[@]}")
+  gunzip_ms=$(best_of_3 gzip -d -c "$work/$kind.gz")
+  start=$(ms_now)
+  (cd "$dir" && jlha ao5q "$work/$kind.lzh" f* >/dev/null 2>&1)
+  jlha_ms=$(( ($(ms_now) - start) / 1000000 ))
+  listing=$(lha v "$work/$kind.lzh")
+  jlha_bytes=$(echo "$listing" | awk '$1 == "Total" { print $4 }')
+  jlha_files=$(echo "$listing" | awk '$1 == "Total" { print $2 }')
+  if [ "$jlha_files" != "${#files[@]}" ]; then
+    echo "jlha archived $jlha_files of ${#files[@]} $kind files" >&2
+    exit 1
+  fi
+  rows+=("$kind $(echo "$ours" | field files) $(echo "$ours" | field bytes) $(echo "$ours" | field stored) \
+$jlha_bytes $gzip_bytes $(echo "$ours" | field encode_ms) $gzip_ms $jlha_ms $(echo "$ours" | field decode_ms) $gunzip_ms")
+done
+
+# 200 MiB of the corpus, repeated, streamed through the encoder.
+big=$work/big.bin
+while [ "$(stat -c %s "$big" 2>/dev/null || echo 0)" -lt $((200 << 20)) ]; do
+  cat "$work"/binaries/f* "$work"/text/f* >>"$big"
+done
+truncate -s $((200 << 20)) "$big"
+/usr/bin/time -v "$bench" stream "$big" >"$work/stream.out" 2>"$work/stream.time"
+peak_kib=$(sed -n 's/.*Maximum resident set size (kbytes): *//p' "$work/stream.time")
+stream_s=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): *//p' "$work/stream.time")
+
+stub=$(find "$root/win32" -name sfxstub.exe -type f 2>/dev/null | head -n 1 || true)
+
+printf '%s\n' "${rows[@]}" | awk -v peak="$peak_kib" -v stream="$stream_s" -v stub="$stub" \
+  -v stubsize="$( [ -n "$stub" ] && stat -c %s "$stub" || echo 0)" '
+function ratio(a, b) { return b > 0 ? sprintf("%.3f", a / b) : "n/a" }
+function verdict(ok) { return ok ? "met" : "NOT met" }
+BEGIN {
+  print "| data | files | bytes | ours lh5 | jlha lh5 | ours/jlha | gzip -9 | ours enc ms | gzip -9 ms | jlha ms | ours dec ms | gzip -d ms |"
+  print "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+}
+{
+  printf "| %s | %d | %d | %d | %d | %s | %d | %.0f | %d | %d | %.0f | %d |\n", $1, $2, $3, $4, $5, ratio($4, $5), $6, $7, $8, $9, $10, $11
+  kind[NR] = $1; r[NR] = $4 / $5
+  if ($1 == "GPL-2") gpl = $4
+  for (i = 2; i <= 11; i++) total[i] += $i
+  if ($1 != "random") for (i = 2; i <= 11; i++) compressible[i] += $i
+}
+END {
+  printf "| total | %d | %d | %d | %d | %s | %d | %.0f | %d | %d | %.0f | %d |\n", total[2], total[3], total[4], total[5], ratio(total[4], total[5]), total[6], total[7], total[8], total[9], total[10], total[11]
+  printf "| total without random | %d | %d | %d | %d | %s | %d | %.0f | %d | %d | %.0f | %d |\n", compressible[2], compressible[3], compressible[4], compressible[5], ratio(compressible[4], compressible[5]), compressible[6], compressible[7], compressible[8], compressible[9], compressible[10], compressible[11]
+  print ""
+  printf "GPL-2: ours %d bytes (goal <= 6782: %s)\n", gpl, verdict(gpl <= 6782)
+  for (i = 1; i <= NR; i++) printf "size ours/jlha on %s: %.3f (goal <= 0.97: %s)\n", kind[i], r[i], verdict(r[i] <= 0.97)
+  printf "size ours/jlha in total: %.3f (goal <= 0.97: %s)\n", total[4] / total[5], verdict(total[4] <= 0.97 * total[5])
+  printf "size ours/jlha without random: %.3f (random data stays stored by both)\n", compressible[4] / compressible[5]
+  printf "encode time ours/gzip -9 in total: %.2f (goal <= 1: %s)\n", total[7] / total[8], verdict(total[7] <= total[8])
+  printf "decode time ours/gzip -d in total: %.2f (goal <= 2: %s)\n", total[10] / total[11], verdict(total[10] <= 2 * total[11])
+  printf "peak memory encoding 200 MiB: %.1f MiB in %s (goal < 16 MiB: %s)\n", peak / 1024, stream, verdict(peak < 16 * 1024)
+  if (stub != "") printf "self-extracting stub: %d bytes (goal <= 24576: %s) %s\n", stubsize, verdict(stubsize <= 24576), stub
+  else print "self-extracting stub: no win32 build tree holds sfxstub.exe"
+}'

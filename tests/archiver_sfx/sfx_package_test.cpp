@@ -1,0 +1,550 @@
+// The real sfxstub.exe under Wine: packages made here (the stub's bytes and
+// an archive written by our writer) are started as a user would start them,
+// and their message boxes are answered from this process. Their command is
+// sfx_record_command.exe, which records where it ran and what it found.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "archiver/core/payload_range.h"
+#include "archiver/lzh/archive.h"
+#include "archiver/lzh/crc16.h"
+#include "archiver/lzh/entry_header.h"
+#include "common/path_text.h"
+#include "tests/support/test_folder.h"
+#include "tests/harness/harness.h"
+
+namespace {
+
+const char kCaption[] = "自己解凍";
+const char kDamaged[] = "ファイルが壊れているため展開できません。";
+const char kBadName[] = "使えない名前のファイルが含まれているため展開できません。";
+const char kFolderEntry[] = "フォルダやリンクが含まれているため展開できません。";
+const char kNoCommand[] = "実行するファイルが指定されていません。";
+// The stub's exit codes.
+constexpr DWORD kExitDamaged = 2, kExitRefused = 3, kExitNoCommand = 4, kExitCancelled = 8;
+
+// 2024-05-06 07:08:09.5 UTC as a FILETIME: a time with a fraction of a second.
+constexpr std::uint64_t kWriteTime = 133594300895000000ull;
+
+std::string ExeFolder() {
+  char self[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  return std::string(FolderOfPath(self));
+}
+// <build>\tests\archiver_sfx\sfx_tests.exe -> <build>\bin\sfxstub.exe
+std::string StubPath() { return std::string(FolderOfPath(FolderOfPath(ExeFolder()))) + "\\bin\\sfxstub.exe"; }
+
+std::string ReadBytes(const std::string& path) {
+  std::string bytes;
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "<missing>";
+  char chunk[65536];
+  DWORD got = 0;
+  while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
+  CloseHandle(file);
+  return bytes;
+}
+
+bool WriteBytes(const std::string& path, const std::string& bytes) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  return ok && written == bytes.size();
+}
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(JoinPath(folder, "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = found.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void RemoveTree(const std::string& folder) {
+  for (const std::string& name : NamesIn(folder)) {
+    const std::string path = JoinPath(folder, name);
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(path);
+    else DeleteFileA(path.c_str());
+  }
+  RemoveDirectoryA(folder.c_str());
+}
+
+std::uint64_t LastWriteTime(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime;
+}
+
+struct Entry {
+  std::string name;
+  std::string bytes;
+  std::uint64_t lastWriteTime = kWriteTime;
+};
+
+void AppendEntry(lzh::MemorySink& archive, const Entry& entry) {
+  lzh::NewEntry added;
+  added.name = entry.name;
+  added.size = entry.bytes.size();
+  added.creationTime = added.lastWriteTime = added.lastAccessTime = entry.lastWriteTime;
+  lzh::MemorySource data(reinterpret_cast<const std::uint8_t*>(entry.bytes.data()), entry.bytes.size());
+  std::string error;
+  ASSERT_EQ(lzh::WriteEntry(added, data, archive, nullptr, nullptr, error), lzh::ArchiveStatus::kOk) << error;
+}
+
+// A header the writer would not make (a folder entry, a folder record),
+// formatted by hand with no data after it.
+void AppendHeaderOnly(lzh::MemorySink& archive, const std::string& method, const std::string& folder,
+                      const std::string& name) {
+  lzh::EntryHeader header;
+  header.method = method;
+  header.folder = folder;
+  header.name = name;
+  header.crc = lzh::UpdateCrc16(0, nullptr, 0);
+  const std::vector<std::uint8_t> bytes = lzh::FormatLevel2Header(header);
+  archive.Write(bytes.data(), bytes.size());
+}
+
+std::string Options(const std::string& command, const std::string& installDir, const std::string& flagLine) {
+  return "$Command=" + command + "\r\n$WindowTitle=Preparing...\r\n$InstallTitle=Extract Directory\r\n" +
+         "$InstallDir=" + installDir + "\r\n$ECommand=missing.exe\r\n$EWindowTitle=Preparing...\r\n" +
+         "$EInstallTitle=Extract Directory\r\n$EInstallDir=" + installDir + "\r\n" + flagLine;
+}
+
+std::string Bytes(const lzh::MemorySink& sink) { return std::string(sink.bytes.begin(), sink.bytes.end()); }
+
+// Text with repeats (compressed) and bytes without (stored).
+std::string SampleText() {
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "表ソ能予 line " + std::to_string(i) + " of the sample text\r\n";
+  return text;
+}
+std::string SampleNoise(std::size_t size) {
+  std::string bytes(size, '\0');
+  std::uint32_t state = 12345;
+  for (char& c : bytes) {
+    state = state * 1103515245u + 12345u;
+    c = static_cast<char>(state >> 23);
+  }
+  return bytes;
+}
+
+struct StubRun {
+  DWORD exitCode = 0;
+  std::vector<std::string> boxes;  // message box texts, in order
+  bool finished = false;
+  bool baseTouched = false;  // something was created or removed under the watched folder
+  // The caption of the stub's progress window while each box was up ("" when there was none).
+  std::vector<std::string> progressCaptions;
+};
+
+// Starts the package and answers each message box it shows with the next
+// answer (IDOK when none is left). Other dialogs (the folder prompt) get
+// `dialogAnswer`.
+StubRun RunPackage(const std::string& package, const std::string& startFolder, std::vector<int> answers = {},
+                   int dialogAnswer = IDCANCEL, const std::string& watched = "",
+                   const std::function<void()>& atEachBox = nullptr) {
+  StubRun run;
+  HANDLE change = watched.empty() ? INVALID_HANDLE_VALUE
+                                  : FindFirstChangeNotificationA(watched.c_str(), TRUE,
+                                                                 FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_FILE_NAME);
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  std::string commandLine = "\"" + package + "\"";
+  if (!CreateProcessA(package.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, startFolder.c_str(),
+                      &startup, &process)) {
+    ADD_FAILURE() << "cannot start " << package << ": " << GetLastError();
+    return run;
+  }
+  std::vector<HWND> answered;
+  const DWORD start = GetTickCount();
+  while (WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT) {
+    if (GetTickCount() - start > 60000) {
+      TerminateProcess(process.hProcess, 99);
+      ADD_FAILURE() << "the stub did not end";
+      break;
+    }
+    HWND window = harness::FindWindowOfProcess(process.dwProcessId, "#32770", nullptr);
+    if (!window || std::find(answered.begin(), answered.end(), window) != answered.end()) continue;
+    Sleep(100);  // let the box finish its start
+    if (harness::WindowText(window) == kCaption && GetDlgItem(window, 0xFFFF)) {
+      run.boxes.push_back(harness::DialogItemText(window, 0xFFFF));
+      HWND progress = harness::FindWindowOfProcess(process.dwProcessId, "SfxBar", nullptr);
+      run.progressCaptions.push_back(progress ? harness::WindowText(progress) : "");
+      if (atEachBox) atEachBox();
+      const int answer = answers.empty() ? IDOK : answers.front();
+      if (!answers.empty()) answers.erase(answers.begin());
+      PostMessageA(window, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, answer)));
+    } else {
+      PostMessageA(window, WM_COMMAND, MAKEWPARAM(dialogAnswer, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(window, dialogAnswer)));
+    }
+    answered.push_back(window);
+  }
+  GetExitCodeProcess(process.hProcess, &run.exitCode);
+  run.finished = true;
+  if (change != INVALID_HANDLE_VALUE) {
+    run.baseTouched = WaitForSingleObject(change, 0) == WAIT_OBJECT_0;
+    FindCloseChangeNotification(change);
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return run;
+}
+
+class SfxPackageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetEnvironmentVariableA("SFX_RECORD", record_.Path().c_str());
+    SetEnvironmentVariableA("SFX_SLEEP", "300");
+    SetEnvironmentVariableA("SFX_EXIT", "7");
+    stub_ = ReadBytes(StubPath());
+    command_ = ReadBytes(ExeFolder() + "\\sfx_record_command.exe");
+    ASSERT_NE(stub_, "<missing>");
+    ASSERT_NE(command_, "<missing>");
+  }
+  void TearDown() override {
+    for (const std::string& name : NamesIn(base_.Path())) RemoveTree(JoinPath(base_.Path(), name));
+    for (const std::string& name : NamesIn(record_.Path())) RemoveTree(JoinPath(record_.Path(), name));
+  }
+
+  // The usual package: the command under a name with 0x5C trail bytes,
+  // a compressed text, an empty file, stored noise, then "$".
+  std::vector<Entry> UsualEntries() const {
+    return {{"予定表.exe", command_}, {"ソース.txt", SampleText()}, {"empty.dat", ""}, {"noise.bin", SampleNoise(70000)}};
+  }
+  std::string Package(const std::vector<Entry>& entries, const std::string& options) {
+    lzh::MemorySink archive;
+    for (const Entry& entry : entries) AppendEntry(archive, entry);
+    AppendEntry(archive, {"$", options});
+    lzh::WriteEndMark(archive);
+    return stub_ + Bytes(archive);
+  }
+  std::string Save(const std::string& package, const std::string& name = "package.exe") {
+    const std::string path = work_.File(name);
+    EXPECT_TRUE(WriteBytes(path, package));
+    return path;
+  }
+  std::string Usual(const std::string& flagLine = "$Flag=31\r\n") {
+    return Package(UsualEntries(), Options("予定表.exe", base_.Path(), flagLine));
+  }
+  std::string Recorded(const char* name) const { return ReadBytes(record_.File(name)); }
+
+  TestFolder work_, base_, record_;
+  std::string stub_, command_;
+};
+
+TEST_F(SfxPackageTest, ExtractsIntoAFreshFolderRunsTheCommandWaitsAndRemovesTheFolder) {
+  const std::string package = Save(Usual());
+  const StubRun run = RunPackage(package, work_.Path(), {}, IDCANCEL, base_.Path());
+  ASSERT_TRUE(run.finished);
+  EXPECT_TRUE(run.baseTouched);  // the watch sees the folder come and go
+  EXPECT_EQ(run.exitCode, 7u);  // the command's own exit code
+  EXPECT_TRUE(run.boxes.empty()) << run.boxes[0];
+
+  // The command ran inside a new folder under $InstallDir, by its full path.
+  const std::string folder = Recorded("cwd.txt");
+  EXPECT_EQ(FolderOfPath(folder), base_.Path());
+  const std::string_view name = NameOfPath(folder);
+  ASSERT_EQ(name.size(), 17u) << folder;
+  EXPECT_EQ(name[0], '~');
+  EXPECT_EQ(name.find_first_not_of("0123456789abcdef", 1), std::string_view::npos) << name;
+  EXPECT_EQ(Recorded("self.txt"), folder + "\\予定表.exe");
+
+  // Every entry but "$", byte for byte, with its last-write time.
+  std::vector<std::string> expected;
+  for (const Entry& entry : UsualEntries()) {
+    expected.push_back(entry.name);
+    const std::string copy = record_.File("files") + "\\" + entry.name;
+    EXPECT_EQ(ReadBytes(copy), entry.bytes) << entry.name;
+    EXPECT_EQ(LastWriteTime(copy), kWriteTime) << entry.name;
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(NamesIn(record_.File("files")), expected);
+
+  // Waited for, then removed with all in it: nothing is left under the base.
+  EXPECT_EQ(NamesIn(base_.Path()), std::vector<std::string>{});
+
+  // Another start draws another name.
+  ASSERT_EQ(RunPackage(package, work_.Path()).exitCode, 7u);
+  EXPECT_NE(Recorded("cwd.txt"), folder);
+  EXPECT_EQ(FolderOfPath(Recorded("cwd.txt")), base_.Path());
+  EXPECT_EQ(NamesIn(base_.Path()), std::vector<std::string>{});
+}
+
+TEST_F(SfxPackageTest, FlagBitsDecideWaitingAndRemoval) {
+  struct Case {
+    const char* flagLine;
+    DWORD exitCode;       // the command's 7 only when waited for
+    bool folderRemains;
+  };
+  const Case cases[] = {
+      {"$Flag=31\r\n", 7, false},
+      {"", 7, false},              // no $Flag: as 31
+      {"$Flag=7\r\n", 7, true},    // wait, keep the folder
+      {"$Flag=3\r\n", 0, true},    // neither wait nor remove
+      {"$Flag=11\r\n", 7, false},  // removing implies waiting
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flagLine);
+    DeleteFileA(record_.File("cwd.txt").c_str());
+    const StubRun run = RunPackage(Save(Usual(c.flagLine)), work_.Path());
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_TRUE(run.boxes.empty());
+    // The command ran in every case (without waiting it may finish later).
+    for (int i = 0; i < 100 && GetFileAttributesA(record_.File("cwd.txt").c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+      Sleep(100);
+    Sleep(200);
+    const std::string folder = Recorded("cwd.txt");
+    EXPECT_EQ(FolderOfPath(folder), base_.Path());
+    EXPECT_EQ(NamesIn(base_.Path()).size(), c.folderRemains ? 1u : 0u);
+    if (c.folderRemains) {
+      EXPECT_EQ(NamesIn(folder).size(), UsualEntries().size());
+      RemoveTree(folder);
+    }
+  }
+}
+
+// The question also shows the progress window, which stands while it is asked.
+TEST_F(SfxPackageTest, ASecondEntryOfTheSameNameReplacesTheFirstOnlyAsTheFlagOrTheUserSays) {
+  struct Case {
+    const char* flagLine;
+    std::vector<int> answers;
+    const char* kept;
+    size_t boxes;
+    const char* progressCaption;  // of the window the question appears over
+  };
+  const Case cases[] = {
+      {"$Flag=31\r\n", {}, "second", 0, ""},        // overwrite without asking
+      {"$Flag=15\r\n", {IDYES}, "second", 1, "準備中ソ..."},
+      {"$Flag=15\r\n", {IDNO}, "first", 1, "準備中ソ..."},
+      {"$Flag=13\r\n", {IDNO}, "first", 1, ""},    // no progress window
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flagLine);
+    std::string options = Options("予定表.exe", base_.Path(), c.flagLine);
+    options.replace(options.find("Preparing..."), 12, "準備中ソ...");  // $WindowTitle
+    const std::string package =
+        Package({{"予定表.exe", command_}, {"表.txt", "first"}, {"表.TXT", "second"}}, options);
+    // While the question stands the extraction is half done: the folder
+    // can be neither renamed nor removed (nobody can put another in its place).
+    bool moved = false;
+    const auto tryToMove = [&] {
+      const std::vector<std::string> made = NamesIn(base_.Path());
+      ASSERT_EQ(made.size(), 1u);
+      const std::string folder = JoinPath(base_.Path(), made[0]);
+      moved = MoveFileA(folder.c_str(), (folder + "x").c_str()) || RemoveDirectoryA(folder.c_str());
+    };
+    const StubRun run = RunPackage(Save(package), work_.Path(), c.answers, IDCANCEL, "", tryToMove);
+    EXPECT_EQ(run.exitCode, 7u);
+    ASSERT_EQ(run.boxes.size(), c.boxes);
+    if (c.boxes) {
+      EXPECT_EQ(run.boxes[0], "「表.TXT」は既にあります。上書きしますか？");
+      EXPECT_EQ(run.progressCaptions[0], c.progressCaption);
+      EXPECT_FALSE(moved);
+    }
+    EXPECT_EQ(ReadBytes(record_.File("files") + "\\表.txt"), c.kept);
+    EXPECT_EQ(NamesIn(base_.Path()), std::vector<std::string>{});
+  }
+}
+
+TEST_F(SfxPackageTest, RefusesDamagedOrUnsafePackagesRunsNothingAndLeavesNothing) {
+  const std::string usual = Usual();
+  std::string flippedData = usual;
+  flippedData[flippedData.size() - 5000] ^= 0x10;  // inside the stored noise
+  std::string flippedHeader = usual;
+  flippedHeader[stub_.size() + 30] ^= 0x01;        // inside the first header
+  auto with = [&](std::vector<Entry> extra, const std::string& command = "予定表.exe") {
+    std::vector<Entry> entries = UsualEntries();
+    entries.insert(entries.end(), extra.begin(), extra.end());
+    return Package(entries, Options(command, base_.Path(), "$Flag=31\r\n"));
+  };
+  auto withHeader = [&](const std::string& method, const std::string& folder, const std::string& name) {
+    lzh::MemorySink archive;
+    for (const Entry& entry : UsualEntries()) AppendEntry(archive, entry);
+    AppendHeaderOnly(archive, method, folder, name);
+    AppendEntry(archive, {"$", Options("予定表.exe", base_.Path(), "$Flag=31\r\n")});
+    lzh::WriteEndMark(archive);
+    return stub_ + Bytes(archive);
+  };
+  const std::string noBase =
+      Package(UsualEntries(), Options("予定表.exe", JoinPath(base_.Path(), "missing"), "$Flag=31\r\n"));
+  lzh::MemorySink noOptions;
+  AppendEntry(noOptions, {"予定表.exe", command_});
+  lzh::WriteEndMark(noOptions);
+
+  struct Case {
+    const char* what;
+    std::string package;
+    const char* message;
+    DWORD exitCode;
+  };
+  const Case cases[] = {
+      {"a flipped data byte", flippedData, kDamaged, kExitDamaged},
+      {"a flipped header byte", flippedHeader, kDamaged, kExitDamaged},
+      {"cut before the end", usual.substr(0, usual.size() - 100), kDamaged, kExitDamaged},
+      {"cut in the middle", usual.substr(0, stub_.size() + (usual.size() - stub_.size()) / 2), kDamaged, kExitDamaged},
+      {"the stub alone", stub_, kDamaged, kExitDamaged},
+      {"..\\x", with({{"..\\x", "up"}}), kBadName, kExitRefused},
+      {"表\\x (a real backslash after 表)", with({{"表\\x", "sub"}}), kBadName, kExitRefused},
+      {"a/b", with({{"a/b", "sub"}}), kBadName, kExitRefused},
+      {"NUL.txt", with({{"NUL.txt", "device"}}), kBadName, kExitRefused},
+      {"a folder record", withHeader("-lh0-", "sub", "x.txt"), kBadName, kExitRefused},
+      {"a folder entry", withHeader("-lhd-", "", "sub"), kFolderEntry, kExitRefused},
+      {"no $ entry", stub_ + Bytes(noOptions), kNoCommand, kExitNoCommand},
+      {"a command not in the package", with({}, "missing.exe"), kNoCommand, kExitNoCommand},
+      {"a command outside the folder", with({}, "..\\予定表.exe"), kNoCommand, kExitNoCommand},
+      {"an $InstallDir that does not exist", noBase, "展開先のフォルダを作成できません。", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const StubRun run = RunPackage(Save(c.package), work_.Path(), {}, IDCANCEL, base_.Path());
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0], c.message);
+    // Checked before anything was extracted: no folder was ever made.
+    EXPECT_FALSE(run.baseTouched);
+    EXPECT_EQ(NamesIn(record_.Path()), std::vector<std::string>{}) << "the command ran";
+    EXPECT_EQ(NamesIn(base_.Path()), std::vector<std::string>{}) << "something was left";
+  }
+}
+
+TEST_F(SfxPackageTest, WithoutTheNoPromptBitAsksForTheFolderFirst) {
+  // Flag 30: everything but "no folder prompt". Cancelled: nothing happens.
+  StubRun run = RunPackage(Save(Usual("$Flag=30\r\n")), work_.Path(), {}, IDCANCEL);
+  EXPECT_EQ(run.exitCode, kExitCancelled);
+  EXPECT_TRUE(run.boxes.empty());
+  EXPECT_EQ(NamesIn(record_.Path()), std::vector<std::string>{});
+  EXPECT_EQ(NamesIn(base_.Path()), std::vector<std::string>{});
+
+  // Confirmed: the folder it offered ($InstallDir) is taken.
+  run = RunPackage(Save(Usual("$Flag=30\r\n")), work_.Path(), {}, IDOK);
+  EXPECT_EQ(run.exitCode, 7u);
+  EXPECT_EQ(FolderOfPath(Recorded("cwd.txt")), base_.Path());
+  EXPECT_EQ(NamesIn(base_.Path()), std::vector<std::string>{});
+}
+
+// The road of a real package: the authoring tool's exact command lines to
+// UNLHA32.DLL (three adds through the archive's stem, then the conversion),
+// and the executable it writes started like any other.
+TEST_F(SfxPackageTest, APackageMadeByTheLibrarysCommandsRunsItsCommand) {
+  HMODULE library = LoadLibraryA((std::string(FolderOfPath(StubPath())) + "\\UNLHA32.DLL").c_str());
+  ASSERT_NE(library, nullptr);
+  using UnlhaFunction = int(WINAPI*)(HWND, LPCSTR, LPSTR, DWORD);
+  const auto unlha = reinterpret_cast<UnlhaFunction>(reinterpret_cast<void*>(GetProcAddress(library, "Unlha")));
+  ASSERT_NE(unlha, nullptr);
+
+  // The start folder holds the applier (here the recording command under its
+  // name), the description and "$" with the temporary folder, as written for a package.
+  TestFolder start;
+  ASSERT_TRUE(WriteBytes(start.File("Tarvelmond.exe"), command_));
+  ASSERT_TRUE(WriteBytes(start.File("Tarvelmond.txt"), SampleText()));
+  ASSERT_TRUE(WriteBytes(start.File("表ソ.dll"), SampleNoise(5000)));
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  std::string options;
+  for (const char* line : {"$Command=Tarvelmond.exe", "$WindowTitle=Preparing...", "$InstallTitle=Extract Directory"})
+    options += std::string(line) + "\r\n";
+  options += std::string("$InstallDir=") + temp + "\r\n";
+  for (const char* line : {"$ECommand=Tarvelmond.exe", "$EWindowTitle=Preparing...", "$EInstallTitle=Extract Directory"})
+    options += std::string(line) + "\r\n";
+  options += std::string("$EInstallDir=") + temp + "\r\n$Flag=31\r\n";
+  ASSERT_TRUE(WriteBytes(start.File("$"), options));
+
+  const std::string stem = work_.File("upd.");  // the save dialog's upd.lzh, cut after its dot
+  std::vector<char> report(16384);
+  for (const char* name : {"表ソ.dll", "Tarvelmond.exe", "Tarvelmond.txt", "$"}) {
+    const std::string line = "a \"" + stem + "\" \"" + start.File(name) + "\"";
+    ASSERT_EQ(unlha(nullptr, line.c_str(), report.data(), 16384), 0) << line << ": " << report.data();
+  }
+  const std::string convert = "s -gw4 \"" + work_.File("upd.lzh") + "\"";
+  ASSERT_EQ(unlha(nullptr, convert.c_str(), report.data(), 16384), 0) << report.data();
+
+  const StubRun run = RunPackage(work_.File("upd.exe"), work_.Path());
+  EXPECT_EQ(run.exitCode, 7u);
+  EXPECT_TRUE(run.boxes.empty());
+  const std::string folder = Recorded("cwd.txt");
+  EXPECT_EQ(JoinPath(FolderOfPath(folder), ""), JoinPath(temp, ""));
+  EXPECT_EQ(NamesIn(record_.File("files")),
+            (std::vector<std::string>{"Tarvelmond.exe", "Tarvelmond.txt", "表ソ.dll"}));
+  EXPECT_EQ(ReadBytes(record_.File("files") + "\\Tarvelmond.txt"), SampleText());
+  EXPECT_EQ(ReadBytes(record_.File("files") + "\\表ソ.dll"), SampleNoise(5000));
+  EXPECT_EQ(LastWriteTime(record_.File("files") + "\\表ソ.dll"), LastWriteTime(start.File("表ソ.dll")));
+  EXPECT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(SfxStub, EndsWhereItsImageEndsHidesNoHeaderAndAsksForTheHighestAvailableRights) {
+  const std::string stub = ReadBytes(StubPath());
+  ASSERT_NE(stub, "<missing>");
+  PayloadRange range;
+  ASSERT_TRUE(FindPayloadRange(reinterpret_cast<const std::uint8_t*>(stub.data()), stub.size(), stub.size(), range));
+  EXPECT_EQ(range.begin, stub.size());  // nothing after the last section: the archive starts right there
+  EXPECT_EQ(range.end, stub.size());
+
+  // Readers that find an archive behind a stub (lhasa) take the first bytes
+  // that look like a method, "-lh?-" or "-lz?-": the stub must hold none, or
+  // its package lists as empty there.
+  for (std::size_t at = 0; (at = stub.find("-l", at)) != std::string::npos; ++at) {
+    const bool method = at + 5 <= stub.size() && (stub[at + 2] == 'h' || stub[at + 2] == 'z') && stub[at + 4] == '-';
+    EXPECT_FALSE(method) << "a method name at offset " << at << ": " << stub.substr(at, 5);
+  }
+
+  HMODULE image = LoadLibraryExA(StubPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(image, nullptr);
+  HRSRC resource = FindResourceA(image, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));  // RT_MANIFEST
+  ASSERT_NE(resource, nullptr);
+  const std::string manifest(static_cast<const char*>(LockResource(LoadResource(image, resource))),
+                             SizeofResource(image, resource));
+  EXPECT_NE(manifest.find("<requestedExecutionLevel level=\"highestAvailable\""), std::string::npos) << manifest;
+  FreeLibrary(image);
+}
+
+// A package signed after it was made (Authenticode appends a certificate
+// table): MakeUnsigned writes it, the test set-up signs it with osslsigncode
+// (sign_package.sh), Runs starts the signed one.
+std::string SignedFolder() { return ExeFolder() + "\\signed"; }
+
+TEST_F(SfxPackageTest, SignedPackageMakeUnsigned) {
+  CreateDirectoryA(SignedFolder().c_str(), nullptr);
+  // An $InstallDir of "" : the user's temporary folder.
+  const std::string package = Package(UsualEntries(), Options("予定表.exe", "", "$Flag=31\r\n"));
+  ASSERT_TRUE(WriteBytes(SignedFolder() + "\\package-unsigned.exe", package));
+}
+
+TEST_F(SfxPackageTest, SignedPackageRuns) {
+  const std::string path = SignedFolder() + "\\package-signed.exe";
+  const std::string signedBytes = ReadBytes(path);
+  ASSERT_NE(signedBytes, "<missing>") << "made by the signing set-up";
+  PayloadRange range;
+  ASSERT_TRUE(FindPayloadRange(reinterpret_cast<const std::uint8_t*>(signedBytes.data()),
+                               std::min<std::size_t>(signedBytes.size(), kPayloadHeaderBytes), signedBytes.size(), range));
+  ASSERT_LT(range.end, signedBytes.size()) << "no certificate table";
+
+  const StubRun run = RunPackage(path, work_.Path());
+  EXPECT_EQ(run.exitCode, 7u);
+  EXPECT_TRUE(run.boxes.empty());
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  const std::string folder = Recorded("cwd.txt");
+  EXPECT_EQ(JoinPath(FolderOfPath(folder), ""), JoinPath(temp, ""));
+  EXPECT_EQ(ReadBytes(record_.File("files") + "\\noise.bin"), SampleNoise(70000));
+  EXPECT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+}  // namespace
