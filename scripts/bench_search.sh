@@ -3,17 +3,25 @@
 #
 #   scripts/bench_search.sh [BUILD_DIR]      (default build/win32)
 #
-# Builds a synthetic tree of 50,000 files in 5,000 folders (plus 50 parent
-# folders) on the fixed drive d: of a fresh test prefix, then times
+# Prints the sizes of the two programs and of the smallest package (one item,
+# one pair, a new file of one byte, made through UNLHA32.DLL: the stub, the
+# packed applier, the description and "$"), then builds a synthetic tree of
+# 50,000 files in 5,000 folders (plus 50 parent folders) on the fixed drive
+# d: of a fresh test prefix and times
 #  - our search of the fixed drives for an item of 20 old names, 10 of which
 #    exist nowhere (one walk per drive for all of them),
+#  - the bare walk of the same drives, which does nothing per entry: the
+#    floor of any search (with FindFirstFileExA as ours lists, and with
+#    FindFirstFileA),
 #  - the platform's tree search (SearchTreeForFile) per name over the same
 #    drives: once for one name that exists nowhere (one full walk), and for
 #    all 20 names,
 #  - GNU find walking the same tree natively for one name.
-# Our search and the one-name baseline run alternately, five times each, and
-# the best of each counts (warm caches; the machine's other load falls on
-# both alike); the 20-name baseline runs once.
+# Our search, the two bare walks and the one-name baseline run in rounds,
+# in a turning order (warm caches; the machine's other load falls on all
+# alike), nine rounds unless BENCH_RUNS says otherwise; the best and the
+# median of each are printed, and the ratios of both. The 20-name baseline
+# runs once. BENCH_SAMPLES=1 prints every sample.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source=$(cd "$here/.." && pwd)
@@ -24,14 +32,23 @@ bash "$here/setup.sh"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$source" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-i686.cmake" >/dev/null
 fi
-ninja -C "$build" search_bench >/dev/null
+ninja -C "$build" search_bench package_bench Tarvelmond SetTarvelmond >/dev/null
+ninja -C "$build" unlha32 >/dev/null 2>&1 || true  # the archiver library, where the tree has it
 bench=$(find "$build" -name search_bench.exe | head -n 1)
+package_bench=$(find "$build" -name package_bench.exe | head -n 1)
+
+for program in Tarvelmond SetTarvelmond; do
+  bytes=$(stat -c %s "$build/bin/$program.exe")
+  awk -v p="$program" -v b="$bytes" 'BEGIN { printf "size_%s_exe=%d bytes (%.1f KiB)\n", p, b, b / 1024 }'
+done
 
 source "$here/lib/wine-env.sh"
 wine_env_init "$build"
 wine_env_prepare
 prefix=$(wine_env_clone)
 trap 'wine_env_drop "$prefix"' EXIT
+
+(cd "$build" && wine_env_run "$prefix" "$package_bench" "$(wine_env_dos_path "$build/bin")" </dev/null | tr -d '\r') || true
 
 # Wine links the profile's Desktop, Documents, ... to the host's home folder;
 # the platform's tree search would walk the host's home through each of them.
@@ -73,4 +90,4 @@ out=$(cd "$build" && wine_env_run "$prefix" "$bench" "${names[@]}" </dev/null | 
 echo "$out"
 ours=$(echo "$out" | sed -n 's/^ours_all_names_ms=//p')
 echo "gnu_find_one_name_ms=$best_find"
-awk -v o="$ours" -v f="$best_find" 'BEGIN { if (f > 0) printf "ratio_ours_to_gnu_find=%.1f\n", o / f; else print "ratio_ours_to_gnu_find=n/a (find took under 1 ms)" }'
+awk -v o="${ours%% *}" -v f="$best_find" 'BEGIN { if (f > 0) printf "ratio_ours_to_gnu_find=%.1f\n", o / f; else print "ratio_ours_to_gnu_find=n/a (find took under 1 ms)" }'

@@ -25,7 +25,7 @@ is_win32_place() {
     */win32/* | archiver/dll/* | archiver/sfx/*) return 0 ;;
     # Tests of Windows code, and the Windows-only test helpers.
     tests/*_win32/* | tests/harness/* | tests/support/win32/* | tests/bench/* | \
-      tests/archiver_dll/* | tests/archiver_sfx/*) return 0 ;;
+      tests/archiver_dll/* | tests/archiver_sfx/* | tests/package_road/*) return 0 ;;
   esac
   return 1
 }

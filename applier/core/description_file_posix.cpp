@@ -4,9 +4,10 @@
 
 namespace applier {
 
-std::string ReadDescriptionBytes() {
-  auto bytes = ReadFileBytes(kDescriptionFileName, kDescriptionReadLimit);
-  return bytes ? std::move(*bytes) : std::string();
+std::size_t ReadDescriptionBytes(RawText& raw) {
+  const auto bytes = ReadFileBytes(kDescriptionFileName, kDescriptionReadLimit);
+  LoadRawText(bytes ? std::string_view(*bytes) : std::string_view(), raw);
+  return bytes ? bytes->size() : 0;
 }
 
 }  // namespace applier

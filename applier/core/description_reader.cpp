@@ -19,7 +19,7 @@ struct ParseCounters {
 
 void StoreLine(std::string_view line, ParseCounters& at, TitleBlock& titles, ExchangeTable& table) {
   // Values longer than a field are cut to its 255 bytes, never written past it.
-  const std::string_view value = line.size() > 4 ? line.substr(4) : std::string_view();
+  const std::string_view value = line.size() > 4 ? std::string_view(line.data() + 4, line.size() - 4) : std::string_view();
   ExchangeItem& record = table.items[at.item];
   // Pair lines beyond the record's 100 pairs are skipped: only a hand-made
   // file has them, and they have nowhere to go.
@@ -64,7 +64,7 @@ void ParseDescriptionText(const RawText& raw, TitleBlock& titles, ExchangeTable&
 }
 
 void ReadDescriptionFile(RawText& raw, TitleBlock& titles, ExchangeTable& table) {
-  LoadRawText(ReadDescriptionBytes(), raw);
+  ReadDescriptionBytes(raw);
   ParseDescriptionText(raw, titles, table);
 }
 

@@ -20,24 +20,20 @@ bool IsPlainFileName(std::string_view name) {
 bool JoinStartFolder(std::string_view startFolder, std::string_view name, Text256& path) {
   path.Clear();
   if (startFolder.empty() || !IsPlainFileName(name)) return false;
-  const std::string joined = JoinPath(startFolder, name);
-  if (joined.size() > Text256::kCapacity) return false;
-  path.Store(joined);
-  return true;
+  return JoinPath(startFolder, name, path);
 }
 
-std::vector<Text256> ListExtractedFiles(const ExchangeTable& table, int itemCount, std::string_view startFolder) {
-  std::vector<Text256> files;
+void ListExtractedFiles(const ExchangeTable& table, int itemCount, std::string_view startFolder,
+                        FunctionRef<void(const Text256& path)> file) {
   if (itemCount > kMaxItems) itemCount = kMaxItems;
   Text256 path;
   for (int i = 0; i < itemCount; ++i) {
     const ExchangeItem& item = table.items[i];
     const int pairs = item.pairCount < 0 ? 0 : item.pairCount > kMaxPairs ? kMaxPairs : item.pairCount;
     for (int j = 0; j < pairs; ++j)
-      if (JoinStartFolder(startFolder, item.newNames[j].View(), path)) files.push_back(path);
+      if (JoinStartFolder(startFolder, item.newNames[j].View(), path)) file(path);
   }
-  if (JoinStartFolder(startFolder, kDescriptionFileName, path)) files.push_back(path);
-  return files;
+  if (JoinStartFolder(startFolder, kDescriptionFileName, path)) file(path);
 }
 
 }  // namespace applier

@@ -1,11 +1,10 @@
 // Paths of the package's files in the start folder.
 #pragma once
 
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "applier/core/applier_tables.h"
+#include "common/function_ref.h"
 
 namespace applier {
 
@@ -18,9 +17,10 @@ bool IsPlainFileName(std::string_view name);
 // bytes. False (and path empty) otherwise.
 bool JoinStartFolder(std::string_view startFolder, std::string_view name, Text256& path);
 
-// What the clean-up deletes, in order: the new file of every pair of every
-// named item, then "Tarvelmond.txt". Names that are not plain file names or
-// whose path would not fit are left out.
-std::vector<Text256> ListExtractedFiles(const ExchangeTable& table, int itemCount, std::string_view startFolder);
+// What the clean-up deletes, given to `file` in order: the new file of every
+// pair of every named item, then "Tarvelmond.txt". Names that are not plain
+// file names or whose path would not fit are left out.
+void ListExtractedFiles(const ExchangeTable& table, int itemCount, std::string_view startFolder,
+                        FunctionRef<void(const Text256& path)> file);
 
 }  // namespace applier

@@ -5,8 +5,8 @@
 namespace applier {
 
 void FormatStamp(const FileStamp& stamp, FixedText<40>& size, FixedText<40>& time) {
-  size.Store(FormatFileSize(stamp.sizeLow));
-  time.Store(FormatFileTime(stamp.year, stamp.month, stamp.day, stamp.hour, stamp.minute));
+  FormatFileSize(stamp.sizeLow, size);
+  FormatFileTime(stamp.year, stamp.month, stamp.day, stamp.hour, stamp.minute, time);
 }
 
 ResultRow MakeFoundRow(std::string_view path, const FileStamp& stamp, std::string_view newName) {

@@ -1,6 +1,6 @@
 #include "applier/core/tree_search.h"
 
-#include <string>
+#include <cstring>
 
 #include "applier/core/package_paths.h"
 #include "common/path_text.h"
@@ -22,118 +22,122 @@ unsigned FoldCharacter(unsigned c) {
   return c;
 }
 
-// Calls put(byte) for the folded bytes of text, one character at a time;
-// stops when put returns false. Folding keeps every character's length.
-template <typename Put>
-bool FoldBytes(std::string_view text, Put put) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (IsLeadByte932(c) && i + 1 < text.size()) {
-      const unsigned folded = FoldCharacter(c << 8 | static_cast<unsigned char>(text[i + 1]));
-      if (!put(static_cast<char>(folded >> 8)) || !put(static_cast<char>(folded & 0xFF))) return false;
-      ++i;
-    } else if (!put(static_cast<char>(FoldCharacter(c)))) {
-      return false;
+// Whether two texts fold to the same bytes. Folding keeps every
+// character's length and a lead byte a lead byte, so the two are read
+// character by character side by side.
+bool SameFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    const bool xPair = IsLeadByte932(x) && i + 1 < a.size(), yPair = IsLeadByte932(y) && i + 1 < b.size();
+    if (xPair != yPair) return false;
+    if (!xPair) {
+      if (FoldCharacter(x) != FoldCharacter(y)) return false;
+      continue;
     }
+    ++i;
+    if (FoldCharacter(x << 8 | static_cast<unsigned char>(a[i])) != FoldCharacter(y << 8 | static_cast<unsigned char>(b[i])))
+      return false;
   }
   return true;
 }
 
-std::string FoldName(std::string_view name) {
-  std::string folded;
-  folded.reserve(name.size());
-  FoldBytes(name, [&](char c) {
-    folded += c;
-    return true;
-  });
-  return folded;
-}
-
-// Whether text folds to the already folded bytes.
-bool FoldsTo(std::string_view text, std::string_view folded) {
-  if (text.size() != folded.size()) return false;
-  std::size_t at = 0;
-  return FoldBytes(text, [&](char c) { return c == folded[at++]; });
-}
-
-std::string FolderWithBackslash(std::string_view folder) {
-  std::string text(folder);
-  if (!text.empty() && !EndsWithBackslash(text)) text += '\\';
-  return text;
+// A folder's path with its closing backslash, of at most N - 1 bytes; empty
+// when it does not fit.
+template <std::size_t N>
+void StoreFolder(std::string_view folder, FixedText<N>& text) {
+  text.Clear();
+  if (folder.empty()) return;
+  if (!JoinPath(folder, std::string_view(), text)) text.Clear();
 }
 
 class TreeWalk {
  public:
-  TreeWalk(FolderLister& lister, std::vector<WantedFile>& wanted, const TreeWalkOptions& options)
+  TreeWalk(FolderLister& lister, Span<WantedFile> wanted, const TreeWalkOptions& options)
       : lister_(lister), wanted_(wanted), options_(options),
         comparer_(options.comparer ? *options.comparer : defaultComparer_) {
-    if (!options.excludedFolder.empty()) excluded_ = FolderWithBackslash(options.excludedFolder);
-    std::vector<std::string_view> names;
-    for (std::size_t i = 0; i < wanted.size(); ++i) {
+    StoreFolder(options.excludedFolder, excluded_);
+    excludedLength_ = excluded_.Length();
+    std::string_view names[kMaxWantedFiles];
+    for (std::size_t i = 0; i < wanted.size() && missingCount_ < kMaxWantedFiles; ++i) {
       // A name with a folder or a drive in it, or none at all, can match no
       // entry. The trail byte 0x5C of 表 or ソ is part of a character.
       if (wanted[i].found || !IsPlainFileName(wanted[i].name.View())) continue;
-      missing_.push_back(names.size());
-      owners_.push_back(i);
-      lengths_.push_back(wanted[i].name.Length());
-      names.push_back(wanted[i].name.View());
+      missing_[missingCount_] = missingCount_;
+      owners_[missingCount_] = i;
+      lengths_[missingCount_] = wanted[i].name.Length();
+      names[missingCount_] = wanted[i].name.View();
+      ++missingCount_;
     }
-    comparer_.SetWanted(names);
+    comparer_.SetWanted(Span<const std::string_view>(names, missingCount_));
   }
 
   void Run(std::string_view root) {
-    if (missing_.empty()) return;
-    path_ = FolderWithBackslash(root);
-    Walk();
+    if (missingCount_ == 0) return;
+    StoreFolder(root, path_);
+    pathLength_ = path_.Length();
+    if (pathLength_) Walk();
   }
 
  private:
   // False once nothing is missing: every level then stops at once.
   bool Walk() {
-    if (options_.onFolder) options_.onFolder(path_);
-    const bool excluded = path_.size() == excluded_.size() && comparer_.SamePath(path_, excluded_);
+    const std::string_view folder(path_.CStr(), pathLength_);
+    if (options_.onFolder) options_.onFolder(folder);
+    const bool excluded = pathLength_ == excludedLength_ && comparer_.SamePath(folder, excluded_.View());
     bool goOn = true;
-    lister_.ListFolder(path_, [&](const FolderEntry& entry) {
-      const std::size_t length = path_.size();
+    lister_.ListFolder(folder, [&](const FolderEntry& entry) {
+      const std::size_t length = pathLength_;
+      const std::size_t nameLength = entry.name.size();
+      char* const end = path_.Data() + length;
       if (entry.isFolder) {
         if (IsFolderLink(entry)) return true;
         // A file below needs at least one more byte after the backslash.
-        if (length + entry.name.size() + 1 >= Text256::kCapacity) return true;
-        path_.append(entry.name.data(), entry.name.size());
-        path_ += '\\';
+        if (length + nameLength + 1 >= Text256::kCapacity) return true;
+        std::memcpy(end, entry.name.data(), nameLength);
+        end[nameLength] = '\\';
+        pathLength_ = length + nameLength + 1;
         goOn = Walk();
-        path_.resize(length);
+        pathLength_ = length;
         return goOn;
       }
-      if (excluded || length + entry.name.size() > Text256::kCapacity) return true;
+      if (excluded || length + nameLength > Text256::kCapacity) return true;
       comparer_.SetEntry(entry.name);
-      for (std::size_t m = 0; m < missing_.size();) {
-        if (lengths_[missing_[m]] != entry.name.size() || !comparer_.EntryIs(missing_[m])) {
+      bool copied = false;
+      for (std::size_t m = 0; m < missingCount_;) {
+        const std::size_t index = missing_[m];
+        if (lengths_[index] != nameLength || !comparer_.EntryIs(index)) {
           ++m;
           continue;
         }
-        WantedFile& file = wanted_[owners_[missing_[m]]];
-        file.foundPath.Store(path_ + std::string(entry.name));
+        if (!copied) {
+          std::memcpy(end, entry.name.data(), nameLength);
+          copied = true;
+        }
+        WantedFile& file = wanted_[owners_[index]];
+        file.foundPath.Store(std::string_view(path_.CStr(), length + nameLength));
         file.found = true;
-        missing_[m] = missing_.back();
-        missing_.pop_back();
+        missing_[m] = missing_[--missingCount_];
       }
-      goOn = !missing_.empty();
+      goOn = missingCount_ != 0;
       return goOn;
     });
     return goOn;
   }
 
   FolderLister& lister_;
-  std::vector<WantedFile>& wanted_;
+  Span<WantedFile> wanted_;
   const TreeWalkOptions& options_;
   CodePage932Comparer defaultComparer_;
   NameComparer& comparer_;
-  std::vector<std::size_t> missing_;  // indexes of the comparer's wanted names
-  std::vector<std::size_t> owners_;   // the wanted file of each of those
-  std::vector<std::size_t> lengths_;  // and its length
-  std::string excluded_;
-  std::string path_;
+  std::size_t missing_[kMaxWantedFiles];  // indexes of the comparer's wanted names still missing
+  std::size_t missingCount_ = 0;
+  std::size_t owners_[kMaxWantedFiles];   // the wanted file of each comparer name
+  std::size_t lengths_[kMaxWantedFiles];  // and its length
+  FixedText<Text256::Size() + 1> excluded_;  // with its backslash
+  std::size_t excludedLength_ = 0;
+  Text256 path_;  // the folder being walked, with its backslash; bytes past pathLength_ are scratch
+  std::size_t pathLength_ = 0;
 };
 
 }  // namespace
@@ -143,24 +147,26 @@ bool IsFolderLink(const FolderEntry& entry) {
   return entry.reparseTag == kReparseTagMountPoint || entry.reparseTag == kReparseTagSymlink || entry.reparseTag == 0;
 }
 
-void CodePage932Comparer::SetWanted(const std::vector<std::string_view>& names) {
-  folded_.clear();
-  for (std::string_view name : names) folded_.push_back(FoldName(name));
+void CodePage932Comparer::SetWanted(Span<const std::string_view> names) {
+  count_ = names.size() < kMaxWantedFiles ? names.size() : kMaxWantedFiles;
+  for (std::size_t i = 0; i < count_; ++i) folded_[i].Store(names[i]);
 }
 
-bool CodePage932Comparer::EntryIs(std::size_t wanted) { return FoldsTo(entry_, folded_[wanted]); }
+bool CodePage932Comparer::EntryIs(std::size_t wanted) {
+  return wanted < count_ && SameFolded(entry_, folded_[wanted].View());
+}
 
-bool CodePage932Comparer::SamePath(std::string_view a, std::string_view b) { return FoldsTo(a, FoldName(b)); }
+bool CodePage932Comparer::SamePath(std::string_view a, std::string_view b) { return SameFolded(a, b); }
 
-bool SameFileName(std::string_view a, std::string_view b) { return FoldsTo(a, FoldName(b)); }
+bool SameFileName(std::string_view a, std::string_view b) { return SameFolded(a, b); }
 
-void SearchTreeForFiles(FolderLister& lister, std::string_view root, std::vector<WantedFile>& wanted,
+void SearchTreeForFiles(FolderLister& lister, std::string_view root, Span<WantedFile> wanted,
                         const TreeWalkOptions& options) {
   TreeWalk(lister, wanted, options).Run(root);
 }
 
-void SearchDrivesForFiles(FolderLister& lister, const std::function<bool(std::string_view root)>& isFixedDrive,
-                          std::vector<WantedFile>& wanted, const TreeWalkOptions& options) {
+void SearchDrivesForFiles(FolderLister& lister, FunctionRef<bool(std::string_view root)> isFixedDrive,
+                          Span<WantedFile> wanted, const TreeWalkOptions& options) {
   for (char letter = 'a'; letter <= 'z'; ++letter) {
     bool anyMissing = false;
     for (const WantedFile& file : wanted) anyMissing = anyMissing || !file.found;

@@ -9,12 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "common/fixed_text.h"
+#include "common/function_ref.h"
 
 namespace applier {
 
@@ -41,11 +39,18 @@ bool IsFolderLink(const FolderEntry& entry);
 // FindNextFileA; tests give a tree held in memory.
 class FolderLister {
  public:
-  virtual ~FolderLister() = default;
   // folder ends in "\"; it is read only before the first entry is visited.
   // "." and ".." are left out. Stops as soon as visit returns false.
-  virtual void ListFolder(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit) = 0;
+  virtual void ListFolder(std::string_view folder, FunctionRef<bool(const FolderEntry&)> visit) = 0;
+
+ protected:
+  // Never owned through this interface: no deleting destructor, and so no
+  // operator delete in the program.
+  ~FolderLister() = default;
 };
+
+// One walk serves at most this many names: the pairs of one item.
+inline constexpr std::size_t kMaxWantedFiles = 100;
 
 struct WantedFile {
   Text256 name;       // the old file name as the description gives it
@@ -62,28 +67,32 @@ struct WantedFile {
 // those of the same length.
 class NameComparer {
  public:
-  virtual ~NameComparer() = default;
-  // Index i of EntryIs is names[i]; the texts stay valid for the walk.
-  virtual void SetWanted(const std::vector<std::string_view>& names) = 0;
+  // Index i of EntryIs is names[i]; the texts stay valid for the walk. At
+  // most kMaxWantedFiles names: any beyond them match nothing.
+  virtual void SetWanted(Span<const std::string_view> names) = 0;
   // The name stays valid until the next SetEntry.
   virtual void SetEntry(std::string_view name) = 0;
   virtual bool EntryIs(std::size_t wanted) = 0;
   // Two whole paths, for the excluded folder.
   virtual bool SamePath(std::string_view a, std::string_view b) = 0;
+
+ protected:
+  ~NameComparer() = default;  // as ~FolderLister
 };
 
 // The rule of code page 932 without the platform: ASCII letters and the
 // double-byte full-width Latin, Greek and Cyrillic letters match their other
 // case; every other character matches only itself.
-class CodePage932Comparer : public NameComparer {
+class CodePage932Comparer final : public NameComparer {
  public:
-  void SetWanted(const std::vector<std::string_view>& names) override;
+  void SetWanted(Span<const std::string_view> names) override;
   void SetEntry(std::string_view name) override { entry_ = name; }
   bool EntryIs(std::size_t wanted) override;
   bool SamePath(std::string_view a, std::string_view b) override;
 
  private:
-  std::vector<std::string> folded_;
+  Text256 folded_[kMaxWantedFiles];
+  std::size_t count_ = 0;
   std::string_view entry_;
 };
 
@@ -91,8 +100,9 @@ struct TreeWalkOptions {
   // Files directly in this folder are never reported (its subfolders are
   // walked as usual): the applier's start folder, which holds the new files.
   std::string_view excludedFolder;
-  // Called with each folder's path as the walk enters it.
-  std::function<void(std::string_view folder)> onFolder;
+  // Called with each folder's path as the walk enters it; the callable must
+  // live as long as the options.
+  FunctionRef<void(std::string_view folder)> onFolder;
   // How names and the excluded folder are compared; CodePage932Comparer
   // when not given.
   NameComparer* comparer = nullptr;
@@ -102,14 +112,15 @@ struct TreeWalkOptions {
 bool SameFileName(std::string_view a, std::string_view b);
 
 // One walk of the tree below root (such as "c:\") for every wanted file not
-// yet found; ends early once none is missing. A path longer than 255 bytes
-// is never reported, and folders too deep to hold one are not entered.
-void SearchTreeForFiles(FolderLister& lister, std::string_view root, std::vector<WantedFile>& wanted,
+// yet found (the first kMaxWantedFiles of them); ends early once none is
+// missing. A path longer than 255 bytes is never reported, and folders too
+// deep to hold one are not entered.
+void SearchTreeForFiles(FolderLister& lister, std::string_view root, Span<WantedFile> wanted,
                         const TreeWalkOptions& options);
 
 // Drives a to z in order, those isFixedDrive accepts ("c:\" style roots);
 // a name found on one drive is not looked for on later ones.
-void SearchDrivesForFiles(FolderLister& lister, const std::function<bool(std::string_view root)>& isFixedDrive,
-                          std::vector<WantedFile>& wanted, const TreeWalkOptions& options);
+void SearchDrivesForFiles(FolderLister& lister, FunctionRef<bool(std::string_view root)> isFixedDrive,
+                          Span<WantedFile> wanted, const TreeWalkOptions& options);
 
 }  // namespace applier

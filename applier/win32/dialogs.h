@@ -3,9 +3,7 @@
 
 #include <windows.h>
 
-#include <array>
 #include <string_view>
-#include <vector>
 
 #include "applier/core/result_rows.h"
 #include "applier/core/tree_search.h"
@@ -40,17 +38,18 @@ INT_PTR CALLBACK SearchNoticeProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 void ShowSearchProgress(ApplierSession& session, HWND notice, std::string_view folder);
 
 // --- Drive search (drive_search.cpp).
-// A folder's entries through FindFirstFileA and FindNextFileA.
-class FindFileLister : public FolderLister {
+// A folder's entries through FindFirstFileExA (basic information, large
+// fetches) and FindNextFileA.
+class FindFileLister final : public FolderLister {
  public:
-  void ListFolder(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit) override;
+  void ListFolder(std::string_view folder, FunctionRef<bool(const FolderEntry&)> visit) override;
 };
 
 // Names compared as the file system compares them: their wide forms, with
 // CompareStringOrdinal without regard to case.
-class OrdinalNameComparer : public NameComparer {
+class OrdinalNameComparer final : public NameComparer {
  public:
-  void SetWanted(const std::vector<std::string_view>& names) override;
+  void SetWanted(Span<const std::string_view> names) override;
   void SetEntry(std::string_view name) override;
   bool EntryIs(std::size_t wanted) override;
   bool SamePath(std::string_view a, std::string_view b) override;
@@ -59,20 +58,21 @@ class OrdinalNameComparer : public NameComparer {
   struct Wanted {
     std::string_view name;
     bool ascii = true;
-    std::array<WCHAR, Text256::Size()> wide;
+    WCHAR wide[Text256::Size()];
     int wideLength = 0;
   };
   enum EntryState { kEntryUnread, kEntryAscii, kEntryOther, kEntryWide };
-  std::vector<Wanted> wanted_;
+  Wanted wanted_[kMaxWantedFiles];
+  std::size_t count_ = 0;
   std::string_view entry_;
   EntryState entryState_ = kEntryUnread;
-  std::array<WCHAR, Text256::Size()> entryWide_;
+  WCHAR entryWide_[Text256::Size()];
   int entryWideLength_ = 0;
 };
 
 // Every wanted file on the fixed drives a to z, one walk per drive for all
 // of them; files directly in the session's start folder are never reported.
-void SearchFixedDrives(ApplierSession& session, std::vector<WantedFile>& wanted, HWND notice);
+void SearchFixedDrives(ApplierSession& session, Span<WantedFile> wanted, HWND notice);
 
 // --- Results, dialog 5 (results_dialog.cpp).
 INT_PTR CALLBACK ResultsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -81,12 +81,23 @@ void SearchAndFillResults(HWND dialog, ApplierSession& session, int item);
 // Row i for pair i of the item, from the search's wanted[i]; a pair not
 // found (or whose file went away since) gets its box and the "c:\" row.
 void FillResultsList(HWND dialog, ApplierSession& session, const ExchangeItem& item,
-                     const std::vector<WantedFile>& wanted);
+                     Span<const WantedFile> wanted);
 // Size and last-write time (UTC) of a file; false when it cannot be read,
 // for instance because it went away since the walk saw it.
 bool ReadFileStamp(const char* path, FileStamp& stamp);
 
-// --- Path correction, transfer and clean-up (transfer.cpp).
+// --- Path correction, transfer and clean-up (transfer.cpp, copy_over.cpp).
+// How the bytes of a copy are written: WriteFile; tests give a writer that
+// fails part way.
+using WriteBytes = BOOL(WINAPI*)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
+// A temporary file's path: the ANSI calls' limit.
+using TempPath = FixedText<MAX_PATH>;
+// The source's bytes and last-write time in place of the target, through a
+// temporary file beside the target that replaces it in one step (it may
+// also make a target that is not there). False when the copy did not
+// happen: the target is then as it was and no temporary file is left.
+bool CopyOverOldFile(const char* source, const char* target, WriteBytes write = WriteFile);
+
 void CorrectPath(HWND dialog, const ApplierSession& session);
 void TransferFiles(HWND dialog, const ApplierSession& session, int chosenItem);
 void RemoveExtractedFiles(const ApplierSession& session);

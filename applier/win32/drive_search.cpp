@@ -2,7 +2,7 @@
 // platform's tree search is not used: under some systems it also takes
 // names that merely end in the wanted one and fails on long paths.
 #include <array>
-#include <string>
+#include <cstring>
 
 #include "applier/win32/dialogs.h"
 
@@ -39,8 +39,8 @@ bool SameWide(const WCHAR* a, int aLength, const WCHAR* b, int bLength) {
 }
 
 bool IsFixedDrive(std::string_view root) {
-  const std::string text(root);
-  return GetDriveTypeA(text.c_str()) == DRIVE_FIXED;
+  const Text256 text(root);
+  return GetDriveTypeA(text.CStr()) == DRIVE_FIXED;
 }
 
 // The start folder as the walk spells it: long names, not 8.3 short ones.
@@ -54,28 +54,35 @@ Text256 LongStartFolder(const Text256& startFolder) {
 
 }  // namespace
 
-void FindFileLister::ListFolder(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit) {
-  const std::string pattern = std::string(folder) + "*";
+void FindFileLister::ListFolder(std::string_view folder, FunctionRef<bool(const FolderEntry&)> visit) {
+  char pattern[Text256::Size() + 2];
+  if (folder.size() + 1 >= sizeof pattern) return;
+  std::memcpy(pattern, folder.data(), folder.size());
+  pattern[folder.size()] = '*';
+  pattern[folder.size() + 1] = 0;
   WIN32_FIND_DATAA data;
   // Wine leaves the reparse tag unwritten for its links to host folders:
   // zero then reads as "no tag given".
   data.dwReserved0 = 0;
-  HANDLE find = FindFirstFileA(pattern.c_str(), &data);
+  // No short names wanted, and as many entries per call as the system gives.
+  HANDLE find = FindFirstFileExA(pattern, FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                                 FIND_FIRST_EX_LARGE_FETCH);
   if (find == INVALID_HANDLE_VALUE) return;
-  const auto next = [&] {
-    data.dwReserved0 = 0;
-    return FindNextFileA(find, &data);
-  };
   do {
-    const std::string_view name(data.cFileName);
-    if (name == "." || name == "..") continue;
+    const char* name = data.cFileName;
+    // "." and "..", by their bytes.
+    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) {
+      data.dwReserved0 = 0;
+      continue;
+    }
     FolderEntry entry;
-    entry.name = name;
+    entry.name = std::string_view(name, std::strlen(name));
     entry.isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     entry.isReparsePoint = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     entry.reparseTag = entry.isReparsePoint ? data.dwReserved0 : 0;
     if (!visit(entry)) break;
-  } while (next());
+    data.dwReserved0 = 0;
+  } while (FindNextFileA(find, &data));
   FindClose(find);
 }
 
@@ -83,13 +90,13 @@ void FindFileLister::ListFolder(std::string_view folder, const std::function<boo
 // case, and none outside ASCII has an ASCII partner: a name of another
 // length, or ASCII against non-ASCII, cannot match, and two ASCII names
 // compare without conversion.
-void OrdinalNameComparer::SetWanted(const std::vector<std::string_view>& names) {
-  wanted_.assign(names.size(), Wanted());
-  for (std::size_t i = 0; i < names.size(); ++i) {
+void OrdinalNameComparer::SetWanted(Span<const std::string_view> names) {
+  count_ = names.size() < kMaxWantedFiles ? names.size() : kMaxWantedFiles;
+  for (std::size_t i = 0; i < count_; ++i) {
     Wanted& wanted = wanted_[i];
     wanted.name = names[i];
     wanted.ascii = IsAscii(names[i]);
-    if (!wanted.ascii) wanted.wideLength = Widen(names[i], wanted.wide.data(), static_cast<int>(wanted.wide.size()));
+    wanted.wideLength = wanted.ascii ? 0 : Widen(names[i], wanted.wide, Text256::Size());
   }
 }
 
@@ -99,16 +106,17 @@ void OrdinalNameComparer::SetEntry(std::string_view name) {
 }
 
 bool OrdinalNameComparer::EntryIs(std::size_t index) {
+  if (index >= count_) return false;
   const Wanted& wanted = wanted_[index];
   if (wanted.name.size() != entry_.size()) return false;
   if (entryState_ == kEntryUnread) entryState_ = IsAscii(entry_) ? kEntryAscii : kEntryOther;
   if (wanted.ascii || entryState_ == kEntryAscii)
     return wanted.ascii && entryState_ == kEntryAscii && SameAsciiText(entry_, wanted.name);
   if (entryState_ == kEntryOther) {
-    entryWideLength_ = Widen(entry_, entryWide_.data(), static_cast<int>(entryWide_.size()));
+    entryWideLength_ = Widen(entry_, entryWide_, Text256::Size());
     entryState_ = kEntryWide;
   }
-  return SameWide(entryWide_.data(), entryWideLength_, wanted.wide.data(), wanted.wideLength);
+  return SameWide(entryWide_, entryWideLength_, wanted.wide, wanted.wideLength);
 }
 
 bool OrdinalNameComparer::SamePath(std::string_view a, std::string_view b) {
@@ -120,15 +128,17 @@ bool OrdinalNameComparer::SamePath(std::string_view a, std::string_view b) {
   return SameWide(wideA.data(), lengthA, wideB.data(), lengthB);
 }
 
-void SearchFixedDrives(ApplierSession& session, std::vector<WantedFile>& wanted, HWND notice) {
+void SearchFixedDrives(ApplierSession& session, Span<WantedFile> wanted, HWND notice) {
   FindFileLister lister;
   const Text256 startFolder = LongStartFolder(session.startFolder);
   OrdinalNameComparer comparer;
   TreeWalkOptions options;
   options.excludedFolder = startFolder.View();
   options.comparer = &comparer;
-  options.onFolder = [&session, notice](std::string_view folder) { ShowSearchProgress(session, notice, folder); };
-  SearchDrivesForFiles(lister, IsFixedDrive, wanted, options);
+  const auto progress = [&session, notice](std::string_view folder) { ShowSearchProgress(session, notice, folder); };
+  options.onFolder = progress;
+  const auto isFixed = [](std::string_view root) { return IsFixedDrive(root); };
+  SearchDrivesForFiles(lister, isFixed, wanted, options);
 }
 
 }  // namespace applier

@@ -87,17 +87,17 @@ void SearchAndFillResults(HWND dialog, ApplierSession& session, int a) {
   const ExchangeItem& item = session.exchangeTable.items[a < 0 || a >= kMaxItems ? 0 : a];
   const int pairs = item.pairCount < 0 ? 0 : item.pairCount > kMaxPairs ? kMaxPairs : item.pairCount;
   // One walk of each fixed drive for all the item's old names.
-  std::vector<WantedFile> wanted(pairs);
+  WantedFile wanted[kMaxPairs];
   for (int i = 0; i < pairs; ++i) wanted[i].name = item.oldNames[i];
-  SearchFixedDrives(session, wanted, notice);
-  FillResultsList(dialog, session, item, wanted);
+  SearchFixedDrives(session, Span<WantedFile>(wanted, pairs), notice);
+  FillResultsList(dialog, session, item, Span<const WantedFile>(wanted, pairs));
   EndDialog(notice, IDOK);
 }
 
 // The dialog is not shown yet while its list fills, so the not-found boxes
 // may come up with the list's redraw off.
 void FillResultsList(HWND dialog, ApplierSession& session, const ExchangeItem& item,
-                     const std::vector<WantedFile>& wanted) {
+                     Span<const WantedFile> wanted) {
   ListViewRedrawPause pause(session.resultsList);
   const int pairs = static_cast<int>(wanted.size());
   for (int i = 0; i < pairs; ++i) {

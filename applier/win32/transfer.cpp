@@ -49,7 +49,7 @@ void TransferFiles(HWND dialog, const ApplierSession& session, int chosenItem) {
     Text256 source;
     // A new file is only ever taken from the start folder itself.
     const bool copied = r < kMaxPairs && JoinStartFolder(session.startFolder.View(), item.newNames[r].View(), source) &&
-                        CopyFileA(source.CStr(), target.CStr(), FALSE) == TRUE;
+                        CopyOverOldFile(source.CStr(), target.CStr());
     if (!copied) {
       MessageBoxA(dialog, "ファイル転送に失敗しました", "ファイル転送", MB_OK | MB_ICONWARNING);
       failed = true;
@@ -61,8 +61,8 @@ void TransferFiles(HWND dialog, const ApplierSession& session, int chosenItem) {
 void RemoveExtractedFiles(const ApplierSession& session) {
   // Only files directly in the start folder: a name with a folder in it
   // would delete something outside the package.
-  for (const Text256& path : ListExtractedFiles(session.exchangeTable, session.itemCount, session.startFolder.View()))
-    DeleteFileA(path.CStr());
+  ListExtractedFiles(session.exchangeTable, session.itemCount, session.startFolder.View(),
+                     [](const Text256& path) { DeleteFileA(path.CStr()); });
 }
 
 }  // namespace applier

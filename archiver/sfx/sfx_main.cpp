@@ -225,9 +225,16 @@ int CALLBACK BrowseCallback(HWND window, UINT message, LPARAM, LPARAM data) {
 
 // The folder under which the fresh folder is made: $InstallDir, or the
 // user's temporary folder when it is empty; asked for unless the flag says not to.
+// The package carries the temporary folder of the machine it was made on,
+// which another machine or account seldom has: then the user's own is taken.
+bool IsExistingFolder(const Text256& path) {
+  const DWORD attributes = GetFileAttributesA(path.CStr());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 std::string ChooseBaseFolder(const ChosenOptions& chosen) {
   Text256 base(chosen.installDir);
-  if (base.Empty()) {
+  if (base.Empty() || !IsExistingFolder(base)) {
     const DWORD length = GetTempPathA(Text256::Size(), base.Data());
     if (length == 0 || length >= static_cast<DWORD>(Text256::Size())) base.Clear();
     base.Terminate();

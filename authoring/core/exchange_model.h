@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "common/description_format.h"
@@ -27,6 +28,11 @@ struct AuthoringModel {
   Text256 projectPath;
   Text256 lastUsedFolder;
   Text256 startFolder;
+  // The archive of the last confirmed save dialog of a compress since the
+  // tool started, and how many of its leading bytes name it in an add.
+  // Never cleared: later builds add to it again.
+  Text256 archivePath;
+  std::size_t archiveStemLength = 0;
 };
 
 // The rows of the main file list. They live in the list view control; this
@@ -48,7 +54,8 @@ class FileListRows {
 int CountUsedPairs(const ExchangeItem& item);
 bool IsPairEmpty(const ExchangeItem& item, int pair);
 
-// Empties rows, title block and every item; the three global texts stay.
+// Empties rows, title block and every item; the global texts and the
+// chosen archive stay.
 void ClearModel(AuthoringModel& model, FileListRows& rows);
 
 // True when there is a row, or item 0 has a name or a first old or new name.

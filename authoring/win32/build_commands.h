@@ -3,9 +3,9 @@
 // message), and reports completion only when every step succeeded.
 #pragma once
 
-#include <windows.h>
+#include "authoring/win32/main_window_parts.h"
 
-void BuildAll(HWND owner);                    // 37833
-void BuildText(HWND owner);                   // 37832
-void BuildArchive(HWND owner);                // 37834
-void BuildSelfExtractingArchive(HWND owner);  // 37835
+void BuildAll(MainWindowParts parts);                    // 37833
+void BuildText(MainWindowParts parts);                   // 37832
+void BuildArchive(MainWindowParts parts);                // 37834
+void BuildSelfExtractingArchive(MainWindowParts parts);  // 37835

@@ -32,10 +32,10 @@ bool RunMainCommand(MainWindowParts parts, WORD command) {
     case IDM_DELETE_FILES: DeleteSelectedRows(parts); break;
     case IDM_EDIT_EXCHANGE: OpenItemEditor(window); break;
     case IDM_EDIT_TITLE: OpenTitleEditor(window); break;
-    case IDM_BUILD_ALL: BuildAll(window); break;
-    case IDM_BUILD_TEXT: BuildText(window); break;
-    case IDM_BUILD_ARCHIVE: BuildArchive(window); break;
-    case IDM_BUILD_SELF_EXTRACT: BuildSelfExtractingArchive(window); break;
+    case IDM_BUILD_ALL: BuildAll(parts); break;
+    case IDM_BUILD_TEXT: BuildText(parts); break;
+    case IDM_BUILD_ARCHIVE: BuildArchive(parts); break;
+    case IDM_BUILD_SELF_EXTRACT: BuildSelfExtractingArchive(parts); break;
     case IDM_HELP: OpenHelpPage(window); break;
     case IDM_ABOUT: OpenAboutBox(window); break;
     default: break;

@@ -7,10 +7,12 @@
 
 #include <commctrl.h>
 
-#include <string>
 #include <string_view>
 
 #include "common/fixed_text.h"
+
+// Every cell is a text of at most 255 bytes: the setters copy it into a
+// zero-ended 256-byte text, as the messages want it.
 
 // LVM_GETITEMTEXTA into a 256-byte text: at most 255 bytes of the cell.
 inline Text256 ReadListViewCell(HWND list, int row, int column) {
@@ -26,31 +28,31 @@ inline Text256 ReadListViewCell(HWND list, int row, int column) {
 
 // LVM_INSERTITEMA: a new row at `row` with the text of column 0.
 inline void InsertListViewRow(HWND list, int row, std::string_view firstCell) {
-  std::string copy(firstCell);
+  Text256 copy(firstCell);
   LVITEMA item{};
   item.mask = LVIF_TEXT;
   item.iItem = row;
-  item.pszText = copy.data();
+  item.pszText = copy.Data();
   SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
 }
 
 // LVM_SETITEMA: the text of one cell of an existing row.
 inline void SetListViewItem(HWND list, int row, int column, std::string_view text) {
-  std::string copy(text);
+  Text256 copy(text);
   LVITEMA item{};
   item.mask = LVIF_TEXT;
   item.iItem = row;
   item.iSubItem = column;
-  item.pszText = copy.data();
+  item.pszText = copy.Data();
   SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
 }
 
 // LVM_SETITEMTEXTA: the same through the text-only message.
 inline void SetListViewItemText(HWND list, int row, int column, std::string_view text) {
-  std::string copy(text);
+  Text256 copy(text);
   LVITEMA item{};
   item.iSubItem = column;
-  item.pszText = copy.data();
+  item.pszText = copy.Data();
   SendMessageA(list, LVM_SETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
 }
 

@@ -40,8 +40,9 @@ TEST(PackagePaths, CleanUpListsEveryItemsNewFilesThenTheDescription) {
   table->items[0].name.Store("A");
   table->items[0].newNames[0].Store("x.dll");
   table->items[0].newNames[1].Store("y.dll");
-  table->items[0].newNames[2].Store("beyond.dll");  // not counted
-  table->items[0].pairCount = 2;
+  table->items[0].newNames[2].Store("予定.dll");  // trail byte 0x5C
+  table->items[0].newNames[3].Store("beyond.dll");  // not counted
+  table->items[0].pairCount = 3;
   table->items[1].name.Store("B");
   table->items[1].newNames[0].Store("..\\outside.dll");
   table->items[1].newNames[1].Store("z.dll");
@@ -51,8 +52,8 @@ TEST(PackagePaths, CleanUpListsEveryItemsNewFilesThenTheDescription) {
   table->items[2].pairCount = 1;
 
   std::vector<std::string> listed;
-  for (const Text256& path : ListExtractedFiles(*table, 2, "C:\\pkg")) listed.push_back(path.Str());
-  EXPECT_EQ(listed, (std::vector<std::string>{"C:\\pkg\\x.dll", "C:\\pkg\\y.dll", "C:\\pkg\\z.dll",
+  ListExtractedFiles(*table, 2, "C:\\pkg", [&](const Text256& path) { listed.push_back(path.Str()); });
+  EXPECT_EQ(listed, (std::vector<std::string>{"C:\\pkg\\x.dll", "C:\\pkg\\y.dll", "C:\\pkg\\予定.dll", "C:\\pkg\\z.dll",
                                               "C:\\pkg\\Tarvelmond.txt"}));
 }
 

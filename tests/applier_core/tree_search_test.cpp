@@ -31,7 +31,7 @@ class MemoryTree : public FolderLister {
       }
   }
 
-  void ListFolder(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit) override {
+  void ListFolder(std::string_view folder, FunctionRef<bool(const FolderEntry&)> visit) override {
     listed.push_back(std::string(folder));
     auto found = folders_.find(std::string(folder));
     if (found == folders_.end()) return;
@@ -219,7 +219,8 @@ TEST(TreeSearch, NamesThatMatchNothingAndRepeatedNames) {
   auto wanted = Wanted({"", "a\\same.dll", "same.dll", "SAME.DLL"});
   std::vector<std::string> entered;
   TreeWalkOptions options;
-  options.onFolder = [&](std::string_view folder) { entered.push_back(std::string(folder)); };
+  const auto enter = [&](std::string_view folder) { entered.push_back(std::string(folder)); };
+  options.onFolder = enter;
   SearchDrivesForFiles(tree, kFixedCAndD, wanted, options);
   EXPECT_FALSE(wanted[0].found);
   EXPECT_FALSE(wanted[1].found);
@@ -347,7 +348,7 @@ namespace {
 // shows; records what the walk asks.
 class RecordingComparer : public NameComparer {
  public:
-  void SetWanted(const std::vector<std::string_view>& names) override { sets.emplace_back(names.begin(), names.end()); }
+  void SetWanted(Span<const std::string_view> names) override { sets.emplace_back(names.begin(), names.end()); }
   void SetEntry(std::string_view name) override {
     entry = name;
     ++entries;

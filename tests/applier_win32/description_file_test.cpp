@@ -17,9 +17,13 @@ std::string ReadIn(const std::string& folder) {
   char previous[MAX_PATH] = {};
   GetCurrentDirectoryA(sizeof previous, previous);
   EXPECT_TRUE(SetCurrentDirectoryA(folder.c_str()));
-  std::string bytes = ReadDescriptionBytes();
+  static RawText raw;
+  raw.fill('?');
+  const std::size_t got = ReadDescriptionBytes(raw);
   SetCurrentDirectoryA(previous);
-  return bytes;
+  // Whatever was not read is zero bytes.
+  for (std::size_t i = got; i < raw.size(); ++i) EXPECT_EQ(raw[i], 0) << i;
+  return std::string(raw.data(), got);
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ namespace {
 
 bool OrdinalSame(std::string_view entry, std::string_view wanted) {
   OrdinalNameComparer comparer;
-  comparer.SetWanted({wanted});
+  const std::string_view names[] = {wanted};
+  comparer.SetWanted(names);
   comparer.SetEntry(entry);
   return comparer.EntryIs(0);
 }
@@ -40,16 +41,21 @@ TEST(DriveSearch, TheWideComparisonAgreesWithTheCodePage932Rule) {
     }
   ASSERT_GT(characters.size(), 600u);
   std::vector<std::string_view> names(characters.begin(), characters.end());
-  OrdinalNameComparer comparer;
-  comparer.SetWanted(names);
+  // The comparer takes one walk's names at a time: an item's at most.
+  static OrdinalNameComparer comparer;
   int sameCount = 0;
-  for (const std::string& entry : characters) {
-    comparer.SetEntry(entry);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      if (names[i].size() != entry.size()) continue;
-      const bool same = comparer.EntryIs(i);
-      sameCount += same;
-      EXPECT_EQ(same, SameFileName(entry, names[i])) << entry << " " << names[i];
+  for (std::size_t first = 0; first < names.size(); first += kMaxWantedFiles) {
+    const std::size_t count = std::min(kMaxWantedFiles, names.size() - first);
+    comparer.SetWanted(Span<const std::string_view>(names.data() + first, count));
+    for (const std::string& entry : characters) {
+      comparer.SetEntry(entry);
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view name = names[first + i];
+        if (name.size() != entry.size()) continue;
+        const bool same = comparer.EntryIs(i);
+        sameCount += same;
+        EXPECT_EQ(same, SameFileName(entry, name)) << entry << " " << name;
+      }
     }
   }
   // Each character itself, and both orders of 26 + 26 + 24 + 33 letter pairs.
@@ -118,7 +124,8 @@ TEST(DriveSearch, WineLinksToHostFoldersAreNotWalked) {
   wanted[0].name.Store(Unique("nowhere"));
   std::vector<std::string> entered;
   TreeWalkOptions options;
-  options.onFolder = [&](std::string_view folder) { entered.push_back(std::string(folder)); };
+  const auto enter = [&](std::string_view folder) { entered.push_back(std::string(folder)); };
+  options.onFolder = enter;
   SearchTreeForFiles(lister, "c:\\users", wanted, options);
   EXPECT_FALSE(wanted[0].found);
   EXPECT_NE(std::find(entered.begin(), entered.end(), home), entered.end());

@@ -4,6 +4,9 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "applier/win32/dialogs.h"
 #include "applier/resources/resource_ids.h"
 #include "applier_test_support.h"
@@ -196,4 +199,167 @@ TEST_F(Transfer, ACorrectionToAFileThatCannotBeOpenedLeavesTheRow) {
   EXPECT_EQ(lstrcmpiA(watcher.Shown()[0].initial_folder.c_str(), path.substr(0, path.rfind('\\')).c_str()), 0)
       << watcher.Shown()[0].initial_folder;
   EXPECT_EQ(harness::ListViewRow(List(), 0), row0);
+}
+
+namespace {
+
+// The names in a folder, "." and ".." left out.
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = data.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileA(find, &data));
+  FindClose(find);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+ULONGLONG LastWrite(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime;
+}
+
+// A writer that takes g_writeBudget bytes and then fails, as a full disk or
+// a removed drive does; with g_shortWrite it reports success for less than
+// it was given.
+DWORD g_writeBudget = 0;
+bool g_shortWrite = false;
+BOOL WINAPI WriteWithinBudget(HANDLE file, LPCVOID bytes, DWORD size, LPDWORD wrote, LPOVERLAPPED) {
+  const DWORD take = size < g_writeBudget ? size : g_writeBudget;
+  *wrote = 0;
+  if (take && !WriteFile(file, bytes, take, wrote, nullptr)) return FALSE;
+  g_writeBudget -= take;
+  return take == size || g_shortWrite;
+}
+
+// A process of its own that holds the file open with the given sharing: a
+// suspended copy of this test program, given the handle.
+class HeldByAnotherProcess {
+ public:
+  HeldByAnotherProcess(const std::string& path, DWORD share) {
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    if (!CreateProcessA(self, nullptr, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
+                        &process_))
+      return;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE theirs = nullptr;
+    held_ = file != INVALID_HANDLE_VALUE &&
+            DuplicateHandle(GetCurrentProcess(), file, process_.hProcess, &theirs, 0, FALSE,
+                            DUPLICATE_SAME_ACCESS | DUPLICATE_CLOSE_SOURCE);
+  }
+  ~HeldByAnotherProcess() {
+    if (!process_.hProcess) return;
+    TerminateProcess(process_.hProcess, 0);
+    WaitForSingleObject(process_.hProcess, 10000);
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+  }
+  bool Held() const { return held_; }
+
+ private:
+  PROCESS_INFORMATION process_ = {};
+  bool held_ = false;
+};
+
+}  // namespace
+
+TEST_F(Transfer, ACopyThatFailsPartWayLeavesTheOldFileAndNoTemporaryFile) {
+  struct Case {
+    const char* what;
+    DWORD budget;
+    bool shortWrite;
+  } cases[] = {
+      {"the first write fails", 0, false},
+      {"a write fails after 100 KB", 100 * 1024, false},
+      {"a write takes less than it was given", 100 * 1024, true},
+  };
+  DriveFolder folder("d:\\");
+  const std::string source = start_.File("ソフト.dll");
+  WriteFileOfSize(source, 300 * 1024, 'n');
+  for (const Case& c : cases) {
+    const std::string old = folder.File("表\\予定.dll");  // folder and name end in byte 0x5C
+    WriteText(old, "old bytes");
+    SetLastWriteUtc(old, 2001, 2, 3, 4, 5);
+    const ULONGLONG before = LastWrite(old);
+    g_writeBudget = c.budget;
+    g_shortWrite = c.shortWrite;
+    EXPECT_FALSE(CopyOverOldFile(source.c_str(), old.c_str(), WriteWithinBudget)) << c.what;
+    EXPECT_EQ(ReadText(old), "old bytes") << c.what;
+    EXPECT_EQ(LastWrite(old), before) << c.what;
+    EXPECT_EQ(FolderNames(folder.File("表")), std::vector<std::string>{"予定.dll"}) << c.what;
+  }
+
+  // Given every byte, the old file's place holds the new file's bytes and time.
+  const std::string old = folder.File("表\\予定.dll");
+  SetLastWriteUtc(source, 2024, 3, 5, 9, 7);
+  ASSERT_TRUE(CopyOverOldFile(source.c_str(), old.c_str()));
+  EXPECT_EQ(ReadText(old), ReadText(source));
+  EXPECT_NE(LastWrite(old), 0u);
+  EXPECT_EQ(LastWrite(old), LastWrite(source));
+  EXPECT_EQ(FolderNames(folder.File("表")), std::vector<std::string>{"予定.dll"});
+  // A target that is not there yet is made, as a plain copy makes it.
+  ASSERT_TRUE(CopyOverOldFile(source.c_str(), folder.File("表\\能.dll").c_str()));
+  EXPECT_EQ(FolderNames(folder.File("表")), (std::vector<std::string>{"能.dll", "予定.dll"}));  // in byte order
+}
+
+TEST_F(Transfer, AnOldFileThatIsReadOnlyOrHeldOpenStaysAsItWas) {
+  struct Case {
+    const char* what;
+    bool readOnly;
+    DWORD share;  // of the other program's open handle; 0 for none
+  } cases[] = {
+      {"read-only", true, 0},
+      {"open elsewhere for reading", false, FILE_SHARE_READ},
+      {"open elsewhere, others may write", false, FILE_SHARE_READ | FILE_SHARE_WRITE},
+  };
+  for (const Case& c : cases) {
+    const std::string kept = Unique("表kept"), other = Unique("other");
+    Prepare({{kept, "ソ.dll"}, {other, "o.dll"}});
+    if (c.readOnly) SetFileAttributesA(OldFile(kept).c_str(), FILE_ATTRIBUTE_READONLY);
+    Open();
+    {
+      std::unique_ptr<HeldByAnotherProcess> holder;
+      if (c.share) {
+        holder = std::make_unique<HeldByAnotherProcess>(OldFile(kept), c.share);
+        ASSERT_TRUE(holder->Held()) << c.what;
+      }
+      harness::DialogWatcher watcher;
+      watcher.ExpectMessageBox("ファイル転送", IDOK);
+      harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
+      EXPECT_EQ(watcher.ExpectNothingElse(), "") << c.what;  // no success box
+      ASSERT_EQ(watcher.Shown().size(), 1u) << c.what;
+      EXPECT_EQ(watcher.Shown()[0].text, "ファイル転送に失敗しました") << c.what;
+    }
+    EXPECT_EQ(ReadText(OldFile(kept)), "old") << c.what;
+    EXPECT_EQ(GetFileAttributesA(OldFile(kept).c_str()) & FILE_ATTRIBUTE_READONLY,
+              c.readOnly ? static_cast<DWORD>(FILE_ATTRIBUTE_READONLY) : 0u) << c.what;
+    EXPECT_EQ(ReadText(OldFile(other)), "new o.dll") << c.what;  // the other row is still copied
+    std::vector<std::string> both{kept, other};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(FolderNames(onD_.File("app")), both) << c.what;
+    SetFileAttributesA(OldFile(kept).c_str(), FILE_ATTRIBUTE_NORMAL);
+    DrainQuitMessage();
+  }
+}
+
+TEST_F(Transfer, ARowLeftAtTheRootMakesNoFileThere) {
+  const std::string lost = Unique("lost");
+  Prepare({{lost, "lost.dll"}}, false);
+  const std::vector<std::string> rootBefore = FolderNames("c:");
+  harness::DialogWatcher watcher;
+  watcher.ExpectMessageBox("ファイル検索", IDOK);
+  Open();
+  watcher.Clear();
+  watcher.ExpectMessageBox("ファイル転送", IDOK);
+  harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
+  EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  EXPECT_EQ(FolderNames("c:"), rootBefore);
 }

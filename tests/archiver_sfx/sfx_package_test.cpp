@@ -288,6 +288,29 @@ TEST_F(SfxPackageTest, ExtractsIntoAFreshFolderRunsTheCommandWaitsAndRemovesTheF
   EXPECT_EQ(NamesIn(base_.Path()), std::vector<std::string>{});
 }
 
+// A package carries the temporary folder of the machine it was made on. On
+// another machine or account that folder is missing (or is a file): the
+// package then extracts into the user's own temporary folder.
+TEST_F(SfxPackageTest, AnInstallDirMissingHereGivesWayToTheUsersTemporaryFolder) {
+  ASSERT_TRUE(WriteBytes(base_.File("予定表"), "a file, not a folder"));
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  const std::string elsewhere[] = {JoinPath(base_.Path(), "author\\AppData\\Local\\Temp\\"), base_.File("予定表")};
+  for (const std::string& installDir : elsewhere) {
+    SCOPED_TRACE(installDir);
+    const StubRun run = RunPackage(Save(Package(UsualEntries(), Options("予定表.exe", installDir, "$Flag=31\r\n"))),
+                                   work_.Path());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 7u);
+    EXPECT_TRUE(run.boxes.empty()) << run.boxes[0];
+    const std::string folder = Recorded("cwd.txt");
+    EXPECT_EQ(JoinPath(FolderOfPath(folder), ""), JoinPath(temp, ""));
+    EXPECT_EQ(ReadBytes(record_.File("files") + "\\ソース.txt"), SampleText());
+    EXPECT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES) << "the folder was left";
+    EXPECT_EQ(NamesIn(base_.Path()), std::vector<std::string>{"予定表"}) << "made where it was not asked";
+  }
+}
+
 TEST_F(SfxPackageTest, FlagBitsDecideWaitingAndRemoval) {
   struct Case {
     const char* flagLine;
@@ -383,8 +406,6 @@ TEST_F(SfxPackageTest, RefusesDamagedOrUnsafePackagesRunsNothingAndLeavesNothing
     lzh::WriteEndMark(archive);
     return stub_ + Bytes(archive);
   };
-  const std::string noBase =
-      Package(UsualEntries(), Options("予定表.exe", JoinPath(base_.Path(), "missing"), "$Flag=31\r\n"));
   lzh::MemorySink noOptions;
   AppendEntry(noOptions, {"予定表.exe", command_});
   lzh::WriteEndMark(noOptions);
@@ -410,7 +431,6 @@ TEST_F(SfxPackageTest, RefusesDamagedOrUnsafePackagesRunsNothingAndLeavesNothing
       {"no $ entry", stub_ + Bytes(noOptions), kNoCommand, kExitNoCommand},
       {"a command not in the package", with({}, "missing.exe"), kNoCommand, kExitNoCommand},
       {"a command outside the folder", with({}, "..\\予定表.exe"), kNoCommand, kExitNoCommand},
-      {"an $InstallDir that does not exist", noBase, "展開先のフォルダを作成できません。", 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -11,6 +11,8 @@ void ResetModel() {
   g_model.projectPath.Clear();
   g_model.lastUsedFolder.Clear();
   g_model.startFolder.Clear();
+  g_model.archivePath.Clear();
+  g_model.archiveStemLength = 0;
 }
 
 bool EnsureMainWindowClass() {

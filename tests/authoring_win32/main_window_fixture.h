@@ -41,7 +41,7 @@ class MainWindowFixture : public ::testing::Test {
 // Registers "Main Window" the first time; true when it is registered.
 bool EnsureMainWindowClass();
 
-// Empties g_model completely, the three global texts included.
+// Empties g_model completely, the global texts and the chosen archive included.
 void ResetModel();
 
 // A file of `size` bytes whose last-write time is the given UTC time. Large

@@ -1,6 +1,8 @@
-// Times the applier's search of the fixed drives against the platform's
-// tree search called once per name, on the tree that scripts/bench_search.sh
-// builds. Prints one line per measurement and the ratios.
+// Times the applier's search of the fixed drives against a bare walk of the
+// same drives that does nothing per entry (the floor) and against the
+// platform's tree search called once per name, on the tree that
+// scripts/bench_search.sh builds. Prints one line per measurement and the
+// ratios.
 //
 //   search_bench.exe NAME...   (the old names of one item)
 #include <windows.h>
@@ -9,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +51,52 @@ bool SearchDrivesPerName(const char* name, char* found) {
   return false;
 }
 
+// The walk itself and nothing else: every folder of the fixed drives that
+// our search enters (links left out, no path over 255 bytes), listed with
+// FindFirstFileExA (basic information, large fetches) or FindFirstFileA.
+struct BareWalk {
+  bool extended = true;
+  long entries = 0;
+  char path[MAX_PATH + 2];
+
+  void Folder(std::size_t length) {
+    path[length] = '*';
+    path[length + 1] = 0;
+    WIN32_FIND_DATAA data;
+    data.dwReserved0 = 0;
+    HANDLE find = extended ? FindFirstFileExA(path, FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                                              FIND_FIRST_EX_LARGE_FETCH)
+                           : FindFirstFileA(path, &data);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+      const char* name = data.cFileName;
+      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+      ++entries;
+      if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+      FolderEntry entry;
+      entry.isFolder = true;
+      entry.isReparsePoint = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+      entry.reparseTag = entry.isReparsePoint ? data.dwReserved0 : 0;
+      const std::size_t nameLength = std::strlen(name);
+      if (IsFolderLink(entry) || length + nameLength + 1 >= Text256::kCapacity) continue;
+      std::memcpy(path + length, name, nameLength);
+      path[length + nameLength] = '\\';
+      Folder(length + nameLength + 1);
+    } while ((data.dwReserved0 = 0, FindNextFileA(find, &data)));
+    FindClose(find);
+  }
+
+  void Run() {
+    entries = 0;
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+      const char root[] = {letter, ':', '\\', 0};
+      if (GetDriveTypeA(root) != DRIVE_FIXED) continue;
+      std::memcpy(path, root, 3);
+      Folder(3);
+    }
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,7 +113,10 @@ int main(int argc, char** argv) {
   std::printf("\n");
   std::fflush(stdout);
   const std::string missing = "bench-nowhere.none";
-  const int runs = 5;
+  // BENCH_RUNS rounds (default 9); BENCH_SAMPLES=1 prints every sample.
+  char setting[16] = {};
+  const int runs = GetEnvironmentVariableA("BENCH_RUNS", setting, sizeof setting) ? std::max(1, std::atoi(setting)) : 9;
+  const bool samples = GetEnvironmentVariableA("BENCH_SAMPLES", setting, sizeof setting) && setting[0] == '1';
 
   std::vector<WantedFile> wanted;
   const auto session = std::make_unique<ApplierSession>();  // no start folder
@@ -85,21 +138,51 @@ int main(int argc, char** argv) {
     }
   };
 
-  // Alternating runs, best of each: the machine's other load falls on both alike.
+  BareWalk bare, bareA;
+  bareA.extended = false;
+
+  // Rounds in a turning order: the machine's other load, and whatever one
+  // kind of walk leaves warm for the next, fall on all alike. The best of
+  // each and the median of each are given; on a shared machine the median
+  // is the steadier of the two.
   ours();  // warms the caches for every run that follows
-  double oursMs = 1e300, baselineOneMs = 1e300;
-  for (int run = 0; run < runs; ++run) {
-    oursMs = std::min(oursMs, BestOf(1, ours));
-    baselineOneMs = std::min(baselineOneMs, BestOf(1, baselineOne));
+  std::vector<double> times[4];
+  const auto measure = [&](int which) {
+    switch (which) {
+      case 0: return BestOf(1, ours);
+      case 1: return BestOf(1, [&] { bare.Run(); });
+      case 2: return BestOf(1, baselineOne);
+      default: return BestOf(1, [&] { bareA.Run(); });
+    }
+  };
+  for (int run = 0; run < runs; ++run)
+    for (int k = 0; k < 4; ++k) {
+      const int which = (k + run) % 4;
+      times[which].push_back(measure(which));
+      if (samples) std::printf("sample %d %d %.1f\n", run, which, times[which].back());
+    }
+  double best[4], median[4];
+  for (int w = 0; w < 4; ++w) {
+    std::sort(times[w].begin(), times[w].end());
+    best[w] = times[w].front();
+    const std::size_t n = times[w].size();
+    median[w] = n % 2 ? times[w][n / 2] : (times[w][n / 2 - 1] + times[w][n / 2]) / 2;
   }
   int oursFound = 0;
   for (const WantedFile& file : wanted) oursFound += file.found ? 1 : 0;
-  std::printf("ours_all_names_ms=%.1f (found %d of %d)\n", oursMs, oursFound, static_cast<int>(names.size()));
-  std::printf("baseline_one_missing_name_ms=%.1f\n", baselineOneMs);
+  std::printf("rounds=%d\n", runs);
+  std::printf("ours_all_names_ms=%.1f median %.1f (found %d of %d)\n", best[0], median[0], oursFound,
+              static_cast<int>(names.size()));
+  std::printf("bare_walk_ms=%.1f median %.1f (FindFirstFileExA, basic, large fetch, as ours lists; %ld entries)\n",
+              best[1], median[1], bare.entries);
+  std::printf("bare_walk_findfirstfilea_ms=%.1f median %.1f (%ld entries)\n", best[3], median[3], bareA.entries);
+  std::printf("baseline_one_missing_name_ms=%.1f median %.1f\n", best[2], median[2]);
   std::fflush(stdout);
   const double baselineAllMs = BestOf(1, baselineAll);
   std::printf("baseline_all_names_ms=%.1f (found %d)\n", baselineAllMs, baselineFound);
-  std::printf("ratio_ours_to_one_baseline_walk=%.2f (goal <= 1.20)\n", oursMs / baselineOneMs);
-  std::printf("ratio_ours_to_baseline_all_names=%.3f\n", oursMs / baselineAllMs);
+  std::printf("ratio_ours_to_bare_walk=%.3f median %.3f (goal <= 1.05)\n", best[0] / best[1], median[0] / median[1]);
+  std::printf("ratio_ours_to_one_baseline_walk=%.3f median %.3f (goal <= 1.00)\n", best[0] / best[2],
+              median[0] / median[2]);
+  std::printf("ratio_ours_to_baseline_all_names=%.3f\n", best[0] / baselineAllMs);
   return 0;
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
+#include <string>
+
 TEST(PathText, JoinAddsOneBackslashUnlessThereIsOne) {
   struct Case {
     const char *folder, *name, *expected;
@@ -13,7 +17,12 @@ TEST(PathText, JoinAddsOneBackslashUnlessThereIsOne) {
       {"C:\\ソ\\", "a.dll", "C:\\ソ\\a.dll"},
       {"", "a.dll", "\\a.dll"},
   };
-  for (const Case& c : cases) EXPECT_EQ(JoinPath(c.folder, c.name), c.expected) << c.folder;
+  for (const Case& c : cases) {
+    EXPECT_EQ(JoinPath(c.folder, c.name), c.expected) << c.folder;
+    Text256 fixed;
+    EXPECT_TRUE(JoinPath(c.folder, c.name, fixed)) << c.folder;
+    EXPECT_EQ(fixed.View(), c.expected) << c.folder;
+  }
 }
 
 TEST(PathText, SplitAtTheLastBackslash) {
@@ -32,6 +41,36 @@ TEST(PathText, DisplayFormats) {
   EXPECT_EQ(FormatFileSize(static_cast<std::uint32_t>(4294967296ull)), "0");
   EXPECT_EQ(FormatFileTime(2001, 9, 30, 7, 5), "2001/09/30 07:05");
   EXPECT_EQ(FormatFileTime(1999, 1, 2, 3, 4).size(), 16u);
+}
+
+TEST(PathText, FixedJoinRefusesWhatDoesNotFit) {
+  FixedText<8> path;  // 7 bytes of text
+  path.Store("stale");
+  EXPECT_TRUE(JoinPath("C:\\表", "a", path));  // 表's trail byte is no backslash: 7 bytes
+  EXPECT_EQ(path.View(), "C:\\表\\a");
+  EXPECT_FALSE(JoinPath("C:\\表", "ab", path));  // 8 bytes
+  EXPECT_TRUE(path.Empty());
+  EXPECT_TRUE(JoinPath("C:\\", "abcd", path));  // no second backslash: 7 bytes
+  EXPECT_EQ(path.View(), "C:\\abcd");
+  EXPECT_FALSE(JoinPath("C:\\", "abcde", path));
+}
+
+TEST(PathText, DisplayFormatsAgreeWithPrintf) {
+  // Written without printf; every number, the extremes included, as printf writes it.
+  const int values[] = {0, 1, 9, 10, 99, 100, 2024, -1, -9, -10, INT_MAX, INT_MIN};
+  for (const int v : values) {
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "%d", v);
+    EXPECT_EQ(FormatFileSize(static_cast<std::uint32_t>(v)), expected) << v;
+    std::snprintf(expected, sizeof expected, "%02d/%02d/%02d %02d:%02d", v, v, v, v, v);
+    EXPECT_EQ(FormatFileTime(v, v, v, v, v), expected) << v;
+    // The 40-byte cell keeps the first 39 bytes.
+    FixedText<40> cell;
+    FormatFileTime(v, v, v, v, v, cell);
+    EXPECT_EQ(cell.View(), std::string(expected).substr(0, 39)) << v;
+    FormatFileSize(static_cast<std::uint32_t>(v), cell);
+    EXPECT_EQ(cell.Str(), FormatFileSize(static_cast<std::uint32_t>(v))) << v;
+  }
 }
 
 TEST(PathText, EndsInABackslashByCharacters) {

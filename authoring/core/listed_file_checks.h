@@ -1,0 +1,39 @@
+// Checks of the file list before its files go into an archive. The archive
+// keeps bare names, so two rows of one name would leave only the later file;
+// a file deleted since it was listed would be missing from the package; and
+// a pair whose new file is not in the list fails on the user's machine.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "authoring/core/exchange_model.h"
+
+struct ListedFileProblems {
+  // Stop the build: each entry names the file and says what is wrong.
+  std::vector<std::string> sameNames;     // "name" of a row that an earlier row's name repeats
+  std::vector<std::string> reservedNames;  // a row named like a file the package carries itself
+  std::vector<std::string> missingFiles;  // full paths of rows whose file is gone
+  // Ask before going on: "item: new name" of pairs whose new file is not listed.
+  std::vector<std::string> unlistedNewNames;
+
+  bool MustStop() const { return !sameNames.empty() || !reservedNames.empty() || !missingFiles.empty(); }
+  bool NeedsConfirmation() const { return !unlistedNewNames.empty(); }
+};
+
+// Names as the archive tells them apart, as lzh::SameEntryName does (whose
+// library would bring its encoder into this program): ASCII letters without
+// regard to case, every other byte as it is (a trail byte is never folded).
+bool SameArchivedName(std::string_view a, std::string_view b);
+
+// `fileExists` answers for a full path whether a file (not a folder) is there.
+ListedFileProblems CheckListedFiles(const FileListRows& rows, const ExchangeTable& table,
+                                    const std::function<bool(const std::string& path)>& fileExists);
+
+// The message of a stop, and the question of a confirmation, in code page 932.
+std::string StopMessage(const ListedFileProblems& problems);
+std::string ConfirmationQuestion(const ListedFileProblems& problems);
+
+constexpr const char* kListCheckCaption = "ファイル一覧の確認";

@@ -1,0 +1,126 @@
+#include "authoring/core/listed_file_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "archiver/lzh/archive.h"
+#include "common/path_text.h"
+#include "model_fixture.h"
+
+namespace {
+
+// A file list, an item of pairs and the files that exist.
+class ListedFileChecks : public ::testing::Test {
+ protected:
+  void List(const std::string& folder, const std::string& name, bool exists = true) {
+    rows_.Append(name, folder, "1", "2024/01/01 00:00");
+    if (exists) existing_.insert(JoinPath(folder, name));
+  }
+  ListedFileProblems Check() {
+    return CheckListedFiles(rows_, model_->exchangeTable,
+                            [this](const std::string& path) { return existing_.count(path) > 0; });
+  }
+
+  MemoryFileList rows_;
+  std::set<std::string> existing_;
+  std::unique_ptr<AuthoringModel> model_ = NewModel();
+};
+
+TEST(SameArchivedName, FoldsAsciiLettersOnly) {
+  struct Case {
+    const char *a, *b;
+    bool same;
+  } cases[] = {
+      {"a.dll", "A.DLL", true},
+      {"表.dll", "表.DLL", true},
+      {"表.dll", "表.dl", false},
+      {"ア", "ヂ", false},  // 0x83 0x41 and 0x83 0x61: a trail byte is never folded
+      {"ソ", "ソ", true},
+      {"予定.txt", "能力.txt", false},
+      {"Ａ.dll", "ａ.dll", false},  // full-width letters are double-byte
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SameArchivedName(c.a, c.b), c.same) << c.a << " " << c.b;
+    // The archive's own comparison, which decides what an add replaces.
+    EXPECT_EQ(lzh::SameEntryName(c.a, c.b), c.same) << c.a << " " << c.b;
+  }
+}
+
+TEST_F(ListedFileChecks, AListWhoseFilesExistAndCoverEveryPairPasses) {
+  List("C:\\new", "a.dll");
+  List("C:\\表", "ソフト.ini");
+  List("C:\\", "B.DAT");
+  model_->exchangeTable.items[0].name.Store("Item");
+  SetPair(*model_, 0, 0, "a.dll", "a.dll");
+  SetPair(*model_, 0, 1, "old.ini", "ソフト.ini");
+  SetPair(*model_, 0, 2, "b.dat", "b.dat");  // listed as B.DAT: the same name for the archive
+  const ListedFileProblems problems = Check();
+  EXPECT_FALSE(problems.MustStop());
+  EXPECT_FALSE(problems.NeedsConfirmation());
+}
+
+TEST_F(ListedFileChecks, RowsOfOneNameStopWithTheLaterPath) {
+  List("C:\\one", "a.dll");
+  List("C:\\能力", "表.dll");
+  List("C:\\two", "A.DLL");
+  List("C:\\予定", "表.dll");
+  List("C:\\three", "b.dll");
+  const ListedFileProblems problems = Check();
+  EXPECT_TRUE(problems.MustStop());
+  EXPECT_EQ(problems.sameNames, (std::vector<std::string>{"C:\\two\\A.DLL", "C:\\予定\\表.dll"}));
+  const std::string message = StopMessage(problems);
+  EXPECT_NE(message.find("C:\\two\\A.DLL"), std::string::npos);
+  EXPECT_NE(message.find("C:\\予定\\表.dll"), std::string::npos);
+}
+
+TEST_F(ListedFileChecks, NamesOfThePackagesOwnFilesStop) {
+  List("C:\\new", "tarvelmond.txt");
+  List("C:\\new", "TARVELMOND.EXE");
+  List("C:\\new", "$");
+  List("C:\\new", "Tarvelmond.ini");
+  EXPECT_EQ(Check().reservedNames,
+            (std::vector<std::string>{"C:\\new\\tarvelmond.txt", "C:\\new\\TARVELMOND.EXE", "C:\\new\\$"}));
+}
+
+TEST_F(ListedFileChecks, AFileDeletedSinceItWasListedStopsWithItsPath) {
+  List("C:\\new", "a.dll");
+  List("C:\\表", "gone.dll", false);
+  const ListedFileProblems problems = Check();
+  EXPECT_TRUE(problems.MustStop());
+  EXPECT_EQ(problems.missingFiles, std::vector<std::string>{"C:\\表\\gone.dll"});
+  EXPECT_NE(StopMessage(problems).find("C:\\表\\gone.dll"), std::string::npos);
+}
+
+TEST_F(ListedFileChecks, NewNamesMissingFromTheListAskWithTheirItems) {
+  List("C:\\new", "a.dll");
+  model_->exchangeTable.items[0].name.Store("表示の更新");
+  SetPair(*model_, 0, 0, "a.dll", "a.dll");
+  SetPair(*model_, 0, 1, "b.dll", "b2.dll");
+  SetPair(*model_, 0, 2, "only-old.dll", "");
+  SetPair(*model_, 0, 4, "hidden.dll", "hidden.dll");  // after the empty pair 3: not in the package
+  model_->exchangeTable.items[1].name.Store("B");
+  SetPair(*model_, 1, 0, "x", "予定.txt");
+  model_->exchangeTable.items[3].name.Store("Hidden");  // after the empty item 2
+  SetPair(*model_, 3, 0, "y", "y.dll");
+  const ListedFileProblems problems = Check();
+  EXPECT_FALSE(problems.MustStop());
+  ASSERT_TRUE(problems.NeedsConfirmation());
+  EXPECT_EQ(problems.unlistedNewNames,
+            (std::vector<std::string>{"表示の更新: b2.dll", "表示の更新: （名前なし）", "B: 予定.txt"}));
+  const std::string question = ConfirmationQuestion(problems);
+  EXPECT_NE(question.find("B: 予定.txt"), std::string::npos);
+  EXPECT_NE(question.find("続けますか"), std::string::npos);
+}
+
+TEST_F(ListedFileChecks, ALongListNamesTenAndCountsTheRest) {
+  for (int i = 0; i < 13; ++i) List("C:\\gone", "f" + std::to_string(i) + ".dll", false);
+  const std::string message = StopMessage(Check());
+  EXPECT_NE(message.find("C:\\gone\\f9.dll"), std::string::npos);
+  EXPECT_EQ(message.find("C:\\gone\\f10.dll"), std::string::npos);
+  EXPECT_NE(message.find("ほか 3 件"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The road of one package with the real programs, each Windows step in a
+# fresh Wine prefix of its own:
+#   package_road.sh road|release TEST_EXE
+# road:    the programs of bin/ in a fresh start folder with the example
+#          project; ALL作成, 圧縮 then 自動起動設定, a build whose listed file
+#          was deleted; the payloads checked with lha and 7z; then the package
+#          run on another machine (a fresh prefix) with the old files on d:.
+# release: the release zip made by cpack, unpacked into a fresh folder, the
+#          tool started from there makes a package; its payload is checked.
+set -euo pipefail
+mode=${1:?usage: package_road.sh road|release TEST_EXE}
+exe=$(realpath "${2:?usage: package_road.sh road|release TEST_EXE}")
+here=$(cd "$(dirname "$0")" && pwd)
+source_tree=$(cd "$here/../.." && pwd)
+source "$source_tree/scripts/lib/wine-env.sh"
+
+build=$(dirname "$exe")
+while [ ! -f "$build/CMakeCache.txt" ]; do build=$(dirname "$build"); done
+wine_env_init "$build"
+bin=$build/bin
+
+work=$(dirname "$exe")/$mode
+rm -rf "$work"
+mkdir -p "$work/out"
+out=$work/out
+
+step() { printf '\n--- %s\n' "$*"; }
+fail() { echo "package_road: $*" >&2; exit 1; }
+
+case $mode in
+  road)
+    start=$work/start
+    mkdir -p "$start"
+    cp "$bin/SetTarvelmond.exe" "$bin/SetTarvelmond.html" "$bin/Tarvelmond.exe" "$bin/UNLHA32.DLL" "$start/"
+    filter='MakePackage.*'
+    ;;
+  release)
+    step "release zip (cpack)"
+    (cd "$build" && cpack -G ZIP -B "$work/cpack" >/dev/null)
+    zip=$work/cpack/SetTarvelmond-1.00-win32.zip
+    [ -f "$zip" ] || fail "no $zip"
+    unzip -l "$zip"
+    unzip -q "$zip" -d "$work/unpacked"
+    start=$work/unpacked/SetTarvelmond-1.00-win32
+    for file in SetTarvelmond.exe UNLHA32.DLL Tarvelmond.exe SetTarvelmond.html README.txt; do
+      [ -f "$start/$file" ] || fail "the zip lacks $file"
+    done
+    filter='MakePackage.CreateAllMakesTheExecutable'
+    ;;
+  *) fail "unknown mode $mode" ;;
+esac
+
+"$source_tree/authoring/example/prepare_start_folder.sh" "$start" "$(wine_env_dos_path "$start")"
+export ROAD_START ROAD_OUT ROAD_EXAMPLE
+ROAD_START=$(wine_env_dos_path "$start")
+ROAD_OUT=$(wine_env_dos_path "$out")
+ROAD_EXAMPLE=$(wine_env_dos_path "$source_tree/authoring/example/new")
+
+step "making the packages (Wine, fresh prefix)"
+"$source_tree/scripts/wine-run.sh" "$exe" --gtest_filter="$filter"
+
+# The package is the stub's bytes followed by the archive's.
+stub=$bin/sfxstub.exe
+stub_size=$(stat -c %s "$stub")
+check_payload() {
+  local package=$1 name=$2
+  shift 2
+  step "payload of $name: lha and 7z"
+  cmp -n "$stub_size" "$stub" "$package" || fail "$name does not start with the stub"
+  local payload=$work/$name.lzh
+  tail -c +$((stub_size + 1)) "$package" >"$payload"
+  # lha exits 0 on a bad header, so what it tested is counted.
+  local tested
+  tested=$(lha t "$payload" | tr '\r' '\n' | grep -c 'Tested' || true)
+  [ "$tested" = $# ] || fail "lha t tested $tested entries of $name, not $#"
+  7z t "$payload" >"$work/$name.7z.txt" || { cat "$work/$name.7z.txt"; fail "7z t refused $name"; }
+  grep -q '^Everything is Ok' "$work/$name.7z.txt" || fail "7z t: $name"
+  # 7z lists the names as their code page 932 bytes (lha masks them).
+  local listing
+  listing=$(7z l -slt "$payload" | sed -n 's/^Path = //p' | tail -n +2 | iconv -f CP932 -t UTF-8)
+  echo "$listing"
+  local extracted=$work/$name.extracted
+  mkdir -p "$extracted"
+  (cd "$extracted" && lha x "$payload" >/dev/null)
+  local file
+  for file in "$@"; do
+    grep -qxF -- "$(basename "$file")" <<<"$listing" || fail "$name does not list $(basename "$file")"
+    local inside
+    inside=$extracted/$(basename "$file" | iconv -f UTF-8 -t CP932)
+    cmp "$file" "$inside" || fail "$name: $(basename "$file") differs from the listed file"
+  done
+  [ "$(find "$extracted" -type f | wc -l)" = $# ] || fail "$name holds more than its $# files"
+}
+example=$source_tree/authoring/example/new
+package_files=("$example/sound.dat" "$example/timer.cfg" "$example/タイマー説明書.txt"
+               "$start/Tarvelmond.exe" "$start/Tarvelmond.txt" "$start/\$")
+check_payload "$out/package.exe" package "${package_files[@]}"
+[ "$mode" = road ] || exit 0
+check_payload "$out/two-step.exe" two-step "${package_files[@]}"
+
+step "running the package on another machine (Wine, fresh prefix)"
+"$source_tree/scripts/wine-run.sh" "$exe" --gtest_filter='RunPackage.*:PackageScreenshots.*'
