@@ -17,13 +17,14 @@
 //  1. finds every position's matches once (binary trees, nearest distance per
 //     length), after inserting the history;
 //  2. parses the segment by forward dynamic programming over the bit prices of
-//     literals and matches: priced by a rough guess and then by the
-//     statistics of that parse;
+//     literals and matches, priced by the statistics of a greedy parse (or,
+//     where those mislead, of a parse under rough prices);
 //  3. splits the symbols into blocks where separate codes pay for their tables
 //     (adjacent pieces merged greedily while merging saves bits);
 //  4. parses each block up to three more times, priced in turn by its own
-//     statistics and its own codes, and keeps the cheapest parse (blocks on
-//     the threads that the segments leave free).
+//     statistics and its own codes, and keeps the cheapest parse; a round
+//     that gains less than 0.01 % is the last (blocks on the threads that
+//     the segments leave free).
 // A segment that does not compress at all goes out as one block as parsed:
 // the entry will be stored anyway.
 
@@ -102,7 +103,7 @@ void PricesOfFrequencies(const Lh5Frequencies& freq, Prices& prices) {
   for (int p = 0; p < kLh5PositionCount; ++p) prices.position[p] += static_cast<std::uint32_t>(ExtraBits(p)) * kUnit;
 }
 
-// Before any block: literals by how often each byte occurs, lengths and
+// Before any parse: literals by how often each byte occurs, lengths and
 // positions by a rough guess.
 void FirstPrices(const std::uint8_t* data, std::size_t size, Prices& prices) {
   std::uint32_t count[256] = {};
@@ -294,6 +295,31 @@ struct SegmentCoder {
     std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
   }
 
+  // The symbol statistics of a greedy parse (the longest match at each
+  // byte, looking one byte ahead for a longer one): a cheap first guess at
+  // the prices.
+  Lh5Frequencies GreedyFrequencies(std::size_t n) const {
+    Lh5Frequencies freq;
+    auto longest = [&](std::size_t i) -> Lh5Match {
+      if (matchBegin[i] == matchBegin[i + 1]) return Lh5Match{0, 0};
+      Lh5Match m = matchList[matchBegin[i + 1] - 1];
+      if (m.length > n - i) m.length = static_cast<std::uint16_t>(n - i);
+      return m;
+    };
+    std::size_t i = 0;
+    while (i < n) {
+      const Lh5Match m = longest(i);
+      if (m.length < kLh5MinMatch || (i + 1 < n && longest(i + 1).length > m.length)) {
+        freq.Add(Lh5Symbol{data[i], 0});
+        ++i;
+        continue;
+      }
+      freq.Add(Lh5Symbol{static_cast<std::uint16_t>(256 + m.length - kLh5MinMatch), m.distance});
+      i += m.length;
+    }
+    return freq;
+  }
+
   static Lh5Frequencies FrequenciesOf(const Lh5Symbol* s, std::size_t count) {
     Lh5Frequencies freq;
     for (std::size_t i = 0; i < count; ++i) freq.Add(s[i]);
@@ -366,7 +392,8 @@ struct SegmentCoder {
 
   // Parses block k up to kBlockRounds times, priced in turn by its own
   // statistics and its own codes, and keeps the cheapest parse (its bits
-  // counted exactly) with its codes.
+  // counted exactly) with its codes. Rounds stop early once one gains less
+  // than a ten-thousandth of the block's bits.
   void CodeBlock(std::size_t k, ParseWork& w) {
     const Block& b = blocks[k];
     CodedBlock& out = coded[k];
@@ -382,9 +409,11 @@ struct SegmentCoder {
       BuildBlockCode(freq, code, true);
       const std::uint64_t total = BlockBits(freq, code);
       if (total >= bestBits) break;
+      const bool small = bestBits - total < bestBits / 10000;
       bestBits = total;
       out.symbols.swap(w.parsed);
       bestFrequencies = freq;
+      if (small) break;
       if (round % 2 == 0) {
         PricesOfFrequencies(freq, p);
       } else {
@@ -409,8 +438,6 @@ struct SegmentCoder {
     FindMatches(n);
     Prices p;
     symbols.clear();
-    // A rough first parse only to learn the symbol statistics, then the parse
-    // that is split.
     // Incompressible (the entry will be stored): one block as parsed, without
     // the work that could only shave bits off it.
     auto storedAnyway = [&](const Lh5Frequencies& freq) {
@@ -420,11 +447,21 @@ struct SegmentCoder {
       coded[0].symbols.swap(symbols);
       return true;
     };
-    FirstPrices(data, n, p);
-    Parse(0, n, p, symbols, works[0]);
-    const Lh5Frequencies rough = FrequenciesOf(symbols.data(), symbols.size());
-    if (storedAnyway(rough)) return;
-    PricesOfFrequencies(rough, p);
+    // The first prices from the statistics of a greedy parse, unless its
+    // matches cost more than literals alone would (many short matches far
+    // back in data of few byte values): then from a parse under rough prices.
+    const Lh5Frequencies greedy = GreedyFrequencies(n);
+    Lh5Frequencies literals;
+    for (std::size_t i = 0; i < n; ++i) ++literals.code[data[i]];
+    if (CostOf(greedy) <= CostOf(literals)) {
+      PricesOfFrequencies(greedy, p);
+    } else {
+      FirstPrices(data, n, p);
+      Parse(0, n, p, symbols, works[0]);
+      const Lh5Frequencies rough = FrequenciesOf(symbols.data(), symbols.size());
+      if (storedAnyway(rough)) return;
+      PricesOfFrequencies(rough, p);
+    }
     symbols.clear();
     Parse(0, n, p, symbols, works[0]);
     if (storedAnyway(FrequenciesOf(symbols.data(), symbols.size()))) return;
