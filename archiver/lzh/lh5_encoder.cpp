@@ -450,10 +450,18 @@ struct SegmentCoder {
     // The first prices from the statistics of a greedy parse, unless its
     // matches cost more than literals alone would (many short matches far
     // back in data of few byte values): then from a parse under rough prices.
+    // Where neither shrinks the segment, it goes out as literals unparsed.
     const Lh5Frequencies greedy = GreedyFrequencies(n);
     Lh5Frequencies literals;
     for (std::size_t i = 0; i < n; ++i) ++literals.code[data[i]];
-    if (CostOf(greedy) <= CostOf(literals)) {
+    const std::uint64_t greedyBits = CostOf(greedy);
+    const std::uint64_t literalBits = CostOf(literals);
+    if (literalBits < greedyBits && literalBits >= 8 * static_cast<std::uint64_t>(n)) {
+      for (std::size_t i = 0; i < n; ++i) symbols.push_back(Lh5Symbol{data[i], 0});
+      storedAnyway(literals);
+      return;
+    }
+    if (greedyBits <= literalBits) {
       PricesOfFrequencies(greedy, p);
     } else {
       FirstPrices(data, n, p);
