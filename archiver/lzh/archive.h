@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archiver/lzh/byte_stream.h"
@@ -77,6 +78,6 @@ bool WriteEndMark(ByteSink& out);
 // Names compared as the archive compares them: ASCII letters without regard
 // to case, every other byte as it is; the trail byte of a code page 932
 // double-byte character is never folded (0x83 0x41 and 0x83 0x61 differ).
-bool SameEntryName(const std::string& a, const std::string& b);
+bool SameEntryName(std::string_view a, std::string_view b);
 
 }  // namespace lzh

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "archiver/lzh/decoder.h"
+#include "archiver/lzh/error_text.h"
+#include "common/path_text.h"
 
 namespace lzh {
 
@@ -18,11 +20,11 @@ ArchiveStatus CopyBytes(ByteSource& in, std::uint64_t count, ByteSink* out, std:
     const std::size_t want = count < chunk.size() ? static_cast<std::size_t>(count) : chunk.size();
     const std::size_t got = in.Read(chunk.data(), want);
     if (got != want) {
-      error = in.Failed() ? "read failed" : "entry data cut short";
+      SetErrorText(error, in.Failed() ? "read failed" : "entry data cut short");
       return in.Failed() ? ArchiveStatus::kReadFailed : ArchiveStatus::kDamaged;
     }
     if (out && !out->Write(chunk.data(), got)) {
-      error = "write failed";
+      SetErrorText(error, "write failed");
       return ArchiveStatus::kWriteFailed;
     }
     count -= got;
@@ -40,17 +42,19 @@ ArchiveStatus ArchiveReader::Next(EntryHeader& header) {
   if (status == HeaderStatus::kEnd) {
     // Nothing at all, not even an end mark, is no archive.
     if (first && raw_.empty()) {
-      error_ = "empty file";
+      SetErrorText(error_, "empty file");
       return ArchiveStatus::kNotLzh;
     }
     return ArchiveStatus::kEnd;
   }
   if (status == HeaderStatus::kBad) {
     if (in_.Failed()) {
-      error_ = "read failed";
+      SetErrorText(error_, "read failed");
       return ArchiveStatus::kReadFailed;
     }
+#ifndef LZH_WITHOUT_ERROR_TEXTS
     error_ = why;
+#endif
     return first ? ArchiveStatus::kNotLzh : ArchiveStatus::kDamaged;
   }
   header = header_;
@@ -59,7 +63,7 @@ ArchiveStatus ArchiveReader::Next(EntryHeader& header) {
 
 ArchiveStatus ArchiveReader::CopyRaw(ByteSink& out) {
   if (!out.Write(raw_.data(), raw_.size())) {
-    error_ = "write failed";
+    SetErrorText(error_, "write failed");
     return ArchiveStatus::kWriteFailed;
   }
   return CopyBytes(in_, header_.packedSize, &out, error_);
@@ -70,16 +74,18 @@ ArchiveStatus ArchiveReader::Extract(ByteSink& out) {
     case DecodeStatus::kOk:
       return ArchiveStatus::kOk;
     case DecodeStatus::kUnsupportedMethod:
+#ifndef LZH_WITHOUT_ERROR_TEXTS
       error_ = "unsupported method " + header_.method;
+#endif
       return ArchiveStatus::kUnsupported;
     case DecodeStatus::kDamaged:
-      error_ = "damaged data or CRC mismatch";
+      SetErrorText(error_, "damaged data or CRC mismatch");
       return ArchiveStatus::kDamaged;
     case DecodeStatus::kReadFailed:
-      error_ = "read failed";
+      SetErrorText(error_, "read failed");
       return ArchiveStatus::kReadFailed;
     case DecodeStatus::kWriteFailed:
-      error_ = "write failed";
+      SetErrorText(error_, "write failed");
       return ArchiveStatus::kWriteFailed;
   }
   return ArchiveStatus::kDamaged;
@@ -109,6 +115,23 @@ ArchiveStatus CheckArchive(ByteSource& in, std::string& error, std::vector<std::
       return status;
     }
   }
+}
+
+bool SameEntryName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const unsigned char x = static_cast<unsigned char>(a[i]);
+    const unsigned char y = static_cast<unsigned char>(b[i]);
+    if (IsLeadByte932(x) && i + 1 < a.size()) {
+      if (x != y || a[i + 1] != b[i + 1]) return false;  // both bytes exactly
+      ++i;
+      continue;
+    }
+    const unsigned char lx = (x >= 'A' && x <= 'Z') ? x + 32 : x;
+    const unsigned char ly = (y >= 'A' && y <= 'Z') ? y + 32 : y;
+    if (lx != ly) return false;
+  }
+  return true;
 }
 
 }  // namespace lzh

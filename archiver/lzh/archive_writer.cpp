@@ -2,7 +2,6 @@
 
 #include "archiver/lzh/crc16.h"
 #include "archiver/lzh/lh5_encoder.h"
-#include "common/path_text.h"
 
 namespace lzh {
 
@@ -188,23 +187,6 @@ ArchiveStatus WriteEntry(const NewEntry& entry, ByteSource& data, SeekableSink& 
 bool WriteEndMark(ByteSink& out) {
   const std::uint8_t zero = 0;
   return out.Write(&zero, 1);
-}
-
-bool SameEntryName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const unsigned char x = static_cast<unsigned char>(a[i]);
-    const unsigned char y = static_cast<unsigned char>(b[i]);
-    if (IsLeadByte932(x) && i + 1 < a.size()) {
-      if (x != y || a[i + 1] != b[i + 1]) return false;  // both bytes exactly
-      ++i;
-      continue;
-    }
-    const unsigned char lx = (x >= 'A' && x <= 'Z') ? x + 32 : x;
-    const unsigned char ly = (y >= 'A' && y <= 'Z') ? y + 32 : y;
-    if (lx != ly) return false;
-  }
-  return true;
 }
 
 }  // namespace lzh

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "archiver/lzh/crc16.h"
+#include "archiver/lzh/error_text.h"
 #include "common/path_text.h"
 
 namespace lzh {
@@ -113,7 +114,7 @@ bool ReadExtendedRecord(const std::uint8_t* data, std::size_t size, std::size_t 
     default:
       return true;  // records we do not use are skipped
   }
-  error = "extended header record too short";
+  SetErrorText(error, "extended header record too short");
   return false;
 }
 
@@ -134,7 +135,7 @@ bool HeaderCrcMatches(const std::vector<std::uint8_t>& raw, std::size_t crcOffse
 }
 
 HeaderStatus Bad(std::string& error, const char* why) {
-  error = why;
+  SetErrorText(error, why);
   return HeaderStatus::kBad;
 }
 

@@ -1,5 +1,7 @@
 #include "archiver/lzh/lh5_block.h"
 
+#include <algorithm>
+
 #include "archiver/lzh/huffman_code.h"
 
 namespace lzh {
@@ -10,15 +12,25 @@ constexpr int kPreCountBits = 5;
 constexpr int kCodeCountBits = 9;
 constexpr int kPositionCountBits = 4;
 
-// Calls emit(preSymbol, extraBits, extraValue) for each step of the run
-// coding of the literal/length code lengths, in order.
-template <typename Emit>
-void RunCodeLengths(const std::uint8_t* lengths, int n, Emit emit) {
+int StepExtraBits(int preSymbol) { return preSymbol == 1 ? 4 : preSymbol == 2 ? kCodeCountBits : 0; }
+
+void AddStep(Lh5BlockCode& code, int symbol, int extra) {
+  code.stepSymbol[code.stepCount] = static_cast<std::uint8_t>(symbol);
+  code.stepExtra[code.stepCount] = static_cast<std::uint16_t>(extra);
+  ++code.stepCount;
+}
+
+// The run coding of the first n code lengths. A run of zeros goes out as
+// single zeros (pre-code 0), runs of 3 to 18 (1) and runs of 20 to 531 (2),
+// mixed for the fewest bits under the pre-code lengths `pre` (a symbol the
+// pre-code lacks priced at `unused`); without pre, the plain greedy choice.
+void PlanSteps(const std::uint8_t* lengths, int n, const std::uint8_t* pre, int unused, Lh5BlockCode& code) {
+  code.stepCount = 0;
   int i = 0;
   while (i < n) {
     const int k = lengths[i++];
     if (k != 0) {
-      emit(k + 2, 0, 0);
+      AddStep(code, k + 2, 0);
       continue;
     }
     int zeros = 1;
@@ -26,15 +38,61 @@ void RunCodeLengths(const std::uint8_t* lengths, int n, Emit emit) {
       ++i;
       ++zeros;
     }
-    if (zeros <= 2) {
-      for (int z = 0; z < zeros; ++z) emit(0, 0, 0);
-    } else if (zeros <= 18) {
-      emit(1, 4, zeros - 3);
-    } else if (zeros == 19) {
-      emit(0, 0, 0);
-      emit(1, 4, 15);
-    } else {
-      emit(2, kCodeCountBits, zeros - 20);
+    if (pre == nullptr) {
+      if (zeros <= 2) {
+        for (int z = 0; z < zeros; ++z) AddStep(code, 0, 0);
+      } else if (zeros <= 18) {
+        AddStep(code, 1, zeros - 3);
+      } else if (zeros == 19) {
+        AddStep(code, 0, 0);
+        AddStep(code, 1, 15);
+      } else {
+        AddStep(code, 2, zeros - 20);
+      }
+      continue;
+    }
+    // cost[j]: the fewest bits for j zeros; take[j]: the run that ends them.
+    int price[3];
+    for (int s = 0; s < 3; ++s) price[s] = (pre[s] ? pre[s] : unused) + StepExtraBits(s);
+    std::uint32_t cost[kLh5CodeCount + 1];
+    std::uint16_t take[kLh5CodeCount + 1];
+    cost[0] = 0;
+    std::uint32_t prefixBest = ~0u;  // the least cost[0 .. j - 20]
+    int prefixAt = 0;
+    for (int j = 1; j <= zeros; ++j) {
+      cost[j] = cost[j - 1] + static_cast<std::uint32_t>(price[0]);
+      take[j] = 1;
+      for (int r = 3; r <= 18 && r <= j; ++r) {
+        const std::uint32_t c = cost[j - r] + static_cast<std::uint32_t>(price[1]);
+        if (c < cost[j]) {
+          cost[j] = c;
+          take[j] = static_cast<std::uint16_t>(r);
+        }
+      }
+      if (j >= 20) {
+        if (cost[j - 20] < prefixBest) {
+          prefixBest = cost[j - 20];
+          prefixAt = j - 20;
+        }
+        const std::uint32_t c = prefixBest + static_cast<std::uint32_t>(price[2]);
+        if (j - prefixAt <= 531 && c < cost[j]) {
+          cost[j] = c;
+          take[j] = static_cast<std::uint16_t>(j - prefixAt);
+        }
+      }
+    }
+    int runs[kLh5CodeCount];
+    int count = 0;
+    for (int j = zeros; j > 0; j -= take[j]) runs[count++] = take[j];
+    while (count > 0) {
+      const int r = runs[--count];
+      if (r == 1) {
+        AddStep(code, 0, 0);
+      } else if (r <= 18) {
+        AddStep(code, 1, r - 3);
+      } else {
+        AddStep(code, 2, r - 20);
+      }
     }
   }
 }
@@ -104,30 +162,120 @@ void Lh5Frequencies::Add(const Lh5Frequencies& other) {
   for (int i = 0; i < kLh5PositionCount; ++i) position[i] += other.position[i];
 }
 
+namespace {
+
+// The pre-code for the steps planned in code, within maxLength.
+void BuildPreCode(Lh5BlockCode& code, int maxLength) {
+  std::uint32_t preFreq[kLh5PreCodeCount] = {};
+  for (int i = 0; i < code.stepCount; ++i) ++preFreq[code.stepSymbol[i]];
+  code.singlePre = OnlyUsed(preFreq, kLh5PreCodeCount);
+  std::fill(code.preLength, code.preLength + kLh5PreCodeCount, std::uint8_t{0});
+  if (code.singlePre < 0) {
+    code.singlePre = -1;
+    BuildCodeLengths(preFreq, kLh5PreCodeCount, maxLength, code.preLength);
+  }
+}
+
+// Bits of the pre-code's table and of the steps through it.
+std::uint64_t CodeTableBits(const Lh5BlockCode& code) {
+  std::uint64_t bits = code.singlePre >= 0 ? 2 * kPreCountBits
+                                           : SmallTableBits(code.preLength, kLh5PreCodeCount, kPreCountBits, true);
+  bits += kCodeCountBits;
+  for (int i = 0; i < code.stepCount; ++i) {
+    bits += static_cast<std::uint64_t>(code.preLength[code.stepSymbol[i]] + StepExtraBits(code.stepSymbol[i]));
+  }
+  return bits;
+}
+
+// The literal/length lengths in code set: the steps and the pre-code that
+// write them in the fewest bits found (the greedy run coding, then runs
+// chosen under the pre-code that the last choice gave; the pre-code limited to
+// 16 bits or to the 6 that its table writes in 3 bits each).
+std::uint64_t ChooseCodeTable(Lh5BlockCode& code, bool quick) {
+  const int n = UsedCount(code.codeLength, kLh5CodeCount);
+  PlanSteps(code.codeLength, n, nullptr, 0, code);
+  BuildPreCode(code, kMaxCodeLength);
+  std::uint64_t bits = CodeTableBits(code);
+  if (quick) return bits;
+  Lh5BlockCode trial = code;
+  for (int round = 0; round < 3; ++round) {
+    bool better = false;
+    for (int limit : {kMaxCodeLength, 6}) {
+      PlanSteps(code.codeLength, n, code.preLength, 7, trial);
+      BuildPreCode(trial, limit);
+      const std::uint64_t b = CodeTableBits(trial);
+      if (b < bits) {
+        bits = b;
+        code = trial;
+        better = true;
+      }
+    }
+    if (!better) break;
+  }
+  return bits;
+}
+
+void BuildPositionCode(const Lh5Frequencies& freq, Lh5BlockCode& code, int maxLength) {
+  std::fill(code.positionLength, code.positionLength + kLh5PositionCount, std::uint8_t{0});
+  code.singlePosition = OnlyUsed(freq.position, kLh5PositionCount);
+  if (code.singlePosition == -1) code.singlePosition = 0;  // no match: any one symbol will do
+  if (code.singlePosition < 0) {
+    code.singlePosition = -1;
+    BuildCodeLengths(freq.position, kLh5PositionCount, maxLength, code.positionLength);
+  }
+}
+
+std::uint64_t PositionBits(const Lh5Frequencies& freq, const Lh5BlockCode& code) {
+  std::uint64_t bits = code.singlePosition >= 0
+                           ? 2 * kPositionCountBits
+                           : SmallTableBits(code.positionLength, kLh5PositionCount, kPositionCountBits, false);
+  for (int i = 0; i < kLh5PositionCount; ++i) bits += static_cast<std::uint64_t>(freq.position[i]) * code.positionLength[i];
+  return bits;
+}
+
+std::uint64_t LiteralLengthBits(const Lh5Frequencies& freq, const Lh5BlockCode& code) {
+  std::uint64_t bits = 0;
+  for (int i = 0; i < kLh5CodeCount; ++i) bits += static_cast<std::uint64_t>(freq.code[i]) * code.codeLength[i];
+  return bits;
+}
+
+}  // namespace
+
 void BuildBlockCode(const Lh5Frequencies& freq, Lh5BlockCode& code, bool withoutBits) {
+  const bool quick = withoutBits;
   code = Lh5BlockCode{};
   code.singleCode = OnlyUsed(freq.code, kLh5CodeCount);
   if (code.singleCode < 0) {
     code.singleCode = -1;
     BuildCodeLengths(freq.code, kLh5CodeCount, kMaxCodeLength, code.codeLength);
-    if (!withoutBits) BuildCanonicalCodes(code.codeLength, kLh5CodeCount, code.codeBits);
-    std::uint32_t preFreq[kLh5PreCodeCount] = {};
-    RunCodeLengths(code.codeLength, UsedCount(code.codeLength, kLh5CodeCount),
-                   [&](int symbol, int, int) { ++preFreq[symbol]; });
-    code.singlePre = OnlyUsed(preFreq, kLh5PreCodeCount);
-    if (code.singlePre < 0) {
-      code.singlePre = -1;
-      BuildCodeLengths(preFreq, kLh5PreCodeCount, kMaxCodeLength, code.preLength);
-      if (!withoutBits) BuildCanonicalCodes(code.preLength, kLh5PreCodeCount, code.preBits);
+    std::uint64_t bits = ChooseCodeTable(code, quick) + LiteralLengthBits(freq, code);
+    if (!quick) {
+      // Shorter limits flatten the rarest codes, which can make the table
+      // cheaper by more than the symbols cost.
+      Lh5BlockCode trial = code;
+      for (int limit : {13, 11}) {
+        BuildCodeLengths(freq.code, kLh5CodeCount, limit, trial.codeLength);
+        const std::uint64_t b = ChooseCodeTable(trial, false) + LiteralLengthBits(freq, trial);
+        if (b < bits) {
+          bits = b;
+          code = trial;
+        }
+      }
+    }
+    if (!withoutBits) {
+      BuildCanonicalCodes(code.codeLength, kLh5CodeCount, code.codeBits);
+      if (code.singlePre < 0) BuildCanonicalCodes(code.preLength, kLh5PreCodeCount, code.preBits);
     }
   }
-  code.singlePosition = OnlyUsed(freq.position, kLh5PositionCount);
-  if (code.singlePosition == -1) code.singlePosition = 0;  // no match: any one symbol will do
-  if (code.singlePosition < 0) {
-    code.singlePosition = -1;
-    BuildCodeLengths(freq.position, kLh5PositionCount, kMaxCodeLength, code.positionLength);
-    if (!withoutBits) BuildCanonicalCodes(code.positionLength, kLh5PositionCount, code.positionBits);
+  BuildPositionCode(freq, code, kMaxCodeLength);
+  if (!quick && code.singlePosition < 0) {
+    Lh5BlockCode trial = code;
+    BuildPositionCode(freq, trial, 6);
+    if (PositionBits(freq, trial) < PositionBits(freq, code)) {
+      std::copy(trial.positionLength, trial.positionLength + kLh5PositionCount, code.positionLength);
+    }
   }
+  if (!withoutBits && code.singlePosition < 0) BuildCanonicalCodes(code.positionLength, kLh5PositionCount, code.positionBits);
 }
 
 std::uint64_t BlockHeaderBits(const Lh5BlockCode& code) {
@@ -135,13 +283,7 @@ std::uint64_t BlockHeaderBits(const Lh5BlockCode& code) {
   if (code.singleCode >= 0) {
     bits += 2 * kPreCountBits + 2 * kCodeCountBits;
   } else {
-    bits += code.singlePre >= 0 ? 2 * kPreCountBits
-                                : SmallTableBits(code.preLength, kLh5PreCodeCount, kPreCountBits, true);
-    bits += kCodeCountBits;
-    RunCodeLengths(code.codeLength, UsedCount(code.codeLength, kLh5CodeCount),
-                   [&](int symbol, int extraBits, int) {
-                     bits += static_cast<std::uint64_t>(code.preLength[symbol] + extraBits);
-                   });
+    bits += CodeTableBits(code);
   }
   bits += code.singlePosition >= 0
               ? 2 * kPositionCountBits
@@ -177,10 +319,11 @@ void WriteBlock(BitWriter& out, const Lh5BlockCode& code, const Lh5Symbol* symbo
     }
     const int n = UsedCount(code.codeLength, kLh5CodeCount);
     out.Put(kCodeCountBits, static_cast<std::uint32_t>(n));
-    RunCodeLengths(code.codeLength, n, [&](int symbol, int extraBits, int extraValue) {
+    for (int i = 0; i < code.stepCount; ++i) {
+      const int symbol = code.stepSymbol[i];
       out.Put(code.preLength[symbol], code.preBits[symbol]);
-      out.Put(extraBits, static_cast<std::uint32_t>(extraValue));
-    });
+      out.Put(StepExtraBits(symbol), code.stepExtra[i]);
+    }
   }
   if (code.singlePosition >= 0) {
     out.Put(kPositionCountBits, 0);

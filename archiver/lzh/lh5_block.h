@@ -91,13 +91,20 @@ struct Lh5BlockCode {
   std::uint16_t codeBits[kLh5CodeCount] = {};
   std::uint16_t positionBits[kLh5PositionCount] = {};
   std::uint16_t preBits[kLh5PreCodeCount] = {};
+  // How codeLength goes out through the pre-code: one pre-code symbol per
+  // step (a length, or a run of zeros with its extra value).
+  std::uint16_t stepCount = 0;
+  std::uint8_t stepSymbol[kLh5CodeCount] = {};
+  std::uint16_t stepExtra[kLh5CodeCount] = {};
   int singleCode = -1;      // the only literal/length symbol, or -1
   int singlePosition = -1;  // the only position symbol (0 when none is used), or -1
   int singlePre = -1;
 };
 
 // Makes the codes for the frequencies; withoutBits leaves the code values
-// out, for pricing only.
+// out, for pricing only, and takes the first fair codes. Otherwise the codes
+// are chosen among several length limits and run codings for the fewest bits
+// of the whole block.
 void BuildBlockCode(const Lh5Frequencies& freq, Lh5BlockCode& code, bool withoutBits = false);
 // Bits of the block's header: the count and the three code tables.
 std::uint64_t BlockHeaderBits(const Lh5BlockCode& code);

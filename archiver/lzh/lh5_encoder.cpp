@@ -22,7 +22,8 @@
 //  3. splits the symbols into blocks where separate codes pay for their tables
 //     (adjacent pieces merged greedily while merging saves bits);
 //  4. parses each block up to three more times, priced in turn by its own
-//     statistics and its own codes, and keeps the cheapest parse.
+//     statistics and its own codes, and keeps the cheapest parse (blocks on
+//     the threads that the segments leave free).
 // A segment that does not compress at all goes out as one block as parsed:
 // the entry will be stored anyway.
 
@@ -36,13 +37,14 @@ constexpr unsigned kMaxThreads = 4;
 // Where a segment's first byte sits in its finder's positions: its history
 // lies above 0, which means "none" to the finder.
 constexpr std::uint32_t kSegmentOrigin = 2 * static_cast<std::uint32_t>(kLh5Window);
-constexpr int kMatchDepth = 24;
+constexpr int kMatchDepth = 16;
 constexpr std::size_t kMaxMatchesKept = 8;
-// A match this long is taken as it is: the positions it covers get no matches
-// of their own (long runs would otherwise cost 256 price updates per byte).
-constexpr std::size_t kNiceLength = 64;
-constexpr std::size_t kPieceSymbols = 512;
-constexpr std::size_t kMaxPieces = 32;  // a segment's merging stays cheap
+// A match of the greatest length is taken as it is: the positions it covers
+// get no matches of their own (long runs would otherwise cost 256 price
+// updates per byte). Shorter ones leave the parse its choice of where to cut.
+constexpr std::size_t kNiceLength = kLh5MaxMatch;
+constexpr std::size_t kPieceSymbols = 256;
+constexpr std::size_t kMaxPieces = 64;  // a segment's merging stays cheap
 constexpr int kBlockRounds = 3;
 
 // Bits per literal/length symbol and per position symbol (extra bits included).
@@ -54,6 +56,12 @@ struct Prices {
 int ExtraBits(int positionSymbol) { return positionSymbol > 1 ? positionSymbol - 1 : 0; }
 
 constexpr std::uint32_t kUnit = 16;  // prices are in sixteenths of a bit
+// Above any real price (a segment costs well under 2^31 sixteenths of a
+// bit), and positive as a signed number, as the vector comparison needs.
+constexpr std::uint32_t kUnreached = 0x7FFFFFFFu;
+
+constexpr std::size_t kLanes = 4;
+typedef std::int32_t SignedLanes __attribute__((vector_size(16)));
 
 // Prices from a block's codes. A symbol the code lacks is priced a little
 // above its longest code, so a later parse can still choose it.
@@ -130,6 +138,40 @@ std::uint64_t CostOf(const Lh5Frequencies& freq) {
 }
 
 
+// One thread's parse buffers.
+struct ParseWork {
+  std::vector<std::uint32_t> cost;
+  std::vector<std::uint32_t> step;
+  std::vector<Lh5Symbol> parsed;
+};
+
+// A block as it goes out: its codes and its symbols.
+struct CodedBlock {
+  Lh5BlockCode code;
+  std::vector<Lh5Symbol> symbols;
+};
+
+// Runs work(0 .. count - 1), on up to `threads` threads; the results do not
+// depend on how many.
+template <typename Work>
+void RunParallel(std::size_t count, unsigned threads, const Work& work) {
+  const std::size_t lanes = std::max<std::size_t>(1, std::min<std::size_t>(threads, count));
+  auto lane = [&](std::size_t first, std::size_t step) {
+    for (std::size_t k = first; k < count; k += step) work(k);
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t k = 1; k < lanes; ++k) {
+    try {
+      helpers.emplace_back(lane, k, lanes);
+    } catch (...) {
+      break;  // no thread to be had: its share is done here
+    }
+  }
+  lane(0, lanes);
+  for (std::size_t k = helpers.size() + 1; k < lanes; ++k) lane(k, lanes);
+  for (std::thread& t : helpers) t.join();
+}
+
 // Codes one segment into blocks: their codes and their symbols.
 struct SegmentCoder {
   SegmentCoder() : finder(kMatchDepth) {}
@@ -140,22 +182,11 @@ struct SegmentCoder {
 
   std::vector<std::uint32_t> matchBegin;
   std::vector<Lh5Match> matchList;
-  std::vector<std::uint64_t> arrival;
   std::vector<Lh5Symbol> symbols;
   std::vector<Block> blocks;
-  std::vector<Lh5Symbol> parsed;
-  std::vector<Lh5Symbol> best;
-  Lh5Frequencies bestFrequencies;
+  std::vector<ParseWork> works;  // one per thread
   Lh5Match found[kLh5MaxMatch];
-
-  // The result: each block's code and its symbols, in order.
-  struct Coded {
-    Lh5BlockCode code;
-    std::size_t first;
-    std::size_t count;
-  };
-  std::vector<Coded> coded;
-  std::vector<Lh5Symbol> codedSymbols;
+  std::vector<CodedBlock> coded;  // the result, in order
 
   void FindMatches(std::size_t n) {
     matchBegin.assign(n + 1, 0);
@@ -191,36 +222,72 @@ struct SegmentCoder {
   }
 
   // The cheapest symbols for bytes [from, to) of the segment under prices p.
-  // Each position keeps its best arrival as one number: the price in the high
-  // half, the symbol in the low half, so that relaxing is a plain minimum.
-  void Parse(std::size_t from, std::size_t to, const Prices& p, std::vector<Lh5Symbol>& out) {
+  // cost[i] is the cheapest price of reaching byte i, step[i] the symbol that
+  // reaches it there (code above, distance below). The lengths of a match
+  // are relaxed four at a time.
+  void Parse(std::size_t from, std::size_t to, const Prices& p, std::vector<Lh5Symbol>& out, ParseWork& w) const {
+    std::vector<std::uint32_t>& cost = w.cost;
+    std::vector<std::uint32_t>& step = w.step;
     const std::uint8_t* base = data + from;
     const std::size_t n = to - from;
-    arrival.assign(n + 1, ~std::uint64_t{0});
-    arrival[0] = 0;
-    std::uint64_t lengthTerm[kLh5MaxMatch + 1];
+    // Room past the end: the lanes beyond a match's length are read and
+    // written back unchanged.
+    cost.assign(n + 1 + kLanes, kUnreached);
+    step.resize(n + 1 + kLanes);
+    cost[0] = 0;
+    alignas(16) std::uint32_t lengthPrice[kLh5MaxMatch + 1 + kLanes] = {};
+    alignas(16) std::uint32_t lengthCode[kLh5MaxMatch + 1 + kLanes] = {};
     for (int l = kLh5MinMatch; l <= kLh5MaxMatch; ++l) {
       const std::uint32_t code = static_cast<std::uint32_t>(256 + l - kLh5MinMatch);
-      lengthTerm[l] = (static_cast<std::uint64_t>(p.code[code]) << 32) | (code << 16);
+      lengthPrice[l] = p.code[code];
+      lengthCode[l] = code << 16;
     }
+    const SignedLanes laneIndex = {0, 1, 2, 3};
     const std::uint32_t* begin = matchBegin.data() + from;
     for (std::size_t i = 0; i < n; ++i) {
-      const std::uint64_t here = arrival[i] & 0xFFFFFFFF00000000u;
+      const std::uint32_t here = cost[i];
       const std::uint8_t literal = base[i];
-      arrival[i + 1] = std::min(arrival[i + 1], here + (static_cast<std::uint64_t>(p.code[literal]) << 32) + (std::uint64_t{literal} << 16));
+      const std::uint32_t viaLiteral = here + p.code[literal];
+      if (viaLiteral < cost[i + 1]) {
+        cost[i + 1] = viaLiteral;
+        step[i + 1] = std::uint32_t{literal} << 16;
+      }
       std::size_t length = kLh5MinMatch;
       const std::size_t room = n - i;
-      std::uint64_t* target = arrival.data() + i;
+      std::uint32_t* targetCost = cost.data() + i;
+      std::uint32_t* targetStep = step.data() + i;
       for (std::uint32_t k = begin[i]; k < begin[i + 1]; ++k) {
         const Lh5Match m = matchList[k];
         const std::size_t longest = std::min<std::size_t>(m.length, room);
-        const std::uint64_t term = here + (static_cast<std::uint64_t>(p.position[PositionSymbol(m.distance)]) << 32) + m.distance;
-        for (; length <= longest; ++length) target[length] = std::min(target[length], term + lengthTerm[length]);
+        const std::int32_t term = static_cast<std::int32_t>(here + p.position[PositionSymbol(m.distance)]);
+        const SignedLanes terms = {term, term, term, term};
+        const std::int32_t d = m.distance;
+        const SignedLanes distances = {d, d, d, d};
+        const std::int32_t last = static_cast<std::int32_t>(longest);
+        const SignedLanes lasts = {last, last, last, last};
+        for (; length <= longest; length += kLanes) {
+          SignedLanes price;
+          SignedLanes code;
+          SignedLanes oldCost;
+          SignedLanes oldStep;
+          std::memcpy(&price, lengthPrice + length, sizeof price);
+          std::memcpy(&code, lengthCode + length, sizeof code);
+          std::memcpy(&oldCost, targetCost + length, sizeof oldCost);
+          std::memcpy(&oldStep, targetStep + length, sizeof oldStep);
+          price += terms;
+          const std::int32_t at = static_cast<std::int32_t>(length);
+          const SignedLanes take = (price < oldCost) & (laneIndex + at <= lasts);
+          const SignedLanes newCost = (price & take) | (oldCost & ~take);
+          const SignedLanes newStep = ((code | distances) & take) | (oldStep & ~take);
+          std::memcpy(targetCost + length, &newCost, sizeof newCost);
+          std::memcpy(targetStep + length, &newStep, sizeof newStep);
+        }
+        length = longest + 1;
       }
     }
     const std::size_t first = out.size();
     for (std::size_t i = n; i > 0;) {
-      const Lh5Symbol s{static_cast<std::uint16_t>(arrival[i] >> 16), static_cast<std::uint16_t>(arrival[i])};
+      const Lh5Symbol s{static_cast<std::uint16_t>(step[i] >> 16), static_cast<std::uint16_t>(step[i])};
       out.push_back(s);
       i -= SymbolLength(s);
     }
@@ -297,69 +364,76 @@ struct SegmentCoder {
     blocks.resize(kept);
   }
 
-  void Keep(const Lh5Frequencies& freq, const std::vector<Lh5Symbol>& s) {
-    coded.emplace_back();
-    Coded& c = coded.back();
-    BuildBlockCode(freq, c.code);
-    c.first = codedSymbols.size();
-    c.count = s.size();
-    codedSymbols.insert(codedSymbols.end(), s.begin(), s.end());
+  // Parses block k up to kBlockRounds times, priced in turn by its own
+  // statistics and its own codes, and keeps the cheapest parse (its bits
+  // counted exactly) with its codes.
+  void CodeBlock(std::size_t k, ParseWork& w) {
+    const Block& b = blocks[k];
+    CodedBlock& out = coded[k];
+    Prices p;
+    PricesOfFrequencies(b.freq, p);
+    Lh5BlockCode code;
+    Lh5Frequencies bestFrequencies;
+    std::uint64_t bestBits = ~std::uint64_t{0};
+    for (int round = 0; round < kBlockRounds; ++round) {
+      w.parsed.clear();
+      Parse(b.begin, b.end, p, w.parsed, w);
+      const Lh5Frequencies freq = FrequenciesOf(w.parsed.data(), w.parsed.size());
+      BuildBlockCode(freq, code, true);
+      const std::uint64_t total = BlockBits(freq, code);
+      if (total >= bestBits) break;
+      bestBits = total;
+      out.symbols.swap(w.parsed);
+      bestFrequencies = freq;
+      if (round % 2 == 0) {
+        PricesOfFrequencies(freq, p);
+      } else {
+        PricesOfCode(code, p);
+      }
+    }
+    BuildBlockCode(bestFrequencies, out.code);
   }
 
   // Codes the n bytes at segmentData (history bytes before it are the
   // window; readable bytes from it on) into coded.
-  void Encode(const std::uint8_t* segmentData, std::size_t history, std::size_t n, std::size_t readable) {
+  // Codes the blocks on up to `threads` threads.
+  void Encode(const std::uint8_t* segmentData, std::size_t history, std::size_t n, std::size_t readable,
+              unsigned threads) {
     data = segmentData;
     available = readable;
-    coded.clear();
-    codedSymbols.clear();
+    works.resize(std::max(1u, threads));
     finder.Reset();
     for (std::size_t back = history; back > 0; --back) {
       finder.Skip(data - back, kSegmentOrigin - static_cast<std::uint32_t>(back), available + back);
     }
     FindMatches(n);
-    // A rough first parse only to learn the symbol statistics, then the parse
-    // that is split.
     Prices p;
     symbols.clear();
+    // A rough first parse only to learn the symbol statistics, then the parse
+    // that is split.
+    // Incompressible (the entry will be stored): one block as parsed, without
+    // the work that could only shave bits off it.
+    auto storedAnyway = [&](const Lh5Frequencies& freq) {
+      if (CostOf(freq) < 8 * static_cast<std::uint64_t>(n)) return false;
+      coded.resize(1);
+      BuildBlockCode(freq, coded[0].code);
+      coded[0].symbols.swap(symbols);
+      return true;
+    };
     FirstPrices(data, n, p);
-    Parse(0, n, p, symbols);
-    PricesOfFrequencies(FrequenciesOf(symbols.data(), symbols.size()), p);
+    Parse(0, n, p, symbols, works[0]);
+    const Lh5Frequencies rough = FrequenciesOf(symbols.data(), symbols.size());
+    if (storedAnyway(rough)) return;
+    PricesOfFrequencies(rough, p);
     symbols.clear();
-    Parse(0, n, p, symbols);
-    const Lh5Frequencies whole = FrequenciesOf(symbols.data(), symbols.size());
-    if (CostOf(whole) >= 8 * static_cast<std::uint64_t>(n)) {
-      // Incompressible (the entry will be stored): one block as parsed,
-      // without the work that could only shave bits off it.
-      Keep(whole, symbols);
-      return;
-    }
+    Parse(0, n, p, symbols, works[0]);
+    if (storedAnyway(FrequenciesOf(symbols.data(), symbols.size()))) return;
     SplitBlocks();
-    Lh5BlockCode code;
-    for (const Block& b : blocks) {
-      PricesOfFrequencies(b.freq, p);
-      // Each parse gives the codes that the next one is priced by, taking
-      // turns with the statistics' own prices; kept is the cheapest parse
-      // (its bits counted exactly).
-      std::uint64_t bestBits = ~std::uint64_t{0};
-      for (int round = 0; round < kBlockRounds; ++round) {
-        parsed.clear();
-        Parse(b.begin, b.end, p, parsed);
-        const Lh5Frequencies freq = FrequenciesOf(parsed.data(), parsed.size());
-        BuildBlockCode(freq, code, true);
-        const std::uint64_t total = BlockBits(freq, code);
-        if (total >= bestBits) break;
-        bestBits = total;
-        best.swap(parsed);
-        bestFrequencies = freq;
-        if (round % 2 == 0) {
-          PricesOfFrequencies(freq, p);
-        } else {
-          PricesOfCode(code, p);
-        }
-      }
-      Keep(bestFrequencies, best);
-    }
+    coded.resize(blocks.size());
+    RunParallel(blocks.size(), threads, [this](std::size_t k) {
+      // The lanes' buffers: lane k % lanes only ever runs on one thread.
+      CodeBlock(k, works[k % works.size()]);
+    });
   }
 };
 
@@ -369,39 +443,30 @@ struct Lh5Encoder::State {
   State(ByteSink& out, unsigned threadCount)
       : bits(out),
         threads(std::max(1u, std::min(threadCount, kMaxThreads))),
-        buffer(kLh5Window + (threads + 1) * kSegment + kLh5MaxMatch),
-        coders(threads) {}
+        capacity(kLh5Window + (threads + 1) * kSegment + kLh5MaxMatch) {}
 
   BitWriter bits;
   unsigned threads;
+  // Both grow as the input needs them: a small file costs little to set up.
+  std::size_t capacity;
   std::vector<std::uint8_t> buffer;
-  std::vector<SegmentCoder> coders;
+  std::vector<std::unique_ptr<SegmentCoder>> coders;
   std::size_t cursor = 0;  // next byte to encode
   std::size_t end = 0;     // bytes in the buffer
   std::size_t start = 0;   // bytes of the input before buffer[0]
 
-  // Codes up to `threads` segments from the cursor at once, then writes them
-  // in order.
+  // Codes up to `threads` segments from the cursor at once (the threads
+  // shared among them, for their blocks), then writes them in order.
   void EncodeSegments(std::size_t count) {
-    std::vector<std::thread> helpers;
-    auto run = [this](std::size_t k) {
+    const unsigned each = std::max(1u, threads / static_cast<unsigned>(count));
+    while (coders.size() < count) coders.push_back(std::make_unique<SegmentCoder>());
+    RunParallel(count, threads, [this, each](std::size_t k) {
       const std::size_t at = cursor + k * kSegment;
       const std::size_t history = std::min(start + at, kLh5Window);
-      coders[k].Encode(buffer.data() + at, history, std::min(kSegment, end - at), end - at);
-    };
-    for (std::size_t k = 1; k < count; ++k) {
-      try {
-        helpers.emplace_back(run, k);
-      } catch (...) {
-        break;  // no thread to be had: the rest is coded here
-      }
-    }
-    run(0);
-    for (std::size_t k = helpers.size() + 1; k < count; ++k) run(k);
-    for (std::thread& t : helpers) t.join();
+      coders[k]->Encode(buffer.data() + at, history, std::min(kSegment, end - at), end - at, each);
+    });
     for (std::size_t k = 0; k < count; ++k) {
-      const SegmentCoder& c = coders[k];
-      for (const SegmentCoder::Coded& b : c.coded) WriteBlock(bits, b.code, c.codedSymbols.data() + b.first, b.count);
+      for (const CodedBlock& b : coders[k]->coded) WriteBlock(bits, b.code, b.symbols.data(), b.symbols.size());
       cursor += std::min(kSegment, end - cursor);
     }
   }
@@ -424,7 +489,13 @@ Lh5Encoder::~Lh5Encoder() = default;
 bool Lh5Encoder::Write(const std::uint8_t* data, std::size_t size) {
   State& s = *state_;
   while (size > 0 && s.bits.ok()) {
-    if (s.end == s.buffer.size()) s.Slide();
+    if (s.end == s.buffer.size()) {
+      if (s.buffer.size() < s.capacity) {
+        s.buffer.resize(std::min(s.capacity, std::max(2 * s.buffer.size(), s.end + size)));
+      } else {
+        s.Slide();
+      }
+    }
     const std::size_t n = std::min(s.buffer.size() - s.end, size);
     std::memcpy(s.buffer.data() + s.end, data, n);
     s.end += n;

@@ -98,10 +98,15 @@ bool LastWriteTimeOf(const lzh::EntryHeader& header, FILETIME& time) {
 
 // The "$" entry's bytes, at most kMaxExtractOptionsSize of them. (The
 // library's MemorySink would bring its seek and cut with it.)
+// On the heap: no frame of the stub may reach a page (it has no stack probes).
 class OptionsSink final : public lzh::ByteSink {
  public:
+  OptionsSink() : bytes_(new char[kMaxExtractOptionsSize]) {}
+  ~OptionsSink() override { delete[] bytes_; }
+  OptionsSink(const OptionsSink&) = delete;
+  OptionsSink& operator=(const OptionsSink&) = delete;
   bool Write(const std::uint8_t* data, std::size_t size) override {
-    if (size > sizeof bytes_ - size_) return false;
+    if (size > kMaxExtractOptionsSize - size_) return false;
     std::memcpy(bytes_ + size_, data, size);
     size_ += size;
     return true;
@@ -109,7 +114,7 @@ class OptionsSink final : public lzh::ByteSink {
   std::string_view Text() const { return std::string_view(bytes_, size_); }
 
  private:
-  char bytes_[kMaxExtractOptionsSize];
+  char* bytes_;
   std::size_t size_ = 0;
 };
 
@@ -144,15 +149,17 @@ struct Package {
 
 // Opens the stub's own file and finds the archive in it.
 void OpenPackage(Package& package) {
-  wchar_t self[32768];  // as long as a path can be
-  const DWORD length = GetModuleFileNameW(nullptr, self, 32768);
-  if (length == 0 || length >= 32768) Fail(nullptr, kUnreadable);
+  constexpr DWORD kLongestPath = 32768;
+  wchar_t* self = new wchar_t[kLongestPath];  // on the heap, like every large buffer of the stub
+  const DWORD length = GetModuleFileNameW(nullptr, self, kLongestPath);
+  if (length == 0 || length >= kLongestPath) Fail(nullptr, kUnreadable);
   // No one may change the file between the check and the extraction.
   package.file = CreateFileW(self, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  delete[] self;
   if (package.file == INVALID_HANDLE_VALUE) Fail(nullptr, kUnreadable);
   LARGE_INTEGER size;
-  std::uint8_t headers[kPayloadHeaderBytes];
+  std::uint8_t* headers = new std::uint8_t[kPayloadHeaderBytes];
   DWORD got = 0;
   LARGE_INTEGER start;
   start.QuadPart = 0;
@@ -163,6 +170,7 @@ void OpenPackage(Package& package) {
       !FindPayloadRange(headers, got, static_cast<std::uint64_t>(size.QuadPart), package.range) ||
       package.range.begin == package.range.end)
     Fail(nullptr, kDamagedPackage);
+  delete[] headers;
 }
 
 // Every header and CRC of the whole archive, and every entry: each must be
@@ -176,6 +184,7 @@ void CheckPackage(Package& package, bool japaneseUser, ChosenOptions& chosen) {
   lzh::ArchiveReader reader(source);
   lzh::EntryHeader header;
   bool hasOptions = false;
+  OptionsSink text;  // receives the first "$" entry only
   for (;;) {
     const lzh::ArchiveStatus next = reader.Next(header);
     if (next == lzh::ArchiveStatus::kEnd) break;
@@ -183,7 +192,6 @@ void CheckPackage(Package& package, bool japaneseUser, ChosenOptions& chosen) {
     if (header.IsDirectory() || header.hasUnixSymlink) Fail(nullptr, kFolderOrLink);
     if (!header.folder.empty() || !IsPlainEntryName(header.name)) Fail(nullptr, kBadName);
     const bool isOptions = header.name == kOptionsEntry && !hasOptions;
-    OptionsSink text;
     lzh::NullSink ignored;
     const lzh::ArchiveStatus data = reader.Extract(isOptions ? static_cast<lzh::ByteSink&>(text) : ignored);
     if (data == lzh::ArchiveStatus::kUnsupported) Fail(nullptr, kUnknownMethod);
@@ -201,13 +209,11 @@ void CheckPackage(Package& package, bool japaneseUser, ChosenOptions& chosen) {
   chosen = ChooseExtractOptions(package.options, japaneseUser);
   // Another walk over the headers alone: "$" usually comes last, so the
   // command's name is known only now.
-  std::string command;
-  command.assign(chosen.command.data(), chosen.command.size());  // the library's own code, no new constructor
   bool found = false;
   if (!source.Rewind()) Fail(nullptr, kUnreadable);
   lzh::ArchiveReader names(source);
   while (!found && names.Next(header) == lzh::ArchiveStatus::kOk && names.Skip() == lzh::ArchiveStatus::kOk)
-    found = header.name != kOptionsEntry && lzh::SameEntryName(header.name, command);
+    found = header.name != kOptionsEntry && lzh::SameEntryName(header.name, chosen.command);
   if (!IsPlainEntryName(chosen.command) || !found)
     Fail(nullptr, kNoCommand);
 }

@@ -54,6 +54,20 @@ Bytes CopiesOfLength(std::size_t length, std::size_t distance) {
   return out;
 }
 
+// Random picks among byte values with gaps of 1 to 60 unused values between
+// them: the code table's runs of zeros of many lengths, around the limits of
+// each way of coding them.
+Bytes GappedByteValues(std::size_t size) {
+  std::vector<std::uint8_t> values = {0};
+  for (int gap : {1, 2, 3, 4, 17, 18, 19, 20, 21, 22, 37, 60}) {
+    values.push_back(static_cast<std::uint8_t>(values.back() + gap + 1));
+  }
+  const Bytes noise = RandomBytes(size, 31);
+  Bytes out(size);
+  for (std::size_t i = 0; i < size; ++i) out[i] = values[noise[i] % values.size()];
+  return out;
+}
+
 }  // namespace
 
 const std::vector<EncoderInput>& EncoderInputs() {
@@ -67,6 +81,7 @@ const std::vector<EncoderInput>& EncoderInputs() {
       {"random", RandomBytes(100000, 7), 0},
       {"records", RecordBytes(200000), 0.3},
       {"every byte value", EveryByteValue(64), 0.05},
+      {"能 gapped byte values", GappedByteValues(20000), 0.5},
       {"period 8191", Repeated(RandomBytes(8191, 1), 3), 0.35},
       {"period 8192", Repeated(RandomBytes(8192, 2), 3), 0},
       {"period 8193", Repeated(RandomBytes(8193, 3), 3), 0},
