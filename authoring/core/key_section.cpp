@@ -8,9 +8,6 @@ constexpr std::size_t kMaxLineBytes = kKeyBytes + Text256::Size() + 2;
 // How far ahead of the written bytes the text is sized (and so zero-filled).
 constexpr std::size_t kAheadBytes = 0x10000;
 
-// How many pairs ahead the texts are fetched into the cache.
-constexpr int kPrefetchPairs = 8;
-
 // Calls line(key, text) for every line of the key section, in file order;
 // text is null for the two end lines.
 template <typename Line>
@@ -25,13 +22,6 @@ void ForEachKeyLine(const TitleBlock& titleBlock, const ExchangeTable& table, Li
     line(kNameKey, &item.name);
     const int pairs = CountUsedPairs(item);
     for (int j = 0; j < pairs; ++j) {
-      // Each text is a cache line of its own and the two names of a pair
-      // lie far apart, which the processor does not foresee: a full table
-      // waits on memory otherwise.
-      if (j + kPrefetchPairs < pairs) {
-        __builtin_prefetch(item.oldNames[j + kPrefetchPairs].CStr());
-        __builtin_prefetch(item.newNames[j + kPrefetchPairs].CStr());
-      }
       line(kOldNameKey, &item.oldNames[j]);
       line(kNewNameKey, &item.newNames[j]);
       line(kPairEndKey, nullptr);
