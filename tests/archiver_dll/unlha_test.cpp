@@ -46,18 +46,6 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
   return files;
 }
 
-void RemoveTree(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return;
-  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-    for (const std::string& name : FolderNames(path)) RemoveTree(JoinPath(path, name));
-    RemoveDirectoryA(path.c_str());
-  } else {
-    DeleteFileA(path.c_str());
-  }
-}
-
 // Archives left here are judged afterwards by the outside readers (lha, 7z):
 // NAME.lzh beside NAME.src\, the files it was made from.
 std::string OutFolder() {

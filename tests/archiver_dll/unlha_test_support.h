@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_folder.h"
+#include "tests/support/win32/test_files.h"
+
 using UnlhaFunction = int(WINAPI*)(HWND, LPCSTR, LPSTR, DWORD);
 
 // The DLL beside the programs, loaded once (LoadLibrary, GetProcAddress).
@@ -18,10 +21,11 @@ int CallUnlha(const std::string& line, std::string* report = nullptr, HWND owner
 std::string AddLine(const std::string& archive, const std::string& file);
 std::string ConvertLine(const std::string& archive);
 
-bool FileExists(const std::string& path);
-std::string ReadBytes(const std::string& path);
-void WriteBytes(const std::string& path, const std::string& bytes);
-std::vector<std::string> FolderNames(const std::string& folder);  // sorted, without . and ..
+using test_support::FileExists;
+using test_support::FolderNames;
+using test_support::ReadBytes;
+using test_support::RemoveTree;
+using test_support::WriteBytes;
 
 struct StoredEntry {
   std::string name, method, bytes;

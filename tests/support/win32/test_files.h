@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace test_support {
 
@@ -28,9 +29,12 @@ class DriveFolder {
 // The folder and everything inside it, read-only entries included; a link
 // is removed, never followed.
 void RemoveTree(const std::string& path);
+// The names in a folder, sorted, without "." and "..".
+std::vector<std::string> FolderNames(const std::string& folder);
 // Writes `size` bytes of `fill`, making the folders on the way.
 void WriteFileOfSize(const std::string& path, std::size_t size, char fill = 'x');
-void WriteText(const std::string& path, const std::string& bytes);
+// Makes the folders on the way too; false when not every byte was written.
+bool WriteText(const std::string& path, const std::string& bytes);
 std::string ReadText(const std::string& path);  // "<missing>" when absent
 bool FileExists(const std::string& path);
 SYSTEMTIME UtcTime(int year, int month, int day, int hour, int minute, int second = 0);
