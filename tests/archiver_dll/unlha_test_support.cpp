@@ -5,17 +5,9 @@
 #include "archiver/lzh/archive.h"
 #include "common/path_text.h"
 
-std::string ProgramFolder() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  // tests\archiver_dll\X.exe -> bin
-  std::string folder(FolderOfPath(FolderOfPath(FolderOfPath(path))));
-  return JoinPath(folder, "bin");
-}
-
 UnlhaFunction LoadUnlha() {
   static UnlhaFunction function = [] {
-    HMODULE module = LoadLibraryA(JoinPath(ProgramFolder(), "UNLHA32.DLL").c_str());
+    HMODULE module = LoadLibraryA(JoinPath(BinFolder(), "UNLHA32.DLL").c_str());
     return module ? reinterpret_cast<UnlhaFunction>(reinterpret_cast<void*>(GetProcAddress(module, "Unlha")))
                   : nullptr;
   }();

@@ -14,17 +14,18 @@ using UnlhaFunction = int(WINAPI*)(HWND, LPCSTR, LPSTR, DWORD);
 
 // The DLL beside the programs, loaded once (LoadLibrary, GetProcAddress).
 UnlhaFunction LoadUnlha();
-std::string ProgramFolder();  // bin\ of the build tree, where the DLL lies
 
 // One call with a 16,384-byte buffer, as the authoring tool makes it.
 int CallUnlha(const std::string& line, std::string* report = nullptr, HWND owner = nullptr);
 std::string AddLine(const std::string& archive, const std::string& file);
 std::string ConvertLine(const std::string& archive);
 
+using test_support::BinFolder;  // where the DLL lies
 using test_support::FileExists;
 using test_support::FolderNames;
 using test_support::ReadBytes;
 using test_support::RemoveTree;
+using test_support::TestProgramFolder;
 using test_support::WriteBytes;
 
 struct StoredEntry {

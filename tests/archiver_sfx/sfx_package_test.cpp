@@ -23,9 +23,12 @@
 
 namespace {
 
+using test_support::BinFolder;
 using test_support::FolderNames;
+using test_support::LastWriteTime;
 using test_support::ReadText;
 using test_support::RemoveTree;
+using test_support::TestProgramFolder;
 using test_support::WriteText;
 
 const char kCaption[] = "自己解凍";
@@ -39,19 +42,7 @@ constexpr DWORD kExitDamaged = 2, kExitRefused = 3, kExitNoCommand = 4, kExitCan
 // 2024-05-06 07:08:09.5 UTC as a FILETIME: a time with a fraction of a second.
 constexpr std::uint64_t kWriteTime = 133594300895000000ull;
 
-std::string ExeFolder() {
-  char self[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, self, MAX_PATH);
-  return std::string(FolderOfPath(self));
-}
-// <build>\tests\archiver_sfx\sfx_tests.exe -> <build>\bin\sfxstub.exe
-std::string StubPath() { return std::string(FolderOfPath(FolderOfPath(ExeFolder()))) + "\\bin\\sfxstub.exe"; }
-
-std::uint64_t LastWriteTime(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
-  return static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime;
-}
+std::string StubPath() { return JoinPath(BinFolder(), "sfxstub.exe"); }
 
 struct Entry {
   std::string name;
@@ -177,7 +168,7 @@ class SfxPackageTest : public ::testing::Test {
     SetEnvironmentVariableA("SFX_SLEEP", "300");
     SetEnvironmentVariableA("SFX_EXIT", "7");
     stub_ = ReadText(StubPath());
-    command_ = ReadText(ExeFolder() + "\\sfx_record_command.exe");
+    command_ = ReadText(TestProgramFolder() + "\\sfx_record_command.exe");
     ASSERT_NE(stub_, "<missing>");
     ASSERT_NE(command_, "<missing>");
   }
@@ -500,7 +491,7 @@ TEST(SfxStub, EndsWhereItsImageEndsHidesNoHeaderAndAsksForTheHighestAvailableRig
 // A package signed after it was made (Authenticode appends a certificate
 // table): MakeUnsigned writes it, the test set-up signs it with osslsigncode
 // (sign_package.sh), Runs starts the signed one.
-std::string SignedFolder() { return ExeFolder() + "\\signed"; }
+std::string SignedFolder() { return TestProgramFolder() + "\\signed"; }
 
 TEST_F(SfxPackageTest, SignedPackageMakeUnsigned) {
   CreateDirectoryA(SignedFolder().c_str(), nullptr);

@@ -98,6 +98,20 @@ std::string ReadText(const std::string& path) {
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+std::uint64_t LastWriteTime(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime;
+}
+
+std::string TestProgramFolder() {
+  char self[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  return std::string(FolderOfPath(self));
+}
+
+std::string BinFolder() { return JoinPath(FolderOfPath(FolderOfPath(TestProgramFolder())), "bin"); }
+
 SYSTEMTIME UtcTime(int year, int month, int day, int hour, int minute, int second) {
   SYSTEMTIME time = {};
   time.wYear = static_cast<WORD>(year);

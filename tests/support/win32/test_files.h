@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ void WriteFileOfSize(const std::string& path, std::size_t size, char fill = 'x')
 bool WriteText(const std::string& path, const std::string& bytes);
 std::string ReadText(const std::string& path);  // "<missing>" when absent
 bool FileExists(const std::string& path);
+// The last-write FILETIME as one number; 0 when it cannot be read.
+std::uint64_t LastWriteTime(const std::string& path);
+// The folder of this test program, and the build tree's bin\ (the programs
+// and the DLL) for a test program at <build>\tests\<folder>\<name>.exe.
+std::string TestProgramFolder();
+std::string BinFolder();
 SYSTEMTIME UtcTime(int year, int month, int day, int hour, int minute, int second = 0);
 void SetLastWriteUtc(const std::string& path, int year, int month, int day, int hour, int minute);
 
