@@ -20,6 +20,7 @@ int CallUnlha(const std::string& line, std::string* report = nullptr, HWND owner
 std::string AddLine(const std::string& archive, const std::string& file);
 std::string ConvertLine(const std::string& archive);
 
+// The file helpers these tests use, from tests/support.
 using test_support::BinFolder;  // where the DLL lies
 using test_support::FileExists;
 using test_support::FolderNames;

@@ -1,6 +1,7 @@
 // Files and folders for the Windows tests, through the ANSI calls: folders
 // on the test drives (c:, d: and e: fixed, f: removable in the test
-// prefix), files of a given size, text and last-write time.
+// prefix), their listing and removal, files of a given size, text and
+// last-write time, and where the test program and the built programs lie.
 #pragma once
 
 #include <windows.h>
