@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "common/description_format.h"
@@ -43,6 +44,9 @@ class FileListRows {
   virtual ~FileListRows() = default;
   virtual int Count() const = 0;
   virtual Text256 Cell(int row, int column) const = 0;
+  // Appends the cell's text to out: what Cell(row, column) holds. A list
+  // view reads it straight into out.
+  virtual void AppendCell(int row, int column, std::string& out) const { out += Cell(row, column).View(); }
   virtual void DeleteAll() = 0;
   virtual void Insert(int row, std::string_view fileName) = 0;       // column 0
   virtual void SetCell(int row, int column, std::string_view text) = 0;  // columns 1 to 3

@@ -3,6 +3,7 @@
 // pairs as "MOT=", "NEW=", "FEND", and "NEND". Every line ends in CR LF.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,10 @@
 
 // Appends the key section of the model to out.
 void AppendKeySection(std::string& out, const TitleBlock& titleBlock, const ExchangeTable& table);
+
+// At least the bytes AppendKeySection appends (every line counted at its
+// longest), so a writer can reserve its text once.
+std::size_t KeySectionMaxSize(const TitleBlock& titleBlock, const ExchangeTable& table);
 
 // Reads key lines one at a time into a model, in the project reader's way:
 // the first four bytes name the key; "NEND" moves to the next item and

@@ -1,19 +1,30 @@
 #include "authoring/core/project_file.h"
 
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <vector>
 
 #include "authoring/core/key_section.h"
 
 std::string FormatProjectFile(const AuthoringModel& model, const FileListRows& rows) {
-  std::string out;
   const int count = rows.Count();
-  out += std::to_string(count);
+  char countText[16];
+  const std::to_chars_result counted = std::to_chars(countText, countText + sizeof countText, count);
+  // Reserved once, at an upper bound: the count line, every row at its
+  // longest (four cells of at most 255 bytes, each with its space, and CR
+  // LF; a list view's cell is read into room for 256 bytes) and every key
+  // line at its longest. Pages of it that are never written are never
+  // touched.
+  constexpr std::size_t kMaxRowBytes = kFileListColumns * Text256::Size() + 2;
+  std::string out;
+  out.reserve(static_cast<std::size_t>(counted.ptr - countText) + 2 +
+              static_cast<std::size_t>(count > 0 ? count : 0) * kMaxRowBytes + KeySectionMaxSize(model.titleBlock, model.exchangeTable));
+  out.append(countText, counted.ptr);
   out += "\r\n";
   for (int r = 0; r < count; ++r) {
     for (int c = 0; c < kFileListColumns; ++c) {
-      out += rows.Cell(r, c).View();
+      rows.AppendCell(r, c, out);
       out += ' ';
     }
     out += "\r\n";

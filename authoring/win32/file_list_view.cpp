@@ -11,6 +11,10 @@ int ListViewRows::Count() const { return static_cast<int>(SendMessageA(list_, LV
 
 Text256 ListViewRows::Cell(int row, int column) const { return ReadListViewCell(list_, row, column); }
 
+void ListViewRows::AppendCell(int row, int column, std::string& out) const {
+  AppendListViewCell(list_, row, column, out);
+}
+
 void ListViewRows::DeleteAll() {
   PauseRedraw();
   SendMessageA(list_, LVM_DELETEALLITEMS, 0, 0);

@@ -18,6 +18,7 @@ class ListViewRows : public FileListRows {
 
   int Count() const override;
   Text256 Cell(int row, int column) const override;
+  void AppendCell(int row, int column, std::string& out) const override;
   void DeleteAll() override;
   void Insert(int row, std::string_view fileName) override;
   void SetCell(int row, int column, std::string_view text) override;

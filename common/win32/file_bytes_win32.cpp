@@ -9,7 +9,10 @@
 namespace {
 // Longest path the ANSI file calls take, without its terminating zero.
 constexpr std::size_t kMaxPathBytes = MAX_PATH - 1;
-constexpr std::size_t kChunkBytes = 0x100000;
+constexpr std::size_t kReadChunkBytes = 0x100000;
+// Writes go out whole, in one WriteFile: a project file of a full table is
+// some 5 MB, and every call is a trip through the system.
+constexpr std::size_t kWriteChunkBytes = 0x40000000;
 // A few hundred names are plenty: each one is only taken when it is free.
 constexpr int kTempNameAttempts = 256;
 
@@ -17,7 +20,8 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     DWORD wrote = 0;
-    const DWORD want = static_cast<DWORD>(bytes.size() - done > kChunkBytes ? kChunkBytes : bytes.size() - done);
+    const DWORD want =
+        static_cast<DWORD>(bytes.size() - done > kWriteChunkBytes ? kWriteChunkBytes : bytes.size() - done);
     if (!WriteFile(file, bytes.data() + done, want, &wrote, nullptr) || wrote != want) return false;
     done += wrote;
   }
@@ -88,7 +92,7 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::size_t ma
   std::size_t done = 0;
   while (done < limit) {
     DWORD got = 0;
-    const DWORD want = static_cast<DWORD>(limit - done > kChunkBytes ? kChunkBytes : limit - done);
+    const DWORD want = static_cast<DWORD>(limit - done > kReadChunkBytes ? kReadChunkBytes : limit - done);
     if (!ReadFile(file, bytes.data() + done, want, &got, nullptr) || got == 0) break;
     done += got;
   }

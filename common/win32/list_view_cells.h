@@ -7,6 +7,8 @@
 
 #include <commctrl.h>
 
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "common/fixed_text.h"
@@ -24,6 +26,20 @@ inline Text256 ReadListViewCell(HWND list, int row, int column) {
   SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
   text.Terminate();
   return text;
+}
+
+// The same bytes appended to out, read straight into its end: no copy.
+inline void AppendListViewCell(HWND list, int row, int column, std::string& out) {
+  const std::size_t at = out.size();
+  out.resize(at + Text256::Size());
+  LVITEMA item{};
+  item.iSubItem = column;
+  item.pszText = &out[at];
+  item.cchTextMax = Text256::Size();
+  SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+  const void* zero = std::memchr(&out[at], 0, Text256::kCapacity);
+  out.resize(zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - &out[at]) + at
+                  : at + Text256::kCapacity);
 }
 
 // LVM_INSERTITEMA: a new row at `row` with the text of column 0.

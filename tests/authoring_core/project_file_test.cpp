@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "authoring/core/key_section.h"
 #include "model_fixture.h"
 
 namespace {
@@ -19,7 +20,55 @@ struct ReadBack {
   std::string Cell(int r, int c) const { return rows.Cell(r, c).Str(); }
 };
 
+// The key section line by line, appended plainly: the reference for the
+// writer, which makes its room ahead and copies through a cursor.
+std::string PlainKeySection(const AuthoringModel& model) {
+  std::string out;
+  const auto line = [&](const char* key, std::string_view text) { out += key + std::string(text) + "\r\n"; };
+  line(kTitleKey, model.titleBlock.title.View());
+  line(kComment1Key, model.titleBlock.comment1.View());
+  line(kComment2Key, model.titleBlock.comment2.View());
+  line(kCreatorKey, model.titleBlock.creator.View());
+  for (int i = 0; i < CountNamedItems(model.exchangeTable); ++i) {
+    const ExchangeItem& item = model.exchangeTable.items[i];
+    line(kNameKey, item.name.View());
+    for (int j = 0; j < CountUsedPairs(item); ++j) {
+      line(kOldNameKey, item.oldNames[j].View());
+      line(kNewNameKey, item.newNames[j].View());
+      line(kPairEndKey, "");
+    }
+    line(kItemEndKey, "");
+  }
+  return out;
+}
+
 }  // namespace
+
+// Whatever room the text has (none, too little, exactly what the bound
+// asks, more), the same bytes follow what it held: a full table of long
+// texts, a full table of short names whose trail byte is "\", an empty one.
+TEST(KeySection, AppendsTheSameBytesWhateverRoomTheTextHas) {
+  const char* const kNames[] = {"表.txt", "ソフト.dll", "能力.dat", "予定.cfg"};
+  auto names = NewModel();
+  names->titleBlock.creator.Store("表");
+  for (int i = 0; i < kMaxItems; ++i) {
+    names->exchangeTable.items[i].name.Store(kNames[i % 4] + std::to_string(i));
+    for (int j = 0; j < kMaxPairs; ++j) SetPair(*names, i, j, kNames[j % 4], kNames[(j + 1) % 4]);
+  }
+  const std::unique_ptr<AuthoringModel> models[] = {FullModel(), std::move(names), NewModel()};
+  const std::string prefix = "2\r\na b c d \r\n";
+  for (const auto& model : models) {
+    const std::string expected = prefix + PlainKeySection(*model);
+    const std::size_t bound = KeySectionMaxSize(model->titleBlock, model->exchangeTable);
+    EXPECT_GE(bound, expected.size() - prefix.size());
+    for (const std::size_t room : {std::size_t{0}, std::size_t{1000}, bound - 1, bound, bound + 7}) {
+      std::string out = prefix;
+      out.reserve(prefix.size() + room);
+      AppendKeySection(out, model->titleBlock, model->exchangeTable);
+      EXPECT_TRUE(out == expected) << "room " << room << ", " << expected.size() << " bytes, got " << out.size();
+    }
+  }
+}
 
 TEST(ProjectFile, WritesTheElevenLineExample) {
   auto model = NewModel();

@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "authoring/core/exchange_model.h"
+#include "authoring/core/project_file.h"
+#include "authoring/win32/file_list_view.h"
 #include "authoring/win32/file_list_commands.h"
 #include "tests/authoring_win32/main_window_fixture.h"
 #include "authoring/win32/authoring_state.h"
+#include "tests/support/memory_file_list.h"
 #include "tests/support/win32/test_files.h"
 
 namespace {
@@ -276,5 +279,35 @@ TEST_F(FileListTest, DeleteRemovesEverySelectedRowAndKeepsTheOrder) {
   EXPECT_EQ(g_model.exchangeTable.items[0].newNames[0].Str(), "r1");
   harness::SendCommand(window_, 37831);  // nothing selected: nothing goes
   EXPECT_EQ(Rows().size(), 3u);
+}
+
+// The project text reads the list's own cells, byte for byte as the same
+// rows held in memory give them: names whose trail byte is "\", empty
+// cells, cells at 255 bytes and longer ones the list took cut to 255.
+TEST_F(FileListTest, ProjectTextHoldsTheListsCellsWhole) {
+  OpenMainWindow();
+  const std::vector<std::vector<std::string>> cells = {
+      {"表.txt", "C:\\ソフト", "12", "2001/09/30 07:05"},
+      {"能力.dat", "", "-1294967296", ""},
+      {std::string(255, 'n'), std::string(300, 'f'), "0", "予定"},
+      {"予定.cfg", "D:\\", "7", "2026/12/20 10:30"},
+  };
+  MemoryFileList memory;
+  for (const std::vector<std::string>& row : cells) {
+    AddRow(row[0], row[1], row[2], row[3]);
+    memory.Append(row[0], row[1], row[2], row[3]);
+  }
+  ListViewRows listed(List());
+  const std::string text = FormatProjectFile(g_model, listed);
+  EXPECT_EQ(text, FormatProjectFile(g_model, memory));
+  const std::string firstRow = "4\r\n表.txt C:\\ソフト 12 2001/09/30 07:05 \r\n";
+  EXPECT_EQ(text.substr(0, firstRow.size()), firstRow);
+  for (int r = 0; r < static_cast<int>(cells.size()); ++r) {
+    for (int c = 0; c < kFileListColumns; ++c) {
+      std::string out = "kept";
+      listed.AppendCell(r, c, out);
+      EXPECT_EQ(out, "kept" + cells[r][c].substr(0, 255)) << r << ", " << c;
+    }
+  }
 }
 }  // namespace

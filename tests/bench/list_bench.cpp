@@ -117,6 +117,17 @@ void ReadRows(HWND list, int count, int columns) {
     for (int c = 0; c < columns; ++c) bytes = bytes + ReadListViewCell(list, r, c).Length();
 }
 
+// A save's floor besides the reading: the same bytes into a file of the
+// same folder, with one CreateFileA, WriteFile and CloseHandle.
+bool WriteOnce(const std::string& path, const std::string& bytes) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD wrote = 0;
+  const bool done = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr) &&
+                    wrote == bytes.size();
+  return CloseHandle(file) && done;
+}
+
 std::string Numbered(const char* stem, int i, const char* end) {
   char text[64];
   std::snprintf(text, sizeof text, "%s%04d%s", stem, i, end);
@@ -252,8 +263,14 @@ int main(int argc, char** argv) {
              Expect(Rows(fileList) == kProjectRows, "open");
            },
            [&] { clear(floor4); }, [&] { InsertRows(floor4, projectRows); }});
+  const std::string savedBytes = FormatProjectFile(g_model, listed);
+  const std::string floorFile = here + "\\floor.ini";
   Measure({"save: the 300-row project", [] {}, [&] { Expect(SaveProject(parts), "save"); }, [] {},
-           [&] { ReadRows(floor4, kProjectRows, 4); }});
+           [&] {
+             ReadRows(floor4, kProjectRows, 4);
+             Expect(WriteOnce(floorFile, savedBytes), "save's floor");
+           }});
+  Expect(ReadFileBytes(project, savedBytes.size() + 1) == savedBytes, "saved bytes");
   Measure({"add folder: 1,000 files", emptyMainList,
            [&] {
              AddFolderEntries(parts, files);
@@ -309,15 +326,22 @@ int main(int argc, char** argv) {
            },
            [&] { clear(floor4); }, [&] { InsertRows(floor4, resultRows); }});
 
-  // Where a save's time goes besides the list: the text and the file.
-  double formatMs = 1e300, writeMs = 1e300;
+  // Where a save's time goes: the text (with the list's cells) and the file
+  // (a temporary file beside it, renamed over it), each against its floor.
+  double formatMs = 1e300, readMs = 1e300, writeMs = 1e300, writeOnceMs = 1e300;
   std::string bytes;
+  clear(floor4);
+  InsertRows(floor4, projectRows);
   for (int run = 0; run < kRuns; ++run) {
     formatMs = std::min(formatMs, Milliseconds([&] { bytes = FormatProjectFile(g_model, listed); }));
+    readMs = std::min(readMs, Milliseconds([&] { ReadRows(floor4, kProjectRows, 4); }));
     writeMs = std::min(writeMs, Milliseconds([&] { WriteFileReplacing(project, bytes); }));
+    writeOnceMs = std::min(writeOnceMs, Milliseconds([&] { WriteOnce(floorFile, bytes); }));
   }
-  std::printf("\nsave, besides the list: making the %zu bytes %.1f ms, writing them %.1f ms\n", bytes.size(),
-              formatMs, writeMs);
+  Expect(bytes == savedBytes, "the same bytes");
+  std::printf("\nsave: making the %zu bytes %.1f ms (reading the cells alone %.1f ms), "
+              "writing them %.1f ms (in one plain write %.1f ms)\n",
+              bytes.size(), formatMs, readMs, writeMs, writeOnceMs);
 
   // What a fill costs without the pause: the rows into the visible list.
   emptyMainList();
