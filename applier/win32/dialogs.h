@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string_view>
 
 #include "applier/core/result_rows.h"
@@ -24,6 +25,11 @@ void RunApplierSession(ApplierSession& session);
 // width W, and runs the thread's message loop until the dialog's WM_DESTROY
 // posts the quit.
 void RunDialog(ApplierSession& session, int resource, DLGPROC procedure, int width);
+// Ends a dialog of the loop: RunDialog returns and the loop goes on in state `next`.
+void LeaveDialog(HWND dialog, ApplierSession& session, std::int32_t next);
+// What every dialog of the loop does on WM_CLOSE (the run finishes) and
+// WM_DESTROY (its message loop quits); false for every other message.
+bool HandleDialogEnd(HWND dialog, UINT message, ApplierSession& session);
 
 // --- Item choice, dialog 2 (item_choice_dialog.cpp).
 INT_PTR CALLBACK ItemChoiceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -44,8 +44,7 @@ void ChooseItem(HWND dialog, ApplierSession& session) {
     return;
   }
   session.chosenItem = chosen;
-  session.applierState = kStateResults;
-  DestroyWindow(dialog);
+  LeaveDialog(dialog, session, kStateResults);
 }
 
 INT_PTR CALLBACK ItemChoiceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -60,20 +59,10 @@ INT_PTR CALLBACK ItemChoiceDialogProc(HWND dialog, UINT message, WPARAM wParam, 
       return TRUE;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDC_ITEM_APPLY) ChooseItem(dialog, *session);
-      if (LOWORD(wParam) == IDC_ITEM_QUIT) {
-        session->applierState = kStateFinish;
-        DestroyWindow(dialog);
-      }
-      return TRUE;
-    case WM_CLOSE:
-      session->applierState = kStateFinish;
-      DestroyWindow(dialog);
-      return TRUE;
-    case WM_DESTROY:
-      PostQuitMessage(0);
+      if (LOWORD(wParam) == IDC_ITEM_QUIT) LeaveDialog(dialog, *session, kStateFinish);
       return TRUE;
   }
-  return FALSE;
+  return HandleDialogEnd(dialog, message, *session) ? TRUE : FALSE;
 }
 
 }  // namespace applier

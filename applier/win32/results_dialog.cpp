@@ -127,28 +127,19 @@ INT_PTR CALLBACK ResultsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDC_RESULTS_CANCEL:
-          session->applierState = kStateItemChoice;
-          DestroyWindow(dialog);
+          LeaveDialog(dialog, *session, kStateItemChoice);
           break;
         case IDC_RESULTS_TRANSFER:
           TransferFiles(dialog, *session, session->chosenItem);
-          session->applierState = kStateFinish;
-          DestroyWindow(dialog);
+          LeaveDialog(dialog, *session, kStateFinish);
           break;
         case IDC_RESULTS_CORRECT:
           CorrectPath(dialog, *session);
           break;
       }
       return TRUE;
-    case WM_CLOSE:
-      session->applierState = kStateFinish;
-      DestroyWindow(dialog);
-      return TRUE;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return TRUE;
   }
-  return FALSE;
+  return HandleDialogEnd(dialog, message, *session) ? TRUE : FALSE;
 }
 
 }  // namespace applier

@@ -22,6 +22,23 @@ void RunDialog(ApplierSession& session, int resource, DLGPROC procedure, int wid
   }
 }
 
+void LeaveDialog(HWND dialog, ApplierSession& session, std::int32_t next) {
+  session.applierState = next;
+  DestroyWindow(dialog);
+}
+
+bool HandleDialogEnd(HWND dialog, UINT message, ApplierSession& session) {
+  switch (message) {
+    case WM_CLOSE:
+      LeaveDialog(dialog, session, kStateFinish);
+      return true;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return true;
+  }
+  return false;
+}
+
 void RunApplierSession(ApplierSession& session) {
   GetCurrentDirectoryA(session.startFolder.Size(), session.startFolder.Data());
   session.startFolder.Terminate();

@@ -48,14 +48,7 @@ void ResultsDialogTest::Open() {
   ASSERT_TRUE(dialog_);
 }
 
-std::string TarvelmondExePath() {
-  char self[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, self, MAX_PATH);
-  std::string path = self;
-  // <build>\tests\applier\applier_tests.exe -> <build>\bin\Tarvelmond.exe
-  for (int up = 0; up < 3; ++up) path = std::string(FolderOfPath(path));
-  return path + "\\bin\\Tarvelmond.exe";
-}
+std::string TarvelmondExePath() { return JoinPath(BinFolder(), "Tarvelmond.exe"); }
 
 ApplierProcess::ApplierProcess(const std::string& exe, const std::string& folder) {
   STARTUPINFOA startup = {};

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "applier/win32/dialogs.h"
 #include "applier/resources/resource_ids.h"
 #include "applier_test_support.h"
 #include "tests/harness/harness.h"
+#include "tests/support/test_folder.h"
 
 using namespace applier;
 using namespace applier_test;
@@ -203,27 +205,6 @@ TEST_F(Transfer, ACorrectionToAFileThatCannotBeOpenedLeavesTheRow) {
 
 namespace {
 
-// The names in a folder, "." and ".." left out.
-std::vector<std::string> FolderNames(const std::string& folder) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    const std::string name = data.cFileName;
-    if (name != "." && name != "..") names.push_back(name);
-  } while (FindNextFileA(find, &data));
-  FindClose(find);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-ULONGLONG LastWrite(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data = {};
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
-  return static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime;
-}
-
 // A writer that takes g_writeBudget bytes and then fails, as a full disk or
 // a removed drive does; with g_shortWrite it reports success for less than
 // it was given.
@@ -236,38 +217,6 @@ BOOL WINAPI WriteWithinBudget(HANDLE file, LPCVOID bytes, DWORD size, LPDWORD wr
   g_writeBudget -= take;
   return take == size || g_shortWrite;
 }
-
-// A process of its own that holds the file open with the given sharing: a
-// suspended copy of this test program, given the handle.
-class HeldByAnotherProcess {
- public:
-  HeldByAnotherProcess(const std::string& path, DWORD share) {
-    char self[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, self, sizeof self);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    if (!CreateProcessA(self, nullptr, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
-                        &process_))
-      return;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    HANDLE theirs = nullptr;
-    held_ = file != INVALID_HANDLE_VALUE &&
-            DuplicateHandle(GetCurrentProcess(), file, process_.hProcess, &theirs, 0, FALSE,
-                            DUPLICATE_SAME_ACCESS | DUPLICATE_CLOSE_SOURCE);
-  }
-  ~HeldByAnotherProcess() {
-    if (!process_.hProcess) return;
-    TerminateProcess(process_.hProcess, 0);
-    WaitForSingleObject(process_.hProcess, 10000);
-    CloseHandle(process_.hThread);
-    CloseHandle(process_.hProcess);
-  }
-  bool Held() const { return held_; }
-
- private:
-  PROCESS_INFORMATION process_ = {};
-  bool held_ = false;
-};
 
 }  // namespace
 
@@ -288,12 +237,12 @@ TEST_F(Transfer, ACopyThatFailsPartWayLeavesTheOldFileAndNoTemporaryFile) {
     const std::string old = folder.File("表\\予定.dll");  // folder and name end in byte 0x5C
     WriteText(old, "old bytes");
     SetLastWriteUtc(old, 2001, 2, 3, 4, 5);
-    const ULONGLONG before = LastWrite(old);
+    const std::uint64_t before = LastWriteTime(old);
     g_writeBudget = c.budget;
     g_shortWrite = c.shortWrite;
     EXPECT_FALSE(CopyOverOldFile(source.c_str(), old.c_str(), WriteWithinBudget)) << c.what;
     EXPECT_EQ(ReadText(old), "old bytes") << c.what;
-    EXPECT_EQ(LastWrite(old), before) << c.what;
+    EXPECT_EQ(LastWriteTime(old), before) << c.what;
     EXPECT_EQ(FolderNames(folder.File("表")), std::vector<std::string>{"予定.dll"}) << c.what;
   }
 
@@ -302,8 +251,8 @@ TEST_F(Transfer, ACopyThatFailsPartWayLeavesTheOldFileAndNoTemporaryFile) {
   SetLastWriteUtc(source, 2024, 3, 5, 9, 7);
   ASSERT_TRUE(CopyOverOldFile(source.c_str(), old.c_str()));
   EXPECT_EQ(ReadText(old), ReadText(source));
-  EXPECT_NE(LastWrite(old), 0u);
-  EXPECT_EQ(LastWrite(old), LastWrite(source));
+  EXPECT_NE(LastWriteTime(old), 0u);
+  EXPECT_EQ(LastWriteTime(old), LastWriteTime(source));
   EXPECT_EQ(FolderNames(folder.File("表")), std::vector<std::string>{"予定.dll"});
   // A target that is not there yet is made, as a plain copy makes it.
   ASSERT_TRUE(CopyOverOldFile(source.c_str(), folder.File("表\\能.dll").c_str()));
@@ -326,9 +275,9 @@ TEST_F(Transfer, AnOldFileThatIsReadOnlyOrHeldOpenStaysAsItWas) {
     if (c.readOnly) SetFileAttributesA(OldFile(kept).c_str(), FILE_ATTRIBUTE_READONLY);
     Open();
     {
-      std::unique_ptr<HeldByAnotherProcess> holder;
+      std::unique_ptr<FileHeldElsewhere> holder;
       if (c.share) {
-        holder = std::make_unique<HeldByAnotherProcess>(OldFile(kept), c.share);
+        holder = std::make_unique<FileHeldElsewhere>(OldFile(kept), GENERIC_READ, c.share);
         ASSERT_TRUE(holder->Held()) << c.what;
       }
       harness::DialogWatcher watcher;

@@ -46,25 +46,11 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
   return files;
 }
 
-void RemoveTree(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return;
-  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-    for (const std::string& name : FolderNames(path)) RemoveTree(JoinPath(path, name));
-    RemoveDirectoryA(path.c_str());
-  } else {
-    DeleteFileA(path.c_str());
-  }
-}
-
 // Archives left here are judged afterwards by the outside readers (lha, 7z):
 // NAME.lzh beside NAME.src\, the files it was made from.
 std::string OutFolder() {
   static const std::string folder = [] {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    const std::string out = JoinPath(FolderOfPath(path), "archiver_dll_out");
+    const std::string out = JoinPath(TestProgramFolder(), "archiver_dll_out");
     RemoveTree(out);
     CreateDirectoryA(out.c_str(), nullptr);
     return out;
@@ -256,11 +242,7 @@ TEST_F(Unlha, ReportIsCutToTheBufferAndNeverWrittenPast) {
 // host lets it, so the folder is prepared here, made immutable on the host
 // (chattr +i) by the next CTest step, and tried in a second run
 // (DISABLED_ReadOnlyFolder.*, run only there).
-std::string ReadOnlyFolder() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  return JoinPath(FolderOfPath(path), "archiver_dll_readonly");
-}
+std::string ReadOnlyFolder() { return JoinPath(TestProgramFolder(), "archiver_dll_readonly"); }
 
 TEST_F(Unlha, PrepareReadOnlyFolder) {
   const std::string ro = ReadOnlyFolder();
@@ -366,7 +348,7 @@ TEST_F(Unlha, KindsOfDataRoundTripWithTimesAndMethods) {
       {"empty.txt", "", nullptr},
       {"text.txt", TextBytes(200000), "-lh5-"},
       {"random.bin", RandomBytes(8 << 20, 7), "-lh0-"},
-      {"UNLHA32.DLL", ReadBytes(JoinPath(ProgramFolder(), "UNLHA32.DLL")), "-lh5-"},
+      {"UNLHA32.DLL", ReadBytes(JoinPath(BinFolder(), "UNLHA32.DLL")), "-lh5-"},
       {"ソフト能力予定表.txt", TextBytes(999), "-lh5-"},
   };
   const std::uint64_t kTime = 133000000001234567ull;  // 100 ns steps, not whole seconds
@@ -418,7 +400,7 @@ TEST_F(Unlha, ConvertWritesTheStubThenTheArchive) {
   const std::string out = OutFolder();
   const std::string src = JoinPath(out, "package.src");
   CreateDirectoryA(src.c_str(), nullptr);
-  WriteBytes(JoinPath(src, "run.exe"), ReadBytes(JoinPath(ProgramFolder(), "UNLHA32.DLL")));
+  WriteBytes(JoinPath(src, "run.exe"), ReadBytes(JoinPath(BinFolder(), "UNLHA32.DLL")));
   WriteBytes(JoinPath(src, "$"), "$Command=run.exe\r\n$ECommand=run.exe\r\n$Flag=31\r\n");
   WriteBytes(JoinPath(src, "表.txt"), TextBytes(4000));
   for (const char* name : {"run.exe", "$", "表.txt"})
@@ -427,7 +409,7 @@ TEST_F(Unlha, ConvertWritesTheStubThenTheArchive) {
   WriteBytes(exe, "an older package");
   std::string report;
   ASSERT_EQ(CallUnlha(ConvertLine(JoinPath(out, "package.lzh")), &report), kOk) << report;
-  const std::string stub = ReadBytes(JoinPath(ProgramFolder(), "sfxstub.exe"));
+  const std::string stub = ReadBytes(JoinPath(BinFolder(), "sfxstub.exe"));
   const std::string archive = ReadBytes(JoinPath(out, "package.lzh"));
   const std::string package = ReadBytes(exe);
   ASSERT_GT(stub.size(), 1000u);

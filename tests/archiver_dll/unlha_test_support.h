@@ -7,21 +7,27 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_folder.h"
+#include "tests/support/win32/test_files.h"
+
 using UnlhaFunction = int(WINAPI*)(HWND, LPCSTR, LPSTR, DWORD);
 
 // The DLL beside the programs, loaded once (LoadLibrary, GetProcAddress).
 UnlhaFunction LoadUnlha();
-std::string ProgramFolder();  // bin\ of the build tree, where the DLL lies
 
 // One call with a 16,384-byte buffer, as the authoring tool makes it.
 int CallUnlha(const std::string& line, std::string* report = nullptr, HWND owner = nullptr);
 std::string AddLine(const std::string& archive, const std::string& file);
 std::string ConvertLine(const std::string& archive);
 
-bool FileExists(const std::string& path);
-std::string ReadBytes(const std::string& path);
-void WriteBytes(const std::string& path, const std::string& bytes);
-std::vector<std::string> FolderNames(const std::string& folder);  // sorted, without . and ..
+// The file helpers these tests use, from tests/support.
+using test_support::BinFolder;  // where the DLL lies
+using test_support::FileExists;
+using test_support::FolderNames;
+using test_support::ReadBytes;
+using test_support::RemoveTree;
+using test_support::TestProgramFolder;
+using test_support::WriteBytes;
 
 struct StoredEntry {
   std::string name, method, bytes;

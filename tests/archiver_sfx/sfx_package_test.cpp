@@ -18,9 +18,18 @@
 #include "archiver/lzh/entry_header.h"
 #include "common/path_text.h"
 #include "tests/support/test_folder.h"
+#include "tests/support/win32/test_files.h"
 #include "tests/harness/harness.h"
 
 namespace {
+
+using test_support::BinFolder;
+using test_support::FolderNames;
+using test_support::LastWriteTime;
+using test_support::ReadText;
+using test_support::RemoveTree;
+using test_support::TestProgramFolder;
+using test_support::WriteText;
 
 const char kCaption[] = "自己解凍";
 const char kDamaged[] = "ファイルが壊れているため展開できません。";
@@ -33,63 +42,7 @@ constexpr DWORD kExitDamaged = 2, kExitRefused = 3, kExitNoCommand = 4, kExitCan
 // 2024-05-06 07:08:09.5 UTC as a FILETIME: a time with a fraction of a second.
 constexpr std::uint64_t kWriteTime = 133594300895000000ull;
 
-std::string ExeFolder() {
-  char self[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, self, MAX_PATH);
-  return std::string(FolderOfPath(self));
-}
-// <build>\tests\archiver_sfx\sfx_tests.exe -> <build>\bin\sfxstub.exe
-std::string StubPath() { return std::string(FolderOfPath(FolderOfPath(ExeFolder()))) + "\\bin\\sfxstub.exe"; }
-
-std::string ReadBytes(const std::string& path) {
-  std::string bytes;
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "<missing>";
-  char chunk[65536];
-  DWORD got = 0;
-  while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
-  CloseHandle(file);
-  return bytes;
-}
-
-bool WriteBytes(const std::string& path, const std::string& bytes) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-  return ok && written == bytes.size();
-}
-
-std::vector<std::string> NamesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA(JoinPath(folder, "*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    const std::string name = found.cFileName;
-    if (name != "." && name != "..") names.push_back(name);
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-void RemoveTree(const std::string& folder) {
-  for (const std::string& name : NamesIn(folder)) {
-    const std::string path = JoinPath(folder, name);
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(path);
-    else DeleteFileA(path.c_str());
-  }
-  RemoveDirectoryA(folder.c_str());
-}
-
-std::uint64_t LastWriteTime(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
-  return static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime;
-}
+std::string StubPath() { return JoinPath(BinFolder(), "sfxstub.exe"); }
 
 struct Entry {
   std::string name;
@@ -214,14 +167,14 @@ class SfxPackageTest : public ::testing::Test {
     SetEnvironmentVariableA("SFX_RECORD", record_.Path().c_str());
     SetEnvironmentVariableA("SFX_SLEEP", "300");
     SetEnvironmentVariableA("SFX_EXIT", "7");
-    stub_ = ReadBytes(StubPath());
-    command_ = ReadBytes(ExeFolder() + "\\sfx_record_command.exe");
+    stub_ = ReadText(StubPath());
+    command_ = ReadText(TestProgramFolder() + "\\sfx_record_command.exe");
     ASSERT_NE(stub_, "<missing>");
     ASSERT_NE(command_, "<missing>");
   }
   void TearDown() override {
-    for (const std::string& name : NamesIn(base_.Path())) RemoveTree(JoinPath(base_.Path(), name));
-    for (const std::string& name : NamesIn(record_.Path())) RemoveTree(JoinPath(record_.Path(), name));
+    for (const std::string& name : FolderNames(base_.Path())) RemoveTree(JoinPath(base_.Path(), name));
+    for (const std::string& name : FolderNames(record_.Path())) RemoveTree(JoinPath(record_.Path(), name));
   }
 
   // The usual package: the command under a name with 0x5C trail bytes,
@@ -238,13 +191,13 @@ class SfxPackageTest : public ::testing::Test {
   }
   std::string Save(const std::string& package, const std::string& name = "package.exe") {
     const std::string path = work_.File(name);
-    EXPECT_TRUE(WriteBytes(path, package));
+    EXPECT_TRUE(WriteText(path, package));
     return path;
   }
   std::string Usual(const std::string& flagLine = "$Flag=31\r\n") {
     return Package(UsualEntries(), Options("予定表.exe", base_.Path(), flagLine));
   }
-  std::string Recorded(const char* name) const { return ReadBytes(record_.File(name)); }
+  std::string Recorded(const char* name) const { return ReadText(record_.File(name)); }
 
   TestFolder work_, base_, record_;
   std::string stub_, command_;
@@ -272,27 +225,27 @@ TEST_F(SfxPackageTest, ExtractsIntoAFreshFolderRunsTheCommandWaitsAndRemovesTheF
   for (const Entry& entry : UsualEntries()) {
     expected.push_back(entry.name);
     const std::string copy = record_.File("files") + "\\" + entry.name;
-    EXPECT_EQ(ReadBytes(copy), entry.bytes) << entry.name;
+    EXPECT_EQ(ReadText(copy), entry.bytes) << entry.name;
     EXPECT_EQ(LastWriteTime(copy), kWriteTime) << entry.name;
   }
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(NamesIn(record_.File("files")), expected);
+  EXPECT_EQ(FolderNames(record_.File("files")), expected);
 
   // Waited for, then removed with all in it: nothing is left under the base.
-  EXPECT_EQ(NamesIn(base_.Path()), std::vector<std::string>{});
+  EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{});
 
   // Another start draws another name.
   ASSERT_EQ(RunPackage(package, work_.Path()).exitCode, 7u);
   EXPECT_NE(Recorded("cwd.txt"), folder);
   EXPECT_EQ(FolderOfPath(Recorded("cwd.txt")), base_.Path());
-  EXPECT_EQ(NamesIn(base_.Path()), std::vector<std::string>{});
+  EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{});
 }
 
 // A package carries the temporary folder of the machine it was made on. On
 // another machine or account that folder is missing (or is a file): the
 // package then extracts into the user's own temporary folder.
 TEST_F(SfxPackageTest, AnInstallDirMissingHereGivesWayToTheUsersTemporaryFolder) {
-  ASSERT_TRUE(WriteBytes(base_.File("予定表"), "a file, not a folder"));
+  ASSERT_TRUE(WriteText(base_.File("予定表"), "a file, not a folder"));
   char temp[MAX_PATH] = {};
   GetTempPathA(MAX_PATH, temp);
   const std::string elsewhere[] = {JoinPath(base_.Path(), "author\\AppData\\Local\\Temp\\"), base_.File("予定表")};
@@ -305,9 +258,9 @@ TEST_F(SfxPackageTest, AnInstallDirMissingHereGivesWayToTheUsersTemporaryFolder)
     EXPECT_TRUE(run.boxes.empty()) << run.boxes[0];
     const std::string folder = Recorded("cwd.txt");
     EXPECT_EQ(JoinPath(FolderOfPath(folder), ""), JoinPath(temp, ""));
-    EXPECT_EQ(ReadBytes(record_.File("files") + "\\ソース.txt"), SampleText());
+    EXPECT_EQ(ReadText(record_.File("files") + "\\ソース.txt"), SampleText());
     EXPECT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES) << "the folder was left";
-    EXPECT_EQ(NamesIn(base_.Path()), std::vector<std::string>{"予定表"}) << "made where it was not asked";
+    EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{"予定表"}) << "made where it was not asked";
   }
 }
 
@@ -336,9 +289,9 @@ TEST_F(SfxPackageTest, FlagBitsDecideWaitingAndRemoval) {
     Sleep(200);
     const std::string folder = Recorded("cwd.txt");
     EXPECT_EQ(FolderOfPath(folder), base_.Path());
-    EXPECT_EQ(NamesIn(base_.Path()).size(), c.folderRemains ? 1u : 0u);
+    EXPECT_EQ(FolderNames(base_.Path()).size(), c.folderRemains ? 1u : 0u);
     if (c.folderRemains) {
-      EXPECT_EQ(NamesIn(folder).size(), UsualEntries().size());
+      EXPECT_EQ(FolderNames(folder).size(), UsualEntries().size());
       RemoveTree(folder);
     }
   }
@@ -369,7 +322,7 @@ TEST_F(SfxPackageTest, ASecondEntryOfTheSameNameReplacesTheFirstOnlyAsTheFlagOrT
     // can be neither renamed nor removed (nobody can put another in its place).
     bool moved = false;
     const auto tryToMove = [&] {
-      const std::vector<std::string> made = NamesIn(base_.Path());
+      const std::vector<std::string> made = FolderNames(base_.Path());
       ASSERT_EQ(made.size(), 1u);
       const std::string folder = JoinPath(base_.Path(), made[0]);
       moved = MoveFileA(folder.c_str(), (folder + "x").c_str()) || RemoveDirectoryA(folder.c_str());
@@ -382,8 +335,8 @@ TEST_F(SfxPackageTest, ASecondEntryOfTheSameNameReplacesTheFirstOnlyAsTheFlagOrT
       EXPECT_EQ(run.progressCaptions[0], c.progressCaption);
       EXPECT_FALSE(moved);
     }
-    EXPECT_EQ(ReadBytes(record_.File("files") + "\\表.txt"), c.kept);
-    EXPECT_EQ(NamesIn(base_.Path()), std::vector<std::string>{});
+    EXPECT_EQ(ReadText(record_.File("files") + "\\表.txt"), c.kept);
+    EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{});
   }
 }
 
@@ -440,8 +393,8 @@ TEST_F(SfxPackageTest, RefusesDamagedOrUnsafePackagesRunsNothingAndLeavesNothing
     EXPECT_EQ(run.boxes[0], c.message);
     // Checked before anything was extracted: no folder was ever made.
     EXPECT_FALSE(run.baseTouched);
-    EXPECT_EQ(NamesIn(record_.Path()), std::vector<std::string>{}) << "the command ran";
-    EXPECT_EQ(NamesIn(base_.Path()), std::vector<std::string>{}) << "something was left";
+    EXPECT_EQ(FolderNames(record_.Path()), std::vector<std::string>{}) << "the command ran";
+    EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{}) << "something was left";
   }
 }
 
@@ -450,14 +403,14 @@ TEST_F(SfxPackageTest, WithoutTheNoPromptBitAsksForTheFolderFirst) {
   StubRun run = RunPackage(Save(Usual("$Flag=30\r\n")), work_.Path(), {}, IDCANCEL);
   EXPECT_EQ(run.exitCode, kExitCancelled);
   EXPECT_TRUE(run.boxes.empty());
-  EXPECT_EQ(NamesIn(record_.Path()), std::vector<std::string>{});
-  EXPECT_EQ(NamesIn(base_.Path()), std::vector<std::string>{});
+  EXPECT_EQ(FolderNames(record_.Path()), std::vector<std::string>{});
+  EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{});
 
   // Confirmed: the folder it offered ($InstallDir) is taken.
   run = RunPackage(Save(Usual("$Flag=30\r\n")), work_.Path(), {}, IDOK);
   EXPECT_EQ(run.exitCode, 7u);
   EXPECT_EQ(FolderOfPath(Recorded("cwd.txt")), base_.Path());
-  EXPECT_EQ(NamesIn(base_.Path()), std::vector<std::string>{});
+  EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{});
 }
 
 // The road of a real package: the authoring tool's exact command lines to
@@ -473,9 +426,9 @@ TEST_F(SfxPackageTest, APackageMadeByTheLibrarysCommandsRunsItsCommand) {
   // The start folder holds the applier (here the recording command under its
   // name), the description and "$" with the temporary folder, as written for a package.
   TestFolder start;
-  ASSERT_TRUE(WriteBytes(start.File("Tarvelmond.exe"), command_));
-  ASSERT_TRUE(WriteBytes(start.File("Tarvelmond.txt"), SampleText()));
-  ASSERT_TRUE(WriteBytes(start.File("表ソ.dll"), SampleNoise(5000)));
+  ASSERT_TRUE(WriteText(start.File("Tarvelmond.exe"), command_));
+  ASSERT_TRUE(WriteText(start.File("Tarvelmond.txt"), SampleText()));
+  ASSERT_TRUE(WriteText(start.File("表ソ.dll"), SampleNoise(5000)));
   char temp[MAX_PATH] = {};
   GetTempPathA(MAX_PATH, temp);
   std::string options;
@@ -485,7 +438,7 @@ TEST_F(SfxPackageTest, APackageMadeByTheLibrarysCommandsRunsItsCommand) {
   for (const char* line : {"$ECommand=Tarvelmond.exe", "$EWindowTitle=Preparing...", "$EInstallTitle=Extract Directory"})
     options += std::string(line) + "\r\n";
   options += std::string("$EInstallDir=") + temp + "\r\n$Flag=31\r\n";
-  ASSERT_TRUE(WriteBytes(start.File("$"), options));
+  ASSERT_TRUE(WriteText(start.File("$"), options));
 
   const std::string stem = work_.File("upd.");  // the save dialog's upd.lzh, cut after its dot
   std::vector<char> report(16384);
@@ -501,16 +454,16 @@ TEST_F(SfxPackageTest, APackageMadeByTheLibrarysCommandsRunsItsCommand) {
   EXPECT_TRUE(run.boxes.empty());
   const std::string folder = Recorded("cwd.txt");
   EXPECT_EQ(JoinPath(FolderOfPath(folder), ""), JoinPath(temp, ""));
-  EXPECT_EQ(NamesIn(record_.File("files")),
+  EXPECT_EQ(FolderNames(record_.File("files")),
             (std::vector<std::string>{"Tarvelmond.exe", "Tarvelmond.txt", "表ソ.dll"}));
-  EXPECT_EQ(ReadBytes(record_.File("files") + "\\Tarvelmond.txt"), SampleText());
-  EXPECT_EQ(ReadBytes(record_.File("files") + "\\表ソ.dll"), SampleNoise(5000));
+  EXPECT_EQ(ReadText(record_.File("files") + "\\Tarvelmond.txt"), SampleText());
+  EXPECT_EQ(ReadText(record_.File("files") + "\\表ソ.dll"), SampleNoise(5000));
   EXPECT_EQ(LastWriteTime(record_.File("files") + "\\表ソ.dll"), LastWriteTime(start.File("表ソ.dll")));
   EXPECT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST(SfxStub, EndsWhereItsImageEndsHidesNoHeaderAndAsksForTheHighestAvailableRights) {
-  const std::string stub = ReadBytes(StubPath());
+  const std::string stub = ReadText(StubPath());
   ASSERT_NE(stub, "<missing>");
   PayloadRange range;
   ASSERT_TRUE(FindPayloadRange(reinterpret_cast<const std::uint8_t*>(stub.data()), stub.size(), stub.size(), range));
@@ -538,18 +491,18 @@ TEST(SfxStub, EndsWhereItsImageEndsHidesNoHeaderAndAsksForTheHighestAvailableRig
 // A package signed after it was made (Authenticode appends a certificate
 // table): MakeUnsigned writes it, the test set-up signs it with osslsigncode
 // (sign_package.sh), Runs starts the signed one.
-std::string SignedFolder() { return ExeFolder() + "\\signed"; }
+std::string SignedFolder() { return TestProgramFolder() + "\\signed"; }
 
 TEST_F(SfxPackageTest, SignedPackageMakeUnsigned) {
   CreateDirectoryA(SignedFolder().c_str(), nullptr);
   // An $InstallDir of "" : the user's temporary folder.
   const std::string package = Package(UsualEntries(), Options("予定表.exe", "", "$Flag=31\r\n"));
-  ASSERT_TRUE(WriteBytes(SignedFolder() + "\\package-unsigned.exe", package));
+  ASSERT_TRUE(WriteText(SignedFolder() + "\\package-unsigned.exe", package));
 }
 
 TEST_F(SfxPackageTest, SignedPackageRuns) {
   const std::string path = SignedFolder() + "\\package-signed.exe";
-  const std::string signedBytes = ReadBytes(path);
+  const std::string signedBytes = ReadText(path);
   ASSERT_NE(signedBytes, "<missing>") << "made by the signing set-up";
   PayloadRange range;
   ASSERT_TRUE(FindPayloadRange(reinterpret_cast<const std::uint8_t*>(signedBytes.data()),
@@ -563,7 +516,7 @@ TEST_F(SfxPackageTest, SignedPackageRuns) {
   GetTempPathA(MAX_PATH, temp);
   const std::string folder = Recorded("cwd.txt");
   EXPECT_EQ(JoinPath(FolderOfPath(folder), ""), JoinPath(temp, ""));
-  EXPECT_EQ(ReadBytes(record_.File("files") + "\\noise.bin"), SampleNoise(70000));
+  EXPECT_EQ(ReadText(record_.File("files") + "\\noise.bin"), SampleNoise(70000));
   EXPECT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 

@@ -27,6 +27,15 @@ class TestFolder {
   std::string path_;
 };
 
+namespace test_support {
+
+// A file's bytes through the C library, on either platform: "<missing>"
+// when it cannot be opened; the write throws when it cannot be made.
+std::string ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, std::string_view bytes);
+
+}  // namespace test_support
+
 #ifdef _WIN32
 // A file kept open by another process for as long as this lives, with the
 // given access and share mode: a suspended copy of the test program holds

@@ -1,5 +1,7 @@
 #include "tests/support/win32/test_files.h"
 
+#include <algorithm>
+
 #include "common/path_text.h"
 
 namespace test_support {
@@ -21,6 +23,7 @@ DriveFolder::~DriveFolder() {
 }
 
 void RemoveTree(const std::string& path) {
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
   WIN32_FIND_DATAA data;
   HANDLE find = FindFirstFileA((path + "\\*").c_str(), &data);
   if (find != INVALID_HANDLE_VALUE) {
@@ -42,6 +45,20 @@ void RemoveTree(const std::string& path) {
   RemoveDirectoryA(path.c_str());
 }
 
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA(JoinPath(folder, "*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = data.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileA(find, &data));
+  FindClose(find);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 namespace {
 
 // The folders of a path, outermost first; "d:" itself is not made.
@@ -58,13 +75,14 @@ void WriteFileOfSize(const std::string& path, std::size_t size, char fill) {
   WriteText(path, std::string(size, fill));
 }
 
-void WriteText(const std::string& path, const std::string& bytes) {
+bool WriteText(const std::string& path, const std::string& bytes) {
   MakeFoldersFor(path);
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
+  if (file == INVALID_HANDLE_VALUE) return false;
   DWORD wrote = 0;
   if (!bytes.empty()) WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr);
   CloseHandle(file);
+  return wrote == bytes.size();
 }
 
 std::string ReadText(const std::string& path) {
@@ -79,6 +97,20 @@ std::string ReadText(const std::string& path) {
 }
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::uint64_t LastWriteTime(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime;
+}
+
+std::string TestProgramFolder() {
+  char self[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  return std::string(FolderOfPath(self));
+}
+
+std::string BinFolder() { return JoinPath(FolderOfPath(FolderOfPath(TestProgramFolder())), "bin"); }
 
 SYSTEMTIME UtcTime(int year, int month, int day, int hour, int minute, int second) {
   SYSTEMTIME time = {};

@@ -1,8 +1,6 @@
 // TestFolder on Windows: below the temporary folder, ANSI calls throughout.
 #include <windows.h>
 
-#include <algorithm>
-
 #include "tests/support/test_folder.h"
 #include "tests/support/win32/test_files.h"
 
@@ -29,19 +27,7 @@ void TestFolder::MakeReadOnly(std::string_view name) const {
 char TestFolder::Separator() const { return '\\'; }
 
 std::vector<std::string> TestFolder::Names(std::string_view inner) const {
-  const std::string folder = inner.empty() ? path_ : File(inner);
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string name = data.cFileName;
-      if (name != "." && name != "..") names.push_back(name);
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+  return test_support::FolderNames(inner.empty() ? path_ : File(inner));
 }
 
 FileHeldElsewhere::FileHeldElsewhere(const std::string& path, unsigned long access, unsigned long share) {
