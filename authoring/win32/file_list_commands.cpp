@@ -73,7 +73,6 @@ int CALLBACK SelectInitialFolder(HWND dialog, UINT message, LPARAM, LPARAM data)
 }
 
 void AddFolder(MainWindowParts parts) {
-  HWND owner = parts.window;
   const Text256 initial = g_model.lastUsedFolder;
   BROWSEINFOA browse{};
   browse.lpszTitle = "フォルダを選択";
