@@ -9,6 +9,7 @@
 #include "authoring/core/extract_options_file.h"
 #include "authoring/core/listed_file_checks.h"
 #include "authoring/win32/authoring_state.h"
+#include "authoring/win32/file_dialog.h"
 #include "authoring/win32/file_list_view.h"
 #include "authoring/win32/project_storage.h"
 #include "authoring/win32/unlha.h"
@@ -44,18 +45,8 @@ bool AddFromStartFolder(HWND owner, const char* name) {
   return AddToArchive(owner, ListedFilePath(g_model.startFolder.View(), name).View());
 }
 
-// The flag OFN_HIDEREADONLY alone: no overwrite prompt, no default
-// extension, no initial folder; the chosen file's folder becomes current.
 bool ChooseArchiveFile(HWND owner, const char* title, BOOL(WINAPI* show)(OPENFILENAMEA*), Text256& chosen) {
-  OPENFILENAMEA dialog{};
-  dialog.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
-  dialog.hwndOwner = owner;
-  dialog.lpstrFilter = kArchiveFilter;
-  dialog.nFilterIndex = 1;
-  dialog.lpstrFile = chosen.Data();
-  dialog.nMaxFile = Text256::Size();
-  dialog.lpstrTitle = title;
-  dialog.Flags = OFN_HIDEREADONLY;
+  OPENFILENAMEA dialog = FileDialogOf(owner, kArchiveFilter, chosen, title);
   if (!show(&dialog)) {
     // A path longer than the buffer is refused, not taken as a cancel.
     if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) ShowFileOpenError(owner);

@@ -9,24 +9,14 @@
 #include "authoring/win32/project_storage.h"
 #include "authoring/win32/file_list_view.h"
 #include "authoring/win32/authoring_state.h"
+#include "authoring/win32/file_dialog.h"
 #include "common/win32/wait_cursor.h"
 
 namespace {
 constexpr char kProjectFilter[] = "無題(*.ini)\0*.ini\0ALLFile(*.*)\0*.*\0";
 
-// No initial folder and no OFN_NOCHANGEDIR: the chosen file's folder becomes
-// current, and files named without a folder are written there.
 OPENFILENAMEA ProjectDialog(HWND owner, Text256& file, const char* title) {
-  OPENFILENAMEA dialog{};
-  dialog.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
-  dialog.hwndOwner = owner;
-  dialog.lpstrFilter = kProjectFilter;
-  dialog.nFilterIndex = 1;
-  dialog.lpstrFile = file.Data();
-  dialog.nMaxFile = Text256::Size();
-  dialog.lpstrTitle = title;
-  dialog.Flags = OFN_HIDEREADONLY;
-  return dialog;
+  return FileDialogOf(owner, kProjectFilter, file, title);
 }
 
 // False when cancelled. A path longer than the buffer is refused with the
