@@ -8,6 +8,7 @@
 
 #include "archiver/lzh/lh5_block.h"
 #include "archiver/lzh/lh5_match_finder.h"
+#include "archiver/lzh/lh5_parse.h"
 
 // The encoder works on segments of up to 65535 bytes (so no block can hold
 // more symbols than its 16-bit count allows). Each segment is coded on its
@@ -48,21 +49,10 @@ constexpr std::size_t kPieceSymbols = 256;
 constexpr std::size_t kMaxPieces = 64;  // a segment's merging stays cheap
 constexpr int kBlockRounds = 3;
 
-// Bits per literal/length symbol and per position symbol (extra bits included).
-struct Prices {
-  std::uint32_t code[kLh5CodeCount];
-  std::uint32_t position[kLh5PositionCount];
-};
-
 int ExtraBits(int positionSymbol) { return positionSymbol > 1 ? positionSymbol - 1 : 0; }
 
-constexpr std::uint32_t kUnit = 16;  // prices are in sixteenths of a bit
-// Above any real price (a segment costs well under 2^31 sixteenths of a
-// bit), and positive as a signed number, as the vector comparison needs.
-constexpr std::uint32_t kUnreached = 0x7FFFFFFFu;
-
-constexpr std::size_t kLanes = 4;
-typedef std::int32_t SignedLanes __attribute__((vector_size(16)));
+using Prices = Lh5Prices;
+constexpr std::uint32_t kUnit = kLh5PriceUnit;
 
 // Prices from a block's codes. A symbol the code lacks is priced a little
 // above its longest code, so a later parse can still choose it.
@@ -141,8 +131,7 @@ std::uint64_t CostOf(const Lh5Frequencies& freq) {
 
 // One thread's parse buffers.
 struct ParseWork {
-  std::vector<std::uint32_t> cost;
-  std::vector<std::uint32_t> step;
+  Lh5ParseWork buffers;
   std::vector<Lh5Symbol> parsed;
 };
 
@@ -223,76 +212,8 @@ struct SegmentCoder {
   }
 
   // The cheapest symbols for bytes [from, to) of the segment under prices p.
-  // cost[i] is the cheapest price of reaching byte i, step[i] the symbol that
-  // reaches it there (code above, distance below). The lengths of a match
-  // are relaxed four at a time.
   void Parse(std::size_t from, std::size_t to, const Prices& p, std::vector<Lh5Symbol>& out, ParseWork& w) const {
-    std::vector<std::uint32_t>& cost = w.cost;
-    std::vector<std::uint32_t>& step = w.step;
-    const std::uint8_t* base = data + from;
-    const std::size_t n = to - from;
-    // Room past the end: the lanes beyond a match's length are read and
-    // written back unchanged.
-    cost.assign(n + 1 + kLanes, kUnreached);
-    step.resize(n + 1 + kLanes);
-    cost[0] = 0;
-    alignas(16) std::uint32_t lengthPrice[kLh5MaxMatch + 1 + kLanes] = {};
-    alignas(16) std::uint32_t lengthCode[kLh5MaxMatch + 1 + kLanes] = {};
-    for (int l = kLh5MinMatch; l <= kLh5MaxMatch; ++l) {
-      const std::uint32_t code = static_cast<std::uint32_t>(256 + l - kLh5MinMatch);
-      lengthPrice[l] = p.code[code];
-      lengthCode[l] = code << 16;
-    }
-    const SignedLanes laneIndex = {0, 1, 2, 3};
-    const std::uint32_t* begin = matchBegin.data() + from;
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::uint32_t here = cost[i];
-      const std::uint8_t literal = base[i];
-      const std::uint32_t viaLiteral = here + p.code[literal];
-      if (viaLiteral < cost[i + 1]) {
-        cost[i + 1] = viaLiteral;
-        step[i + 1] = std::uint32_t{literal} << 16;
-      }
-      std::size_t length = kLh5MinMatch;
-      const std::size_t room = n - i;
-      std::uint32_t* targetCost = cost.data() + i;
-      std::uint32_t* targetStep = step.data() + i;
-      for (std::uint32_t k = begin[i]; k < begin[i + 1]; ++k) {
-        const Lh5Match m = matchList[k];
-        const std::size_t longest = std::min<std::size_t>(m.length, room);
-        const std::int32_t term = static_cast<std::int32_t>(here + p.position[PositionSymbol(m.distance)]);
-        const SignedLanes terms = {term, term, term, term};
-        const std::int32_t d = m.distance;
-        const SignedLanes distances = {d, d, d, d};
-        const std::int32_t last = static_cast<std::int32_t>(longest);
-        const SignedLanes lasts = {last, last, last, last};
-        for (; length <= longest; length += kLanes) {
-          SignedLanes price;
-          SignedLanes code;
-          SignedLanes oldCost;
-          SignedLanes oldStep;
-          std::memcpy(&price, lengthPrice + length, sizeof price);
-          std::memcpy(&code, lengthCode + length, sizeof code);
-          std::memcpy(&oldCost, targetCost + length, sizeof oldCost);
-          std::memcpy(&oldStep, targetStep + length, sizeof oldStep);
-          price += terms;
-          const std::int32_t at = static_cast<std::int32_t>(length);
-          const SignedLanes take = (price < oldCost) & (laneIndex + at <= lasts);
-          const SignedLanes newCost = (price & take) | (oldCost & ~take);
-          const SignedLanes newStep = ((code | distances) & take) | (oldStep & ~take);
-          std::memcpy(targetCost + length, &newCost, sizeof newCost);
-          std::memcpy(targetStep + length, &newStep, sizeof newStep);
-        }
-        length = longest + 1;
-      }
-    }
-    const std::size_t first = out.size();
-    for (std::size_t i = n; i > 0;) {
-      const Lh5Symbol s{static_cast<std::uint16_t>(step[i] >> 16), static_cast<std::uint16_t>(step[i])};
-      out.push_back(s);
-      i -= SymbolLength(s);
-    }
-    std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+    ParseCheapest(data + from, to - from, matchBegin.data() + from, matchList.data(), p, w.buffers, out);
   }
 
   // The symbol statistics of a greedy parse (the longest match at each
