@@ -27,12 +27,8 @@ bash "$here/../tests/fuzz/run_fuzzers.sh" "$BUILD_ROOT/fuzz" || native_status=1
 # since they share the screen (focus, screenshots).
 windows_status=0
 build_step "Windows tests under Wine"
-# A Windows test executable that fails is run once more: Wine's folder dialog
-# now and then keeps its parent selected when a test selects a folder made
-# just before it opened (about one run in ten of such a case). A real fault
-# fails both runs; the first failure stays in the log.
 "$here/with-display.sh" --screen 1024x768x24 \
-  ctest --test-dir "$BUILD_WIN32" --output-on-failure --timeout 1200 --repeat until-pass:2 || windows_status=$?
+  ctest --test-dir "$BUILD_WIN32" --output-on-failure --timeout 1200 || windows_status=$?
 
 verdict() { [ "$1" = 0 ] && echo passed || echo "FAILED"; }
 build_step "summary"

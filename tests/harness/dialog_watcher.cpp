@@ -13,6 +13,8 @@
 #include <set>
 #include <thread>
 
+#include "common/path_text.h"
+
 namespace harness {
 namespace {
 
@@ -126,22 +128,34 @@ std::string FirstStaticText(HWND dialog) {
   return {};
 }
 
-std::string SelectedTreeText(HWND dialog) {
-  HWND tree = FindWindowExA(dialog, nullptr, WC_TREEVIEWA, nullptr);
-  if (!tree) return {};
-  DWORD_PTR item = 0;
-  SendMessageTimeoutA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0, SMTO_NORMAL, kSyncTimeoutMs, &item);
+DWORD_PTR SendToTree(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(tree, message, wParam, lParam, SMTO_NORMAL, kSyncTimeoutMs, &result);
+  return result;
+}
+
+HTREEITEM NextTreeItem(HWND tree, UINT which, HTREEITEM from) {
+  return reinterpret_cast<HTREEITEM>(SendToTree(tree, TVM_GETNEXTITEM, which, reinterpret_cast<LPARAM>(from)));
+}
+
+std::string TreeItemText(HWND tree, HTREEITEM item) {
   if (!item) return {};
   char text[MAX_PATH] = {};
   TVITEMA tv = {};
   tv.mask = TVIF_TEXT;
-  tv.hItem = reinterpret_cast<HTREEITEM>(item);
+  tv.hItem = item;
   tv.pszText = text;
   tv.cchTextMax = sizeof text;
-  DWORD_PTR ignored = 0;
-  SendMessageTimeoutA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv), SMTO_NORMAL, kSyncTimeoutMs, &ignored);
+  SendToTree(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
   text[sizeof text - 1] = 0;
   return text;
+}
+
+HWND FolderTree(HWND dialog) { return FindWindowExA(dialog, nullptr, WC_TREEVIEWA, nullptr); }
+
+std::string SelectedTreeText(HWND dialog) {
+  HWND tree = FolderTree(dialog);
+  return tree ? TreeItemText(tree, NextTreeItem(tree, TVGN_CARET, nullptr)) : std::string();
 }
 
 void Describe(HWND dialog, WindowKind kind, ShownWindow& shown) {
@@ -190,41 +204,67 @@ int DefaultAnswer(HWND dialog, WindowKind kind) {
   return IDOK;
 }
 
-// The name the folder dialog's tree shows for a path: its last component.
-// Walks by characters: the second byte of 表 or ソ is a backslash byte.
-std::string LastComponent(const std::string& path) {
-  size_t start = 0, end = 0;
-  for (size_t i = 0; i < path.size();) {
-    if (IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < path.size()) {
-      i += 2;
-      end = i;
-    } else if (path[i] == '\\') {
-      ++i;
-      if (i < path.size()) start = i;
-    } else {
-      end = ++i;
-    }
+// A drive path split for the folder dialog's tree: the drive's root ("C:\")
+// and the folder names below it, outermost first. False for any other path.
+bool SplitAtDrive(std::string_view path, std::string& root, std::vector<std::string>& names) {
+  names.clear();
+  while (!FolderOfPath(path).empty()) {
+    if (!NameOfPath(path).empty()) names.emplace(names.begin(), NameOfPath(path));
+    path = FolderOfPath(path);
   }
-  return end > start ? path.substr(start, end - start) : std::string();
+  if (path.size() != 2 || path[1] != ':') return false;
+  root = std::string(path) + "\\";
+  return true;
 }
 
-// Wine's folder dialog sometimes loses a selection made right after it
-// opened; select until the tree shows the folder (or give up after 5 s and
-// let the test see what was chosen).
+// The child of `parent` that the tree shows as `name`, once expanded.
+HTREEITEM ChildNamed(HWND tree, HTREEITEM parent, const std::string& name) {
+  SendToTree(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(parent));
+  for (HTREEITEM child = NextTreeItem(tree, TVGN_CHILD, parent); child; child = NextTreeItem(tree, TVGN_NEXT, child))
+    if (lstrcmpiA(TreeItemText(tree, child).c_str(), name.c_str()) == 0) return child;
+  return nullptr;
+}
+
+// Selects the folder as the author does: the drive through BFFM_SETSELECTIONA,
+// then each folder below it by its name in the tree. A whole path through
+// BFFM_SETSELECTIONA misses now and then in Wine: the dialog matches a
+// path's folders to its tree by comparing item IDs byte for byte, an ID of
+// a folder carries its last-access time, and the dialog's own reading of a
+// folder, just after it put the folder in the tree, can move that time on;
+// a path parsed later then misses the folder and the selection stays where
+// it was. The IDs of a drive carry no times. For a path not on a drive, or a
+// name the tree does not show, the dialog's own selection is all we have;
+// the test then sees what was chosen.
 void SelectFolder(HWND dialog, const std::string& path) {
-  const std::string name = LastComponent(path);
-  const DWORD start = GetTickCount();
-  do {
+  HWND tree = FolderTree(dialog);
+  std::string root;
+  std::vector<std::string> names;
+  HTREEITEM item = nullptr;
+  if (tree && SplitAtDrive(path, root, names)) {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(root.c_str()), SMTO_NORMAL,
+                        kSyncTimeoutMs, &ignored);
+    item = NextTreeItem(tree, TVGN_CARET, nullptr);
+    // The tree names a drive "... (C:)".
+    const std::string drive = "(" + root.substr(0, 2) + ")";
+    const std::string shown = TreeItemText(tree, item);
+    if (shown.size() < drive.size() || lstrcmpiA(shown.c_str() + shown.size() - drive.size(), drive.c_str()) != 0)
+      item = nullptr;
+    for (const std::string& name : names) {
+      if (!item) break;
+      item = ChildNamed(tree, item, name);
+      Trace(("tree shows: " + TreeItemText(tree, item)).c_str(), WindowKind::kFolderDialog, name);
+    }
+  }
+  if (item) {
+    SendToTree(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+  } else {
     DWORD_PTR ignored = 0;
     SendMessageTimeoutA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(path.c_str()), SMTO_NORMAL,
                         kSyncTimeoutMs, &ignored);
-    Synchronise(dialog);
-    const std::string selected = SelectedTreeText(dialog);
-    Trace(("selected: " + selected).c_str(), WindowKind::kFolderDialog, name);
-    // A drive root shows as a name of its own ("ローカル ディスク (C:)"): any selection will do.
-    if (!selected.empty() && (name.size() <= 2 || lstrcmpiA(selected.c_str(), name.c_str()) == 0)) return;
-    Sleep(100);
-  } while (GetTickCount() - start < 5000);
+  }
+  Synchronise(dialog);
+  Trace(("selected: " + SelectedTreeText(dialog)).c_str(), WindowKind::kFolderDialog, path);
 }
 
 void Answer(HWND dialog, const Expectation& expectation, ShownWindow& shown) {

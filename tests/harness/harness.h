@@ -71,7 +71,9 @@ class DialogWatcher {
   // `path` nullptr cancels; otherwise it is typed into the file-name field
   // and OK is pressed.
   void ExpectFileDialog(const char* caption, const char* path);
-  // `path` nullptr cancels; otherwise BFFM_SETSELECTIONA(path), then OK.
+  // `path` nullptr cancels; otherwise the folder is selected in the tree
+  // as the author would (the drive by BFFM_SETSELECTIONA, then each folder
+  // by its name), then OK.
   void ExpectFolderDialog(const char* caption, const char* path);
   // Any visible top-level #32770 of this process with that caption (for
   // the program's own modal dialogs): `act` runs on the watcher thread with
