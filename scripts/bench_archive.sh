@@ -21,7 +21,7 @@
 # three; gzip -9 and gzip -d in one process per kind over all its files, the
 # best of three; jlha once (its Java start included).
 # Our encoder codes up to four segments of 64 KiB at once on threads (as many
-# as the machine has cores, at most four; the output is the same for any
+# as the process may use cores, at most four; the output is the same for any
 # number); the table says how many cores this process could use. For a
 # two-core figure: taskset -c 0,1 scripts/bench_archive.sh
 # Then our encoder's peak memory on a 200 MiB file (the corpus repeated),

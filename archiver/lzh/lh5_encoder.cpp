@@ -6,6 +6,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "archiver/lzh/lh5_block.h"
 #include "archiver/lzh/lh5_match_finder.h"
 #include "archiver/lzh/lh5_parse.h"
@@ -448,7 +452,22 @@ struct Lh5Encoder::State {
   }
 };
 
-Lh5Encoder::Lh5Encoder(ByteSink& out) : Lh5Encoder(out, std::thread::hardware_concurrency()) {}
+namespace {
+
+// The cores this process may run on: where it is held to fewer than the
+// machine has (taskset, a container's CPU set), more threads than those only
+// make the segment coders share the cores' caches.
+unsigned UsableCores() {
+#if defined(__linux__)
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+  return std::thread::hardware_concurrency();
+}
+
+}  // namespace
+
+Lh5Encoder::Lh5Encoder(ByteSink& out) : Lh5Encoder(out, UsableCores()) {}
 Lh5Encoder::Lh5Encoder(ByteSink& out, unsigned threads) : state_(std::make_unique<State>(out, threads)) {}
 Lh5Encoder::~Lh5Encoder() = default;
 

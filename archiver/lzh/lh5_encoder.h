@@ -12,7 +12,7 @@ namespace lzh {
 
 class Lh5Encoder {
  public:
-  // Codes on as many threads as the machine has cores (at most four).
+  // Codes on as many threads as the process may use cores (at most four).
   explicit Lh5Encoder(ByteSink& out);
   // Codes on at most `threads` threads; the output is the same for any number.
   Lh5Encoder(ByteSink& out, unsigned threads);
