@@ -1,6 +1,7 @@
 #include "archiver/lzh/lh5_encoder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -145,24 +146,26 @@ struct CodedBlock {
   std::vector<Lh5Symbol> symbols;
 };
 
-// Runs work(0 .. count - 1), on up to `threads` threads; the results do not
-// depend on how many.
+// Runs work(k, lane) for k = 0 .. count - 1 on up to `threads` threads, each
+// taking the next k as it finishes one (pieces of work differ in size); lane
+// is which thread runs it (0 .. threads - 1), for its scratch buffers. The
+// results do not depend on how many threads there are.
 template <typename Work>
 void RunParallel(std::size_t count, unsigned threads, const Work& work) {
   const std::size_t lanes = std::max<std::size_t>(1, std::min<std::size_t>(threads, count));
-  auto lane = [&](std::size_t first, std::size_t step) {
-    for (std::size_t k = first; k < count; k += step) work(k);
+  std::atomic<std::size_t> next{0};
+  auto lane = [&](std::size_t index) {
+    for (std::size_t k = next++; k < count; k = next++) work(k, index);
   };
   std::vector<std::thread> helpers;
   for (std::size_t k = 1; k < lanes; ++k) {
     try {
-      helpers.emplace_back(lane, k, lanes);
+      helpers.emplace_back(lane, k);
     } catch (...) {
-      break;  // no thread to be had: its share is done here
+      break;  // no thread to be had: the others take its share
     }
   }
-  lane(0, lanes);
-  for (std::size_t k = helpers.size() + 1; k < lanes; ++k) lane(k, lanes);
+  lane(0);
   for (std::thread& t : helpers) t.join();
 }
 
@@ -400,10 +403,7 @@ struct SegmentCoder {
     if (storedAnyway(FrequenciesOf(symbols.data(), symbols.size()))) return;
     SplitBlocks();
     coded.resize(blocks.size());
-    RunParallel(blocks.size(), threads, [this](std::size_t k) {
-      // The lanes' buffers: lane k % lanes only ever runs on one thread.
-      CodeBlock(k, works[k % works.size()]);
-    });
+    RunParallel(blocks.size(), threads, [this](std::size_t k, std::size_t lane) { CodeBlock(k, works[lane]); });
   }
 };
 
@@ -413,10 +413,15 @@ struct Lh5Encoder::State {
   State(ByteSink& out, unsigned threadCount)
       : bits(out),
         threads(std::max(1u, std::min(threadCount, kMaxThreads))),
-        capacity(kLh5Window + (threads + 1) * kSegment + kLh5MaxMatch) {}
+        batch(threads == 1 ? 1 : std::min(kMaxThreads, 2 * threads)),
+        capacity(kLh5Window + (batch + 1) * kSegment + kLh5MaxMatch) {}
 
   BitWriter bits;
   unsigned threads;
+  // Segments coded at once: with more segments than threads, a thread that
+  // finishes its segment early takes another instead of waiting for the
+  // slowest (at most four: each segment coder holds 1 to 2 MiB).
+  unsigned batch;
   // Both grow as the input needs them: a small file costs little to set up.
   std::size_t capacity;
   std::vector<std::uint8_t> buffer;
@@ -430,7 +435,7 @@ struct Lh5Encoder::State {
   void EncodeSegments(std::size_t count) {
     const unsigned each = std::max(1u, threads / static_cast<unsigned>(count));
     while (coders.size() < count) coders.push_back(std::make_unique<SegmentCoder>());
-    RunParallel(count, threads, [this, each](std::size_t k) {
+    RunParallel(count, threads, [this, each](std::size_t k, std::size_t) {
       const std::size_t at = cursor + k * kSegment;
       const std::size_t history = std::min(start + at, kLh5Window);
       coders[k]->Encode(buffer.data() + at, history, std::min(kSegment, end - at), end - at, each);
@@ -488,7 +493,7 @@ bool Lh5Encoder::Write(const std::uint8_t* data, std::size_t size) {
     size -= n;
     // A segment is encoded once the bytes after it are in too, so that its
     // matches have their full lookahead.
-    while (s.end - s.cursor >= s.threads * kSegment + kLh5MaxMatch) s.EncodeSegments(s.threads);
+    while (s.end - s.cursor >= s.batch * kSegment + kLh5MaxMatch) s.EncodeSegments(s.batch);
   }
   return s.bits.ok();
 }
@@ -496,7 +501,7 @@ bool Lh5Encoder::Write(const std::uint8_t* data, std::size_t size) {
 bool Lh5Encoder::Finish() {
   State& s = *state_;
   while (s.cursor < s.end) {
-    s.EncodeSegments(std::min<std::size_t>(s.threads, (s.end - s.cursor + kSegment - 1) / kSegment));
+    s.EncodeSegments(std::min<std::size_t>(s.batch, (s.end - s.cursor + kSegment - 1) / kSegment));
   }
   return s.bits.Finish();
 }
