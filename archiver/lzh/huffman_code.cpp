@@ -67,6 +67,31 @@ void LimitedCodeLengths(const std::uint32_t* freq, std::size_t count, int maxLen
   for (std::size_t i = 0; i < take && i < level.size(); ++i) CountLeaves(nodes, level[i], lengths);
 }
 
+// Sorts keys of weight above, symbol below (the symbols in rising order as
+// given). Large alphabets by the weight's bytes, least significant first,
+// each pass stable: the same order as sorting the whole keys, in a few linear
+// passes (these codes are built thousands of times a segment).
+void SortByWeight(std::uint64_t* keys, std::size_t count) {
+  constexpr std::size_t kFewKeys = 64;
+  if (count < kFewKeys) {
+    std::sort(keys, keys + count);
+    return;
+  }
+  std::uint64_t heaviest = 0;
+  for (std::size_t i = 0; i < count; ++i) heaviest = std::max(heaviest, keys[i] >> 16);
+  std::uint64_t spare[512];
+  std::uint64_t* from = keys;
+  std::uint64_t* to = spare;
+  for (int shift = 16; shift < 64 && (heaviest >> (shift - 16)) != 0; shift += 8) {
+    std::size_t start[257] = {};
+    for (std::size_t i = 0; i < count; ++i) ++start[((from[i] >> shift) & 0xFF) + 1];
+    for (int b = 0; b < 256; ++b) start[b + 1] += start[b];
+    for (std::size_t i = 0; i < count; ++i) to[start[(from[i] >> shift) & 0xFF]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != keys) std::copy(from, from + count, keys);
+}
+
 // Plain Huffman by the two-queue method over the sorted leaves.
 bool HuffmanCodeLengths(const std::uint32_t* freq, std::size_t count, int maxLength, std::uint8_t* lengths) {
   constexpr std::size_t kMax = 512;  // the largest alphabet is 510
@@ -76,27 +101,34 @@ bool HuffmanCodeLengths(const std::uint32_t* freq, std::size_t count, int maxLen
   std::uint64_t weight[2 * kMax];
   std::uint32_t parent[2 * kMax];
   std::uint8_t depth[2 * kMax];
+  std::fill(lengths, lengths + count, std::uint8_t{0});
+  // The used symbols, without a branch on each (used and unused ones
+  // alternate unpredictably in the lengths' part of the alphabet).
   std::size_t m = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    lengths[i] = 0;
-    if (freq[i]) order[m++] = (std::uint64_t{freq[i]} << 16) | i;
+    order[m] = (std::uint64_t{freq[i]} << 16) | i;
+    m += freq[i] != 0;
   }
   if (m < 2) return true;
-  std::sort(order, order + m);
+  SortByWeight(order, m);
   for (std::size_t i = 0; i < m; ++i) {
     symbol[i] = static_cast<std::uint32_t>(order[i] & 0xFFFF);
     weight[i] = order[i] >> 16;
   }
   std::size_t leaf = 0;
   std::size_t inner = m;
+  constexpr std::uint64_t kNone = ~std::uint64_t{0};  // above any weight: a queue that is empty
   for (std::size_t next = m; next < 2 * m - 1; ++next) {
+    weight[next] = kNone;  // not made yet
     std::size_t pick[2];
     for (std::size_t& p : pick) {
-      if (leaf < m && (inner == next || weight[leaf] <= weight[inner])) {
-        p = leaf++;
-      } else {
-        p = inner++;
-      }
+      // The lighter head of the two queues, a leaf on a tie; which one it is
+      // follows the weights, as good as random: chosen without a branch.
+      const std::uint64_t leafWeight = leaf < m ? weight[leaf] : kNone;
+      const bool takeLeaf = leafWeight <= weight[inner];
+      p = takeLeaf ? leaf : inner;
+      leaf += takeLeaf;
+      inner += !takeLeaf;
     }
     weight[next] = weight[pick[0]] + weight[pick[1]];
     parent[pick[0]] = parent[pick[1]] = static_cast<std::uint32_t>(next);

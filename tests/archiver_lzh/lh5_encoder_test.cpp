@@ -184,6 +184,10 @@ TEST(HuffmanCode, LengthsAreCompleteWithinTheLimitAndOptimalWhenItDoesNotBind) {
   while (fibonacci.size() < 30) fibonacci.push_back(fibonacci[fibonacci.size() - 1] + fibonacci[fibonacci.size() - 2]);
   std::vector<std::uint32_t> sparse(510, 0);
   for (std::size_t i = 0; i < sparse.size(); i += 3) sparse[i] = static_cast<std::uint32_t>(1 + (i * 7919) % 1000);
+  // Weights of three bytes, many of them tied, over most of the alphabet:
+  // the large alphabets are sorted by their weights' bytes.
+  std::vector<std::uint32_t> wide(510, 0);
+  for (std::size_t i = 0; i < 400; ++i) wide[i] = 70000 + static_cast<std::uint32_t>((i * 7) % 5) * 65536 + (i % 3);
   struct Case {
     const char* name;
     std::vector<std::uint32_t> freq;
@@ -193,6 +197,7 @@ TEST(HuffmanCode, LengthsAreCompleteWithinTheLimitAndOptimalWhenItDoesNotBind) {
       {"two symbols", {0, 5, 0, 9}, false},
       {"uniform 510", std::vector<std::uint32_t>(510, 4), false},
       {"sparse", sparse, false},
+      {"wide and tied", wide, false},
       {"fibonacci", fibonacci, true},  // plain Huffman would go 29 deep
   };
   for (const Case& c : cases) {
