@@ -180,7 +180,10 @@ void Describe(HWND dialog, WindowKind kind, ShownWindow& shown) {
     case WindowKind::kFolderDialog:
       shown.text = FirstStaticText(dialog);
       // The dialog selects its initial folder when it has just become
-      // visible; under load that may come a moment after we first see it.
+      // visible, which may come a moment after we first see it. In the first
+      // dialog of a fresh Wine prefix it does not come at all (the folders'
+      // item IDs carry access times that Wine's own reading moves on), so
+      // this wait then runs out.
       shown.initial_folder = SelectedTreeText(dialog);
       for (int wait = 0; shown.initial_folder.empty() && wait < 20; ++wait) {
         Sleep(100);
