@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The include rules of the tree, checked on the sources as they are:
 #   - only */win32/, archiver/dll and archiver/sfx include <windows.h> (or any
-#     other Windows header), and the resource scripts beside them in
-#     */resources/ (windres needs the window styles): everything else is
-#     portable and builds natively;
+#     other Windows header; the programs' resource scripts live in
+#     */win32/resources/, since windres needs the window styles): everything
+#     else is portable and builds natively;
 #   - a portable folder never includes a file of a Win32 folder;
 #   - no include cycle: the project's own includes form a graph without loops.
 # check_includes.sh [SOURCE_DIR] checks and exits non-zero on a breach;
@@ -25,8 +25,6 @@ mapfile -t sources < <(find common authoring applier archiver tests \
 is_win32_place() {
   case "$1" in
     */win32/* | archiver/dll/* | archiver/sfx/*) return 0 ;;
-    # The programs' resources: scripts, their identifiers, manifests.
-    authoring/resources/* | applier/resources/*) return 0 ;;
     # Tests of Windows code, and the Windows-only test helpers.
     tests/*_win32/* | tests/harness/* | tests/support/win32/* | tests/bench/* | \
       tests/archiver_dll/* | tests/archiver_sfx/* | tests/package_road/*) return 0 ;;

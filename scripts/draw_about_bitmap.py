@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the about box picture, authoring/resources/about.bmp.
+"""Draws the about box picture, authoring/win32/resources/about.bmp.
 
 64 x 64 pixels, 8 bits per pixel, 256-colour palette: two document pages,
 the rear one crossed out in red, with two red curved arrows between them.
@@ -119,5 +119,5 @@ def write(path):
 
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
-    default = os.path.join(here, "..", "authoring", "resources", "about.bmp")
+    default = os.path.join(here, "..", "authoring", "win32", "resources", "about.bmp")
     write(sys.argv[1] if len(sys.argv) > 1 else default)

@@ -1,7 +1,7 @@
 // Item choice, dialog 2: the title texts and the combo box of item names.
 #include "applier/win32/dialogs.h"
 #include "applier/core/item_choice.h"
-#include "applier/resources/resource_ids.h"
+#include "applier/win32/resources/resource_ids.h"
 #include "common/win32/title_paint.h"
 
 namespace applier {

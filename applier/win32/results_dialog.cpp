@@ -6,7 +6,7 @@
 
 #include "applier/win32/dialogs.h"
 #include "applier/core/result_rows.h"
-#include "applier/resources/resource_ids.h"
+#include "applier/win32/resources/resource_ids.h"
 #include "common/win32/list_view_cells.h"
 #include "common/win32/title_paint.h"
 #include "common/win32/wait_cursor.h"

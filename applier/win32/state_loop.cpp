@@ -1,7 +1,7 @@
 // Start to end of the applier: one dialog at a time, chosen by the state.
 #include "applier/core/description_reader.h"
 #include "applier/win32/dialogs.h"
-#include "applier/resources/resource_ids.h"
+#include "applier/win32/resources/resource_ids.h"
 
 namespace applier {
 

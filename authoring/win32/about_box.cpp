@@ -1,6 +1,6 @@
 #include "authoring/win32/about_box.h"
 
-#include "authoring/resources/resource_ids.h"
+#include "authoring/win32/resources/resource_ids.h"
 #include "authoring/win32/dialogs.h"
 #include "authoring/win32/modeless_dialogs.h"
 

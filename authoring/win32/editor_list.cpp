@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "authoring/resources/resource_ids.h"
+#include "authoring/win32/resources/resource_ids.h"
 
 namespace {
 constexpr UINT kRowMarks = LVIS_SELECTED | LVIS_FOCUSED | LVIS_DROPHILITED;

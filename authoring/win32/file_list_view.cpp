@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "authoring/resources/resource_ids.h"
+#include "authoring/win32/resources/resource_ids.h"
 #include "common/win32/list_view_cells.h"
 
 int ListViewRows::Count() const { return static_cast<int>(SendMessageA(list_, LVM_GETITEMCOUNT, 0, 0)); }

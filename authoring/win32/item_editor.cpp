@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "authoring/core/item_store.h"
-#include "authoring/resources/resource_ids.h"
+#include "authoring/win32/resources/resource_ids.h"
 #include "authoring/win32/dialogs.h"
 #include "authoring/win32/editor_list.h"
 #include "authoring/win32/modeless_dialogs.h"

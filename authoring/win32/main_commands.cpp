@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "authoring/resources/resource_ids.h"
+#include "authoring/win32/resources/resource_ids.h"
 #include "authoring/win32/build_commands.h"
 #include "authoring/win32/dialogs.h"
 #include "authoring/win32/file_list_commands.h"

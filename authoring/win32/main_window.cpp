@@ -3,7 +3,7 @@
 #include <commctrl.h>
 
 #include "authoring/win32/project_storage.h"
-#include "authoring/resources/resource_ids.h"
+#include "authoring/win32/resources/resource_ids.h"
 #include "authoring/win32/file_list_view.h"
 #include "authoring/win32/main_commands.h"
 #include "authoring/win32/modeless_dialogs.h"

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "authoring/resources/resource_ids.h"
+#include "authoring/win32/resources/resource_ids.h"
 #include "authoring/win32/editor_list.h"
 #include "authoring/win32/file_list_view.h"
 #include "authoring/win32/main_window.h"

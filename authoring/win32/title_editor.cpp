@@ -1,7 +1,7 @@
 // The title editor (dialog 5): the four texts of the title block. The boxes
 // are a working copy; OK writes all four, so the last OK decides them all.
 #include "authoring/core/exchange_model.h"
-#include "authoring/resources/resource_ids.h"
+#include "authoring/win32/resources/resource_ids.h"
 #include "authoring/win32/dialogs.h"
 #include "authoring/win32/modeless_dialogs.h"
 #include "authoring/win32/authoring_state.h"

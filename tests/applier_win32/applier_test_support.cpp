@@ -1,7 +1,7 @@
 #include "applier_test_support.h"
 
 #include "applier/core/description_reader.h"
-#include "applier/resources/resource_ids.h"
+#include "applier/win32/resources/resource_ids.h"
 #include "applier/win32/dialogs.h"
 #include "common/path_text.h"
 #include "tests/harness/harness.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "applier/resources/resource_ids.h"
+#include "applier/win32/resources/resource_ids.h"
 #include "applier_test_support.h"
 
 using namespace applier_test;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "applier/win32/dialogs.h"
-#include "applier/resources/resource_ids.h"
+#include "applier/win32/resources/resource_ids.h"
 #include "applier_test_support.h"
 
 using namespace applier;

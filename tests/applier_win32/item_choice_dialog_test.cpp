@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "applier/win32/dialogs.h"
-#include "applier/resources/resource_ids.h"
+#include "applier/win32/resources/resource_ids.h"
 #include "applier_test_support.h"
 #include "tests/harness/harness.h"
 

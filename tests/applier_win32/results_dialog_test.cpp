@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "applier/win32/dialogs.h"
-#include "applier/resources/resource_ids.h"
+#include "applier/win32/resources/resource_ids.h"
 #include "applier_test_support.h"
 #include "tests/harness/harness.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "applier/win32/dialogs.h"
-#include "applier/resources/resource_ids.h"
+#include "applier/win32/resources/resource_ids.h"
 #include "applier_test_support.h"
 #include "tests/harness/harness.h"
 #include "tests/support/test_folder.h"

@@ -1,7 +1,7 @@
 // The about box, dialog 2, opened by command 52.
 #include <gtest/gtest.h>
 
-#include "authoring/resources/resource_ids.h"
+#include "authoring/win32/resources/resource_ids.h"
 #include "authoring/win32/about_box.h"
 #include "tests/authoring_win32/dialog_fixture.h"
 

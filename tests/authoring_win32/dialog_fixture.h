@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "authoring/core/exchange_model.h"
-#include "authoring/resources/resource_ids.h"
+#include "authoring/win32/resources/resource_ids.h"
 #include "authoring/win32/modeless_dialogs.h"
 #include "tests/authoring_win32/main_window_fixture.h"
 #include "authoring/win32/authoring_state.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "authoring/resources/resource_ids.h"
+#include "authoring/win32/resources/resource_ids.h"
 #include "tests/support/win32/dialog_template.h"
 
 namespace {

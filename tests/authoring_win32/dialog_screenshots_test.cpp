@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "authoring/resources/resource_ids.h"
+#include "authoring/win32/resources/resource_ids.h"
 #include "tests/authoring_win32/dialog_fixture.h"
 #include "authoring/win32/authoring_state.h"
 

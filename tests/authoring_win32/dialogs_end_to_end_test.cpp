@@ -1,7 +1,7 @@
 // From an empty tool to the two example files, through the dialogs alone.
 #include <gtest/gtest.h>
 
-#include "authoring/resources/resource_ids.h"
+#include "authoring/win32/resources/resource_ids.h"
 #include "tests/authoring_win32/dialog_fixture.h"
 
 using DialogsEndToEndTest = DialogFixture;

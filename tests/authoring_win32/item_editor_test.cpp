@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "authoring/core/exchange_model.h"
-#include "authoring/resources/resource_ids.h"
+#include "authoring/win32/resources/resource_ids.h"
 #include "tests/authoring_win32/dialog_fixture.h"
 #include "authoring/win32/authoring_state.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "authoring/core/folder_memory.h"
-#include "authoring/resources/resource_ids.h"
+#include "authoring/win32/resources/resource_ids.h"
 #include "common/win32/list_view_cells.h"
 #include "common/win32/wait_cursor.h"
 #include "tests/authoring_win32/dialog_fixture.h"

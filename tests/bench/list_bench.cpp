@@ -20,7 +20,7 @@
 #include "applier/win32/dialogs.h"
 #include "authoring/core/exchange_model.h"
 #include "authoring/core/project_file.h"
-#include "authoring/resources/resource_ids.h"
+#include "authoring/win32/resources/resource_ids.h"
 #include "authoring/win32/authoring_state.h"
 #include "authoring/win32/dialogs.h"
 #include "authoring/win32/file_list_commands.h"

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "applier/resources/resource_ids.h"
+#include "applier/win32/resources/resource_ids.h"
 #include "common/path_text.h"
 #include "tests/harness/harness.h"
 #include "tests/support/win32/test_files.h"

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws tarvelmond.ico: a file sheet with an arrow onto it, 16 and 32 pixels.
 
-Run from anywhere: python3 applier/resources/make_icon.py
+Run from anywhere: python3 applier/win32/resources/make_icon.py
 """
 import os
 import struct
