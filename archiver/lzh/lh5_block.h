@@ -26,6 +26,11 @@ struct Lh5Symbol {
   std::uint16_t distance;
 };
 
+// The bytes a symbol stands for.
+inline std::size_t SymbolLength(const Lh5Symbol& s) {
+  return s.code < 256 ? 1 : static_cast<std::size_t>(s.code) - 256 + kLh5MinMatch;
+}
+
 inline int PositionSymbol(unsigned distance) {
   // 0 for 0; else 1 + the number of extra bits
   return distance == 0 ? 0 : 32 - __builtin_clz(distance);

@@ -56,24 +56,21 @@ constexpr int kBlockRounds = 3;
 
 int ExtraBits(int positionSymbol) { return positionSymbol > 1 ? positionSymbol - 1 : 0; }
 
-using Prices = Lh5Prices;
-constexpr std::uint32_t kUnit = kLh5PriceUnit;
-
-// Prices from a block's codes. A symbol the code lacks is priced a little
+// Lh5Prices from a block's codes. A symbol the code lacks is priced a little
 // above its longest code, so a later parse can still choose it.
 template <std::size_t N>
 void PricesOfLengths(const std::uint8_t (&lengths)[N], int single, std::uint32_t* out) {
   if (single >= 0) {
-    for (std::size_t i = 0; i < N; ++i) out[i] = 8 * kUnit;
-    out[single] = kUnit;
+    for (std::size_t i = 0; i < N; ++i) out[i] = 8 * kLh5PriceUnit;
+    out[single] = kLh5PriceUnit;
     return;
   }
   std::uint32_t longest = 0;
   for (std::size_t i = 0; i < N; ++i) longest = std::max<std::uint32_t>(longest, lengths[i]);
-  for (std::size_t i = 0; i < N; ++i) out[i] = (lengths[i] ? lengths[i] : longest + 2) * kUnit;
+  for (std::size_t i = 0; i < N; ++i) out[i] = (lengths[i] ? lengths[i] : longest + 2) * kLh5PriceUnit;
 }
 
-// Prices from symbol counts: the information content, -log2 of each share.
+// Lh5Prices from symbol counts: the information content, -log2 of each share.
 template <std::size_t N>
 void PricesOfCounts(const std::uint32_t (&count)[N], std::uint32_t* out) {
   std::uint64_t total = 0;
@@ -82,42 +79,38 @@ void PricesOfCounts(const std::uint32_t (&count)[N], std::uint32_t* out) {
   const double unused = std::log2(all) + 2.0;
   for (std::size_t i = 0; i < N; ++i) {
     const double bits = count[i] ? std::max(1.0, std::log2(all / count[i])) : unused;
-    out[i] = static_cast<std::uint32_t>(bits * kUnit + 0.5);
+    out[i] = static_cast<std::uint32_t>(bits * kLh5PriceUnit + 0.5);
   }
 }
 
-void PricesOfCode(const Lh5BlockCode& code, Prices& prices) {
+void PricesOfCode(const Lh5BlockCode& code, Lh5Prices& prices) {
   PricesOfLengths(code.codeLength, code.singleCode, prices.code);
   PricesOfLengths(code.positionLength, code.singlePosition, prices.position);
-  for (int p = 0; p < kLh5PositionCount; ++p) prices.position[p] += static_cast<std::uint32_t>(ExtraBits(p)) * kUnit;
+  for (int p = 0; p < kLh5PositionCount; ++p) prices.position[p] += static_cast<std::uint32_t>(ExtraBits(p)) * kLh5PriceUnit;
 }
 
-void PricesOfFrequencies(const Lh5Frequencies& freq, Prices& prices) {
+void PricesOfFrequencies(const Lh5Frequencies& freq, Lh5Prices& prices) {
   PricesOfCounts(freq.code, prices.code);
   PricesOfCounts(freq.position, prices.position);
-  for (int p = 0; p < kLh5PositionCount; ++p) prices.position[p] += static_cast<std::uint32_t>(ExtraBits(p)) * kUnit;
+  for (int p = 0; p < kLh5PositionCount; ++p) prices.position[p] += static_cast<std::uint32_t>(ExtraBits(p)) * kLh5PriceUnit;
 }
 
 // Before any parse: literals by how often each byte occurs, lengths and
 // positions by a rough guess.
-void FirstPrices(const std::uint8_t* data, std::size_t size, Prices& prices) {
+void FirstPrices(const std::uint8_t* data, std::size_t size, Lh5Prices& prices) {
   std::uint32_t count[256] = {};
   for (std::size_t i = 0; i < size; ++i) ++count[data[i]];
   for (int c = 0; c < 256; ++c) {
     std::uint32_t bits = 1;
     while (bits < 12 && (static_cast<std::uint64_t>(count[c]) << bits) < size) ++bits;
-    prices.code[c] = bits * kUnit;
+    prices.code[c] = bits * kLh5PriceUnit;
   }
   for (int l = kLh5MinMatch; l <= kLh5MaxMatch; ++l) {
-    prices.code[256 + l - kLh5MinMatch] = (l < 8 ? 5 + static_cast<std::uint32_t>(l - kLh5MinMatch) / 2 : 10) * kUnit;
+    prices.code[256 + l - kLh5MinMatch] = (l < 8 ? 5 + static_cast<std::uint32_t>(l - kLh5MinMatch) / 2 : 10) * kLh5PriceUnit;
   }
   for (int p = 0; p < kLh5PositionCount; ++p) {
-    prices.position[p] = (4 + static_cast<std::uint32_t>(ExtraBits(p))) * kUnit;
+    prices.position[p] = (4 + static_cast<std::uint32_t>(ExtraBits(p))) * kLh5PriceUnit;
   }
-}
-
-std::size_t SymbolLength(const Lh5Symbol& s) {
-  return s.code < 256 ? 1 : static_cast<std::size_t>(s.code) - 256 + kLh5MinMatch;
 }
 
 struct Block {
@@ -219,7 +212,7 @@ struct SegmentCoder {
   }
 
   // The cheapest symbols for bytes [from, to) of the segment under prices p.
-  void Parse(std::size_t from, std::size_t to, const Prices& p, std::vector<Lh5Symbol>& out, ParseWork& w) const {
+  void Parse(std::size_t from, std::size_t to, const Lh5Prices& p, std::vector<Lh5Symbol>& out, ParseWork& w) const {
     ParseCheapest(data + from, to - from, matchBegin.data() + from, matchList.data(), p, w.buffers, out);
   }
 
@@ -325,7 +318,7 @@ struct SegmentCoder {
   void CodeBlock(std::size_t k, ParseWork& w) {
     const Block& b = blocks[k];
     CodedBlock& out = coded[k];
-    Prices p;
+    Lh5Prices p;
     PricesOfFrequencies(b.freq, p);
     Lh5BlockCode code;
     Lh5Frequencies bestFrequencies;
@@ -364,7 +357,7 @@ struct SegmentCoder {
       finder.Skip(data - back, kSegmentOrigin - static_cast<std::uint32_t>(back), available + back);
     }
     FindMatches(n);
-    Prices p;
+    Lh5Prices p;
     symbols.clear();
     // Incompressible (the entry will be stored): one block as parsed, without
     // the work that could only shave bits off it.

@@ -14,10 +14,6 @@ constexpr std::size_t kWidest = 8;
 typedef std::int32_t FourLanes __attribute__((vector_size(16)));
 typedef std::int32_t EightLanes __attribute__((vector_size(32)));
 
-std::size_t SymbolLength(const Lh5Symbol& s) {
-  return s.code < 256 ? 1 : static_cast<std::size_t>(s.code) - 256 + kLh5MinMatch;
-}
-
 // cost[i] is the cheapest price of reaching byte i, step[i] the symbol that
 // reaches it there (code above, distance below). A match's lengths are
 // relaxed sizeof(Lanes) / 4 at a time; the lanes past its longest length are
@@ -83,17 +79,16 @@ void RelaxFour(const std::uint8_t* data, std::size_t n, const std::uint32_t* beg
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2"))) void RelaxEight(const std::uint8_t* data, std::size_t n, const std::uint32_t* begin,
-                                               const Lh5Match* matches, const Lh5Prices& p, std::uint32_t* cost,
-                                               std::uint32_t* step) {
-  Relax<EightLanes>(data, n, begin, matches, p, cost, step);
-}
+#define LH5_EIGHT_LANES_TARGET __attribute__((target("avx2")))
 #else
-void RelaxEight(const std::uint8_t* data, std::size_t n, const std::uint32_t* begin, const Lh5Match* matches,
-                const Lh5Prices& p, std::uint32_t* cost, std::uint32_t* step) {
+#define LH5_EIGHT_LANES_TARGET
+#endif
+
+LH5_EIGHT_LANES_TARGET void RelaxEight(const std::uint8_t* data, std::size_t n, const std::uint32_t* begin,
+                                      const Lh5Match* matches, const Lh5Prices& p, std::uint32_t* cost,
+                                      std::uint32_t* step) {
   Relax<EightLanes>(data, n, begin, matches, p, cost, step);
 }
-#endif
 
 }  // namespace
 

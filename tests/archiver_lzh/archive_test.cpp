@@ -9,6 +9,20 @@ using lzh_test::Bytes;
 
 namespace {
 
+// The archive copied entry by entry as stored, as an add copies the entries
+// already there; empty when a copy or the end mark fails.
+Bytes CopiedEntryByEntry(const Bytes& archive) {
+  lzh::MemorySource source(archive);
+  lzh::ArchiveReader reader(source);
+  lzh::MemorySink copy;
+  lzh::EntryHeader header;
+  while (reader.Next(header) == lzh::ArchiveStatus::kOk) {
+    if (reader.CopyRaw(copy) != lzh::ArchiveStatus::kOk) return {};
+  }
+  if (!lzh::WriteEndMark(copy)) return {};
+  return copy.bytes;
+}
+
 struct Expected {
   std::string name;
   const char* file;  // in fixtures/files
@@ -70,13 +84,7 @@ TEST(ArchiveReader, PeerArchivesExtractByteForByte) {
     // Copied entry by entry as stored, every level gives back the same bytes
     // (an add copies the entries already there this way).
     const Bytes archive = lzh_test::Fixture(c.archive);
-    lzh::MemorySource source(archive);
-    lzh::ArchiveReader reader(source);
-    lzh::MemorySink copy;
-    lzh::EntryHeader header;
-    while (reader.Next(header) == lzh::ArchiveStatus::kOk) ASSERT_EQ(reader.CopyRaw(copy), lzh::ArchiveStatus::kOk);
-    ASSERT_TRUE(lzh::WriteEndMark(copy));
-    EXPECT_TRUE(copy.bytes == archive);
+    EXPECT_TRUE(CopiedEntryByEntry(archive) == archive);
     // The methods the fixture is named for are really there.
     const std::string method = "-" + std::string(c.archive).substr(0, 3) + "-";
     bool found = false;
@@ -173,13 +181,7 @@ TEST(ArchiveReader, CopyRawGivesTheStoredBytesAndCheckListsNames) {
       {"$", lzh_test::ToBytes("$Command=Tarvelmond.exe\r\n")},
   };
   const Bytes archive = lzh_test::MakeArchive(files);
-  lzh::MemorySource source(archive);
-  lzh::ArchiveReader reader(source);
-  lzh::MemorySink copy;
-  lzh::EntryHeader header;
-  while (reader.Next(header) == lzh::ArchiveStatus::kOk) ASSERT_EQ(reader.CopyRaw(copy), lzh::ArchiveStatus::kOk);
-  ASSERT_TRUE(lzh::WriteEndMark(copy));
-  EXPECT_EQ(copy.bytes, archive);
+  EXPECT_EQ(CopiedEntryByEntry(archive), archive);
 
   lzh::MemorySource again(archive);
   std::vector<std::string> names;
@@ -390,7 +392,9 @@ TEST(ArchiveWriter, ProgressNeverRunsBackAndCancelsInEitherPass) {
   ASSERT_GE(calls, 2 * (random.size() / 65536 + 1));  // both passes asked, once a chunk
   for (std::size_t i = 0; i < calls; ++i) {
     EXPECT_EQ(progress.reports[i].second, random.size());
-    if (i) EXPECT_GE(progress.reports[i].first, progress.reports[i - 1].first) << i;
+    if (i) {
+      EXPECT_GE(progress.reports[i].first, progress.reports[i - 1].first) << i;
+    }
   }
   EXPECT_EQ(progress.reports.back().first, random.size());
 
