@@ -56,7 +56,7 @@ constexpr int kBlockRounds = 3;
 
 int ExtraBits(int positionSymbol) { return positionSymbol > 1 ? positionSymbol - 1 : 0; }
 
-// Lh5Prices from a block's codes. A symbol the code lacks is priced a little
+// Prices from a block's codes. A symbol the code lacks is priced a little
 // above its longest code, so a later parse can still choose it.
 template <std::size_t N>
 void PricesOfLengths(const std::uint8_t (&lengths)[N], int single, std::uint32_t* out) {
@@ -70,7 +70,7 @@ void PricesOfLengths(const std::uint8_t (&lengths)[N], int single, std::uint32_t
   for (std::size_t i = 0; i < N; ++i) out[i] = (lengths[i] ? lengths[i] : longest + 2) * kLh5PriceUnit;
 }
 
-// Lh5Prices from symbol counts: the information content, -log2 of each share.
+// Prices from symbol counts: the information content, -log2 of each share.
 template <std::size_t N>
 void PricesOfCounts(const std::uint32_t (&count)[N], std::uint32_t* out) {
   std::uint64_t total = 0;
@@ -86,13 +86,17 @@ void PricesOfCounts(const std::uint32_t (&count)[N], std::uint32_t* out) {
 void PricesOfCode(const Lh5BlockCode& code, Lh5Prices& prices) {
   PricesOfLengths(code.codeLength, code.singleCode, prices.code);
   PricesOfLengths(code.positionLength, code.singlePosition, prices.position);
-  for (int p = 0; p < kLh5PositionCount; ++p) prices.position[p] += static_cast<std::uint32_t>(ExtraBits(p)) * kLh5PriceUnit;
+  for (int p = 0; p < kLh5PositionCount; ++p) {
+    prices.position[p] += static_cast<std::uint32_t>(ExtraBits(p)) * kLh5PriceUnit;
+  }
 }
 
 void PricesOfFrequencies(const Lh5Frequencies& freq, Lh5Prices& prices) {
   PricesOfCounts(freq.code, prices.code);
   PricesOfCounts(freq.position, prices.position);
-  for (int p = 0; p < kLh5PositionCount; ++p) prices.position[p] += static_cast<std::uint32_t>(ExtraBits(p)) * kLh5PriceUnit;
+  for (int p = 0; p < kLh5PositionCount; ++p) {
+    prices.position[p] += static_cast<std::uint32_t>(ExtraBits(p)) * kLh5PriceUnit;
+  }
 }
 
 // Before any parse: literals by how often each byte occurs, lengths and
@@ -106,7 +110,8 @@ void FirstPrices(const std::uint8_t* data, std::size_t size, Lh5Prices& prices) 
     prices.code[c] = bits * kLh5PriceUnit;
   }
   for (int l = kLh5MinMatch; l <= kLh5MaxMatch; ++l) {
-    prices.code[256 + l - kLh5MinMatch] = (l < 8 ? 5 + static_cast<std::uint32_t>(l - kLh5MinMatch) / 2 : 10) * kLh5PriceUnit;
+    const std::uint32_t bits = l < 8 ? 5 + static_cast<std::uint32_t>(l - kLh5MinMatch) / 2 : 10;
+    prices.code[256 + l - kLh5MinMatch] = bits * kLh5PriceUnit;
   }
   for (int p = 0; p < kLh5PositionCount; ++p) {
     prices.position[p] = (4 + static_cast<std::uint32_t>(ExtraBits(p))) * kLh5PriceUnit;
