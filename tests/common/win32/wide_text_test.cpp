@@ -1,0 +1,71 @@
+// The conversion at the Win32 boundary: code page 932 in, UTF-16 out and back,
+// whatever the system's code page is.
+#include "common/win32/wide_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct RoundTrip {
+  const char* cp932;
+  const wchar_t* wide;
+};
+
+// Names whose trail byte is 0x5C, a half-width katakana and plain ASCII.
+const RoundTrip kRoundTrips[] = {
+    {"\x95\x5C.txt", L"\u8868.txt"},            // 表.txt
+    {"\x83\x5C\x83\x74\x83\x67", L"\u30BD\u30D5\u30C8"},  // ソフト
+    {"\x94\x5C\x97\xCD", L"\u80FD\u529B"},        // 能力
+    {"\x97\x5C\x92\xE8", L"\u4E88\u5B9A"},        // 予定
+    {"\xCC\xA7\xB2\xD9", L"\uFF8C\uFF67\uFF72\uFF99"},  // ﾌｧｲﾙ
+    {"c:\\a b\\x.dll", L"c:\\a b\\x.dll"},
+    {"", L""},
+};
+
+TEST(WideText, CodePage932AndUtf16RoundTripWithTrailBackslashBytes) {
+  for (const RoundTrip& row : kRoundTrips) {
+    SCOPED_TRACE(row.cp932);
+    wchar_t wide[64];
+    ASSERT_TRUE(Cp932ToWide(row.cp932, wide, 64));
+    EXPECT_EQ(std::wstring(wide), std::wstring(row.wide));
+    char back[64];
+    ASSERT_TRUE(WideToCp932(row.wide, back, 64));
+    EXPECT_EQ(std::string(back), std::string(row.cp932));
+  }
+}
+
+TEST(WideText, RefusesWhatDoesNotRoundTripInsteadOfGuessing) {
+  char out[16] = "x";
+  EXPECT_FALSE(WideToCp932(L"tmp\u00E9", out, sizeof out));  // é has no cp932 form; never "e"
+  EXPECT_STREQ(out, "");
+  EXPECT_FALSE(WideToCp932(L"\U0001F600", out, sizeof out));
+  wchar_t wide[16] = L"x";
+  EXPECT_FALSE(Cp932ToWide("\x95", wide, 16));  // a lead byte with no trail byte
+  EXPECT_STREQ(wide, L"");
+}
+
+TEST(WideText, RefusesATextThatDoesNotFitAndKeepsTheBufferTerminated) {
+  wchar_t wide[4];
+  EXPECT_FALSE(Cp932ToWide("abcd", wide, 4));
+  EXPECT_TRUE(Cp932ToWide("abc", wide, 4));
+  char bytes[3];
+  EXPECT_FALSE(WideToCp932(L"\u8868a", bytes, 3));  // 表 takes two of the three bytes, "a" no room
+  EXPECT_STREQ(bytes, "");
+}
+
+TEST(WideText, FixedBuffersCarryTheConversionResult) {
+  WideText<8> ok("\x95\x5C");
+  EXPECT_TRUE(ok.Ok());
+  EXPECT_EQ(ok.View(), L"\u8868");
+  WideText<8> bad("\x81");
+  EXPECT_FALSE(bad.Ok());
+  Text256 text("old");
+  EXPECT_TRUE(StoreWide(L"\u4E88", text));
+  EXPECT_EQ(text.View(), "\x97\x5C");
+  EXPECT_FALSE(StoreWide(L"\u00E9", text));
+  EXPECT_TRUE(text.Empty());
+}
+
+}  // namespace
