@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/path_text.h"
+#include "common/win32/temp_beside.h"
 
 void FileHandle::Close() {
   if (Valid()) CloseHandle(handle_);
@@ -127,25 +127,26 @@ bool FileSink::Flush() {
 
 TemporaryFile::~TemporaryFile() {
   file_.Close();
-  if (!path_.empty() && !moved_) DeleteFileA(path_.c_str());
+  if (wide_.CStr()[0] != 0 && !moved_) DeleteFileW(wide_.CStr());
 }
 
 bool TemporaryFile::Create(const std::string& target) {
-  target_ = target;
-  std::string folder(FolderOfPath(target));
-  if (folder.empty()) folder = ".";
-  else if (folder.size() == 2 && folder[1] == ':') folder += '\\';  // "C:" alone is the drive's current folder
-  char name[MAX_PATH + 1] = {};
-  if (GetTempFileNameA(folder.c_str(), "ulh", 0, name) == 0) return false;
-  path_ = name;
-  file_.Reset(CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                          nullptr));
-  return file_.Valid();
+  if (!target_.Assign(target)) {
+    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return false;
+  }
+  file_.Reset(CreateFileBeside(target_.CStr(), L"~ul", GENERIC_READ | GENERIC_WRITE, wide_));
+  if (!file_.Valid()) return false;
+  // The folder's bytes as given and a name of ASCII characters.
+  char path[MAX_PATH * 2] = {};
+  WideToCp932(wide_.View(), path, sizeof path);
+  path_ = path;
+  return true;
 }
 
 bool TemporaryFile::ReplaceTarget() {
   file_.Close();
-  if (!MoveFileExA(path_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return false;
+  if (!MoveFileExW(wide_.CStr(), target_.CStr(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return false;
   moved_ = true;
   return true;
 }

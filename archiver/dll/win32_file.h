@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "archiver/lzh/byte_stream.h"
+#include "common/win32/wide_text.h"
 
 // Closes its handle when it goes.
 class FileHandle {
@@ -88,15 +89,16 @@ class TemporaryFile {
   ~TemporaryFile();
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
-  bool Create(const std::string& target);  // false: GetLastError says why
+  bool Create(const std::string& target);  // code page 932; false: GetLastError says why
   HANDLE Handle() const { return file_.Get(); }
-  const std::string& Path() const { return path_; }
+  const std::string& Path() const { return path_; }  // code page 932, for reports
   // Closes the file and moves it over the target (MOVEFILE_REPLACE_EXISTING).
   bool ReplaceTarget();
 
  private:
   FileHandle file_;
-  std::string path_, target_;
+  WidePath wide_, target_;
+  std::string path_;
   bool moved_ = false;
 };
 

@@ -417,7 +417,7 @@ TEST_F(Unlha, ConvertWritesTheStubThenTheArchive) {
   EXPECT_TRUE(package.compare(0, stub.size(), stub) == 0);
   EXPECT_TRUE(package.compare(stub.size(), std::string::npos, archive) == 0);
   EXPECT_NE(report.find(exe), std::string::npos) << report;
-  for (const std::string& name : FolderNames(out)) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+  for (const std::string& name : FolderNames(out)) EXPECT_NE(name.rfind("~ul", 0), 0u) << name;  // no temporary file
 }
 
 TEST_F(Unlha, CallsFromTwoThreadsAreTakenOneAtATime) {
