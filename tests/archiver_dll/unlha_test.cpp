@@ -144,6 +144,12 @@ TEST_F(Unlha, EveryCauseHasItsCodeAndLeavesTheFolderAsItWas) {
   WriteBytes(In("cut.lzh"), good.substr(0, good.size() - 20));  // the second entry cut short
   WriteBytes(In("plain.lzh"), "just text, no archive");
   WriteBytes(In("empty.lzh"), "");
+  // Files that begin with the end mark's zero byte and go on: no archives.
+  WriteBytes(In("zero53.lzh"), std::string(1, '\0') + "A plain text that begins with a zero byte, not LZH\r\n");
+  WriteBytes(In("zeros.lzh"), std::string(4096, '\0'));
+  std::string amiga("\0\0\x03\xF3\0\0\0\0\0\0\0\x02", 12);  // an Amiga hunk file
+  amiga.resize(13237, '\x4E');
+  WriteBytes(In("amiga.lzh"), amiga);
   CreateDirectoryA(In("dir.lzh").c_str(), nullptr);
   CreateDirectoryA(In("sub").c_str(), nullptr);
   ASSERT_EQ(CallUnlha(AddLine(In("nodollar"), In("text.txt"))), kOk);
@@ -168,6 +174,11 @@ TEST_F(Unlha, EveryCauseHasItsCodeAndLeavesTheFolderAsItWas) {
       {"s -gw4 \"" + In("good.lzh"), kBadCommand, ""},
       {AddLine(In("plain.lzh"), In("text.txt")), kArchiveUnreadable, In("plain.lzh")},
       {AddLine(In("empty."), In("text.txt")), kArchiveUnreadable, In("empty.lzh")},
+      {AddLine(In("zero53."), In("text.txt")), kArchiveUnreadable, In("zero53.lzh")},
+      {AddLine(In("zeros."), In("text.txt")), kArchiveUnreadable, In("zeros.lzh")},
+      {AddLine(In("amiga."), In("text.txt")), kArchiveUnreadable, In("amiga.lzh")},
+      {ConvertLine(In("zeros.lzh")), kArchiveUnreadable, In("zeros.lzh")},
+      {ConvertLine(In("amiga.lzh")), kArchiveUnreadable, In("amiga.lzh")},
       {AddLine(In("cut."), In("text.txt")), kArchiveUnreadable, In("cut.lzh")},
       {AddLine(In("dir"), In("text.txt")), kArchiveUnreadable, In("dir.lzh")},
       {AddLine(In("damaged."), In("予.txt")), kFileUnreadable, In("予.txt")},
@@ -195,6 +206,23 @@ TEST_F(Unlha, EveryCauseHasItsCodeAndLeavesTheFolderAsItWas) {
     EXPECT_EQ(Snapshot(folder_.Path()), before);
   }
   EXPECT_EQ(LoadUnlha()(nullptr, nullptr, nullptr, 0), kBadCommand);
+}
+
+// The end mark alone is an archive without entries, and an add fills it;
+// the same zero byte with more after it is some other file, which the add
+// leaves alone and names as no LZH archive.
+TEST_F(Unlha, TheEndMarkAloneIsAnEmptyArchiveAndAZeroByteWithMoreIsNone) {
+  WriteBytes(In("予定.txt"), TextBytes(3000));
+  WriteBytes(In("none.lzh"), std::string(1, '\0'));
+  std::string report;
+  ASSERT_EQ(CallUnlha(AddLine(In("none."), In("予定.txt")), &report), kOk) << report;
+  EXPECT_EQ(EntryNames(In("none.lzh")), std::vector<std::string>{"予定.txt"});
+
+  const std::string text = std::string(1, '\0') + "A plain text that begins with a zero byte, not LZH\r\n";
+  WriteBytes(In("text.lzh"), text);
+  EXPECT_EQ(CallUnlha(AddLine(In("text."), In("予定.txt")), &report), kArchiveUnreadable);
+  EXPECT_NE(report.find("LZH 書庫ではありません"), std::string::npos) << report;
+  EXPECT_EQ(ReadBytes(In("text.lzh")), text);
 }
 
 TEST_F(Unlha, FileOfFourGibibytesIsRefused) {
