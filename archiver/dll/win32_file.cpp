@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "common/win32/temp_beside.h"
 
@@ -125,16 +126,38 @@ bool FileSink::Flush() {
   return true;
 }
 
+namespace {
+
+// The wide form of a code page 932 path; false, with the reason for
+// GetLastError, when it has none.
+bool ToWidePath(const std::string& path, WidePath& wide) {
+  if (wide.Assign(path)) return true;
+  SetLastError(path.size() > WidePath::kCapacity ? ERROR_FILENAME_EXCED_RANGE : ERROR_NO_UNICODE_TRANSLATION);
+  return false;
+}
+
+}  // namespace
+
+HANDLE OpenFileToRead(const std::string& path) {
+  WidePath wide;
+  if (!ToWidePath(path, wide)) return INVALID_HANDLE_VALUE;
+  return CreateFileW(wide.CStr(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
+                     nullptr);
+}
+
+DWORD FileAttributes(const std::string& path) {
+  WidePath wide;
+  if (!ToWidePath(path, wide)) return INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(wide.CStr());
+}
+
 TemporaryFile::~TemporaryFile() {
   file_.Close();
   if (wide_.CStr()[0] != 0 && !moved_) DeleteFileW(wide_.CStr());
 }
 
 bool TemporaryFile::Create(const std::string& target) {
-  if (!target_.Assign(target)) {
-    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
-    return false;
-  }
+  if (!ToWidePath(target, target_)) return false;
   file_.Reset(CreateFileBeside(target_.CStr(), L"~ul", GENERIC_READ | GENERIC_WRITE, wide_));
   if (!file_.Valid()) return false;
   // The folder's bytes as given and a name of ASCII characters.
@@ -153,15 +176,24 @@ bool TemporaryFile::ReplaceTarget() {
 
 std::string SystemErrorText(DWORD error) {
   std::string text = "Windows のエラー " + std::to_string(error);
-  char* message = nullptr;
-  const DWORD length =
-      FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, error, 0, reinterpret_cast<char*>(&message), 0, nullptr);
+  // The system's own words: Japanese where the system has them, as the report
+  // around them, else in the user's language; the number alone when they have
+  // no code page 932 form.
+  wchar_t* message = nullptr;
+  DWORD length = 0;
+  for (const DWORD language : {static_cast<DWORD>(MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN)), DWORD{0}}) {
+    length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                            nullptr, error, language, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    if (length > 0 && message) break;
+  }
   if (length > 0 && message) {
-    std::string_view body(message, length);
-    while (!body.empty() && (body.back() == '\r' || body.back() == '\n' || body.back() == ' ')) body.remove_suffix(1);
-    text += ": ";
-    text += body;
+    std::wstring_view body(message, length);
+    while (!body.empty() && (body.back() == L'\r' || body.back() == L'\n' || body.back() == L' ')) body.remove_suffix(1);
+    std::vector<char> bytes(2 * body.size() + 1);
+    if (!body.empty() && WideToCp932(body, bytes.data(), bytes.size())) {
+      text += ": ";
+      text += bytes.data();
+    }
   }
   if (message) LocalFree(message);
   return text;

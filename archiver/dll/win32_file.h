@@ -1,5 +1,7 @@
-// Byte sources and sinks on CreateFileA handles, a temporary file that is
-// removed unless it replaced its target, and the system's error texts.
+// Byte sources and sinks on file handles, a temporary file that is removed
+// unless it replaced its target, and the system's error texts. Paths are
+// code page 932 (as the command line gives them) and reach the system as wide
+// paths, whatever its code page.
 #pragma once
 
 #include <windows.h>
@@ -101,6 +103,15 @@ class TemporaryFile {
   std::string path_;
   bool moved_ = false;
 };
+
+// Opens a file to read by its code page 932 path (CreateFileW, sharing it for
+// reading only); INVALID_HANDLE_VALUE when it cannot be opened (also when the
+// path is no code page 932 or too long: GetLastError says which).
+HANDLE OpenFileToRead(const std::string& path);
+
+// GetFileAttributesW of a code page 932 path; INVALID_FILE_ATTRIBUTES when
+// the file is not there or the path is no code page 932.
+DWORD FileAttributes(const std::string& path);
 
 // "Windows のエラー N: text" for a GetLastError value.
 std::string SystemErrorText(DWORD error);
