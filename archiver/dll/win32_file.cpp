@@ -45,6 +45,12 @@ std::size_t FileSource::Read(std::uint8_t* data, std::size_t size) {
   return done;
 }
 
+bool FileSource::KeepGoing() {
+  if (!observer_ || stopped_) return !stopped_;
+  if (!observer_->Read(position_)) stopped_ = failed_ = true;
+  return !stopped_;
+}
+
 bool FileSource::Rewind() {
   LARGE_INTEGER zero{};
   if (!SetFilePointerEx(file_, zero, nullptr, FILE_BEGIN)) return false;

@@ -47,6 +47,7 @@ class FileSource final : public lzh::ByteSource {
   std::size_t Read(std::uint8_t* data, std::size_t size) override;
   bool Failed() const override { return failed_; }
   bool Rewind() override;
+  bool KeepGoing() override;  // tells the observer again
   std::uint64_t Position() const { return position_; }
   bool Stopped() const { return stopped_; }  // the observer said stop
 

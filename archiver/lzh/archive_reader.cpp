@@ -32,6 +32,29 @@ ArchiveStatus CopyBytes(ByteSource& in, std::uint64_t count, ByteSink* out, std:
   return ArchiveStatus::kOk;
 }
 
+// Passes the decoded bytes on, and asks the source after every mebibyte
+// whether to go on.
+class PacedSink final : public ByteSink {
+ public:
+  PacedSink(ByteSink& out, ByteSource& in) : out_(out), in_(in) {}
+  bool Write(const std::uint8_t* data, std::size_t size) override {
+    if (!out_.Write(data, size)) return false;
+    sinceAsked_ += size;
+    if (sinceAsked_ < kAskEvery) return true;
+    sinceAsked_ = 0;
+    stopped_ = !in_.KeepGoing();
+    return !stopped_;
+  }
+  bool Stopped() const { return stopped_; }
+
+ private:
+  static constexpr std::uint64_t kAskEvery = 1u << 20;
+  ByteSink& out_;
+  ByteSource& in_;
+  std::uint64_t sinceAsked_ = 0;
+  bool stopped_ = false;
+};
+
 }  // namespace
 
 ArchiveStatus ArchiveReader::Next(EntryHeader& header) {
@@ -82,7 +105,14 @@ ArchiveStatus ArchiveReader::CopyRaw(ByteSink& out) {
 }
 
 ArchiveStatus ArchiveReader::Extract(ByteSink& out) {
-  switch (DecodeEntryData(header_.method, in_, header_.packedSize, header_.originalSize, header_.crc, out)) {
+  PacedSink paced(out, in_);
+  const DecodeStatus status = DecodeEntryData(header_.method, in_, header_.packedSize, header_.originalSize,
+                                              header_.crc, paced);
+  if (paced.Stopped()) {
+    SetErrorText(error_, kErrorCancelled);
+    return ArchiveStatus::kCancelled;
+  }
+  switch (status) {
     case DecodeStatus::kOk:
       return ArchiveStatus::kOk;
     case DecodeStatus::kUnsupportedMethod:

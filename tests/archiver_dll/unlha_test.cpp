@@ -554,17 +554,18 @@ TEST_F(Unlha, ProgressWindowAppearsAndItsCancelLeavesTheArchiveUntouched) {
   DestroyWindow(owner);
 }
 
-// An -lh5- entry of 8 MiB of zero bytes (a zero, then 32,767 matches of 256
-// bytes at distance 1) in a few bytes.
-std::string ZerosEntry(const std::string& name) {
+// An -lh5- entry of zero bytes (a zero, then `blocks` blocks of `matches`
+// matches of 256 bytes at distance 1) in a few bytes: 8 MiB from one block of
+// 32,767, 16 MiB from one of 65,535.
+std::string ZerosEntry(const std::string& name, std::uint32_t matches, int blocks) {
   lzh_test::BitWriter bits;
   bits.SingleSymbolBlock(1, 0, 0);
-  bits.SingleSymbolBlock(32767, 256 + 253, 0);
+  for (int b = 0; b < blocks; ++b) bits.SingleSymbolBlock(matches, 256 + 253, 0);
   lzh::EntryHeader header;
   header.method = lzh::MethodName('5');
   header.name = name;
   header.packedSize = bits.bytes.size();
-  header.originalSize = 1 + 32767ull * 256;
+  header.originalSize = 1 + 256ull * matches * static_cast<unsigned>(blocks);
   header.crc = 0;  // the CRC of zero bytes
   const std::vector<std::uint8_t> bytes = lzh::FormatLevel2Header(header);
   return std::string(bytes.begin(), bytes.end()) + std::string(bits.bytes.begin(), bits.bytes.end());
@@ -605,10 +606,10 @@ class AnswerProbe {
 };
 
 // A long add and a long convert (128 MiB of zeros packed, then 640 MiB of
-// zeros checked, in 66 entries; seconds each) keep reading the caller's messages: its window
-// answers every question asked meanwhile and is never taken for hung. The
-// convert shows its progress window like the add, and its cancel gives 5 with
-// the folder as it was.
+// zeros checked, 256 MiB of them in one entry of a few bytes; seconds each)
+// keep reading the caller's messages: its window answers every question asked
+// meanwhile and is never taken for hung. The convert shows its progress window
+// like the add, and its cancel gives 5 with the folder as it was.
 TEST_F(Unlha, TheCallersWindowAnswersThroughALongAddAndConvert) {
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = DefWindowProcW;
@@ -639,11 +640,13 @@ TEST_F(Unlha, TheCallersWindowAnswersThroughALongAddAndConvert) {
   for (const auto& call : calls) {
     SCOPED_TRACE(call.what);
     if (call.line == calls[1].line) {
-      // Half a gibibyte more to check, in 64 entries of a few bytes each.
+      // Half a gibibyte more to check, in a few bytes: 32 entries of 8 MiB,
+      // and one of 256 MiB whose decoding reads nothing after its start.
       std::string archive = ReadBytes(In("long.lzh"));
       ASSERT_EQ(archive.back(), '\0');
       archive.pop_back();
-      for (int i = 0; i < 64; ++i) archive += ZerosEntry("z" + std::to_string(i) + ".bin");
+      for (int i = 0; i < 32; ++i) archive += ZerosEntry("z" + std::to_string(i) + ".bin", 32767, 1);
+      archive += ZerosEntry("big.bin", 65535, 16);
       WriteBytes(In("long.lzh"), archive + std::string(1, '\0'));
     }
     AnswerProbe probe(owner);
@@ -664,7 +667,7 @@ TEST_F(Unlha, TheCallersWindowAnswersThroughALongAddAndConvert) {
     std::string error;
     std::vector<std::string> names;
     ASSERT_EQ(lzh::CheckArchive(source, error, &names), lzh::ArchiveStatus::kOk) << error;
-    ASSERT_EQ(names.size(), 3u + 64u);
+    ASSERT_EQ(names.size(), 3u + 33u);
     EXPECT_EQ(names[2], "zeros.bin");
   }
   DeleteFileA(In("zeros.bin").c_str());

@@ -314,6 +314,47 @@ TEST(ArchiveReader, Os9EntriesExtractAndCopyAsTheyAre) {
   EXPECT_EQ(CopiedEntryByEntry(os9), os9);
 }
 
+namespace {
+
+// A source in memory that counts how often it is asked whether to go on,
+// and says no from the given time on (0: never).
+class AskedSource final : public lzh::ByteSource {
+ public:
+  AskedSource(const Bytes& bytes, int noAt) : inner_(bytes), noAt_(noAt) {}
+  std::size_t Read(std::uint8_t* data, std::size_t size) override { return inner_.Read(data, size); }
+  bool Failed() const override { return false; }
+  bool Rewind() override { return inner_.Rewind(); }
+  bool KeepGoing() override { return ++asked != noAt_; }
+  int asked = 0;
+
+ private:
+  lzh::MemorySource inner_;
+  int noAt_;
+};
+
+}  // namespace
+
+// Decoding asks its source, now and then, whether to go on: data that a few
+// bytes decode to keeps a caller's window answering and its cancel heard.
+TEST(ArchiveReader, LongDecodingAsksWhetherToGoOn) {
+  const Bytes zeros(5u << 20, 0);
+  const Bytes archive = lzh_test::MakeArchive({{"zeros.bin", zeros}});
+  AskedSource going(archive, 0);
+  std::string error;
+  ASSERT_EQ(lzh::CheckArchive(going, error), lzh::ArchiveStatus::kOk) << error;
+  EXPECT_GE(going.asked, 4);  // once a mebibyte
+
+  AskedSource stopping(archive, 2);
+  lzh::ArchiveReader reader(stopping);
+  lzh::EntryHeader header;
+  ASSERT_EQ(reader.Next(header), lzh::ArchiveStatus::kOk);
+  lzh::NullSink sink;
+  EXPECT_EQ(reader.Extract(sink), lzh::ArchiveStatus::kCancelled);
+  EXPECT_EQ(stopping.asked, 2);
+  EXPECT_LT(sink.written, zeros.size());
+  EXPECT_TRUE(lzh_test::IsJapaneseReason(reader.Error())) << reader.Error();
+}
+
 TEST(ArchiveNames, SameEntryNameFoldsAsciiOnly) {
   struct Case {
     std::string a, b;
