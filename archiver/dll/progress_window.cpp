@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include <cwchar>
 #include <vector>
 
 #include "common/win32/wide_text.h"
@@ -114,8 +113,12 @@ bool ProgressWindow::Update(std::uint64_t done, std::uint64_t total) {
   const int percent = total == 0 ? 100 : static_cast<int>(done >= total ? 100 : done * 100 / total);
   if (window_ && percent != percent_) {
     percent_ = percent;
-    wchar_t text[8];
-    std::swprintf(text, 8, L"%d%%", percent);
+    wchar_t text[8] = {};
+    int at = 0;
+    if (percent >= 100) text[at++] = L'1';
+    if (percent >= 10) text[at++] = static_cast<wchar_t>(L'0' + percent / 10 % 10);
+    text[at++] = static_cast<wchar_t>(L'0' + percent % 10);
+    text[at] = L'%';
     SetDlgItemTextW(window_, kProgressPercent, text);
     SendDlgItemMessageW(window_, kProgressBar, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
   }
