@@ -4,8 +4,10 @@
 #include "archiver/core/extract_options.h"
 #include "archiver/core/report_text.h"
 #include "archiver/dll/commands.h"
+#include "archiver/dll/progress_window.h"
 #include "archiver/dll/win32_file.h"
 #include "archiver/lzh/archive.h"
+#include "common/path_text.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ bool ReadOptionsEntry(lzh::ByteSource& in, std::string& bytes) {
 
 }  // namespace
 
-UnlhaResult MakeExecutable(HINSTANCE module, const UnlhaCommand& command, std::string& report) {
+UnlhaResult MakeExecutable(HINSTANCE module, HWND owner, const UnlhaCommand& command, std::string& report) {
   // A file that exists under the name given is the archive; otherwise the
   // name is read as "a" reads it.
   const DWORD attributes = GetFileAttributesA(command.archive.c_str());
@@ -59,17 +61,25 @@ UnlhaResult MakeExecutable(HINSTANCE module, const UnlhaCommand& command, std::s
   FileHandle file(CreateFileA(archive.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file.Valid()) return Fail(report, UnlhaResult::kArchiveUnreadable, archive, SystemErrorText(GetLastError()));
-  FileSource in(file.Get());
+  // Read three times over: checked, searched for "$", copied.
+  LARGE_INTEGER size{};
+  GetFileSizeEx(file.Get(), &size);
+  ProgressWindow window(module, owner, std::string(NameOfPath(executable)), ProgressWindow::kConvertCaption);
+  ReadingProgress progress(window, 3 * static_cast<std::uint64_t>(size.QuadPart));
+  FileSource in(file.Get(), &progress);
   std::string error;
   std::vector<std::string> names;
   if (lzh::CheckArchive(in, error, &names) != lzh::ArchiveStatus::kOk)
-    return Fail(report, UnlhaResult::kArchiveUnreadable, archive, error);
+    return in.Stopped() ? Fail(report, UnlhaResult::kCancelled, archive, "")
+                        : Fail(report, UnlhaResult::kArchiveUnreadable, archive, error);
 
   // The stub runs $Command (or $ECommand) from among the extracted files:
   // a package whose command is not stored in it could never start.
   std::string bytes;
   ExtractOptions options;
-  if (!ReadOptionsEntry(in, bytes)) return Fail(report, UnlhaResult::kNoCommand, archive, "\"$\" がありません");
+  if (!ReadOptionsEntry(in, bytes))
+    return in.Stopped() ? Fail(report, UnlhaResult::kCancelled, archive, "")
+                        : Fail(report, UnlhaResult::kNoCommand, archive, "\"$\" がありません");
   if (!ParseExtractOptions(bytes, options) || options.command.empty())
     return Fail(report, UnlhaResult::kNoCommand, archive, "$Command= がありません");
   for (const std::string* name : {&options.command, &options.eCommand}) {
@@ -99,6 +109,7 @@ UnlhaResult MakeExecutable(HINSTANCE module, const UnlhaCommand& command, std::s
       return Fail(report, UnlhaResult::kNotWritable, temporary.Path(), SystemErrorText(sink.LastError()));
     archiveSize += got;
   }
+  if (in.Stopped()) return Fail(report, UnlhaResult::kCancelled, archive, "");
   if (in.Failed()) return Fail(report, UnlhaResult::kArchiveUnreadable, archive, SystemErrorText(GetLastError()));
   if (!sink.Flush()) return Fail(report, UnlhaResult::kNotWritable, temporary.Path(), SystemErrorText(sink.LastError()));
   file.Close();
