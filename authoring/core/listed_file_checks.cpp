@@ -71,18 +71,18 @@ std::string StopMessage(const ListedFileProblems& problems) {
     if (lines.empty()) return;
     if (!text.empty()) text += "\r\n\r\n";
     text += what;
+    text += ":";
     AppendList(text, lines);
   };
-  section("前の行と同じ名前のファイルがあります。圧縮ファイルには名前だけが入るため、前のファイルが置き換えられます:",
-          problems.sameNames);
-  section("パッケージが自分で入れるファイルと同じ名前のファイルがあります:", problems.reservedNames);
-  section("一覧のファイルが見つかりません:", problems.missingFiles);
+  section(kSameNamesProblem, problems.sameNames);
+  section(kReservedNamesProblem, problems.reservedNames);
+  section(kMissingFilesProblem, problems.missingFiles);
   if (!text.empty()) text += "\r\n\r\nファイル一覧を直してから作成してください。";
   return text;
 }
 
 std::string ConfirmationQuestion(const ListedFileProblems& problems) {
-  std::string text = "次の交換の新しいファイルがファイル一覧にありません。このまま作成したパッケージでは、利用者の環境でこの交換が失敗します:";
+  std::string text = std::string(kUnlistedNewNamesProblem) + ":";
   AppendList(text, problems.unlistedNewNames);
   text += "\r\n\r\n作成を続けますか？";
   return text;

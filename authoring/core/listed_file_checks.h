@@ -37,3 +37,12 @@ std::string StopMessage(const ListedFileProblems& problems);
 std::string ConfirmationQuestion(const ListedFileProblems& problems);
 
 constexpr const char* kListCheckCaption = "ファイル一覧の確認";
+
+// What each kind of problem is, as the message and the question say it
+// before the list of the files (there followed by ":").
+constexpr const char* kSameNamesProblem =
+    "前の行と同じ名前のファイルがあります。圧縮ファイルには名前だけが入るため、前のファイルが置き換えられます";
+constexpr const char* kReservedNamesProblem = "パッケージが自分で入れるファイルと同じ名前のファイルがあります";
+constexpr const char* kMissingFilesProblem = "一覧のファイルが見つかりません";
+constexpr const char* kUnlistedNewNamesProblem =
+    "次の交換の新しいファイルがファイル一覧にありません。このまま作成したパッケージでは、利用者の環境でこの交換が失敗します";

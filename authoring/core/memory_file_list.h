@@ -1,4 +1,4 @@
-// A file list held in memory: the FileListRows of tests and tools that have
+// A file list held in memory: the FileListRows of tests and of the tools that have
 // no list view control.
 #pragma once
 
