@@ -103,9 +103,10 @@ std::optional<std::string> HostEnvironment(const char* name);
 
 // Runs a program found on the search path with these arguments and waits:
 // its exit code, or -1 with error when it could not be started (notFound
-// says whether it is missing). Its output goes to our stderr.
-int RunHostProgram(const std::string& program, const std::vector<std::string>& arguments, bool& notFound,
-                   std::string& error);
+// says whether it is missing). Its output (stdout and stderr) is kept in
+// output, as the host's text.
+int RunHostProgram(const std::string& program, const std::vector<std::string>& arguments, std::string& output,
+                   bool& notFound, std::string& error);
 
 // One line of code page 932 text to stdout or stderr, with a line end.
 void PrintLine(std::string_view text);

@@ -305,25 +305,43 @@ std::optional<std::string> HostEnvironment(const char* name) {
   return std::string(value);
 }
 
-int RunHostProgram(const std::string& program, const std::vector<std::string>& arguments, bool& notFound,
-                   std::string& error) {
+int RunHostProgram(const std::string& program, const std::vector<std::string>& arguments, std::string& output,
+                   bool& notFound, std::string& error) {
   notFound = false;
+  output.clear();
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  // Its own output would mix with ours: it goes to stderr.
+  int pipe_[2];
+  if (pipe(pipe_) != 0) {
+    error = ErrnoText(errno);
+    return -1;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, 2, 1);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, pipe_[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, pipe_[1], 2);
+  posix_spawn_file_actions_addclose(&actions, pipe_[0]);
   pid_t child = 0;
   const int started = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  close(pipe_[1]);
   if (started != 0) {
+    close(pipe_[0]);
     notFound = started == ENOENT;
     error = ErrnoText(started);
     return -1;
   }
+  char chunk[4096];
+  for (;;) {
+    const ssize_t got = read(pipe_[0], chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    output.append(chunk, static_cast<std::size_t>(got));
+  }
+  close(pipe_[0]);
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) {
@@ -331,9 +349,7 @@ int RunHostProgram(const std::string& program, const std::vector<std::string>& a
       return -1;
     }
   }
-  if (WIFEXITED(status)) {
-    return WEXITSTATUS(status);
-  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
   return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 

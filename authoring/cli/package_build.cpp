@@ -156,6 +156,20 @@ bool WritePackage(const std::string& stub, const lzh::MemorySink& archive, Outpu
          package.Write(archive.bytes.data(), archive.bytes.size());
 }
 
+// ": " and the first line of the signer's output that says more than that
+// it failed (its stdout says "Failed", its stderr why).
+std::string SignerCause(const std::string& output) {
+  std::size_t from = 0;
+  while (from < output.size()) {
+    std::size_t end = output.find_first_of("\r\n", from);
+    if (end == std::string::npos) end = output.size();
+    const std::string line = output.substr(from, end - from);
+    if (!line.empty() && line != "Failed") return ": " + line;
+    from = end + 1;
+  }
+  return "";
+}
+
 // osslsigncode signs the written package into a second file beside it,
 // which then takes the package's place.
 bool SignPackage(const BuildOptions& options, const std::string& unsigned_, std::int64_t signingTime) {
@@ -172,13 +186,14 @@ bool SignPackage(const BuildOptions& options, const std::string& unsigned_, std:
   arguments.insert(arguments.end(), {"-time", std::to_string(signingTime < 0 ? 0 : signingTime), "-in", unsigned_,
                                      "-out", signedPath});
   bool notFound = false;
-  std::string error;
-  const int code = RunHostProgram(kSignerProgram, arguments, notFound, error);
+  std::string output, error;
+  const int code = RunHostProgram(kSignerProgram, arguments, output, notFound, error);
   if (code != 0) {
     RemoveHostFile(signedPath);
     if (notFound) return Fail(shown, "署名できません: osslsigncode が見つかりません"), false;
-    return Fail(shown, code < 0 ? "署名できません: " + error : "署名できません: osslsigncode が失敗しました (" +
-                                                               std::to_string(code) + ")"),
+    if (code < 0) return Fail(shown, "署名できません: " + error), false;
+    return Fail(shown, "署名できません: osslsigncode が失敗しました (" + std::to_string(code) + ")" +
+                           SignerCause(TextOfHostPath(output))),
            false;
   }
   if (!ReplaceHostFile(signedPath, options.output, error)) {

@@ -12,8 +12,8 @@ std::vector<std::string_view> NamesOf(std::string_view path) {
   std::vector<std::string_view> names;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= path.size(); ++i) {
-    if (i < path.size() && IsLeadByte932(static_cast<unsigned char>(path[i]))) {
-      ++i;
+    if (i + 1 < path.size() && IsLeadByte932(static_cast<unsigned char>(path[i]))) {
+      ++i;  // its trail byte, whatever it is
       continue;
     }
     if (i == path.size() || path[i] == '\\' || path[i] == '/') {
