@@ -4,8 +4,9 @@
 // tab-separated, the name as its stored bytes, times as FILETIME values, the
 // hash over the entry's header and data exactly as stored. The scripts
 // compare packages line by line with it.
-//   package_entries PACKAGE [--extract DIR]
-// --extract writes each entry's bytes (CRC checked) to DIR/NAME as well.
+//   package_entries PACKAGE [--extract DIR | --offset]
+// --extract writes each entry's bytes (CRC checked) to DIR/NAME as well;
+// --offset prints only where the archive begins in the package.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -64,8 +65,9 @@ bool ReadEntries(const std::vector<std::uint8_t>& file, std::size_t offset, std:
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--extract")) {
-    std::fprintf(stderr, "usage: package_entries PACKAGE [--extract DIR]\n");
+  const bool offset = argc == 3 && std::string(argv[2]) == "--offset";
+  if (argc != 2 && !offset && !(argc == 4 && std::string(argv[2]) == "--extract")) {
+    std::fprintf(stderr, "usage: package_entries PACKAGE [--extract DIR | --offset]\n");
     return 2;
   }
   std::ifstream in(argv[1], std::ios::binary);
@@ -77,13 +79,18 @@ int main(int argc, char** argv) {
   // The archive is where the first header is that reads through to the end
   // mark with every CRC right, wherever the package's layout put it.
   std::vector<Entry> entries;
+  std::size_t at = 0;
   bool found = false;
-  for (std::size_t at = 0; !found && at + 7 <= file.size(); ++at)
+  for (; !found && at + 7 <= file.size(); ++at)
     if (file[at + 2] == '-' && file[at + 3] == 'l' && file[at + 4] == 'h' && file[at + 6] == '-')
       found = ReadEntries(file, at, entries);
   if (!found) {
     std::fprintf(stderr, "package_entries: no archive in %s\n", argv[1]);
     return 1;
+  }
+  if (offset) {
+    std::printf("%zu\n", at - 1);
+    return 0;
   }
   for (const Entry& entry : entries) {
     const lzh::EntryHeader& h = entry.header;

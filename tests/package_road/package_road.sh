@@ -43,7 +43,7 @@ case $mode in
     unzip -l "$zip"
     unzip -q "$zip" -d "$work/unpacked"
     start=$work/unpacked/SetTarvelmond-1.00-win32
-    for file in SetTarvelmond.exe UNLHA32.DLL Tarvelmond.exe SetTarvelmond.html README.txt; do
+    for file in SetTarvelmond.exe UNLHA32.DLL Tarvelmond.exe SetTarvelmond.html README.txt tarvelmond-build.exe sfxstub.exe; do
       [ -f "$start/$file" ] || fail "the zip lacks $file"
     done
     filter='MakePackage.CreateAllMakesTheExecutable'
