@@ -421,6 +421,36 @@ TEST_F(SfxPackageTest, RefusesDamagedOrUnsafePackagesRunsNothingAndLeavesNothing
   }
 }
 
+// Another process of the user renames the started package and puts another
+// one under its name before the stub reads its archive (here: the package
+// is started suspended, which a process watching for it can do as well).
+// The stub extracts the archive of the image the system started.
+TEST_F(SfxPackageTest, ReadsTheArchiveOfTheImageThatRunsNotTheFileNowAtItsPath) {
+  const std::string path = Save(Usual());
+  const std::string other = Package({{"予定表.exe", command_}, {"other.txt", "not the package started"}},
+                                    Options("予定表.exe", base_.Path(), "$Flag=31\r\n"));
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  std::string commandLine = "\"" + path + "\"";
+  ASSERT_TRUE(CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                             work_.Path().c_str(), &startup, &process));
+  const bool renamed = MoveFileA(path.c_str(), (path + ".started").c_str());
+  const bool replaced = renamed && WriteText(path, other);
+  ResumeThread(process.hThread);
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+  DWORD exitCode = 0;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  ASSERT_TRUE(renamed && replaced) << "the swap itself failed: " << GetLastError();
+  EXPECT_EQ(exitCode, 7u);
+  std::vector<std::string> expected;
+  for (const Entry& entry : UsualEntries()) expected.push_back(entry.name);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FolderNames(record_.File("files")), expected);
+}
+
 TEST_F(SfxPackageTest, WithoutTheNoPromptBitAsksForTheFolderFirst) {
   // Flag 30: everything but "no folder prompt". Cancelled: nothing happens.
   StubRun run = RunPackage(Save(Usual("$Flag=30\r\n")), work_.Path(), {}, IDCANCEL);
