@@ -14,6 +14,6 @@
 // through a temporary file beside the archive.
 UnlhaResult AddFile(HINSTANCE module, HWND owner, const UnlhaCommand& command, std::string& report);
 
-// s: the stub followed by the archive's bytes, written to the archive's name
+// s: the stub's image with the archive as its last section, written to the archive's name
 // with ".exe", through a temporary file beside it.
 UnlhaResult MakeExecutable(HINSTANCE module, const UnlhaCommand& command, std::string& report);

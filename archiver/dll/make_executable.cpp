@@ -2,6 +2,7 @@
 
 #include "archiver/core/archive_name.h"
 #include "archiver/core/extract_options.h"
+#include "archiver/core/package_image.h"
 #include "archiver/core/report_text.h"
 #include "archiver/dll/commands.h"
 #include "archiver/dll/win32_file.h"
@@ -87,23 +88,24 @@ UnlhaResult MakeExecutable(HINSTANCE module, const UnlhaCommand& command, std::s
   if (!temporary.Create(executable))
     return Fail(report, UnlhaResult::kNotWritable, executable, SystemErrorText(GetLastError()));
   FileSink sink(temporary.Handle());
-  if (!sink.Write(static_cast<const std::uint8_t*>(stub), stubSize))
-    return Fail(report, UnlhaResult::kNotWritable, temporary.Path(), SystemErrorText(sink.LastError()));
-  if (!in.Rewind()) return Fail(report, UnlhaResult::kArchiveUnreadable, archive, SystemErrorText(GetLastError()));
-  std::vector<std::uint8_t> buffer(64 * 1024);
-  std::uint64_t archiveSize = 0;
-  for (;;) {
-    const std::size_t got = in.Read(buffer.data(), buffer.size());
-    if (got == 0) break;
-    if (!sink.Write(buffer.data(), got))
+  switch (WritePackageImage(static_cast<const std::uint8_t*>(stub), stubSize, in, sink)) {
+    case PackageImageStatus::kOk:
+      break;
+    case PackageImageStatus::kWriteFailed:
       return Fail(report, UnlhaResult::kNotWritable, temporary.Path(), SystemErrorText(sink.LastError()));
-    archiveSize += got;
+    case PackageImageStatus::kTooLarge:
+      return Fail(report, UnlhaResult::kTooLarge, archive, "書庫が 1 GiB を超えています");
+    case PackageImageStatus::kBadStub:
+      return Fail(report, UnlhaResult::kInternal, "", "自己解凍のスタブが壊れています");
+    default:
+      return Fail(report, UnlhaResult::kArchiveUnreadable, archive, SystemErrorText(GetLastError()));
   }
-  if (in.Failed()) return Fail(report, UnlhaResult::kArchiveUnreadable, archive, SystemErrorText(GetLastError()));
+  LARGE_INTEGER archiveSize = {};
+  GetFileSizeEx(file.Get(), &archiveSize);
   if (!sink.Flush()) return Fail(report, UnlhaResult::kNotWritable, temporary.Path(), SystemErrorText(sink.LastError()));
   file.Close();
   if (!temporary.ReplaceTarget())
     return Fail(report, UnlhaResult::kNotWritable, executable, SystemErrorText(GetLastError()));
-  report = FormatExecutableReport(archive, executable, stubSize, archiveSize);
+  report = FormatExecutableReport(archive, executable, stubSize, static_cast<std::uint64_t>(archiveSize.QuadPart));
   return UnlhaResult::kOk;
 }

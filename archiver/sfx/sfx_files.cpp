@@ -10,40 +10,6 @@
 // From advapi32 (RtlGenRandom): the system's cryptographic random source.
 extern "C" BOOLEAN NTAPI SystemFunction036(PVOID buffer, ULONG length);
 
-std::size_t FileRangeSource::Read(std::uint8_t* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size && !failed_) {
-    if (bufferStart_ == bufferEnd_) {
-      const std::uint64_t left = end_ - begin_ - position_;
-      if (left == 0) break;
-      const DWORD want = left < kBufferSize ? static_cast<DWORD>(left) : kBufferSize;
-      DWORD got = 0;
-      if (!ReadFile(file_, buffer_, want, &got, nullptr) || got == 0) {
-        failed_ = true;  // the file is shorter than its headers said, or unreadable
-        break;
-      }
-      bufferStart_ = 0;
-      bufferEnd_ = got;
-    }
-    std::size_t take = bufferEnd_ - bufferStart_;
-    if (take > size - done) take = size - done;
-    std::memcpy(data + done, buffer_ + bufferStart_, take);
-    bufferStart_ += static_cast<std::uint32_t>(take);
-    position_ += take;
-    done += take;
-  }
-  return done;
-}
-
-bool FileRangeSource::Rewind() {
-  LARGE_INTEGER at;
-  at.QuadPart = static_cast<LONGLONG>(begin_);
-  position_ = 0;
-  bufferStart_ = bufferEnd_ = 0;
-  failed_ = !SetFilePointerEx(file_, at, nullptr, FILE_BEGIN);
-  return !failed_;
-}
-
 bool FileSink::Write(const std::uint8_t* data, std::size_t size) {
   // The decoder hands over at most a window's worth at a time.
   DWORD written = 0;

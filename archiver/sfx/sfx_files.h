@@ -1,5 +1,4 @@
-// The stub's file work: its own file as a byte source, extracted files as
-// sinks, and the extraction folder (created fresh, removed whole).
+// The stub's file work: extracted files as sinks, and the extraction folder (created fresh, removed whole).
 #pragma once
 
 #include <windows.h>
@@ -8,28 +7,6 @@
 #include <string>
 
 #include "archiver/lzh/byte_stream.h"
-
-// The bytes [begin, end) of an open file, read through a buffer.
-class FileRangeSource final : public lzh::ByteSource {
- public:
-  FileRangeSource(HANDLE file, std::uint64_t begin, std::uint64_t end)
-      : file_(file), begin_(begin), end_(end), buffer_(new std::uint8_t[kBufferSize]) {}
-  ~FileRangeSource() override { delete[] buffer_; }
-  FileRangeSource(const FileRangeSource&) = delete;
-  FileRangeSource& operator=(const FileRangeSource&) = delete;
-  std::size_t Read(std::uint8_t* data, std::size_t size) override;
-  bool Failed() const override { return failed_; }
-  bool Rewind() override;
-
- private:
-  HANDLE file_;
-  std::uint64_t begin_, end_;
-  std::uint64_t position_ = 0;  // next byte to read, from begin_
-  bool failed_ = false;
-  std::uint32_t bufferStart_ = 0, bufferEnd_ = 0;
-  static constexpr std::uint32_t kBufferSize = 32 * 1024;
-  std::uint8_t* buffer_;
-};
 
 // Writes to an open file and tells the progress window how far it got.
 class FileSink final : public lzh::ByteSink {

@@ -11,6 +11,7 @@
 
 #include "archiver/core/entry_name.h"
 #include "archiver/core/extract_options.h"
+#include "archiver/core/package_image.h"
 #include "archiver/core/payload_range.h"
 #include "archiver/lzh/archive.h"
 #include "archiver/sfx/progress_window.h"
@@ -40,7 +41,7 @@ const char kOptionsEntry[] = "$";
 // Every failure's message, by number (a call site then passes one small
 // number, not a text and a code), in the order of their exit codes.
 enum Failure {
-  kUnreadable, kDamagedPackage, kUnknownMethod,  // kExitDamaged
+  kDamagedPackage, kUnknownMethod,  // kExitDamaged
   kFolderOrLink, kBadName,                        // kExitRefused
   kNoCommand,                                     // kExitNoCommand
   kNoFolder, kPathTooLong,                        // kExitFolder
@@ -50,7 +51,6 @@ enum Failure {
 };
 // One text, zero-separated, in the order above: no table of pointers.
 const char kFailureTexts[] =
-    "このファイルを読めません。\0"
     "ファイルが壊れているため展開できません。\0"
     "展開できない圧縮方式のファイルが含まれています。\0"
     "フォルダやリンクが含まれているため展開できません。\0"
@@ -61,7 +61,7 @@ const char kFailureTexts[] =
     "ファイルを書き込めません。ディスクの空きを確かめてください。\0"
     "プログラムを起動できません。\0"
     "展開したフォルダを削除できませんでした。\0";
-const std::uint8_t kFailureCodes[] = {kExitDamaged, kExitDamaged, kExitDamaged, kExitRefused, kExitRefused,
+const std::uint8_t kFailureCodes[] = {kExitDamaged, kExitDamaged, kExitRefused, kExitRefused,
                                       kExitNoCommand, kExitFolder, kExitFolder, kExitWrite, kExitStart,
                                       kExitRemove};
 
@@ -141,43 +141,30 @@ bool RemoveExtractionFolder(const std::string& folder) {
 void AdvanceProgress(std::uint64_t bytes) { progress->Advance(bytes); }
 
 struct Package {
-  HANDLE file = INVALID_HANDLE_VALUE;
-  PayloadRange range;
+  const std::uint8_t* archive = nullptr;  // inside this process's own image
+  std::uint32_t size = 0;
   ExtractOptions options;
   std::uint64_t totalBytes = 0;
 };
 
-// Opens the stub's own file and finds the archive in it.
+extern "C" IMAGE_DOS_HEADER __ImageBase;  // the linker's: this program's own module
+
+// Finds the archive in the stub's own mapped image: the bytes the system
+// loaded (and, when elevating, vouched for), never a file looked up by name,
+// which another process could have renamed and replaced by then.
 void OpenPackage(Package& package) {
-  constexpr DWORD kLongestPath = 32768;
-  wchar_t* self = new wchar_t[kLongestPath];  // on the heap, like every large buffer of the stub
-  const DWORD length = GetModuleFileNameW(nullptr, self, kLongestPath);
-  if (length == 0 || length >= kLongestPath) Fail(nullptr, kUnreadable);
-  // No one may change the file between the check and the extraction.
-  package.file = CreateFileW(self, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  delete[] self;
-  if (package.file == INVALID_HANDLE_VALUE) Fail(nullptr, kUnreadable);
-  LARGE_INTEGER size;
-  std::uint8_t* headers = new std::uint8_t[kPayloadHeaderBytes];
-  DWORD got = 0;
-  LARGE_INTEGER start;
-  start.QuadPart = 0;
-  // The size from a seek to the end: one import fewer than GetFileSizeEx.
-  if (!SetFilePointerEx(package.file, start, &size, FILE_END) ||
-      !SetFilePointerEx(package.file, start, nullptr, FILE_BEGIN) ||
-      !ReadFile(package.file, headers, kPayloadHeaderBytes, &got, nullptr) ||
-      !FindPayloadRange(headers, got, static_cast<std::uint64_t>(size.QuadPart), package.range) ||
-      package.range.begin == package.range.end)
-    Fail(nullptr, kDamagedPackage);
-  delete[] headers;
+  const auto* image = reinterpret_cast<const std::uint8_t*>(&__ImageBase);
+  ArchiveSection section;
+  // The headers' page is mapped whole (every section starts on a later page).
+  if (!FindArchiveSection(image, kPayloadHeaderBytes, section)) Fail(nullptr, kDamagedPackage);
+  package.archive = image + section.rva;
+  package.size = section.size;
 }
 
 // Every header and CRC of the whole archive, and every entry: each must be
 // a plain file; then "$" must name one of them as the command.
 void CheckPackage(Package& package, bool japaneseUser, ChosenOptions& chosen) {
-  FileRangeSource source(package.file, package.range.begin, package.range.end);
-  if (!source.Rewind()) Fail(nullptr, kUnreadable);
+  lzh::MemorySource source(package.archive, package.size);
   // The archive check's own walk (every header read, every entry decoded
   // and its CRC compared), with the stub's checks of each entry in the same
   // pass: one pass over the package, and the stub stays small.
@@ -210,7 +197,7 @@ void CheckPackage(Package& package, bool japaneseUser, ChosenOptions& chosen) {
   // Another walk over the headers alone: "$" usually comes last, so the
   // command's name is known only now.
   bool found = false;
-  if (!source.Rewind()) Fail(nullptr, kUnreadable);
+  source.Rewind();
   lzh::ArchiveReader names(source);
   while (!found && names.Next(header) == lzh::ArchiveStatus::kOk && names.Skip() == lzh::ArchiveStatus::kOk)
     found = header.name != kOptionsEntry && lzh::SameEntryName(header.name, chosen.command);
@@ -265,8 +252,7 @@ void ExtractPackage(Package& package, const ChosenOptions& chosen, const std::st
     RemoveExtractionFolder(folder);
     Fail(window.Window(), failure);
   };
-  FileRangeSource source(package.file, package.range.begin, package.range.end);
-  if (!source.Rewind()) fail(kUnreadable);
+  lzh::MemorySource source(package.archive, package.size);
   lzh::ArchiveReader reader(source);
   lzh::EntryHeader header;
   for (;;) {
@@ -365,6 +351,5 @@ extern "C" void WINAPI SfxMain() {
   if (folder.empty()) Fail(nullptr, kNoFolder);
   GuardFolder(folder);
   ExtractPackage(package, chosen, folder);
-  CloseHandle(package.file);
   ExitProcess(RunCommand(chosen, folder));
 }

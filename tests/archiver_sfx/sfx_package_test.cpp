@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "archiver/core/package_image.h"
 #include "archiver/core/payload_range.h"
 #include "archiver/lzh/archive.h"
 #include "archiver/lzh/crc16.h"
@@ -81,6 +82,16 @@ std::string Options(const std::string& command, const std::string& installDir, c
 
 std::string Bytes(const lzh::MemorySink& sink) { return std::string(sink.bytes.begin(), sink.bytes.end()); }
 
+// The package "s" makes of the stub and the archive.
+std::string PackageImage(const std::string& stub, const std::string& archive) {
+  lzh::MemorySource source(reinterpret_cast<const std::uint8_t*>(archive.data()), archive.size());
+  lzh::MemorySink package;
+  const PackageImageStatus status =
+      WritePackageImage(reinterpret_cast<const std::uint8_t*>(stub.data()), stub.size(), source, package);
+  EXPECT_EQ(status, PackageImageStatus::kOk);
+  return Bytes(package);
+}
+
 // Text with repeats (compressed) and bytes without (stored).
 std::string SampleText() {
   std::string text;
@@ -101,6 +112,7 @@ struct StubRun {
   DWORD exitCode = 0;
   std::vector<std::string> boxes;  // message box texts, in order
   bool finished = false;
+  DWORD startError = 0;  // why the system refused to start it (0: started)
   bool baseTouched = false;  // something was created or removed under the watched folder
   // The caption of the stub's progress window while each box was up ("" when there was none).
   std::vector<std::string> progressCaptions;
@@ -111,7 +123,7 @@ struct StubRun {
 // `dialogAnswer`.
 StubRun RunPackage(const std::string& package, const std::string& startFolder, std::vector<int> answers = {},
                    int dialogAnswer = IDCANCEL, const std::string& watched = "",
-                   const std::function<void()>& atEachBox = nullptr) {
+                   const std::function<void()>& atEachBox = nullptr, bool loaderMayRefuse = false) {
   StubRun run;
   HANDLE change = watched.empty() ? INVALID_HANDLE_VALUE
                                   : FindFirstChangeNotificationA(watched.c_str(), TRUE,
@@ -122,7 +134,9 @@ StubRun RunPackage(const std::string& package, const std::string& startFolder, s
   std::string commandLine = "\"" + package + "\"";
   if (!CreateProcessA(package.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, startFolder.c_str(),
                       &startup, &process)) {
-    ADD_FAILURE() << "cannot start " << package << ": " << GetLastError();
+    run.startError = GetLastError();
+    if (!loaderMayRefuse) ADD_FAILURE() << "cannot start " << package << ": " << run.startError;
+    if (change != INVALID_HANDLE_VALUE) FindCloseChangeNotification(change);
     return run;
   }
   std::vector<HWND> answered;
@@ -187,7 +201,7 @@ class SfxPackageTest : public ::testing::Test {
     for (const Entry& entry : entries) AppendEntry(archive, entry);
     AppendEntry(archive, {"$", options});
     lzh::WriteEndMark(archive);
-    return stub_ + Bytes(archive);
+    return PackageImage(stub_, Bytes(archive));
   }
   std::string Save(const std::string& package, const std::string& name = "package.exe") {
     const std::string path = work_.File(name);
@@ -346,6 +360,8 @@ TEST_F(SfxPackageTest, RefusesDamagedOrUnsafePackagesRunsNothingAndLeavesNothing
   flippedData[flippedData.size() - 5000] ^= 0x10;  // inside the stored noise
   std::string flippedHeader = usual;
   flippedHeader[stub_.size() + 30] ^= 0x01;        // inside the first header
+  PayloadRange range;
+  ASSERT_TRUE(FindPayloadRange(reinterpret_cast<const std::uint8_t*>(usual.data()), usual.size(), usual.size(), range));
   auto with = [&](std::vector<Entry> extra, const std::string& command = "予定表.exe") {
     std::vector<Entry> entries = UsualEntries();
     entries.insert(entries.end(), extra.begin(), extra.end());
@@ -357,7 +373,7 @@ TEST_F(SfxPackageTest, RefusesDamagedOrUnsafePackagesRunsNothingAndLeavesNothing
     AppendHeaderOnly(archive, method, folder, name);
     AppendEntry(archive, {"$", Options("予定表.exe", base_.Path(), "$Flag=31\r\n")});
     lzh::WriteEndMark(archive);
-    return stub_ + Bytes(archive);
+    return PackageImage(stub_, Bytes(archive));
   };
   lzh::MemorySink noOptions;
   AppendEntry(noOptions, {"予定表.exe", command_});
@@ -372,8 +388,10 @@ TEST_F(SfxPackageTest, RefusesDamagedOrUnsafePackagesRunsNothingAndLeavesNothing
   const Case cases[] = {
       {"a flipped data byte", flippedData, kDamaged, kExitDamaged},
       {"a flipped header byte", flippedHeader, kDamaged, kExitDamaged},
-      {"cut before the end", usual.substr(0, usual.size() - 100), kDamaged, kExitDamaged},
-      {"cut in the middle", usual.substr(0, stub_.size() + (usual.size() - stub_.size()) / 2), kDamaged, kExitDamaged},
+      // Cut inside the archive: the system may refuse to start an image
+      // whose last section is cut short; if it starts, the stub refuses it.
+      {"cut before the end", usual.substr(0, range.end - 100), kDamaged, kExitDamaged},
+      {"cut in the middle", usual.substr(0, (range.begin + range.end) / 2), kDamaged, kExitDamaged},
       {"the stub alone", stub_, kDamaged, kExitDamaged},
       {"..\\x", with({{"..\\x", "up"}}), kBadName, kExitRefused},
       {"表\\x (a real backslash after 表)", with({{"表\\x", "sub"}}), kBadName, kExitRefused},
@@ -381,21 +399,56 @@ TEST_F(SfxPackageTest, RefusesDamagedOrUnsafePackagesRunsNothingAndLeavesNothing
       {"NUL.txt", with({{"NUL.txt", "device"}}), kBadName, kExitRefused},
       {"a folder record", withHeader("-lh0-", "sub", "x.txt"), kBadName, kExitRefused},
       {"a folder entry", withHeader("-lhd-", "", "sub"), kFolderEntry, kExitRefused},
-      {"no $ entry", stub_ + Bytes(noOptions), kNoCommand, kExitNoCommand},
+      {"no $ entry", PackageImage(stub_, Bytes(noOptions)), kNoCommand, kExitNoCommand},
       {"a command not in the package", with({}, "missing.exe"), kNoCommand, kExitNoCommand},
       {"a command outside the folder", with({}, "..\\予定表.exe"), kNoCommand, kExitNoCommand},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const StubRun run = RunPackage(Save(c.package), work_.Path(), {}, IDCANCEL, base_.Path());
-    EXPECT_EQ(run.exitCode, c.exitCode);
-    ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0], c.message);
+    const bool cut = c.package.size() < usual.size() && c.package.size() > stub_.size();
+    const StubRun run = RunPackage(Save(c.package), work_.Path(), {}, IDCANCEL, base_.Path(), nullptr, cut);
+    if (run.startError) {
+      EXPECT_EQ(run.startError, static_cast<DWORD>(ERROR_BAD_EXE_FORMAT));
+    } else {
+      EXPECT_EQ(run.exitCode, c.exitCode);
+      ASSERT_EQ(run.boxes.size(), 1u);
+      EXPECT_EQ(run.boxes[0], c.message);
+    }
     // Checked before anything was extracted: no folder was ever made.
     EXPECT_FALSE(run.baseTouched);
     EXPECT_EQ(FolderNames(record_.Path()), std::vector<std::string>{}) << "the command ran";
     EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{}) << "something was left";
   }
+}
+
+// Another process of the user renames the started package and puts another
+// one under its name before the stub reads its archive (here: the package
+// is started suspended, which a process watching for it can do as well).
+// The stub extracts the archive of the image the system started.
+TEST_F(SfxPackageTest, ReadsTheArchiveOfTheImageThatRunsNotTheFileNowAtItsPath) {
+  const std::string path = Save(Usual());
+  const std::string other = Package({{"予定表.exe", command_}, {"other.txt", "not the package started"}},
+                                    Options("予定表.exe", base_.Path(), "$Flag=31\r\n"));
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  std::string commandLine = "\"" + path + "\"";
+  ASSERT_TRUE(CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                             work_.Path().c_str(), &startup, &process));
+  const bool renamed = MoveFileA(path.c_str(), (path + ".started").c_str());
+  const bool replaced = renamed && WriteText(path, other);
+  ResumeThread(process.hThread);
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+  DWORD exitCode = 0;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  ASSERT_TRUE(renamed && replaced) << "the swap itself failed: " << GetLastError();
+  EXPECT_EQ(exitCode, 7u);
+  std::vector<std::string> expected;
+  for (const Entry& entry : UsualEntries()) expected.push_back(entry.name);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FolderNames(record_.File("files")), expected);
 }
 
 TEST_F(SfxPackageTest, WithoutTheNoPromptBitAsksForTheFolderFirst) {
@@ -462,13 +515,31 @@ TEST_F(SfxPackageTest, APackageMadeByTheLibrarysCommandsRunsItsCommand) {
   EXPECT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
-TEST(SfxStub, EndsWhereItsImageEndsHidesNoHeaderAndAsksForTheHighestAvailableRights) {
+TEST(SfxStub, TakesItsArchiveAsASectionHidesNoHeaderAndAsksForTheHighestAvailableRights) {
   const std::string stub = ReadText(StubPath());
   ASSERT_NE(stub, "<missing>");
+  const auto* stubBytes = reinterpret_cast<const std::uint8_t*>(stub.data());
   PayloadRange range;
-  ASSERT_TRUE(FindPayloadRange(reinterpret_cast<const std::uint8_t*>(stub.data()), stub.size(), stub.size(), range));
-  EXPECT_EQ(range.begin, stub.size());  // nothing after the last section: the archive starts right there
-  EXPECT_EQ(range.end, stub.size());
+  EXPECT_FALSE(FindPayloadRange(stubBytes, stub.size(), stub.size(), range)) << "the stub alone holds no archive";
+  // The linker's checksum and ours agree; the package gets its own.
+  const std::uint32_t linked = *reinterpret_cast<const std::uint32_t*>(
+      stubBytes + *reinterpret_cast<const std::uint32_t*>(stubBytes + 0x3C) + 24 + 64);
+  EXPECT_EQ(PeChecksum(stubBytes, stub.size()), linked);
+  const std::string package = PackageImage(stub, std::string("archive bytes") + '\0');
+  const auto* packageBytes = reinterpret_cast<const std::uint8_t*>(package.data());
+  ASSERT_TRUE(FindPayloadRange(packageBytes, package.size(), package.size(), range));
+  EXPECT_EQ(range.begin, stub.size());  // right after the stub's last section
+  EXPECT_EQ(range.end - range.begin, 14u);
+  DWORD stored = 0, computed = 0;
+  using CheckSumFunction = PIMAGE_NT_HEADERS(WINAPI*)(PVOID, DWORD, PDWORD, PDWORD);
+  HMODULE imagehlp = LoadLibraryA("imagehlp.dll");
+  ASSERT_NE(imagehlp, nullptr);
+  const auto checkSum = reinterpret_cast<CheckSumFunction>(
+      reinterpret_cast<void*>(GetProcAddress(imagehlp, "CheckSumMappedFile")));
+  ASSERT_NE(checkSum, nullptr);
+  ASSERT_NE(checkSum(const_cast<char*>(package.data()), static_cast<DWORD>(package.size()), &stored, &computed), nullptr);
+  EXPECT_EQ(stored, computed) << "the package's checksum as the system computes it";
+  EXPECT_NE(stored, linked);
 
   // Readers that find an archive behind a stub (lhasa) take the first bytes
   // that look like a method, "-lh?-" or "-lz?-": the stub must hold none, or
@@ -507,7 +578,7 @@ TEST_F(SfxPackageTest, SignedPackageRuns) {
   PayloadRange range;
   ASSERT_TRUE(FindPayloadRange(reinterpret_cast<const std::uint8_t*>(signedBytes.data()),
                                std::min<std::size_t>(signedBytes.size(), kPayloadHeaderBytes), signedBytes.size(), range));
-  ASSERT_LT(range.end, signedBytes.size()) << "no certificate table";
+  ASSERT_LT(range.certificates, signedBytes.size()) << "no certificate table";
 
   const StubRun run = RunPackage(path, work_.Path());
   EXPECT_EQ(run.exitCode, 7u);

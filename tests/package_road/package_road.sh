@@ -60,22 +60,27 @@ ROAD_EXAMPLE=$(wine_env_dos_path "$source_tree/authoring/example/new")
 step "making the packages (Wine, fresh prefix)"
 "$source_tree/scripts/wine-run.sh" "$exe" --gtest_filter="$filter"
 
-# The package is the stub's bytes followed by the archive's.
+# The package is the stub's image with the archive as its last section
+# (".lzh"): the stub's sections unchanged, the archive after them.
 stub=$bin/sfxstub.exe
 stub_size=$(stat -c %s "$stub")
+stub_headers=$((0x$(i686-w64-mingw32-objdump -p "$stub" | sed -n 's/^SizeOfHeaders\s*//p')))
 check_payload() {
   local package=$1 name=$2
   shift 2
   step "payload of $name: lha and 7z"
-  cmp -n "$stub_size" "$stub" "$package" || fail "$name does not start with the stub"
-  local payload=$work/$name.lzh
-  tail -c +$((stub_size + 1)) "$package" >"$payload"
-  # lha exits 0 on a bad header, so what it tested is counted.
+  cmp -i "$stub_headers" -n $((stub_size - stub_headers)) "$stub" "$package" ||
+    fail "$name does not hold the stub's sections"
+  # Outside readers find the archive in the package itself.
   local tested
-  tested=$(lha t "$payload" | tr '\r' '\n' | grep -c 'Tested' || true)
+  # lha exits 0 on a bad header, so what it tested is counted.
+  tested=$(lha t "$package" | tr '\r' '\n' | grep -c 'Tested' || true)
   [ "$tested" = $# ] || fail "lha t tested $tested entries of $name, not $#"
-  7z t "$payload" >"$work/$name.7z.txt" || { cat "$work/$name.7z.txt"; fail "7z t refused $name"; }
+  7z t -tlzh "$package" >"$work/$name.7z.txt" || { cat "$work/$name.7z.txt"; fail "7z t refused $name"; }
   grep -q '^Everything is Ok' "$work/$name.7z.txt" || fail "7z t: $name"
+  local payload=$work/$name.lzh
+  7z e -so "$package" .lzh >"$payload" || fail "7z finds no .lzh section in $name"
+  [ "$(stat -c %s "$payload")" -gt 0 ] || fail "7z finds an empty .lzh section in $name"
   # 7z lists the names as their code page 932 bytes (lha masks them).
   local listing
   listing=$(7z l -slt "$payload" | sed -n 's/^Path = //p' | tail -n +2 | iconv -f CP932 -t UTF-8)
