@@ -5,6 +5,7 @@
 
 #include "archiver/core/archive_name.h"
 #include "archiver/core/file_entry.h"
+#include "archiver/core/package_image.h"
 #include "archiver/lzh/archive.h"
 #include "authoring/cli/host_files.h"
 #include "authoring/cli/project_paths.h"
@@ -150,10 +151,17 @@ bool AddEntry(const PackageFile& file, const lzh::NewEntry& entry, lzh::ByteSour
   return Fail(file.shown, "読めません: " + (readError.empty() ? detail : readError)), false;
 }
 
-// The stub's bytes followed by the archive's: the package.
-bool WritePackage(const std::string& stub, const lzh::MemorySink& archive, OutputFile& package) {
-  return package.Write(reinterpret_cast<const std::uint8_t*>(stub.data()), stub.size()) &&
-         package.Write(archive.bytes.data(), archive.bytes.size());
+// The package of the stub and the archive, laid out as the library's "s"
+// lays it out. A failure is reported: the stub's or the package's.
+bool WritePackage(const std::string& stub, const std::string& stubShown, const lzh::MemorySink& archive,
+                  OutputFile& package, const std::string& packageShown) {
+  lzh::MemorySource in(archive.bytes);
+  switch (WritePackageImage(reinterpret_cast<const std::uint8_t*>(stub.data()), stub.size(), in, package)) {
+    case PackageImageStatus::kOk: return true;
+    case PackageImageStatus::kBadStub: return Fail(stubShown, "自己解凍のスタブではありません"), false;
+    case PackageImageStatus::kTooLarge: return Fail(packageShown, "書庫が 1 GiB を超えています"), false;
+    default: return Fail(packageShown, "書き込めません: " + package.Error()), false;
+  }
 }
 
 // ": " and the first line of the signer's output that says more than that
@@ -280,7 +288,7 @@ int BuildPackage(const BuildOptions& options) {
   const std::string outputShown = TextOfHostPath(options.output);
   OutputFile package;
   if (!package.Create(options.output, error)) return Fail(outputShown, "書き込めません: " + error);
-  if (!WritePackage(*stub, archive, package)) return Fail(outputShown, "書き込めません: " + package.Error());
+  if (!WritePackage(*stub, TextOfHostPath(stubPath), archive, package, outputShown)) return kBuildFailed;
   const std::uint64_t packageSize = package.Position();
   const bool signing = !options.signPkcs12.empty() || !options.signCertificate.empty();
   if (signing) {

@@ -181,6 +181,8 @@ refuse "applier missing" 1 "$work/none.exe: 見つかりません" -- "$tool" "$
   --stub "$winbin/sfxstub.exe" -o out/refused/x.exe
 refuse "stub missing" 1 "$work/none.exe: 読めません: No such file or directory" -- "$tool" "$project" --drive "w=$work" \
   --applier "$work/start/Tarvelmond.exe" --stub "$work/none.exe" -o out/refused/x.exe
+refuse "stub no program" 1 "$work/start/new/timer.cfg: 自己解凍のスタブではありません" -- "$tool" "$project" \
+  --drive "w=$work" --applier "$work/start/Tarvelmond.exe" --stub "$work/start/new/timer.cfg" -o out/refused/x.exe
 refuse "package path in no folder" 1 "$work/out/refused/none/x.exe: パッケージを置くフォルダがありません" -- "$tool" "$project" \
   "${common[@]}" -o "$work/out/refused/none/x.exe"
 refuse "package path a folder" 1 "$work/out/refused: フォルダです" -- "$tool" "$project" "${common[@]}" -o "$work/out/refused"

@@ -9,7 +9,7 @@
 #    Tarvelmond.exe with the very same stored bytes (header and data, times
 #    included); Tarvelmond.txt and "$" with the same bytes, timed by the
 #    project file where the window's carry the time it wrote them; the same
-#    stub before the archive;
+#    stub before the archive (but the PE checksum, which covers those times);
 # 3. the Windows build, tarvelmond-build.exe under Wine, makes the very same
 #    bytes as the native one from the same inputs;
 # 4. a package the native program signed runs on a user's machine (a fresh
@@ -84,7 +84,13 @@ for made in Tarvelmond.txt '$'; do
 done
 offset=$("$entries" "$window" --offset)
 [ "$offset" = "$("$entries" "$work/native.exe" --offset)" ] || fail "the archives begin at other offsets"
-cmp -n "$offset" "$window" "$work/native.exe" || fail "the stubs before the archives differ"
+# The PE checksum covers the archive too, and so the made files' times:
+# everything before the archive but that field is the same.
+pe=$(od -An -tu4 -j 60 -N 4 "$window" | tr -d ' ')
+checksum=$((pe + 88))
+cmp -n "$checksum" "$window" "$work/native.exe" || fail "the stubs before the archives differ"
+cmp -i $((checksum + 4)) -n $((offset - checksum - 4)) "$window" "$work/native.exe" ||
+  fail "the stubs' headers after the checksum differ"
 [ "$(stat -c %s "$window")" = "$(stat -c %s "$work/native.exe")" ] || fail "the packages' sizes differ"
 echo "same entries, names, bytes, times (but the made files'), methods; same \"\$\"; same stub"
 
