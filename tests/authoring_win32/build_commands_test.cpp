@@ -584,13 +584,14 @@ TEST_F(BuildCommandsTest, AFolderOfTheArchivesNameIsLeftAlone) {
 // message naming them, before the save dialog; nothing is added.
 TEST_F(BuildCommandsTest, TheListIsCheckedBeforeTheFirstAdd) {
   OpenMainWindow();
-  ListNewFiles({"a.dll", "表.dll"});
+  ListNewFiles({"a.dll", "表.dll", "ａ.txt"});
   const struct {
     const char* name;
     bool keepFile;
     const char* named;
   } cases[] = {
       {"A.DLL", true, "A.DLL"},       // the archive would keep one of the two
+      {"Ａ.TXT", true, "Ａ.TXT"},     // the extracted package would keep one of the two
       {"Tarvelmond.txt", true, "Tarvelmond.txt"},
       {"消えた予定.txt", false, "消えた予定.txt"},  // listed, then deleted
   };
