@@ -4,7 +4,8 @@
 #   package_road.sh road|release TEST_EXE
 # road:    the programs of bin/ in a fresh start folder with the example
 #          project; ALL作成, 圧縮 then 自動起動設定, a build whose listed file
-#          was deleted; the payloads checked with lha and 7z; then the package
+#          was deleted, a name refused, a rebuild after a failed one with a
+#          row removed; the payloads checked with lha and 7z; then the package
 #          run on another machine (a fresh prefix) with the old files on d:.
 # release: the release zip made by cpack, unpacked into a fresh folder, the
 #          tool started from there makes a package; its payload is checked.
@@ -103,6 +104,9 @@ package_files=("$example/sound.dat" "$example/timer.cfg" "$example/タイマー�
 check_payload "$out/package.exe" package "${package_files[@]}"
 [ "$mode" = road ] || exit 0
 check_payload "$out/two-step.exe" two-step "${package_files[@]}"
+# Made after a failed build and the removal of タイマー説明書.txt.
+check_payload "$out/rebuilt.exe" rebuilt "$example/sound.dat" "$example/timer.cfg" \
+  "$start/Tarvelmond.exe" "$start/Tarvelmond.txt" "$start/\$"
 
 step "running the package on another machine (Wine, fresh prefix)"
 "$source_tree/scripts/wine-run.sh" "$exe" --gtest_filter='RunPackage.*:PackageScreenshots.*'
