@@ -278,27 +278,6 @@ bool ReplaceHostFile(const std::string& from, const std::string& to, std::string
   return true;
 }
 
-std::optional<std::string> ReadHostFile(const std::string& path, std::size_t maxBytes, std::string& error) {
-  InputFile file;
-  if (!file.Open(path, error)) return std::nullopt;
-  if (file.Facts().attributes & kAttributeDirectory) {
-    error = "フォルダです";
-    return std::nullopt;
-  }
-  std::string bytes;
-  std::vector<std::uint8_t> chunk(64 * 1024);
-  while (bytes.size() < maxBytes) {
-    const std::size_t got = file.Read(chunk.data(), std::min(chunk.size(), maxBytes - bytes.size()));
-    if (file.Failed()) {
-      error = file.Error();
-      return std::nullopt;
-    }
-    if (got == 0) break;
-    bytes.append(reinterpret_cast<const char*>(chunk.data()), got);
-  }
-  return bytes;
-}
-
 std::optional<std::string> HostEnvironment(const char* name) {
   const char* value = getenv(name);
   if (!value) return std::nullopt;
@@ -353,21 +332,21 @@ int RunHostProgram(const std::string& program, const std::vector<std::string>& a
   return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
-void PrintLine(std::string_view text) {
+namespace {
+
+// The text as UTF-8, with a line end.
+void PrintTo(FILE* stream, std::string_view text) {
   std::string out;
   Convert("UTF-8", "CP932", text, out, true);
   out += '\n';
-  fwrite(out.data(), 1, out.size(), stdout);
-  fflush(stdout);
+  fwrite(out.data(), 1, out.size(), stream);
+  fflush(stream);
 }
 
-void PrintErrorLine(std::string_view text) {
-  std::string out;
-  Convert("UTF-8", "CP932", text, out, true);
-  out += '\n';
-  fwrite(out.data(), 1, out.size(), stderr);
-  fflush(stderr);
-}
+}  // namespace
+
+void PrintLine(std::string_view text) { PrintTo(stdout, text); }
+void PrintErrorLine(std::string_view text) { PrintTo(stderr, text); }
 
 double HostSeconds() {
   timespec now;
