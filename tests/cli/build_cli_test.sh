@@ -114,6 +114,17 @@ build -o out/quiet.exe --quiet >out/quiet.txt 2>&1 || problem "--quiet failed"
 [ ! -s out/quiet.txt ] || problem "--quiet printed: $(cat out/quiet.txt)"
 [ -f out/quiet.exe ] || problem "--quiet made no package"
 
+step "the command line"
+status=0
+"$tool" "$project" -o out/x.exe --bogus >out/usage.txt 2>out/usage.err || status=$?
+[ "$status" = 2 ] || problem "an unknown option: exit code $status, not 2"
+[ "$(cat out/usage.err)" = "tarvelmond-build: --bogus: 知らないオプションです (--help で使い方)" ] ||
+  problem "an unknown option said: $(cat out/usage.err)"
+[ ! -e out/x.exe ] && [ ! -s out/usage.txt ] || problem "an unknown option still built or printed"
+"$tool" --help >out/usage.txt || problem "--help failed"
+grep -q "^使い方: tarvelmond-build PROJECT.ini -o NAME.exe" out/usage.txt || problem "--help shows no usage"
+grep -q -- "--drive LETTER=DIR" out/usage.txt || problem "--help does not name --drive"
+
 step "refusals"
 # Broken projects beside the example: each a start folder of its own.
 variant() {
