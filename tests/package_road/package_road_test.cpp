@@ -356,6 +356,8 @@ TEST_F(MakePackage, ARebuildAfterAFailedOneShipsOnlyTheRowsListedThen) {
   const std::string error = AnswerBox(tool.Id(), "ﾌｧｲﾙｴﾗｰ");
   EXPECT_NE(error.find(package), std::string::npos) << error;
   CloseHandle(held);
+  // The tool removes its fresh files once the box is answered: give it the time.
+  for (int waited = 0; test_support::FolderNames(kOutFolder) != namesBefore && waited < 5000; waited += 50) Sleep(50);
   EXPECT_EQ(test_support::FolderNames(kOutFolder), namesBefore);
 
   HWND list = GetDlgItem(main, 300);
