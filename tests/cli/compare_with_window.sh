@@ -11,7 +11,8 @@
 #    project file where the window's carry the time it wrote them; the same
 #    stub before the archive (but the PE checksum, which covers those times);
 # 3. the Windows build, tarvelmond-build.exe under Wine, makes the very same
-#    bytes as the native one from the same inputs;
+#    bytes as the native one from the same inputs, replaces an older file at
+#    -o's path whole, and refuses a path in no folder with one line;
 # 4. a package the native program signed runs on a user's machine (a fresh
 #    prefix): the item's old files are replaced, nothing is left behind.
 set -euo pipefail
@@ -102,6 +103,21 @@ SOURCE_DATE_EPOCH=1700000000 "$source_tree/scripts/wine-run.sh" "$bin/tarvelmond
   "$(wine_env_dos_path "$start/example.ini")" --temp-folder "$author_temp" -o "$(wine_env_dos_path "$work/windows.exe")"
 cmp "$work/native-epoch.exe" "$work/windows.exe" || fail "the Windows build made other bytes than the native one"
 echo "byte for byte the same"
+# An older file at -o's path is replaced whole; a path in no folder is
+# refused with one line, and nothing is made.
+printf 'old package' >"$work/windows-again.exe"
+SOURCE_DATE_EPOCH=1700000000 "$source_tree/scripts/wine-run.sh" "$bin/tarvelmond-build.exe" --quiet \
+  "$(wine_env_dos_path "$start/example.ini")" --temp-folder "$author_temp" -o "$(wine_env_dos_path "$work/windows-again.exe")"
+cmp "$work/native-epoch.exe" "$work/windows-again.exe" || fail "the Windows build did not replace the older file"
+status=0
+"$source_tree/scripts/wine-run.sh" "$bin/tarvelmond-build.exe" "$(wine_env_dos_path "$start/example.ini")" \
+  -o "$(wine_env_dos_path "$work/none")\\x.exe" >"$work/refused.txt" 2>"$work/refused.err" || status=$?
+tr -d '\r' <"$work/refused.err" | iconv -f CP932 -t UTF-8
+[ "$status" = 1 ] || fail "a package path in no folder: exit code $status, not 1"
+[ "$(tr -d '\r' <"$work/refused.err" | grep -c .)" = 1 ] || fail "a package path in no folder: not one line on stderr"
+grep -qF "$(printf 'パッケージを置くフォルダがありません' | iconv -f UTF-8 -t CP932)" "$work/refused.err" ||
+  fail "a package path in no folder: the cause is not named"
+[ ! -e "$work/none" ] && [ -z "$(ls -A "$work" | grep '^~')" ] || fail "a refused build left files"
 
 step "a signed package runs on a user's machine (Wine, fresh prefix)"
 openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Package test signer" \
