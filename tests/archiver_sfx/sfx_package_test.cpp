@@ -37,6 +37,7 @@ const char kDamaged[] = "ファイルが壊れているため展開できませ�
 const char kBadName[] = "使えない名前のファイルが含まれているため展開できません。";
 const char kFolderEntry[] = "フォルダやリンクが含まれているため展開できません。";
 const char kNoCommand[] = "実行するファイルが指定されていません。";
+const char kSameName[] = "同じ名前のファイルが含まれているため展開できません。";
 // The stub's exit codes.
 constexpr DWORD kExitDamaged = 2, kExitRefused = 3, kExitNoCommand = 4, kExitCancelled = 8;
 
@@ -311,47 +312,41 @@ TEST_F(SfxPackageTest, FlagBitsDecideWaitingAndRemoval) {
   }
 }
 
-// The question also shows the progress window, which stands while it is asked.
-TEST_F(SfxPackageTest, ASecondEntryOfTheSameNameReplacesTheFirstOnlyAsTheFlagOrTheUserSays) {
+// Two entries whose names the file system takes for one would meet in one
+// file: the package is refused before anything is made, whatever $Flag says.
+TEST_F(SfxPackageTest, RefusesTwoEntriesTheFileSystemTakesForOneWhateverTheFlag) {
   struct Case {
-    const char* flagLine;
-    std::vector<int> answers;
-    const char* kept;
-    size_t boxes;
-    const char* progressCaption;  // of the window the question appears over
+    const char* what;
+    const char* first;
+    const char* second;
   };
   const Case cases[] = {
-      {"$Flag=31\r\n", {}, "second", 0, ""},        // overwrite without asking
-      {"$Flag=15\r\n", {IDYES}, "second", 1, "準備中ソ..."},
-      {"$Flag=15\r\n", {IDNO}, "first", 1, "準備中ソ..."},
-      {"$Flag=13\r\n", {IDNO}, "first", 1, ""},    // no progress window
+      {"ASCII letters", "表.txt", "表.TXT"},
+      {"full-width Latin", "ａ表.txt", "Ａ表.txt"},
+      {"Greek", "αソ.txt", "Αソ.txt"},
+      {"Cyrillic", "д能.txt", "Д能.txt"},
+      {"the same name twice", "予.txt", "予.txt"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.flagLine);
-    std::string options = Options("予定表.exe", base_.Path(), c.flagLine);
-    options.replace(options.find("Preparing..."), 12, "準備中ソ...");  // $WindowTitle
-    const std::string package =
-        Package({{"予定表.exe", command_}, {"表.txt", "first"}, {"表.TXT", "second"}}, options);
-    // While the question stands the extraction is half done: the folder
-    // can be neither renamed nor removed (nobody can put another in its place).
-    bool moved = false;
-    const auto tryToMove = [&] {
-      const std::vector<std::string> made = FolderNames(base_.Path());
-      ASSERT_EQ(made.size(), 1u);
-      const std::string folder = JoinPath(base_.Path(), made[0]);
-      moved = MoveFileA(folder.c_str(), (folder + "x").c_str()) || RemoveDirectoryA(folder.c_str());
-    };
-    const StubRun run = RunPackage(Save(package), work_.Path(), c.answers, IDCANCEL, "", tryToMove);
-    EXPECT_EQ(run.exitCode, 7u);
-    ASSERT_EQ(run.boxes.size(), c.boxes);
-    if (c.boxes) {
-      EXPECT_EQ(run.boxes[0], "「表.TXT」は既にあります。上書きしますか？");
-      EXPECT_EQ(run.progressCaptions[0], c.progressCaption);
-      EXPECT_FALSE(moved);
+    for (const char* flagLine : {"$Flag=31\r\n", "$Flag=15\r\n"}) {
+      SCOPED_TRACE(std::string(c.what) + " " + flagLine);
+      const std::string package = Package({{"予定表.exe", command_}, {c.first, "first"}, {c.second, "second"}},
+                                          Options("予定表.exe", base_.Path(), flagLine));
+      const StubRun run = RunPackage(Save(package), work_.Path(), {}, IDCANCEL, base_.Path());
+      EXPECT_EQ(run.exitCode, kExitRefused);
+      ASSERT_EQ(run.boxes.size(), 1u);
+      EXPECT_EQ(run.boxes[0], kSameName);
+      EXPECT_FALSE(run.baseTouched);
+      EXPECT_EQ(FolderNames(record_.Path()), std::vector<std::string>{}) << "the command ran";
     }
-    EXPECT_EQ(ReadText(record_.File("files") + "\\表.txt"), c.kept);
-    EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{});
   }
+  // Letters that only look alike stay apart: full-width ａ and ASCII a.
+  const std::string apart = Package({{"予定表.exe", command_}, {"ａ.txt", "full"}, {"a.txt", "ascii"}},
+                                    Options("予定表.exe", base_.Path(), "$Flag=31\r\n"));
+  const StubRun run = RunPackage(Save(apart), work_.Path());
+  EXPECT_EQ(run.exitCode, 7u);
+  EXPECT_EQ(ReadText(record_.File("files") + "\\ａ.txt"), "full");
+  EXPECT_EQ(ReadText(record_.File("files") + "\\a.txt"), "ascii");
 }
 
 TEST_F(SfxPackageTest, RefusesDamagedOrUnsafePackagesRunsNothingAndLeavesNothing) {
