@@ -176,6 +176,13 @@ StubRun RunPackage(const std::string& package, const std::string& startFolder, s
   return run;
 }
 
+using UnlhaFunction = int(WINAPI*)(HWND, LPCSTR, LPSTR, DWORD);
+UnlhaFunction LoadUnlha() {
+  HMODULE library = LoadLibraryA((std::string(FolderOfPath(StubPath())) + "\\UNLHA32.DLL").c_str());
+  return library ? reinterpret_cast<UnlhaFunction>(reinterpret_cast<void*>(GetProcAddress(library, "Unlha")))
+                 : nullptr;
+}
+
 class SfxPackageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -197,12 +204,15 @@ class SfxPackageTest : public ::testing::Test {
   std::vector<Entry> UsualEntries() const {
     return {{"予定表.exe", command_}, {"ソース.txt", SampleText()}, {"empty.dat", ""}, {"noise.bin", SampleNoise(70000)}};
   }
-  std::string Package(const std::vector<Entry>& entries, const std::string& options) {
+  std::string Archive(const std::vector<Entry>& entries, const std::string& options) {
     lzh::MemorySink archive;
     for (const Entry& entry : entries) AppendEntry(archive, entry);
     AppendEntry(archive, {"$", options});
     lzh::WriteEndMark(archive);
-    return PackageImage(stub_, Bytes(archive));
+    return Bytes(archive);
+  }
+  std::string Package(const std::vector<Entry>& entries, const std::string& options) {
+    return PackageImage(stub_, Archive(entries, options));
   }
   std::string Save(const std::string& package, const std::string& name = "package.exe") {
     const std::string path = work_.File(name);
@@ -465,10 +475,7 @@ TEST_F(SfxPackageTest, WithoutTheNoPromptBitAsksForTheFolderFirst) {
 // UNLHA32.DLL (three adds through the archive's stem, then the conversion),
 // and the executable it writes started like any other.
 TEST_F(SfxPackageTest, APackageMadeByTheLibrarysCommandsRunsItsCommand) {
-  HMODULE library = LoadLibraryA((std::string(FolderOfPath(StubPath())) + "\\UNLHA32.DLL").c_str());
-  ASSERT_NE(library, nullptr);
-  using UnlhaFunction = int(WINAPI*)(HWND, LPCSTR, LPSTR, DWORD);
-  const auto unlha = reinterpret_cast<UnlhaFunction>(reinterpret_cast<void*>(GetProcAddress(library, "Unlha")));
+  const UnlhaFunction unlha = LoadUnlha();
   ASSERT_NE(unlha, nullptr);
 
   // The start folder holds the applier (here the recording command under its
@@ -508,6 +515,63 @@ TEST_F(SfxPackageTest, APackageMadeByTheLibrarysCommandsRunsItsCommand) {
   EXPECT_EQ(ReadText(record_.File("files") + "\\表ソ.dll"), SampleNoise(5000));
   EXPECT_EQ(LastWriteTime(record_.File("files") + "\\表ソ.dll"), LastWriteTime(start.File("表ソ.dll")));
   EXPECT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// "s" applies the stub's own checks: it makes no package the stub would
+// refuse, and its report names the entry.
+TEST_F(SfxPackageTest, TheLibraryMakesNoPackageTheStubWouldRefuse) {
+  const UnlhaFunction unlha = LoadUnlha();
+  ASSERT_NE(unlha, nullptr);
+  auto withHeader = [&](const std::string& method, const std::string& folder, const std::string& name) {
+    lzh::MemorySink archive;
+    AppendEntry(archive, {"予定表.exe", command_});
+    AppendHeaderOnly(archive, method, folder, name);
+    AppendEntry(archive, {"$", Options("予定表.exe", "", "$Flag=31\r\n")});
+    lzh::WriteEndMark(archive);
+    return Bytes(archive);
+  };
+  const std::string options = Options("予定表.exe", "", "$Flag=31\r\n");
+  struct Case {
+    const char* what;
+    std::string archive;
+    int code;
+    const char* named;  // in the report
+  };
+  const Case cases[] = {
+      {"a folder record", withHeader("-lh0-", "docs", "readme.txt"), 10, "docs\\readme.txt"},
+      {"a folder entry", withHeader("-lhd-", "", "docs"), 10, "docs"},
+      {"a device name", Archive({{"予定表.exe", command_}, {"NUL.txt", "x"}}, options), 10, "NUL.txt"},
+      {"two names of one file", Archive({{"予定表.exe", command_}, {"ａ表.txt", "1"}, {"Ａ表.txt", "2"}}, options), 10,
+       "Ａ表.txt"},
+      {"a command that is no plain name", Archive({{"予定表.exe", command_}}, Options("..\\予定表.exe", "", "")), 7,
+       "..\\予定表.exe"},
+      {"the command is \"$\"", Archive({{"予定表.exe", command_}}, Options("$", "", "")), 7, "$"},
+  };
+  std::vector<char> report(16384);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteText(work_.File("bad.lzh"), c.archive));
+    const std::string line = "s -gw4 \"" + work_.File("bad.lzh") + "\"";
+    EXPECT_EQ(unlha(nullptr, line.c_str(), report.data(), 16384), c.code) << report.data();
+    EXPECT_NE(std::string(report.data()).find(c.named), std::string::npos) << report.data();
+    EXPECT_EQ(GetFileAttributesA(work_.File("bad.exe").c_str()), INVALID_FILE_ATTRIBUTES);
+  }
+}
+
+// An archive named x.exe converted under a name Windows reads as x.exe (a
+// trailing blank): the package would replace the archive it is made from.
+TEST_F(SfxPackageTest, TheLibraryComparesTheArchiveAndThePackageAsFilesNotNames) {
+  const UnlhaFunction unlha = LoadUnlha();
+  ASSERT_NE(unlha, nullptr);
+  const std::string archive = Archive(UsualEntries(), Options("予定表.exe", "", "$Flag=31\r\n"));
+  ASSERT_TRUE(WriteText(work_.File("x.exe"), archive));
+  std::vector<char> report(16384);
+  for (const std::string& given : {work_.File("x.exe "), work_.File("X.EXE")}) {
+    SCOPED_TRACE(given);
+    const std::string line = "s -gw4 \"" + given + "\"";
+    EXPECT_EQ(unlha(nullptr, line.c_str(), report.data(), 16384), 1) << report.data();
+    EXPECT_EQ(ReadText(work_.File("x.exe")), archive) << "the archive was replaced";
+  }
 }
 
 TEST(SfxStub, TakesItsArchiveAsASectionHidesNoHeaderAndAsksForTheHighestAvailableRights) {
