@@ -456,6 +456,62 @@ TEST_F(SfxPackageTest, ReadsTheArchiveOfTheImageThatRunsNotTheFileNowAtItsPath) 
   EXPECT_EQ(FolderNames(record_.File("files")), expected);
 }
 
+// Another process of the user keeps a file of the extraction folder open,
+// so that the removal fails at first, and waits for a moment when it can
+// open the folder itself for deletion: then it moves the folder away and
+// puts another one, of the user's own files, under its name. The stub holds
+// the folder from its creation to its removal, so that moment never comes,
+// and it removes only its own folder, through its handle.
+// (Wine 8 cannot make a link, so the folder put in place is a plain one; a
+// link there would be opened, never followed.)
+TEST_F(SfxPackageTest, NoOtherProcessCanSwapTheFolderBeforeItIsRemoved) {
+  SetEnvironmentVariableA("SFX_SLEEP", "1500");
+  const std::string victim = work_.File("victim");
+  CreateDirectoryA(victim.c_str(), nullptr);
+  ASSERT_TRUE(WriteText(victim + "\\keep.txt", "the user's own file"));
+  const std::string path = Save(Usual());
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  std::string commandLine = "\"" + path + "\"";
+  ASSERT_TRUE(CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                             work_.Path().c_str(), &startup, &process));
+  // The extracted folder, and one of its files held open.
+  std::string folder;
+  HANDLE held = INVALID_HANDLE_VALUE;
+  for (int i = 0; i < 200 && held == INVALID_HANDLE_VALUE; ++i, Sleep(20)) {
+    const std::vector<std::string> made = FolderNames(base_.Path());
+    if (made.size() != 1) continue;
+    folder = JoinPath(base_.Path(), made[0]);
+    held = CreateFileA((folder + "\\noise.bin").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  }
+  ASSERT_NE(held, INVALID_HANDLE_VALUE) << "the folder's files never appeared";
+  // Until the command has ended and for two seconds of the stub's retries.
+  bool swapped = false;
+  DWORD gaveUp = 0;
+  while (WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT && !swapped) {
+    if (GetFileAttributesA(record_.File("cwd.txt").c_str()) != INVALID_FILE_ATTRIBUTES && !gaveUp)
+      gaveUp = GetTickCount() + 2000;
+    if (gaveUp && GetTickCount() > gaveUp) break;
+    HANDLE handle = CreateFileA(folder.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) continue;
+    CloseHandle(handle);
+    swapped = MoveFileA(folder.c_str(), (folder + ".moved").c_str()) && MoveFileA(victim.c_str(), folder.c_str());
+  }
+  CloseHandle(held);
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0);
+  DWORD exitCode = 0;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  EXPECT_FALSE(swapped) << "another process moved the folder away";
+  const std::string kept = swapped ? folder + "\\keep.txt" : victim + "\\keep.txt";
+  EXPECT_EQ(ReadText(kept), "the user's own file");
+  EXPECT_EQ(exitCode, 7u);
+  EXPECT_EQ(GetFileAttributesA(folder.c_str()), swapped ? FILE_ATTRIBUTE_DIRECTORY : INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_F(SfxPackageTest, WithoutTheNoPromptBitAsksForTheFolderFirst) {
   // Flag 30: everything but "no folder prompt". Cancelled: nothing happens.
   StubRun run = RunPackage(Save(Usual("$Flag=30\r\n")), work_.Path(), {}, IDCANCEL);
