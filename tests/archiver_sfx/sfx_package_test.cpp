@@ -3,6 +3,7 @@
 // and their message boxes are answered from this process. Their command is
 // sfx_record_command.exe, which records where it ran and what it found.
 #include <windows.h>
+#include <winternl.h>
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,8 @@ struct StubRun {
 // `dialogAnswer`.
 StubRun RunPackage(const std::string& package, const std::string& startFolder, std::vector<int> answers = {},
                    int dialogAnswer = IDCANCEL, const std::string& watched = "",
-                   const std::function<void()>& atEachBox = nullptr, bool loaderMayRefuse = false) {
+                   const std::function<void()>& atEachBox = nullptr, bool loaderMayRefuse = false,
+                   const std::function<void(DWORD processId)>& beforeDialog = nullptr) {
   StubRun run;
   HANDLE change = watched.empty() ? INVALID_HANDLE_VALUE
                                   : FindFirstChangeNotificationA(watched.c_str(), TRUE,
@@ -160,6 +162,7 @@ StubRun RunPackage(const std::string& package, const std::string& startFolder, s
       if (!answers.empty()) answers.erase(answers.begin());
       PostMessageA(window, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, answer)));
     } else {
+      if (beforeDialog) beforeDialog(process.dwProcessId);
       PostMessageA(window, WM_COMMAND, MAKEWPARAM(dialogAnswer, BN_CLICKED),
                    reinterpret_cast<LPARAM>(GetDlgItem(window, dialogAnswer)));
     }
@@ -510,6 +513,50 @@ TEST_F(SfxPackageTest, NoOtherProcessCanSwapTheFolderBeforeItIsRemoved) {
   EXPECT_EQ(ReadText(kept), "the user's own file");
   EXPECT_EQ(exitCode, 7u);
   EXPECT_EQ(GetFileAttributesA(folder.c_str()), swapped ? FILE_ATTRIBUTE_DIRECTORY : INVALID_FILE_ATTRIBUTES);
+}
+
+// The archive's bytes change after the first pass (here: another process
+// writes into the stub's mapped image while the folder prompt stands; under
+// Wine a host process can change a mapped file's bytes, on Windows a share's
+// server can): a same-length header with a valid CRC now names a file
+// outside the folder. Every pass checks what it reads, so nothing is written.
+TEST_F(SfxPackageTest, BytesThatChangeAfterTheFirstPassAreCheckedAgainBeforeAnythingIsWritten) {
+  const std::string options = Options("予定表.exe", base_.Path(), "$Flag=30\r\n");
+  const std::string checked = Archive({{"予定表.exe", command_}, {"aaaaaaaaa.txt", "payload"}}, options);
+  const std::string changed = Archive({{"予定表.exe", command_}, {"..\\evil00.txt", "payload"}}, options);
+  ASSERT_EQ(checked.size(), changed.size());
+  const std::string package = PackageImage(stub_, checked);
+  ArchiveSection section;
+  ASSERT_TRUE(FindArchiveSection(reinterpret_cast<const std::uint8_t*>(package.data()), kPayloadHeaderBytes, section));
+
+  bool written = false;
+  const auto change = [&](DWORD processId) {
+    if (written) return;
+    HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, processId);
+    ASSERT_NE(process, nullptr);
+    // The image's base from the process's PEB (ImageBaseAddress at offset 8).
+    using QueryFunction = LONG(WINAPI*)(HANDLE, int, PVOID, ULONG, PULONG);
+    const auto query = reinterpret_cast<QueryFunction>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
+    PROCESS_BASIC_INFORMATION basic = {};
+    ASSERT_EQ(query(process, 0, &basic, sizeof basic, nullptr), 0);
+    std::uintptr_t base = 0;
+    ASSERT_TRUE(ReadProcessMemory(process, reinterpret_cast<const std::uint8_t*>(basic.PebBaseAddress) + 8, &base,
+                                  sizeof base, nullptr));
+    void* archive = reinterpret_cast<void*>(base + section.rva);
+    DWORD old = 0;
+    VirtualProtectEx(process, archive, changed.size(), PAGE_READWRITE, &old);
+    SIZE_T done = 0;
+    written = WriteProcessMemory(process, archive, changed.data(), changed.size(), &done) && done == changed.size();
+    CloseHandle(process);
+  };
+  const StubRun run = RunPackage(Save(package), work_.Path(), {}, IDOK, "", nullptr, false, change);
+  ASSERT_TRUE(written) << "the second process could not change the bytes";
+  EXPECT_EQ(run.exitCode, kExitRefused);
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_EQ(run.boxes[0], kBadName);
+  EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{}) << "something was written or left";
+  EXPECT_EQ(FolderNames(record_.Path()), std::vector<std::string>{}) << "the command ran";
 }
 
 TEST_F(SfxPackageTest, WithoutTheNoPromptBitAsksForTheFolderFirst) {
