@@ -733,6 +733,13 @@ TEST_F(SfxPackageTest, SignedPackageMakeUnsigned) {
   ASSERT_TRUE(WriteText(SignedFolder() + "\\package-unsigned.exe", package));
 }
 
+// The package that planted_dlls.sh runs beside DLLs of system names.
+TEST_F(SfxPackageTest, PlantedDllPackageMake) {
+  const std::string folder = TestProgramFolder() + "\\sfx_planted";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  ASSERT_TRUE(WriteText(folder + "\\package.exe", Package(UsualEntries(), Options("予定表.exe", "", "$Flag=31\r\n"))));
+}
+
 TEST_F(SfxPackageTest, SignedPackageRuns) {
   const std::string path = SignedFolder() + "\\package-signed.exe";
   const std::string signedBytes = ReadText(path);
