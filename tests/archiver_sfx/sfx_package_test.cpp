@@ -559,6 +559,111 @@ TEST_F(SfxPackageTest, BytesThatChangeAfterTheFirstPassAreCheckedAgainBeforeAnyt
   EXPECT_EQ(FolderNames(record_.Path()), std::vector<std::string>{}) << "the command ran";
 }
 
+// Entries that claim more bytes than the extraction drive has free are
+// refused before anything is decoded (a few hundred bytes claiming 64 GiB
+// would otherwise be decoded for minutes, or fill the disk).
+TEST_F(SfxPackageTest, RefusesEntriesClaimingMoreThanTheFreeSpaceBeforeDecoding) {
+  ULARGE_INTEGER available = {};
+  ASSERT_TRUE(GetDiskFreeSpaceExA(base_.Path().c_str(), &available, nullptr, nullptr));
+  for (std::uint64_t claimed : {available.QuadPart + 1, std::uint64_t{64} << 30}) {
+    SCOPED_TRACE(claimed);
+    if (claimed <= available.QuadPart) continue;  // a drive with more than 64 GiB free
+    lzh::MemorySink archive;
+    AppendEntry(archive, {"予定表.exe", command_});
+    // A header with no data whose 0x42 record claims the size in 64 bits.
+    lzh::EntryHeader header;
+    header.method = "-lh5-";
+    header.name = "bomb.bin";
+    std::vector<std::uint8_t> bytes = lzh::FormatLevel2Header(header);
+    bytes.resize(bytes.size() - 2);  // the last record's "no more records"
+    const std::uint8_t record[] = {19, 0, 0x42};
+    bytes.insert(bytes.end(), record, record + 3);
+    for (int i = 0; i < 8; ++i) bytes.push_back(0);  // packed size
+    for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<std::uint8_t>(claimed >> (8 * i)));
+    bytes.push_back(0);
+    bytes.push_back(0);
+    ASSERT_NE(bytes.size() & 0xFF, 0u);
+    bytes[0] = static_cast<std::uint8_t>(bytes.size());
+    bytes[1] = static_cast<std::uint8_t>(bytes.size() >> 8);
+    bytes[27] = bytes[28] = 0;  // the CRC record's value, computed over the header with it zero
+    const std::uint16_t crc = lzh::UpdateCrc16(0, bytes.data(), bytes.size());
+    bytes[27] = static_cast<std::uint8_t>(crc);
+    bytes[28] = static_cast<std::uint8_t>(crc >> 8);
+    archive.Write(bytes.data(), bytes.size());
+    AppendEntry(archive, {"$", Options("予定表.exe", base_.Path(), "$Flag=31\r\n")});
+    lzh::WriteEndMark(archive);
+    const StubRun run = RunPackage(Save(PackageImage(stub_, Bytes(archive))), work_.Path(), {}, IDCANCEL, base_.Path());
+    EXPECT_EQ(run.exitCode, 6u);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0], "展開先のドライブの空きが足りません。");
+    EXPECT_FALSE(run.baseTouched);
+  }
+}
+
+// zeros, without holding them: the data of a large entry.
+class ZeroSource final : public lzh::ByteSource {
+ public:
+  explicit ZeroSource(std::uint64_t size) : size_(size) {}
+  std::size_t Read(std::uint8_t* data, std::size_t size) override {
+    const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(size, size_ - position_));
+    std::fill(data, data + take, 0);
+    position_ += take;
+    return take;
+  }
+  bool Failed() const override { return false; }
+  bool Rewind() override { position_ = 0; return true; }
+
+ private:
+  std::uint64_t size_, position_ = 0;
+};
+
+// キャンセル of the progress window stops the check and the writing at once,
+// inside the large entry: nothing is left, the command never runs.
+TEST_F(SfxPackageTest, CancelStopsTheCheckAndTheWritingInsideAnEntry) {
+  constexpr std::uint64_t kLarge = std::uint64_t{256} << 20;
+  lzh::MemorySink archive;
+  AppendEntry(archive, {"予定表.exe", command_});
+  lzh::NewEntry added;
+  added.name = "zeros.bin";
+  added.size = kLarge;
+  ZeroSource zeros(kLarge);
+  std::string error;
+  ASSERT_EQ(lzh::WriteEntry(added, zeros, archive, nullptr, nullptr, error), lzh::ArchiveStatus::kOk) << error;
+  AppendEntry(archive, {"$", Options("予定表.exe", base_.Path(), "$Flag=31\r\n")});
+  lzh::WriteEndMark(archive);
+  const std::string package = Save(PackageImage(stub_, Bytes(archive)));
+
+  for (bool whileWriting : {false, true}) {
+    SCOPED_TRACE(whileWriting ? "while writing" : "while checking");
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    std::string commandLine = "\"" + package + "\"";
+    ASSERT_TRUE(CreateProcessA(package.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                               work_.Path().c_str(), &startup, &process));
+    bool clicked = false, folderSeen = false;
+    while (!clicked && WaitForSingleObject(process.hProcess, 5) == WAIT_TIMEOUT) {
+      HWND window = harness::FindWindowOfProcess(process.dwProcessId, "SfxBar", nullptr);
+      folderSeen = !FolderNames(base_.Path()).empty();
+      if (!window || folderSeen != whileWriting) continue;
+      HWND button = GetDlgItem(window, IDCANCEL);
+      if (!button) continue;  // the window is still being made
+      EXPECT_EQ(harness::WindowText(button), "キャンセル");
+      PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+      clicked = true;
+    }
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_TRUE(clicked) << "the stub ended before its window could be cancelled";
+    EXPECT_EQ(exitCode, kExitCancelled);
+    EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{}) << "something was left";
+    EXPECT_EQ(FolderNames(record_.Path()), std::vector<std::string>{}) << "the command ran";
+  }
+}
+
 TEST_F(SfxPackageTest, WithoutTheNoPromptBitAsksForTheFolderFirst) {
   // Flag 30: everything but "no folder prompt". Cancelled: nothing happens.
   StubRun run = RunPackage(Save(Usual("$Flag=30\r\n")), work_.Path(), {}, IDCANCEL);
