@@ -16,4 +16,4 @@ UnlhaResult AddFile(HINSTANCE module, HWND owner, const UnlhaCommand& command, s
 
 // s: the stub's image with the archive as its last section, written to the archive's name
 // with ".exe", through a temporary file beside it.
-UnlhaResult MakeExecutable(HINSTANCE module, const UnlhaCommand& command, std::string& report);
+UnlhaResult MakeExecutable(HINSTANCE module, HWND owner, const UnlhaCommand& command, std::string& report);

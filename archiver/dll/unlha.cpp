@@ -51,7 +51,7 @@ extern "C" int WINAPI Unlha(HWND window, LPCSTR commandLine, LPSTR output, DWORD
     } else if (command.kind == UnlhaCommandKind::kAdd) {
       result = AddFile(gModule, window, command, report);
     } else {
-      result = MakeExecutable(gModule, command, report);
+      result = MakeExecutable(gModule, window, command, report);
     }
     CopyReport(report, output, outputSize);
   } catch (const std::bad_alloc&) {
