@@ -5,6 +5,7 @@
 
 #include "archiver/core/archive_name.h"
 #include "archiver/core/file_entry.h"
+#include "archiver/core/package_check.h"
 #include "archiver/core/package_image.h"
 #include "archiver/lzh/archive.h"
 #include "authoring/cli/host_files.h"
@@ -82,6 +83,13 @@ std::string ProgressLine(const AddedEntry& added) {
          added.name;
 }
 
+// A listed file in messages: the project's path, and the host's beside it
+// where it differs.
+std::string ShownListedFile(const std::string& path, const std::string& hostPath) {
+  const std::string shownHost = TextOfHostPath(hostPath);
+  return shownHost == path ? path : path + " (" + shownHost + ")";
+}
+
 // The listed files by their host paths, checked as ALL作成 checks them.
 bool ListedFiles(const BuildOptions& options, const std::string& project, const MemoryFileList& rows,
                  const ExchangeTable& table, std::vector<PackageFile>& files) {
@@ -105,8 +113,7 @@ bool ListedFiles(const BuildOptions& options, const std::string& project, const 
     for (const std::string& path : paths) {
       std::string hostPath, error;
       HostPathOfProjectPath(path, options.drives, kWindowsHost, hostPath, error);
-      const std::string shownHost = TextOfHostPath(hostPath);
-      Fail(shownHost == path ? path : path + " (" + shownHost + ")", problem);
+      Fail(ShownListedFile(path, hostPath), problem);
     }
   };
   report(problems.sameNames, kSameNamesProblem);
@@ -126,7 +133,8 @@ bool ListedFiles(const BuildOptions& options, const std::string& project, const 
   }
   for (int row = 0; row < rows.Count(); ++row) {
     const FilePathText path = ListedFilePath(rows.Cell(row, 1).View(), rows.Cell(row, 0).View());
-    files.push_back({std::string(EntryNameOfFile(path.View())), path.Str(), hostPaths[row], ""});
+    files.push_back({std::string(EntryNameOfFile(path.View())), ShownListedFile(path.Str(), hostPaths[row]),
+                     hostPaths[row], ""});
   }
   return true;
 }
@@ -149,6 +157,27 @@ bool AddEntry(const PackageFile& file, const lzh::NewEntry& entry, lzh::ByteSour
   if (result == UnlhaResult::kOk) return true;
   if (result == UnlhaResult::kTooLarge) return Fail(file.shown, "4 GiB 以上のファイルは入りません"), false;
   return Fail(file.shown, "読めません: " + (readError.empty() ? detail : readError)), false;
+}
+
+// Every entry as the stub checks it before it extracts anything (and as the
+// library's "s" checks it): a file the package names so that no user's
+// machine could extract it is refused here.
+bool CheckEntriesAsTheStubDoes(const lzh::MemorySink& archive, const std::vector<PackageFile>& files) {
+  lzh::MemorySource in(archive.bytes);
+  lzh::ArchiveReader reader(in);
+  PackageEntryCheck check;
+  for (const PackageFile& file : files) {
+    lzh::EntryHeader header;
+    if (reader.Next(header) != lzh::ArchiveStatus::kOk || reader.Skip() != lzh::ArchiveStatus::kOk)
+      return Fail(file.shown, "書庫に入りません: " + reader.Error()), false;
+    switch (check.Check(header)) {
+      case PackageRefusal::kNone: break;
+      case PackageRefusal::kBadName: return Fail(file.shown, "展開できない名前です"), false;
+      case PackageRefusal::kSameName: return Fail(file.shown, "同じ名前のファイルが前にあります"), false;
+      case PackageRefusal::kFolderOrLink: return Fail(file.shown, "フォルダかリンクです"), false;
+    }
+  }
+  return true;
 }
 
 // The package of the stub and the archive, laid out as the library's "s"
@@ -283,6 +312,7 @@ int BuildPackage(const BuildOptions& options) {
     if (!options.quiet) PrintLine(ProgressLine(added));
   }
   lzh::WriteEndMark(archive);
+  if (!CheckEntriesAsTheStubDoes(archive, files)) return kBuildFailed;
 
   // The package beside its path, moved there once whole (and signed).
   const std::string outputShown = TextOfHostPath(options.output);

@@ -147,6 +147,9 @@ with_row twice 'TIMER.CFG w:\twice\other 48 2026/01/01 00:00'
 variant reserved
 printf 'x' >"$work/reserved/new/tarvelmond.TXT"
 with_row reserved 'tarvelmond.TXT w:\reserved\new 1 2026/01/01 00:00'
+variant device
+printf 'x' >"$work/device/new/nul.txt"
+with_row device 'nul.txt w:\device\new 1 2026/01/01 00:00'
 variant unlisted
 printf 'NAM=追加\r\nMOT=old.dll\r\nNEW=無い表.dll\r\nFEND\r\nNEND\r\n' | iconv -f UTF-8 -t CP932 >>"$work/unlisted/example.ini"
 openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Package test signer" \
@@ -184,6 +187,8 @@ refuse "two rows of one name" 1 "w:\\twice\\other\\TIMER.CFG ($work/twice/other/
   "$tool" "$work/twice/example.ini" "${common[@]}"
 refuse "a name the package carries" 1 "w:\\reserved\\new\\tarvelmond.TXT ($work/reserved/new/tarvelmond.TXT): パッケージが自分で入れるファイルと同じ名前のファイルがあります" -- \
   "$tool" "$work/reserved/example.ini" "${common[@]}"
+refuse "a name no Windows extracts" 1 "w:\\device\\new\\nul.txt ($work/device/new/nul.txt): 展開できない名前です" -- \
+  "$tool" "$work/device/example.ini" "${common[@]}"
 refuse "a new file not listed" 2 "$work/unlisted/example.ini: 次の交換の新しいファイルがファイル一覧にありません。このまま作成したパッケージでは、利用者の環境でこの交換が失敗します: 追加: 無い表.dll" -- \
   "$tool" "$work/unlisted/example.ini" "${common[@]}"
 refuse "an unmapped drive" 3 "w:\\start\\new\\sound.dat: ドライブ W: の場所がありません (--drive w=DIR)" -- \
