@@ -18,6 +18,7 @@ const char* CauseText(UnlhaResult result) {
     case UnlhaResult::kNoCommand: return "\"$\" に起動するコマンドがありません";
     case UnlhaResult::kBusy: return "実行中の呼び出しの中からは呼べません";
     case UnlhaResult::kInternal: return "内部エラー";
+    case UnlhaResult::kRefusedEntry: return "自己解凍で展開できないファイルが含まれています";
   }
   return "不明なエラー";
 }

@@ -13,6 +13,7 @@ enum class UnlhaResult : int {
   kNoCommand = 7,           // s: no "$" entry, or it names no command stored in the archive
   kBusy = 8,                // called again from inside a running call on the same thread
   kInternal = 9,            // out of memory, or the self-extracting stub missing from the DLL
+  kRefusedEntry = 10,       // s: an entry the stub would refuse (a folder or link, a name not plain, a name met twice)
 };
 
 constexpr int ResultCode(UnlhaResult result) { return static_cast<int>(result); }

@@ -1,13 +1,18 @@
+#include <string>
 #include <vector>
 
 #include "archiver/core/archive_name.h"
+#include "archiver/core/entry_name.h"
 #include "archiver/core/extract_options.h"
+#include "archiver/core/package_check.h"
+#include "archiver/core/package_image.h"
 #include "archiver/core/report_text.h"
 #include "archiver/dll/commands.h"
 #include "archiver/dll/progress_window.h"
 #include "archiver/dll/win32_file.h"
 #include "archiver/lzh/archive.h"
 #include "common/path_text.h"
+#include "common/win32/wide_text.h"
 
 namespace {
 
@@ -16,28 +21,80 @@ UnlhaResult Fail(std::string& report, UnlhaResult result, std::string_view path,
   return result;
 }
 
-bool StoredName(const std::vector<std::string>& names, const std::string& name) {
-  for (const std::string& stored : names)
-    if (lzh::SameEntryName(stored, name)) return true;
-  return false;
+DWORD AttributesOf(const std::string& path) {
+  const WidePath wide(path);
+  return wide.Ok() ? GetFileAttributesW(wide.CStr()) : INVALID_FILE_ATTRIBUTES;
 }
 
-// The "$" entry's bytes; false when there is none or it is too large to be one.
-bool ReadOptionsEntry(lzh::ByteSource& in, std::string& bytes) {
-  if (!in.Rewind()) return false;
+// Whether the file at path is the open file: the same volume and file index,
+// whatever the names (a trailing blank, a short name, another case).
+bool IsSameFile(HANDLE open, const std::string& path) {
+  const WidePath wide(path);
+  if (!wide.Ok()) return false;
+  FileHandle other(CreateFileW(wide.CStr(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION a, b;
+  return other.Valid() && GetFileInformationByHandle(open, &a) && GetFileInformationByHandle(other.Get(), &b) &&
+         a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
+// The check's progress: the archive's bytes as they are read.
+class CheckProgress final : public ReadObserver {
+ public:
+  CheckProgress(ProgressWindow& window, std::uint64_t total) : window_(window), total_(total) {}
+  bool Read(std::uint64_t position) override { return window_.Update(position, total_); }
+
+ private:
+  ProgressWindow& window_;
+  std::uint64_t total_;
+};
+
+const char* RefusalText(PackageRefusal refusal) {
+  switch (refusal) {
+    case PackageRefusal::kFolderOrLink: return "フォルダかリンクです";
+    case PackageRefusal::kBadName: return "展開できない名前です";
+    case PackageRefusal::kSameName: return "同じ名前のファイルが前にあります";
+    case PackageRefusal::kNone: break;
+  }
+  return "";
+}
+
+struct CheckedArchive {
+  PackageEntryCheck entries;
+  bool hasOptions = false;
+  std::string options;  // the first "$" entry's bytes
+};
+
+// The stub's checks, in its order: every header and every entry decoded
+// with its CRC compared, each entry checked as the stub checks it.
+UnlhaResult CheckPackageArchive(FileSource& in, const std::string& archive, CheckedArchive& checked,
+                                std::string& report) {
+  if (!in.Rewind()) return Fail(report, UnlhaResult::kArchiveUnreadable, archive, SystemErrorText(GetLastError()));
   lzh::ArchiveReader reader(in);
   lzh::EntryHeader header;
-  while (reader.Next(header) == lzh::ArchiveStatus::kOk) {
-    if (header.name == "$" && header.folder.empty() && !header.IsDirectory()) {
-      if (header.originalSize > kMaxExtractOptionsSize) return false;
-      lzh::MemorySink sink;
-      if (reader.Extract(sink) != lzh::ArchiveStatus::kOk) return false;
-      bytes.assign(sink.bytes.begin(), sink.bytes.end());
-      return true;
+  for (;;) {
+    const lzh::ArchiveStatus next = reader.Next(header);
+    if (in.Stopped()) return Fail(report, UnlhaResult::kCancelled, archive, "");
+    if (next == lzh::ArchiveStatus::kEnd) break;
+    if (next != lzh::ArchiveStatus::kOk) return Fail(report, UnlhaResult::kArchiveUnreadable, archive, reader.Error());
+    const PackageRefusal refusal = checked.entries.Check(header);
+    if (refusal != PackageRefusal::kNone) {
+      const std::string entry = header.folder.empty() ? header.name : JoinPath(header.folder, header.name);
+      return Fail(report, UnlhaResult::kRefusedEntry, archive, entry + ": " + RefusalText(refusal));
     }
-    if (reader.Skip() != lzh::ArchiveStatus::kOk) return false;
+    lzh::MemorySink options;
+    lzh::NullSink ignored;
+    const bool isOptions = header.name == kOptionsEntryName && !checked.hasOptions;
+    const lzh::ArchiveStatus data = reader.Extract(isOptions ? static_cast<lzh::ByteSink&>(options) : ignored);
+    if (in.Stopped()) return Fail(report, UnlhaResult::kCancelled, archive, "");
+    if (data != lzh::ArchiveStatus::kOk) return Fail(report, UnlhaResult::kArchiveUnreadable, archive, reader.Error());
+    if (isOptions) {
+      checked.hasOptions = true;
+      checked.options.assign(options.bytes.begin(), options.bytes.end());
+    }
   }
-  return false;
+  return UnlhaResult::kOk;
 }
 
 }  // namespace
@@ -45,49 +102,47 @@ bool ReadOptionsEntry(lzh::ByteSource& in, std::string& bytes) {
 UnlhaResult MakeExecutable(HINSTANCE module, HWND owner, const UnlhaCommand& command, std::string& report) {
   // A file that exists under the name given is the archive; otherwise the
   // name is read as "a" reads it.
-  const DWORD attributes = GetFileAttributesA(command.archive.c_str());
+  const DWORD attributes = AttributesOf(command.archive);
   const std::string archive = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)
                                   ? command.archive
                                   : ArchiveNameOfStem(command.archive);
   if (archive.empty()) return Fail(report, UnlhaResult::kBadCommand, command.archive, "書庫の名前がありません");
   const std::string executable = ExecutableNameOfArchive(archive);
-  if (lstrcmpiA(executable.c_str(), archive.c_str()) == 0)
+
+  const WidePath wideArchive(archive);
+  FileHandle file(wideArchive.Ok() ? CreateFileW(wideArchive.CStr(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)
+                                   : INVALID_HANDLE_VALUE);
+  if (!file.Valid()) return Fail(report, UnlhaResult::kArchiveUnreadable, archive, SystemErrorText(GetLastError()));
+  // Names can differ and still name one file ("x.exe " is x.exe).
+  if (IsSameFile(file.Get(), executable))
     return Fail(report, UnlhaResult::kBadCommand, archive, "実行ファイルが書庫自身を上書きしてしまいます");
 
-  const DWORD existing = GetFileAttributesA(executable.c_str());
+  const DWORD existing = AttributesOf(executable);
   if (existing != INVALID_FILE_ATTRIBUTES && (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
     return Fail(report, UnlhaResult::kNotWritable, executable, "読み取り専用かフォルダです");
 
-  FileHandle file(CreateFileA(archive.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!file.Valid()) return Fail(report, UnlhaResult::kArchiveUnreadable, archive, SystemErrorText(GetLastError()));
-  // Read three times over: checked, searched for "$", copied.
-  LARGE_INTEGER size{};
-  GetFileSizeEx(file.Get(), &size);
+  LARGE_INTEGER archiveSize = {};
+  GetFileSizeEx(file.Get(), &archiveSize);
   ProgressWindow window(module, owner, std::string(NameOfPath(executable)), ProgressWindow::kConvertCaption);
-  ReadingProgress progress(window, 3 * static_cast<std::uint64_t>(size.QuadPart));
-  FileSource in(file.Get(), &progress);
-  std::string error;
-  std::vector<std::string> names;
-  if (lzh::CheckArchive(in, error, &names) != lzh::ArchiveStatus::kOk)
-    return in.Stopped() ? Fail(report, UnlhaResult::kCancelled, archive, "")
-                        : Fail(report, UnlhaResult::kArchiveUnreadable, archive, error);
+  CheckProgress progress(window, static_cast<std::uint64_t>(archiveSize.QuadPart));
+  FileSource checkedIn(file.Get(), &progress);
+  CheckedArchive checked;
+  const UnlhaResult check = CheckPackageArchive(checkedIn, archive, checked, report);
+  if (check != UnlhaResult::kOk) return check;
 
   // The stub runs $Command (or $ECommand) from among the extracted files:
   // a package whose command is not stored in it could never start.
-  std::string bytes;
   ExtractOptions options;
-  if (!ReadOptionsEntry(in, bytes))
-    return in.Stopped() ? Fail(report, UnlhaResult::kCancelled, archive, "")
-                        : Fail(report, UnlhaResult::kNoCommand, archive, "\"$\" がありません");
-  if (!ParseExtractOptions(bytes, options) || options.command.empty())
+  if (!checked.hasOptions) return Fail(report, UnlhaResult::kNoCommand, archive, "\"$\" がありません");
+  if (!ParseExtractOptions(checked.options, options) || options.command.empty())
     return Fail(report, UnlhaResult::kNoCommand, archive, "$Command= がありません");
   for (const std::string* name : {&options.command, &options.eCommand}) {
-    if (!name->empty() && !StoredName(names, *name))
+    if (!name->empty() && (!IsPlainEntryName(*name) || !checked.entries.Holds(*name)))
       return Fail(report, UnlhaResult::kNoCommand, archive, *name + " が書庫にありません");
   }
 
-  HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(IDR_SFX_STUB), MAKEINTRESOURCEA(10) /* RT_RCDATA */);
+  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(IDR_SFX_STUB), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
   HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
   const void* stub = loaded ? LockResource(loaded) : nullptr;
   const DWORD stubSize = found ? SizeofResource(module, found) : 0;
@@ -97,24 +152,24 @@ UnlhaResult MakeExecutable(HINSTANCE module, HWND owner, const UnlhaCommand& com
   if (!temporary.Create(executable))
     return Fail(report, UnlhaResult::kNotWritable, executable, SystemErrorText(GetLastError()));
   FileSink sink(temporary.Handle());
-  if (!sink.Write(static_cast<const std::uint8_t*>(stub), stubSize))
-    return Fail(report, UnlhaResult::kNotWritable, temporary.Path(), SystemErrorText(sink.LastError()));
-  if (!in.Rewind()) return Fail(report, UnlhaResult::kArchiveUnreadable, archive, SystemErrorText(GetLastError()));
-  std::vector<std::uint8_t> buffer(64 * 1024);
-  std::uint64_t archiveSize = 0;
-  for (;;) {
-    const std::size_t got = in.Read(buffer.data(), buffer.size());
-    if (got == 0) break;
-    if (!sink.Write(buffer.data(), got))
+  FileSource in(file.Get());
+  switch (WritePackageImage(static_cast<const std::uint8_t*>(stub), stubSize, in, sink)) {
+    case PackageImageStatus::kOk:
+      break;
+    case PackageImageStatus::kWriteFailed:
       return Fail(report, UnlhaResult::kNotWritable, temporary.Path(), SystemErrorText(sink.LastError()));
-    archiveSize += got;
+    case PackageImageStatus::kTooLarge:
+      return Fail(report, UnlhaResult::kTooLarge, archive, "書庫が 1 GiB を超えています");
+    case PackageImageStatus::kBadStub:
+      return Fail(report, UnlhaResult::kInternal, "", "自己解凍のスタブが壊れています");
+    case PackageImageStatus::kEmptyArchive:
+    case PackageImageStatus::kReadFailed:
+      return Fail(report, UnlhaResult::kArchiveUnreadable, archive, "書庫を読めないか、読む間に変わりました");
   }
-  if (in.Stopped()) return Fail(report, UnlhaResult::kCancelled, archive, "");
-  if (in.Failed()) return Fail(report, UnlhaResult::kArchiveUnreadable, archive, SystemErrorText(GetLastError()));
   if (!sink.Flush()) return Fail(report, UnlhaResult::kNotWritable, temporary.Path(), SystemErrorText(sink.LastError()));
   file.Close();
   if (!temporary.ReplaceTarget())
     return Fail(report, UnlhaResult::kNotWritable, executable, SystemErrorText(GetLastError()));
-  report = FormatExecutableReport(archive, executable, stubSize, archiveSize);
+  report = FormatExecutableReport(archive, executable, stubSize, static_cast<std::uint64_t>(archiveSize.QuadPart));
   return UnlhaResult::kOk;
 }

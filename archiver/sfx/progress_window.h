@@ -1,24 +1,25 @@
-// The window shown while extracting: $WindowTitle as its caption, the name
-// of the file being written and a bar of the bytes done. Drawn by hand, so
-// the stub needs no common controls library.
+// The window shown while checking and extracting: $WindowTitle as its
+// caption, the name of the file being checked or written, a bar of the bytes
+// done and キャンセル. Drawn by hand, so the stub needs no common controls
+// library.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
-#include <string_view>
 
 class ProgressWindow {
  public:
   // Shows the window (nothing when show is false: the calls below then only
-  // keep count).
-  ProgressWindow(bool show, std::string_view caption, std::uint64_t totalBytes);
+  // keep count). The texts are UTF-16.
+  ProgressWindow(bool show, const wchar_t* caption, const wchar_t* cancel, std::uint64_t totalBytes);
   ~ProgressWindow();
   ProgressWindow(const ProgressWindow&) = delete;
   ProgressWindow& operator=(const ProgressWindow&) = delete;
 
-  void SetFileName(std::string_view name);
-  void Advance(std::uint64_t bytes);  // also handles the window's messages
-  bool Cancelled() const;             // the user closed the window
+  void SetFileName(const wchar_t* name);
+  // Also handles the window's messages; false once the user has cancelled.
+  bool Advance(std::uint64_t bytes);
+  bool Cancelled() const;             // キャンセル pressed or the window closed
   HWND Window() const;                // owner for message boxes, or nullptr
 };

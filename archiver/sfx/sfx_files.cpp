@@ -2,129 +2,221 @@
 
 #include <sddl.h>
 
-#include <cstring>
-
-#include "common/fixed_text.h"
-#include "common/path_text.h"
-
-// From advapi32 (RtlGenRandom): the system's cryptographic random source.
-extern "C" BOOLEAN NTAPI SystemFunction036(PVOID buffer, ULONG length);
-
-std::size_t FileRangeSource::Read(std::uint8_t* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size && !failed_) {
-    if (bufferStart_ == bufferEnd_) {
-      const std::uint64_t left = end_ - begin_ - position_;
-      if (left == 0) break;
-      const DWORD want = left < kBufferSize ? static_cast<DWORD>(left) : kBufferSize;
-      DWORD got = 0;
-      if (!ReadFile(file_, buffer_, want, &got, nullptr) || got == 0) {
-        failed_ = true;  // the file is shorter than its headers said, or unreadable
-        break;
-      }
-      bufferStart_ = 0;
-      bufferEnd_ = got;
-    }
-    std::size_t take = bufferEnd_ - bufferStart_;
-    if (take > size - done) take = size - done;
-    std::memcpy(data + done, buffer_ + bufferStart_, take);
-    bufferStart_ += static_cast<std::uint32_t>(take);
-    position_ += take;
-    done += take;
-  }
-  return done;
-}
-
-bool FileRangeSource::Rewind() {
-  LARGE_INTEGER at;
-  at.QuadPart = static_cast<LONGLONG>(begin_);
-  position_ = 0;
-  bufferStart_ = bufferEnd_ = 0;
-  failed_ = !SetFilePointerEx(file_, at, nullptr, FILE_BEGIN);
-  return !failed_;
-}
+#include "archiver/sfx/sfx_system.h"
 
 bool FileSink::Write(const std::uint8_t* data, std::size_t size) {
   // The decoder hands over at most a window's worth at a time.
   DWORD written = 0;
   if (!WriteFile(file_, data, static_cast<DWORD>(size), &written, nullptr) || written != size) return false;
-  if (advance_) advance_(size);
-  return true;
+  return !advance_ || advance_(size);
 }
-
-namespace {
 
 bool IsElevated() {
   HANDLE token = nullptr;
   // (HANDLE)-1 is the documented value of GetCurrentProcess(), one import fewer.
-  if (!OpenProcessToken(reinterpret_cast<HANDLE>(-1), TOKEN_QUERY, &token)) return false;
+  if (!sys.OpenProcessToken(reinterpret_cast<HANDLE>(-1), TOKEN_QUERY, &token)) return false;
   TOKEN_ELEVATION elevation = {};
   DWORD size = 0;
   const bool elevated =
-      GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) && elevation.TokenIsElevated;
+      sys.GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) && elevation.TokenIsElevated;
   CloseHandle(token);
   return elevated;
 }
 
-}  // namespace
+namespace {
 
-std::string CreateFreshFolder(const std::string& base) {
-  // Administrators and SYSTEM only, not inherited from the parent: files
-  // extracted by an elevated stub cannot be swapped by a user's process
-  // before the elevated command runs them.
-  SECURITY_ATTRIBUTES attributes = {sizeof attributes, nullptr, FALSE};
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (IsElevated()) {
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)",
-                                                              SDDL_REVISION_1, &descriptor, nullptr))
-      return std::string();
-    attributes.lpSecurityDescriptor = descriptor;
-  }
-  std::string created;
-  // A name that exists already (by chance, or planted) is never reused:
-  // CreateDirectoryA fails on it and another name is drawn.
-  for (int attempt = 0; attempt < 8 && created.empty(); ++attempt) {
-    std::uint8_t random[8];
-    if (!SystemFunction036(random, sizeof random)) break;
-    FixedText<24> name;
-    char* out = name.Data();
-    *out++ = '~';
-    for (std::uint8_t byte : random) {
-      for (int digit : {byte >> 4, byte & 15}) *out++ = static_cast<char>(digit < 10 ? '0' + digit : 'a' + digit - 10);
-    }
-    const std::string path = JoinPath(base, name.View());
-    if (CreateDirectoryA(path.c_str(), &attributes)) {
-      created = path;
-    } else if (GetLastError() != ERROR_ALREADY_EXISTS) {
-      break;
-    }
-  }
-  if (descriptor) LocalFree(descriptor);
-  return created;
+constexpr ULONG kShareReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+// Opens or creates name relative to the folder handle root (or the NT path
+// name when root is null), never through a reparse point at its end.
+HANDLE OpenRelative(HANDLE root, const wchar_t* name, ACCESS_MASK access, ULONG share, ULONG disposition,
+                    ULONG options, PSECURITY_DESCRIPTOR descriptor = nullptr) {
+  UNICODE_STRING text;
+  text.Buffer = const_cast<wchar_t*>(name);
+  text.Length = static_cast<USHORT>(lstrlenW(name) * sizeof(wchar_t));
+  text.MaximumLength = text.Length;
+  OBJECT_ATTRIBUTES object;
+  InitializeObjectAttributes(&object, &text, OBJ_CASE_INSENSITIVE, root, descriptor);
+  IO_STATUS_BLOCK io;
+  HANDLE handle = nullptr;
+  const NTSTATUS status =
+      sys.NtCreateFile(&handle, access | SYNCHRONIZE, &object, &io, nullptr, FILE_ATTRIBUTE_NORMAL, share, disposition,
+                       options | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT, nullptr, 0);
+  return status >= 0 ? handle : INVALID_HANDLE_VALUE;
 }
 
-bool RemoveFolderTree(const std::string& folder) {
-  WIN32_FIND_DATAA found;
-  const std::string pattern = JoinPath(folder, "*");
-  HANDLE search = FindFirstFileA(pattern.c_str(), &found);
-  bool all = true;
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const char* name = found.cFileName;
-      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;  // "." and ".."
-      const std::string path = JoinPath(folder, name);
-      const DWORD attributes = found.dwFileAttributes;
-      if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-      // A junction or folder link left by the command: the link itself is
-      // removed, never what it points to.
-      if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == FILE_ATTRIBUTE_DIRECTORY)
-        all = RemoveFolderTree(path) && all;
-      else if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        all = RemoveDirectoryA(path.c_str()) && all;
-      else
-        all = DeleteFileA(path.c_str()) && all;
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+bool SameBytes(const void* a, const std::uint8_t* b, unsigned size) {
+  for (unsigned i = 0; i < size; ++i)
+    if (static_cast<const std::uint8_t*>(a)[i] != b[i]) return false;
+  return true;
+}
+
+// The descriptor of the folder, read back through its handle: the
+// administrators as owner and a protected DACL of the two entries set
+// (administrators and SYSTEM, full access, inherited by everything inside,
+// in either order). Wine derives a file's descriptor from its Unix mode
+// bits (the owner and the entries read back are the user's), so there the
+// comparison cannot be made and is skipped.
+bool HasElevatedDescriptor(HANDLE folder) {
+  static const std::uint8_t kAdministrators[] = {1, 2, 0, 0, 0, 0, 0, 5, 32, 0, 0, 0, 0x20, 2, 0, 0};
+  static const std::uint8_t kSystem[] = {1, 1, 0, 0, 0, 0, 0, 5, 18, 0, 0, 0};
+  PSID owner = nullptr;
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (sys.GetSecurityInfo(folder, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
+                          nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+    return false;
+  const auto* relative = static_cast<const SECURITY_DESCRIPTOR_RELATIVE*>(descriptor);
+  bool same = owner && dacl && dacl->AceCount == 2 && (relative->Control & SE_DACL_PROTECTED) &&
+              SameBytes(owner, kAdministrators, 16);
+  const auto* ace = reinterpret_cast<const std::uint8_t*>(dacl + 1);
+  int found = 0;  // bit 0 the administrators, bit 1 SYSTEM, in either order
+  for (int i = 0; same && i < 2; ++i) {
+    const auto* allowed = reinterpret_cast<const ACCESS_ALLOWED_ACE*>(ace);
+    same = allowed->Header.AceType == ACCESS_ALLOWED_ACE_TYPE &&
+           allowed->Header.AceFlags == (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE) &&
+           allowed->Mask == FILE_ALL_ACCESS;
+    found |= SameBytes(&allowed->SidStart, kAdministrators, 16) ? 1 : SameBytes(&allowed->SidStart, kSystem, 12) ? 2 : 4;
+    ace += allowed->Header.AceSize;
   }
-  return RemoveDirectoryA(folder.c_str()) && all;
+  same = same && found == 3;
+  LocalFree(descriptor);
+  return same || GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
+}
+
+bool SetBasic(HANDLE file, DWORD attributes) {
+  FILE_BASIC_INFO basic = {};
+  basic.FileAttributes = attributes;
+  return SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic);
+}
+
+bool DeleteByHandle(HANDLE file) {
+  FILE_DISPOSITION_INFO disposition = {TRUE};
+  return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+// Deletes everything inside the folder handle, each entry opened relative to
+// it; a folder the command made inside is emptied the same way, a link or
+// junction only removed. False when something stayed.
+bool RemoveContents(HANDLE folder) {
+  constexpr DWORD kListSize = 8192;
+  auto* list = new std::uint8_t[kListSize];
+  bool all = true;
+  FILE_INFO_BY_HANDLE_CLASS kind = FileFullDirectoryRestartInfo;
+  while (GetFileInformationByHandleEx(folder, kind, list, kListSize)) {
+    kind = FileFullDirectoryInfo;
+    for (const std::uint8_t* at = list;;) {
+      const auto* entry = reinterpret_cast<const FILE_FULL_DIR_INFO*>(at);
+      const DWORD length = entry->FileNameLength / sizeof(wchar_t);
+      const wchar_t* name = entry->FileName;
+      const bool dots = name[0] == L'.' && (length == 1 || (length == 2 && name[1] == L'.'));
+      if (!dots && length < kMaxFolderPath) {
+        wchar_t* own = new wchar_t[length + 1];
+        for (DWORD i = 0; i < length; ++i) own[i] = name[i];
+        own[length] = 0;
+        const bool isFolder = (entry->FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
+                              FILE_ATTRIBUTE_DIRECTORY;
+        HANDLE inside = OpenRelative(folder, own, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES |
+                                                      (isFolder ? FILE_LIST_DIRECTORY : 0),
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_OPEN, 0);
+        delete[] own;
+        bool removed = false;
+        if (inside != INVALID_HANDLE_VALUE) {
+          if (entry->FileAttributes & FILE_ATTRIBUTE_READONLY) SetBasic(inside, FILE_ATTRIBUTE_NORMAL);
+          removed = (!isFolder || RemoveContents(inside)) && DeleteByHandle(inside);
+          CloseHandle(inside);
+        }
+        all = all && removed;
+      } else if (!dots) {
+        all = false;
+      }
+      if (!entry->NextEntryOffset) break;
+      at += entry->NextEntryOffset;
+    }
+  }
+  delete[] list;
+  return all;
+}
+
+}  // namespace
+
+bool ExtractionFolder::Create(const wchar_t* base) {
+  // The NT form of the full path ("\??\C:\...\~0123456789abcdef"), and the
+  // plain one for the command.
+  constexpr int kPrefix = 4;
+  wchar_t* full = new wchar_t[kPrefix + kMaxFolderPath];
+  full[0] = L'\\', full[1] = L'?', full[2] = L'?', full[3] = L'\\';
+  DWORD length = GetFullPathNameW(base, kMaxFolderPath, full + kPrefix, nullptr);
+  // Room for "\", "~", 16 digits, then "\" and a name of one character.
+  bool made = length != 0 && length + 21 < kMaxFolderPath;
+  if (made && full[kPrefix + length - 1] != L'\\') full[kPrefix + length++] = L'\\';
+
+  // Administrators and SYSTEM only, owned by the administrators, not
+  // inherited from the parent: files extracted by an elevated stub cannot be
+  // swapped by a user's process before the elevated command runs them.
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  const bool elevated = IsElevated();
+  if (made && elevated &&
+      !sys.ConvertStringSecurityDescriptorToSecurityDescriptorW(L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)",
+                                                                SDDL_REVISION_1, &descriptor, nullptr))
+    made = false;
+  handle_ = nullptr;
+  // A name that exists already (by chance, or planted) is never reused:
+  // the create fails on it and another name is drawn.
+  for (int attempt = 0; made && !handle_ && attempt < 8; ++attempt) {
+    std::uint8_t random[8];
+    if (!sys.SystemFunction036(random, sizeof random)) break;
+    wchar_t* out = full + kPrefix + length;
+    *out++ = L'~';
+    for (std::uint8_t byte : random) {
+      for (int digit : {byte >> 4, byte & 15}) *out++ = static_cast<wchar_t>(digit < 10 ? L'0' + digit : L'a' + digit - 10);
+    }
+    *out = 0;
+    HANDLE folder = OpenRelative(nullptr, full, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | READ_CONTROL,
+                                 kShareReadWrite, FILE_CREATE, FILE_DIRECTORY_FILE, descriptor);
+    if (folder != INVALID_HANDLE_VALUE) handle_ = folder;
+  }
+  if (descriptor) LocalFree(descriptor);
+  if (handle_ && elevated && !HasElevatedDescriptor(handle_)) {
+    DeleteByHandle(handle_);
+    CloseHandle(handle_);
+    handle_ = nullptr;
+  }
+  if (handle_) lstrcpyW(ntPath_, full);
+  delete[] full;
+  return handle_ != nullptr;
+}
+
+HANDLE ExtractionFolder::CreateFileIn(const wchar_t* name) const {
+  return OpenRelative(handle_, name, GENERIC_WRITE, 0, FILE_CREATE, FILE_NON_DIRECTORY_FILE);
+}
+
+bool ExtractionFolder::Remove() {
+  if (!handle_) return true;
+  // Programs the command started may hold a file a little longer.
+  bool emptied = false;
+  for (int attempt = 0; attempt < 20 && !emptied; ++attempt) {
+    if (attempt) Sleep(250);
+    emptied = RemoveContents(handle_);
+  }
+  // The folder itself: the handle that kept it in place has no delete
+  // right (a program's current folder is opened without delete sharing, so
+  // a handle with that right would keep the command from starting in it).
+  // It is opened once more, never through a link, and deleted only when it
+  // is the same folder.
+  BY_HANDLE_FILE_INFORMATION held, opened;
+  const bool known = GetFileInformationByHandle(handle_, &held);
+  CloseHandle(handle_);
+  handle_ = nullptr;
+  HANDLE folder = emptied && known ? OpenRelative(nullptr, ntPath_, DELETE | FILE_READ_ATTRIBUTES,
+                                                   kShareReadWrite | FILE_SHARE_DELETE, FILE_OPEN, FILE_DIRECTORY_FILE)
+                                   : INVALID_HANDLE_VALUE;
+  if (folder == INVALID_HANDLE_VALUE) return false;
+  const bool same = GetFileInformationByHandle(folder, &opened) &&
+                    opened.dwVolumeSerialNumber == held.dwVolumeSerialNumber &&
+                    opened.nFileIndexHigh == held.nFileIndexHigh && opened.nFileIndexLow == held.nFileIndexLow &&
+                    !(opened.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+  const bool removed = same && DeleteByHandle(folder);
+  CloseHandle(folder);
+  return removed;
 }

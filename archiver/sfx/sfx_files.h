@@ -1,40 +1,18 @@
-// The stub's file work: its own file as a byte source, extracted files as
-// sinks, and the extraction folder (created fresh, removed whole).
+// The stub's file work: extracted files as sinks, and the extraction folder,
+// held open by one handle from its creation to its removal.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
-#include <string>
 
 #include "archiver/lzh/byte_stream.h"
 
-// The bytes [begin, end) of an open file, read through a buffer.
-class FileRangeSource final : public lzh::ByteSource {
- public:
-  FileRangeSource(HANDLE file, std::uint64_t begin, std::uint64_t end)
-      : file_(file), begin_(begin), end_(end), buffer_(new std::uint8_t[kBufferSize]) {}
-  ~FileRangeSource() override { delete[] buffer_; }
-  FileRangeSource(const FileRangeSource&) = delete;
-  FileRangeSource& operator=(const FileRangeSource&) = delete;
-  std::size_t Read(std::uint8_t* data, std::size_t size) override;
-  bool Failed() const override { return failed_; }
-  bool Rewind() override;
-
- private:
-  HANDLE file_;
-  std::uint64_t begin_, end_;
-  std::uint64_t position_ = 0;  // next byte to read, from begin_
-  bool failed_ = false;
-  std::uint32_t bufferStart_ = 0, bufferEnd_ = 0;
-  static constexpr std::uint32_t kBufferSize = 32 * 1024;
-  std::uint8_t* buffer_;
-};
-
-// Writes to an open file and tells the progress window how far it got.
+// Writes to an open file and tells the progress window how far it got; the
+// window's cancel stops the write within the block being written.
 class FileSink final : public lzh::ByteSink {
  public:
-  using Advance = void (*)(std::uint64_t bytes);
+  using Advance = bool (*)(std::uint64_t bytes);  // false: stop
   FileSink(HANDLE file, Advance advance) : file_(file), advance_(advance) {}
   bool Write(const std::uint8_t* data, std::size_t size) override;
 
@@ -43,11 +21,33 @@ class FileSink final : public lzh::ByteSink {
   Advance advance_;
 };
 
-// Creates a new folder with a random name under base, in one step that fails
-// when the name exists. When this process is elevated, only administrators
-// and SYSTEM may write in it. Empty on failure.
-std::string CreateFreshFolder(const std::string& base);
+// The longest path of the folder or of a file in it, in UTF-16 units.
+constexpr int kMaxFolderPath = MAX_PATH;
 
-// Removes the folder and everything in it; links inside are removed, never
-// followed. False when something stayed.
-bool RemoveFolderTree(const std::string& folder);
+// A new folder with a random name. It is made and opened in one step that
+// fails when the name exists and never follows a link; the handle stays open
+// (without delete sharing, so nobody can rename, remove or replace the
+// folder) until Remove. Every file is created, and later deleted, relative
+// to that handle: no path inside it is ever looked up. When this process is
+// elevated, only administrators and SYSTEM may write in it, administrators
+// own it, and both are checked through the handle before anything is written.
+class ExtractionFolder {
+ public:
+  // base: a folder's full path. False when no folder could be made there.
+  bool Create(const wchar_t* base);
+  // A new file of that name in the folder (never an existing one), open for
+  // writing; INVALID_HANDLE_VALUE on failure.
+  HANDLE CreateFileIn(const wchar_t* name) const;
+  // Removes everything in the folder (links are removed, never followed) and
+  // the folder itself, retrying for a while when a file is still held open.
+  // False when something stayed.
+  bool Remove();
+  const wchar_t* Path() const { return ntPath_ + 4; }  // after "\\??\\"
+
+ private:
+  HANDLE handle_ = nullptr;
+  wchar_t ntPath_[4 + kMaxFolderPath] = {};
+};
+
+// Whether this process runs with an elevated token.
+bool IsElevated();

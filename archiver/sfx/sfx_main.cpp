@@ -1,9 +1,7 @@
-// The self-extracting stub: finds the archive appended to its own file,
-// checks all of it, extracts it into a fresh folder, starts the command
-// named by its "$" entry there, waits for it and removes the folder.
+// The self-extracting stub: finds the archive in its own image, checks all
+// of it, extracts it into a fresh folder, starts the command named by its
+// "$" entry there, waits for it and removes the folder.
 #include <windows.h>
-#include <shellapi.h>
-#include <shlobj.h>
 
 #include <cstdint>
 #include <cstring>
@@ -11,12 +9,13 @@
 
 #include "archiver/core/entry_name.h"
 #include "archiver/core/extract_options.h"
+#include "archiver/core/package_check.h"
+#include "archiver/core/package_image.h"
 #include "archiver/core/payload_range.h"
 #include "archiver/lzh/archive.h"
 #include "archiver/sfx/progress_window.h"
 #include "archiver/sfx/sfx_files.h"
-#include "common/fixed_text.h"
-#include "common/path_text.h"
+#include "archiver/sfx/sfx_system.h"
 
 namespace {
 
@@ -24,54 +23,100 @@ namespace {
 // stub exits with the command's exit code.
 enum ExitCode : UINT {
   kExitDone = 0,
-  kExitDamaged = 2,      // not a package, cut, a header or CRC wrong, unreadable
-  kExitRefused = 3,      // an entry that is not a plain file name
+  kExitDamaged = 2,      // not a package, cut, a header or CRC wrong, changed while extracting
+  kExitRefused = 3,      // an entry that is not a plain file name, or two of one name
   kExitNoCommand = 4,    // no "$" entry, or it names no file of the package
   kExitFolder = 5,       // the extraction folder could not be made
-  kExitWrite = 6,        // a file could not be written (disk full)
+  kExitWrite = 6,        // a file could not be written (disk full), or too little free space
   kExitStart = 7,        // the command could not be started
-  kExitCancelled = 8,    // the user closed the folder prompt or the progress window
+  kExitCancelled = 8,    // the user closed the folder prompt or cancelled the progress window
   kExitRemove = 9,       // the folder could not be removed afterwards
+  kExitSystem = 11,      // a system DLL or function is missing
 };
-
-const char kCaption[] = "自己解凍";
-const char kOptionsEntry[] = "$";
 
 // Every failure's message, by number (a call site then passes one small
 // number, not a text and a code), in the order of their exit codes.
 enum Failure {
-  kUnreadable, kDamagedPackage, kUnknownMethod,  // kExitDamaged
-  kFolderOrLink, kBadName,                        // kExitRefused
-  kNoCommand,                                     // kExitNoCommand
-  kNoFolder, kPathTooLong,                        // kExitFolder
-  kWriteFailed,                                   // kExitWrite
-  kStartFailed,                                   // kExitStart
-  kRemoveFailed,                                  // kExitRemove
+  kDamagedPackage, kUnknownMethod,   // kExitDamaged
+  kFolderOrLink, kBadName, kSameName,  // kExitRefused
+  kNoCommand,                          // kExitNoCommand
+  kNoFolder, kPathTooLong,             // kExitFolder
+  kNoSpace, kWriteFailed,              // kExitWrite
+  kStartFailed,                        // kExitStart
+  kRemoveFailed,                       // kExitRemove
 };
-// One text, zero-separated, in the order above: no table of pointers.
-const char kFailureTexts[] =
-    "このファイルを読めません。\0"
+// One text per language, zero-separated, the caption and "キャンセル" first,
+// then the failures in the order above: no table of pointers.
+const char kJapaneseTexts[] =
+    "自己解凍\0"
+    "キャンセル\0"
     "ファイルが壊れているため展開できません。\0"
     "展開できない圧縮方式のファイルが含まれています。\0"
     "フォルダやリンクが含まれているため展開できません。\0"
     "使えない名前のファイルが含まれているため展開できません。\0"
+    "同じ名前のファイルが含まれているため展開できません。\0"
     "実行するファイルが指定されていません。\0"
     "展開先のフォルダを作成できません。\0"
     "展開先のパスが長すぎます。\0"
+    "展開先のドライブの空きが足りません。\0"
     "ファイルを書き込めません。ディスクの空きを確かめてください。\0"
     "プログラムを起動できません。\0"
     "展開したフォルダを削除できませんでした。\0";
-const std::uint8_t kFailureCodes[] = {kExitDamaged, kExitDamaged, kExitDamaged, kExitRefused, kExitRefused,
-                                      kExitNoCommand, kExitFolder, kExitFolder, kExitWrite, kExitStart,
-                                      kExitRemove};
+const char kEnglishTexts[] =
+    "Self-extractor\0"
+    "Cancel\0"
+    "The package is damaged and cannot be extracted.\0"
+    "The package holds a file of a compression method that cannot be extracted.\0"
+    "The package holds a folder or a link and cannot be extracted.\0"
+    "The package holds a file whose name cannot be used and cannot be extracted.\0"
+    "The package holds two files of the same name and cannot be extracted.\0"
+    "No program to start is given.\0"
+    "The extraction folder cannot be created.\0"
+    "The extraction path is too long.\0"
+    "There is not enough free space on the extraction drive.\0"
+    "A file cannot be written. Please check the free space on the disk.\0"
+    "The program cannot be started.\0"
+    "The extracted folder could not be removed.\0";
+constexpr int kCaptionText = -2, kCancelText = -1;
+const std::uint8_t kFailureCodes[] = {kExitDamaged, kExitDamaged, kExitRefused, kExitRefused, kExitRefused,
+                                      kExitNoCommand, kExitFolder, kExitFolder, kExitWrite, kExitWrite,
+                                      kExitStart, kExitRemove};
+
+// Chosen as the "$" E keys are chosen: by the user's interface language.
+bool japaneseUser = false;
+ExtractionFolder* madeFolder = nullptr;  // removed by any failure once made
+
+// Code page 932 to UTF-16, refusing bytes that are no characters of it.
+// out holds room characters; false when the text does not fit.
+bool ToWide(std::string_view text, wchar_t* out, int room) {
+  const int length = text.empty() ? 0
+                                  : MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, text.data(),
+                                                        static_cast<int>(text.size()), out, room - 1);
+  if (length == 0 && !text.empty()) return false;
+  out[length] = 0;
+  return true;
+}
+
+// The text of the user's language, with its number (kCaptionText, kCancelText or a Failure).
+void OwnText(int number, wchar_t* out, int room) {
+  const char* text = japaneseUser ? kJapaneseTexts : kEnglishTexts;
+  for (int skip = number - kCaptionText; skip > 0; --skip) text += std::strlen(text) + 1;
+  ToWide(text, out, room);
+}
 
 [[noreturn]] void Fail(HWND owner, Failure failure) {
-  const char* text = kFailureTexts;
-  for (int skip = failure; skip > 0; --skip) text += std::strlen(text) + 1;
-  MessageBoxA(owner, text, kCaption, MB_OK | MB_ICONWARNING);
+  if (madeFolder) madeFolder->Remove();
+  wchar_t caption[32], text[128];
+  OwnText(kCaptionText, caption, 32);
+  OwnText(failure, text, 128);
+  sys.MessageBoxW(owner, text, caption, MB_OK | MB_ICONWARNING);
   ExitProcess(kFailureCodes[failure]);
 }
 
+[[noreturn]] void Cancel() {
+  if (madeFolder) madeFolder->Remove();
+  ExitProcess(kExitCancelled);
+}
 
 FILETIME ToFileTime(std::uint64_t value) {
   FILETIME time;
@@ -120,217 +165,189 @@ class OptionsSink final : public lzh::ByteSink {
 
 ProgressWindow* progress = nullptr;
 
-// Held open without delete sharing while the folder is in use: nobody can
-// rename or remove the folder and put another in its place (its parent, the
-// user's temporary folder, lets the user do that even to an elevated
-// stub's folder).
-HANDLE folderGuard = nullptr;  // zero-filled: no data section for it
+bool AdvanceProgress(std::uint64_t bytes) { return progress->Advance(bytes); }
 
-void GuardFolder(const std::string& folder) {
-  HANDLE guard = CreateFileA(folder.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (guard != INVALID_HANDLE_VALUE) folderGuard = guard;
-}
-
-bool RemoveExtractionFolder(const std::string& folder) {
-  if (folderGuard) CloseHandle(folderGuard);
-  folderGuard = nullptr;
-  return RemoveFolderTree(folder);
-}
-
-void AdvanceProgress(std::uint64_t bytes) { progress->Advance(bytes); }
-
-struct Package {
-  HANDLE file = INVALID_HANDLE_VALUE;
-  PayloadRange range;
-  ExtractOptions options;
-  std::uint64_t totalBytes = 0;
+// Decodes for the check: counts, shows progress, stops on キャンセル.
+class CheckSink final : public lzh::ByteSink {
+ public:
+  bool Write(const std::uint8_t*, std::size_t size) override { return AdvanceProgress(size); }
 };
 
-// Opens the stub's own file and finds the archive in it.
+struct Package {
+  const std::uint8_t* archive = nullptr;  // inside this process's own image
+  std::uint32_t size = 0;
+  ExtractOptions options;
+  ChosenOptions chosen;
+  std::uint64_t claimedBytes = 0;  // the entries' original sizes as their headers claim them
+};
+
+extern "C" IMAGE_DOS_HEADER __ImageBase;  // the linker's: this program's own module
+
+// Finds the archive in the stub's own mapped image: the bytes the system
+// loaded (and, when elevating, vouched for), never a file looked up by name,
+// which another process could have renamed and replaced by then.
 void OpenPackage(Package& package) {
-  constexpr DWORD kLongestPath = 32768;
-  wchar_t* self = new wchar_t[kLongestPath];  // on the heap, like every large buffer of the stub
-  const DWORD length = GetModuleFileNameW(nullptr, self, kLongestPath);
-  if (length == 0 || length >= kLongestPath) Fail(nullptr, kUnreadable);
-  // No one may change the file between the check and the extraction.
-  package.file = CreateFileW(self, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  delete[] self;
-  if (package.file == INVALID_HANDLE_VALUE) Fail(nullptr, kUnreadable);
-  LARGE_INTEGER size;
-  std::uint8_t* headers = new std::uint8_t[kPayloadHeaderBytes];
-  DWORD got = 0;
-  LARGE_INTEGER start;
-  start.QuadPart = 0;
-  // The size from a seek to the end: one import fewer than GetFileSizeEx.
-  if (!SetFilePointerEx(package.file, start, &size, FILE_END) ||
-      !SetFilePointerEx(package.file, start, nullptr, FILE_BEGIN) ||
-      !ReadFile(package.file, headers, kPayloadHeaderBytes, &got, nullptr) ||
-      !FindPayloadRange(headers, got, static_cast<std::uint64_t>(size.QuadPart), package.range) ||
-      package.range.begin == package.range.end)
-    Fail(nullptr, kDamagedPackage);
-  delete[] headers;
+  const auto* image = reinterpret_cast<const std::uint8_t*>(&__ImageBase);
+  ArchiveSection section;
+  // The headers' page is mapped whole (every section starts on a later page).
+  if (!FindArchiveSection(image, kPayloadHeaderBytes, section)) Fail(nullptr, kDamagedPackage);
+  package.archive = image + section.rva;
+  package.size = section.size;
 }
 
-// Every header and CRC of the whole archive, and every entry: each must be
-// a plain file; then "$" must name one of them as the command.
-void CheckPackage(Package& package, bool japaneseUser, ChosenOptions& chosen) {
-  FileRangeSource source(package.file, package.range.begin, package.range.end);
-  if (!source.Rewind()) Fail(nullptr, kUnreadable);
-  // The archive check's own walk (every header read, every entry decoded
-  // and its CRC compared), with the stub's checks of each entry in the same
-  // pass: one pass over the package, and the stub stays small.
+enum Pass {
+  kHeaderPass,   // headers only, and "$" decoded: the options and the claimed sizes
+  kCheckPass,    // every entry decoded and its CRC compared, nothing written
+  kExtractPass,  // every entry but "$" written into the folder
+};
+
+// One walk over the archive. Every pass applies every check of the entries
+// to the bytes it reads: under Wine another process can change even a
+// mapped image's bytes, and on Windows a network share's server can, so
+// what is written must pass the checks as it is written.
+void WalkPackage(Package& package, Pass pass, ProgressWindow* window = nullptr) {
+  HWND owner = window ? window->Window() : nullptr;
+  lzh::MemorySource source(package.archive, package.size);
   lzh::ArchiveReader reader(source);
   lzh::EntryHeader header;
-  bool hasOptions = false;
-  OptionsSink text;  // receives the first "$" entry only
+  PackageEntryCheck check;
+  bool hasOptions = false, commandWritten = false;
+  std::uint64_t claimed = 0;
+  wchar_t* name = new wchar_t[kMaxFolderPath];
   for (;;) {
     const lzh::ArchiveStatus next = reader.Next(header);
     if (next == lzh::ArchiveStatus::kEnd) break;
-    if (next != lzh::ArchiveStatus::kOk) Fail(nullptr, kDamagedPackage);
-    if (header.IsDirectory() || header.hasUnixSymlink) Fail(nullptr, kFolderOrLink);
-    if (!header.folder.empty() || !IsPlainEntryName(header.name)) Fail(nullptr, kBadName);
-    const bool isOptions = header.name == kOptionsEntry && !hasOptions;
-    lzh::NullSink ignored;
-    const lzh::ArchiveStatus data = reader.Extract(isOptions ? static_cast<lzh::ByteSink&>(text) : ignored);
-    if (data == lzh::ArchiveStatus::kUnsupported) Fail(nullptr, kUnknownMethod);
-    if (data != lzh::ArchiveStatus::kOk && !(isOptions && data == lzh::ArchiveStatus::kWriteFailed))
-      Fail(nullptr, kDamagedPackage);
-    if (isOptions) {
-      hasOptions = true;
-      if (data != lzh::ArchiveStatus::kOk || !ParseExtractOptions(text.Text(), package.options))
-        Fail(nullptr, kNoCommand);
-      continue;
+    if (next != lzh::ArchiveStatus::kOk) Fail(owner, kDamagedPackage);
+    switch (check.Check(header)) {
+      case PackageRefusal::kNone: break;
+      case PackageRefusal::kFolderOrLink: Fail(owner, kFolderOrLink);
+      case PackageRefusal::kBadName: Fail(owner, kBadName);
+      case PackageRefusal::kSameName: Fail(owner, kSameName);
     }
-    package.totalBytes += header.originalSize;
+    if (!ToWide(header.name, name, kMaxFolderPath)) Fail(owner, kBadName);
+    const bool isOptions = header.name == kOptionsEntryName;
+    lzh::ArchiveStatus data;
+    if (isOptions && (hasOptions || pass != kHeaderPass)) {
+      // Read once, in the first pass; never written.
+      data = reader.Skip();
+    } else if (isOptions) {
+      hasOptions = true;
+      OptionsSink text;
+      data = reader.Extract(text);
+      if (data == lzh::ArchiveStatus::kOk && !ParseExtractOptions(text.Text(), package.options))
+        Fail(owner, kNoCommand);
+      if (data == lzh::ArchiveStatus::kWriteFailed) Fail(owner, kNoCommand);  // larger than any options text
+    } else {
+      claimed += header.originalSize;
+      if (claimed < header.originalSize || (pass != kHeaderPass && claimed > package.claimedBytes))
+        Fail(owner, kDamagedPackage);  // sizes that add up past 64 bits, or grew since the first pass
+      if (pass == kHeaderPass) {
+        data = reader.Skip();
+      } else if (pass == kCheckPass) {
+        window->SetFileName(name);
+        CheckSink counted;
+        data = reader.Extract(counted);
+      } else {
+        window->SetFileName(name);
+        if (lstrlenW(madeFolder->Path()) + 1 + lstrlenW(name) >= kMaxFolderPath) Fail(owner, kPathTooLong);
+        // The folder is new and every name in it unique: a file that is there
+        // already was put there by someone else.
+        HANDLE file = madeFolder->CreateFileIn(name);
+        if (file == INVALID_HANDLE_VALUE) Fail(owner, kWriteFailed);
+        FileSink sink(file, AdvanceProgress);
+        data = reader.Extract(sink);
+        FILETIME written;
+        const bool timed =
+            data == lzh::ArchiveStatus::kOk && LastWriteTimeOf(header, written) && SetFileTime(file, nullptr, nullptr, &written);
+        const bool closed = CloseHandle(file);
+        if (data == lzh::ArchiveStatus::kOk && (!timed || !closed)) data = lzh::ArchiveStatus::kWriteFailed;
+        commandWritten = commandWritten || SameFileSystemName(header.name, package.chosen.command);
+      }
+    }
+    if (window && window->Cancelled()) Cancel();
+    if (data == lzh::ArchiveStatus::kUnsupported) Fail(owner, kUnknownMethod);
+    if (data == lzh::ArchiveStatus::kWriteFailed) Fail(owner, kWriteFailed);
+    if (data != lzh::ArchiveStatus::kOk) Fail(owner, kDamagedPackage);
   }
-  if (!hasOptions) Fail(nullptr, kNoCommand);
-  chosen = ChooseExtractOptions(package.options, japaneseUser);
-  // Another walk over the headers alone: "$" usually comes last, so the
-  // command's name is known only now.
-  bool found = false;
-  if (!source.Rewind()) Fail(nullptr, kUnreadable);
-  lzh::ArchiveReader names(source);
-  while (!found && names.Next(header) == lzh::ArchiveStatus::kOk && names.Skip() == lzh::ArchiveStatus::kOk)
-    found = header.name != kOptionsEntry && lzh::SameEntryName(header.name, chosen.command);
-  if (!IsPlainEntryName(chosen.command) || !found)
-    Fail(nullptr, kNoCommand);
+  delete[] name;
+  if (pass == kHeaderPass) {
+    if (!hasOptions) Fail(nullptr, kNoCommand);
+    package.claimedBytes = claimed;
+    package.chosen = ChooseExtractOptions(package.options, japaneseUser);
+  }
+  // The command: a plain name of an entry of the package, and written.
+  const std::string_view command = package.chosen.command;
+  if (!IsPlainEntryName(command) || !check.Holds(command) || (pass == kExtractPass && !commandWritten))
+    Fail(owner, kNoCommand);
 }
 
 int CALLBACK BrowseCallback(HWND window, UINT message, LPARAM, LPARAM data) {
-  if (message == BFFM_INITIALIZED && data) SendMessageA(window, BFFM_SETSELECTIONA, TRUE, data);
+  if (message == BFFM_INITIALIZED && data) sys.SendMessageW(window, BFFM_SETSELECTIONW, TRUE, data);
   return 0;
 }
 
-// The folder under which the fresh folder is made: $InstallDir, or the
-// user's temporary folder when it is empty; asked for unless the flag says not to.
-// The package carries the temporary folder of the machine it was made on,
-// which another machine or account seldom has: then the user's own is taken.
-bool IsExistingFolder(const Text256& path) {
-  const DWORD attributes = GetFileAttributesA(path.CStr());
+bool IsExistingFolder(const wchar_t* path) {
+  const DWORD attributes = GetFileAttributesW(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string ChooseBaseFolder(const ChosenOptions& chosen) {
-  Text256 base(chosen.installDir);
-  if (base.Empty() || !IsExistingFolder(base)) {
-    const DWORD length = GetTempPathA(Text256::Size(), base.Data());
-    if (length == 0 || length >= static_cast<DWORD>(Text256::Size())) base.Clear();
-    base.Terminate();
-  }
-  if (chosen.flag & kFlagNoFolderPrompt) return base.Str();
-
-  const Text256 title(chosen.installTitle);
-  BROWSEINFOA browse = {};
-  browse.lpszTitle = title.CStr();
-  browse.ulFlags = BIF_RETURNONLYFSDIRS;
-  browse.lpfn = BrowseCallback;
-  browse.lParam = reinterpret_cast<LPARAM>(base.CStr());
-  PIDLIST_ABSOLUTE chosenFolder = SHBrowseForFolderA(&browse);
-  if (!chosenFolder) ExitProcess(kExitCancelled);
-  Text256 path;
-  const BOOL ok = SHGetPathFromIDListA(chosenFolder, path.Data());
-  ILFree(chosenFolder);
-  path.Terminate();
-  if (!ok) Fail(nullptr, kNoFolder);
-  return path.Str();
+bool TemporaryFolder(wchar_t* base) {
+  const DWORD length = GetTempPathW(kMaxFolderPath, base);
+  return length != 0 && length < static_cast<DWORD>(kMaxFolderPath);
 }
 
-// Writes every entry but "$" into the folder; on any failure the folder goes.
-void ExtractPackage(Package& package, const ChosenOptions& chosen, const std::string& folder) {
-  ProgressWindow window(chosen.flag & kFlagShowProgress, chosen.windowTitle, package.totalBytes);
-  progress = &window;
-  auto fail = [&](Failure failure) {
-    RemoveExtractionFolder(folder);
-    Fail(window.Window(), failure);
-  };
-  FileRangeSource source(package.file, package.range.begin, package.range.end);
-  if (!source.Rewind()) fail(kUnreadable);
-  lzh::ArchiveReader reader(source);
-  lzh::EntryHeader header;
-  for (;;) {
-    const lzh::ArchiveStatus next = reader.Next(header);
-    if (next == lzh::ArchiveStatus::kEnd) break;
-    if (next != lzh::ArchiveStatus::kOk) fail(kDamagedPackage);
-    if (header.name == kOptionsEntry || window.Cancelled()) {
-      if (reader.Skip() != lzh::ArchiveStatus::kOk) fail(kDamagedPackage);
-      continue;
-    }
-    const std::string path = JoinPath(folder, header.name);
-    if (path.size() >= MAX_PATH) fail(kPathTooLong);
-    window.SetFileName(header.name);
-    DWORD disposition = chosen.flag & kFlagOverwrite ? CREATE_ALWAYS : CREATE_NEW;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) {
-      // Only a second entry of the same name meets a file here: the folder is new.
-      std::string question;
-      question += "「";
-      question += header.name;
-      question += "」は既にあります。上書きしますか？";
-      if (MessageBoxA(window.Window(), question.c_str(), kCaption, MB_YESNO | MB_ICONQUESTION) == IDYES)
-        file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-      else if (reader.Skip() == lzh::ArchiveStatus::kOk)
-        continue;
-      else
-        fail(kDamagedPackage);
-    }
-    if (file == INVALID_HANDLE_VALUE) fail(kWriteFailed);
-    FileSink sink(file, AdvanceProgress);
-    const lzh::ArchiveStatus extracted = reader.Extract(sink);
-    FILETIME written;
-    bool timed = extracted == lzh::ArchiveStatus::kOk && LastWriteTimeOf(header, written);
-    if (timed) {
-      timed = SetFileTime(file, nullptr, nullptr, &written);
-    }
-    const bool closed = CloseHandle(file);
-    if (extracted == lzh::ArchiveStatus::kWriteFailed || !closed)
-      fail(kWriteFailed);
-    if (extracted != lzh::ArchiveStatus::kOk) fail(kDamagedPackage);
-    if (!timed) fail(kWriteFailed);
-  }
-  if (window.Cancelled()) {
-    RemoveExtractionFolder(folder);
-    ExitProcess(kExitCancelled);
-  }
-  progress = nullptr;
+// The folder under which the fresh folder is made: $InstallDir, or the
+// user's temporary folder when it is empty or no folder here (the package
+// carries the temporary folder of the machine it was made on, which another
+// machine or account seldom has); asked for unless the flag says not to.
+// True when it is $InstallDir or the temporary folder as the package chose it.
+bool ChooseBaseFolder(const ChosenOptions& chosen, wchar_t* base) {
+  if (!ToWide(chosen.installDir, base, kMaxFolderPath) || !base[0] || !IsExistingFolder(base))
+    if (!TemporaryFolder(base)) base[0] = 0;
+  if (chosen.flag & kFlagNoFolderPrompt) return true;
+
+  wchar_t* title = new wchar_t[kMaxFolderPath];
+  if (!ToWide(chosen.installTitle, title, kMaxFolderPath)) title[0] = 0;
+  BROWSEINFOW browse = {};
+  browse.lpszTitle = title;
+  browse.ulFlags = BIF_RETURNONLYFSDIRS;
+  browse.lpfn = BrowseCallback;
+  browse.lParam = reinterpret_cast<LPARAM>(base);
+  PIDLIST_ABSOLUTE chosenFolder = sys.SHBrowseForFolderW(&browse);
+  delete[] title;
+  if (!chosenFolder) ExitProcess(kExitCancelled);
+  const BOOL ok = sys.SHGetPathFromIDListW(chosenFolder, base);
+  sys.ILFree(chosenFolder);
+  if (!ok) Fail(nullptr, kNoFolder);
+  return false;
+}
+
+// Refuses, before anything is decoded, a package whose entries claim more
+// bytes than the drive of base has free for this user.
+void CheckFreeSpace(const Package& package, const wchar_t* base) {
+  ULARGE_INTEGER available;
+  if (GetDiskFreeSpaceExW(base, &available, nullptr, nullptr) && package.claimedBytes > available.QuadPart)
+    Fail(nullptr, kNoSpace);
 }
 
 // Starts the command by its full path inside the folder (no search of any
 // kind), with the folder as its current folder.
-UINT RunCommand(const ChosenOptions& chosen, const std::string& folder) {
-  const std::string path = JoinPath(folder, chosen.command);
-  SHELLEXECUTEINFOA execute = {};
+UINT RunCommand(const ChosenOptions& chosen, ExtractionFolder& folder) {
+  wchar_t* path = new wchar_t[2 * kMaxFolderPath];
+  lstrcpyW(path, folder.Path());
+  const int length = lstrlenW(path);
+  path[length] = L'\\';
+  ToWide(chosen.command, path + length + 1, kMaxFolderPath);  // converted once already
+  SHELLEXECUTEINFOW execute = {};
   execute.cbSize = sizeof execute;
   execute.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
-  execute.lpFile = path.c_str();
-  execute.lpDirectory = folder.c_str();
+  execute.lpFile = path;
+  execute.lpDirectory = folder.Path();
   execute.nShow = SW_SHOWNORMAL;
-  if (!ShellExecuteExA(&execute)) {
-    RemoveExtractionFolder(folder);
-    Fail(nullptr, kStartFailed);
-  }
+  if (!sys.ShellExecuteExW(&execute)) Fail(nullptr, kStartFailed);
+  delete[] path;
   const bool wait = chosen.flag & (kFlagWaitForCommand | kFlagRemoveFolder);
+  madeFolder = nullptr;  // from here on the folder stays unless the flag says otherwise
   if (!execute.hProcess) return kExitDone;  // nothing to wait for: the folder stays for what was opened
   DWORD code = kExitDone;
   if (wait) {
@@ -338,12 +355,7 @@ UINT RunCommand(const ChosenOptions& chosen, const std::string& folder) {
     GetExitCodeProcess(execute.hProcess, &code);
   }
   CloseHandle(execute.hProcess);
-  if (wait && (chosen.flag & kFlagRemoveFolder)) {
-    // Programs the command started may hold a file a little longer.
-    bool removed = false;
-    for (int attempt = 0; attempt < 20 && !(removed = RemoveExtractionFolder(folder)); ++attempt) Sleep(250);
-    if (!removed) Fail(nullptr, kRemoveFailed);
-  }
+  if (wait && (chosen.flag & kFlagRemoveFolder) && !folder.Remove()) Fail(nullptr, kRemoveFailed);
   return code;
 }
 
@@ -352,19 +364,39 @@ UINT RunCommand(const ChosenOptions& chosen, const std::string& folder) {
 extern "C" void WINAPI SfxMain() {
   // Before anything can load a DLL: only the system folder is searched, never
   // the folder the package was downloaded into.
-  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (!LoadSystemCalls()) ExitProcess(kExitSystem);
+  japaneseUser = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
 
   Package package;
   OpenPackage(package);
-  ChosenOptions chosen;
-  CheckPackage(package, PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE, chosen);
+  WalkPackage(package, kHeaderPass);
+  const ChosenOptions& chosen = package.chosen;
 
-  const std::string base = ChooseBaseFolder(chosen);
-  if (base.empty()) Fail(nullptr, kNoFolder);
-  const std::string folder = CreateFreshFolder(base);
-  if (folder.empty()) Fail(nullptr, kNoFolder);
-  GuardFolder(folder);
-  ExtractPackage(package, chosen, folder);
-  CloseHandle(package.file);
+  wchar_t* base = new wchar_t[kMaxFolderPath];
+  const bool packagesOwn = ChooseBaseFolder(chosen, base);
+  if (!base[0]) Fail(nullptr, kNoFolder);
+  CheckFreeSpace(package, base);
+
+  wchar_t* texts = new wchar_t[2 * kMaxFolderPath];
+  wchar_t* cancel = texts + kMaxFolderPath;
+  if (!ToWide(chosen.windowTitle, texts, kMaxFolderPath)) texts[0] = 0;
+  OwnText(kCancelText, cancel, kMaxFolderPath);
+  ExtractionFolder folder;
+  {
+    // The bar runs once through the check and once through the writing.
+    ProgressWindow window(chosen.flag & kFlagShowProgress, texts, cancel, 2 * package.claimedBytes);
+    progress = &window;
+    WalkPackage(package, kCheckPass, &window);
+    if (!folder.Create(base)) {
+      // $InstallDir may exist but refuse this user: the user's own temporary
+      // folder then, as for a missing one.
+      if (!packagesOwn || !TemporaryFolder(base)) Fail(window.Window(), kNoFolder);
+      CheckFreeSpace(package, base);
+      if (!folder.Create(base)) Fail(window.Window(), kNoFolder);
+    }
+    madeFolder = &folder;
+    WalkPackage(package, kExtractPass, &window);
+    progress = nullptr;
+  }
   ExitProcess(RunCommand(chosen, folder));
 }

@@ -1,7 +1,11 @@
-// The little of the C++ runtime the stub needs, without exceptions: memory
-// from the process heap, and the library's "throw" helpers end the process.
-// Defining them here keeps the exception machinery out of the stub.
+// The little of the C and C++ runtime the stub needs, without exceptions:
+// memory from the process heap, the library's "throw" helpers end the
+// process, and the few memory and string functions (the stub imports
+// nothing but KERNEL32, so not even msvcrt's). Defining them here keeps the
+// exception machinery out of the stub.
 #include <windows.h>
+
+#include "archiver/sfx/sfx_system.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -10,7 +14,7 @@
 
 namespace {
 [[noreturn]] void OutOfMemory() {
-  MessageBoxA(nullptr, "メモリが足りません。", "自己解凍", MB_OK | MB_ICONWARNING);
+  if (sys.MessageBoxW) sys.MessageBoxW(nullptr, L"メモリが足りません。 Not enough memory.", L"自己解凍", MB_OK | MB_ICONWARNING);
   ExitProcess(10);
 }
 }  // namespace
@@ -57,4 +61,39 @@ extern "C" unsigned long long __udivdi3(unsigned long long dividend, unsigned lo
     }
   }
   return quotient;
+}
+
+extern "C" {
+void* memcpy(void* to, const void* from, std::size_t size) {
+  auto* out = static_cast<unsigned char*>(to);
+  const auto* in = static_cast<const unsigned char*>(from);
+  while (size--) *out++ = *in++;
+  return to;
+}
+void* memmove(void* to, const void* from, std::size_t size) {
+  auto* out = static_cast<unsigned char*>(to);
+  const auto* in = static_cast<const unsigned char*>(from);
+  if (out < in) return memcpy(to, from, size);
+  while (size--) out[size] = in[size];
+  return to;
+}
+void* memset(void* to, int value, std::size_t size) {
+  auto* out = static_cast<unsigned char*>(to);
+  while (size--) *out++ = static_cast<unsigned char>(value);
+  return to;
+}
+int memcmp(const void* a, const void* b, std::size_t size) {
+  const auto* x = static_cast<const unsigned char*>(a);
+  const auto* y = static_cast<const unsigned char*>(b);
+  for (; size--; ++x, ++y)
+    if (*x != *y) return *x < *y ? -1 : 1;
+  return 0;
+}
+void* memchr(const void* data, int value, std::size_t size) {
+  const auto* at = static_cast<const unsigned char*>(data);
+  for (; size--; ++at)
+    if (*at == static_cast<unsigned char>(value)) return const_cast<unsigned char*>(at);
+  return nullptr;
+}
+std::size_t strlen(const char* text) { return static_cast<std::size_t>(lstrlenA(text)); }
 }

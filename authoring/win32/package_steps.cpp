@@ -4,6 +4,7 @@
 #include <commdlg.h>
 
 #include <string>
+#include <vector>
 
 #include "authoring/core/archive_commands.h"
 #include "authoring/core/extract_options_file.h"
@@ -16,13 +17,45 @@
 #include "common/description_format.h"
 #include "common/file_bytes.h"
 #include "common/path_text.h"
+#include "common/win32/wide_text.h"
 
 namespace {
 constexpr char kArchiveFilter[] = "lhaFile(*.lzh)\0*.lzh\0ALLFile(*.*)\0*.*\0";
 constexpr char kArchiverCaption[] = "UNLHA32.DLL";
+constexpr char kOpenDialogTitle[] = "自己解答する圧縮ファイル";
 
 // The report of the last call; 16 KiB, so not on the stack.
 ArchiverReport g_report;
+
+// The package of an ALL作成 while it is built. Its adds go into a fresh
+// archive of a name of its own beside the package, never into an archive
+// that is already there, and the package takes the place of NAME.exe only
+// once it is whole; a build that stops removes both fresh files.
+struct PackageInProgress {
+  bool active = false;
+  std::string executable;       // NAME.exe, the package
+  std::string freshArchive;     // what the adds fill
+  std::string freshExecutable;  // what its convert makes
+};
+PackageInProgress g_package;
+
+// A text in a message box, through the W call.
+int ShowBox(HWND owner, std::string_view text, const char* caption, UINT flags) {
+  std::vector<wchar_t> wideText(text.size() + 1), wideCaption(std::string_view(caption).size() + 1);
+  Cp932ToWide(text, wideText.data(), wideText.size());
+  Cp932ToWide(caption, wideCaption.data(), wideCaption.size());
+  return MessageBoxW(owner, wideText.data(), wideCaption.data(), flags);
+}
+
+DWORD AttributesOf(std::string_view path) {
+  const WidePath wide(path);
+  return wide.Ok() ? GetFileAttributesW(wide.CStr()) : INVALID_FILE_ATTRIBUTES;
+}
+
+bool DeleteFileAt(std::string_view path) {
+  const WidePath wide(path);
+  return wide.Ok() && DeleteFileW(wide.CStr());
+}
 
 // One call of the archiver. A failure shows its report and ends the build.
 bool CallArchiver(HWND owner, const CommandLineText& line) {
@@ -36,14 +69,22 @@ bool CallArchiver(HWND owner, const CommandLineText& line) {
   return false;
 }
 
-bool AddToArchive(HWND owner, std::string_view filePath) {
-  const std::string_view stem = g_model.archivePath.View().substr(0, g_model.archiveStemLength);
-  return CallArchiver(owner, AddCommandLine(stem, filePath));
+// The archive the adds name: the package's fresh one while an ALL作成
+// builds, otherwise the stem of the chosen archive path.
+std::string_view StemOfAdds() {
+  if (g_package.active) return g_package.freshArchive;
+  return g_model.archivePath.View().substr(0, g_model.archiveStemLength);
 }
 
-bool AddFromStartFolder(HWND owner, const char* name) {
-  return AddToArchive(owner, ListedFilePath(g_model.startFolder.View(), name).View());
+bool AddToArchive(HWND owner, std::string_view filePath) {
+  return CallArchiver(owner, AddCommandLine(StemOfAdds(), filePath));
 }
+
+bool AddFromStartFolderTo(HWND owner, std::string_view stem, const char* name) {
+  return CallArchiver(owner, AddCommandLine(stem, ListedFilePath(g_model.startFolder.View(), name).View()));
+}
+
+bool AddFromStartFolder(HWND owner, const char* name) { return AddFromStartFolderTo(owner, StemOfAdds(), name); }
 
 bool ChooseArchiveFile(HWND owner, const char* title, BOOL(WINAPI* show)(OPENFILENAMEA*), Text256& chosen) {
   OPENFILENAMEA dialog = FileDialogOf(owner, kArchiveFilter, chosen, title);
@@ -78,17 +119,32 @@ bool CheckFileList(HWND owner, const FileListRows& rows) {
 bool ConvertChosenArchive(HWND owner, std::string_view archivePath) {
   return CallArchiver(owner, ConvertCommandLine(archivePath));
 }
-}  // namespace
 
-bool ChooseArchiveAndPackListedFiles(MainWindowParts parts) {
-  const HWND owner = parts.window;
-  const ListViewRows rows(parts.list);
+constexpr char kSaveDialogTitle[] = "圧縮ファイル名";
+constexpr char kPackageNameCaption[] = "パッケージの名前";
+
+// The file list checked, then the save dialog. A name whose archive or
+// package would be a listed file or one of the start folder's package files
+// is refused before anything is written.
+bool ChooseCheckedArchive(HWND owner, const FileListRows& rows, Text256& chosen, PackageNames& names) {
   if (!CheckFileList(owner, rows)) return false;
-  Text256 chosen;
-  if (!ChooseArchiveFile(owner, "圧縮ファイル名", GetSaveFileNameA, chosen)) return false;
+  if (!ChooseArchiveFile(owner, kSaveDialogTitle, GetSaveFileNameA, chosen)) return false;
+  names = PackageNamesOf(chosen.View());
+  const std::vector<std::string> clashes =
+      PackageNameClashes(rows, g_model.startFolder.View(), names.archive, names.executable);
+  if (!clashes.empty()) {
+    ShowBox(owner, PackageNameMessage(clashes), kPackageNameCaption, MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  return true;
+}
+
+void RememberArchivePath(const Text256& chosen) {
   g_model.archivePath.Store(chosen.View());
   g_model.archiveStemLength = ArchiveStemLength(g_model.archivePath.View());
+}
 
+bool PackListedFiles(HWND owner, const FileListRows& rows) {
   const int count = rows.Count();
   for (int row = 0; row < count; ++row) {
     const Text256 name = rows.Cell(row, 0);
@@ -96,6 +152,65 @@ bool ChooseArchiveAndPackListedFiles(MainWindowParts parts) {
     if (!AddToArchive(owner, ListedFilePath(folder.View(), name.View()).View())) return false;
   }
   return true;
+}
+
+// As a Windows program asks before it overwrites a file; いいえ is the default.
+bool MayReplaceExisting(HWND owner, const std::string& executable) {
+  if (AttributesOf(executable) == INVALID_FILE_ATTRIBUTES) return true;
+  const std::string question = executable + " は既にあります。\r\n置き換えますか？";
+  return ShowBox(owner, question, kPackageNameCaption, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
+// A fresh archive and the package its convert makes, in the package's folder
+// under a short name of our own ("~stv" and four hex digits) that neither
+// file has yet. False when no such name fits or is free.
+bool ChooseFreshNames(const std::string& executable, PackageInProgress& package) {
+  const std::string folder = executable.substr(0, executable.size() - NameOfPath(executable).size());
+  const unsigned seed = GetTickCount() ^ (GetCurrentProcessId() << 8);
+  for (unsigned attempt = 0; attempt < 256; ++attempt) {
+    char name[16];
+    wsprintfA(name, "~stv%04X", (seed + attempt * 0x9E37u) & 0xFFFFu);
+    const std::string base = folder + name;
+    if (base.size() + 4 > Text256::kCapacity) return false;
+    if (AttributesOf(base + ".lzh") != INVALID_FILE_ATTRIBUTES ||
+        AttributesOf(base + ".exe") != INVALID_FILE_ATTRIBUTES)
+      continue;
+    package.executable = executable;
+    package.freshArchive = base + ".lzh";
+    package.freshExecutable = base + ".exe";
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
+bool ChooseArchiveAndPackListedFiles(MainWindowParts parts) {
+  const HWND owner = parts.window;
+  const ListViewRows rows(parts.list);
+  Text256 chosen;
+  PackageNames names;
+  if (!ChooseCheckedArchive(owner, rows, chosen, names)) return false;
+  RememberArchivePath(chosen);
+  return PackListedFiles(owner, rows);
+}
+
+bool ChoosePackageAndPackListedFiles(MainWindowParts parts) {
+  const HWND owner = parts.window;
+  const ListViewRows rows(parts.list);
+  Text256 chosen;
+  PackageNames names;
+  if (!ChooseCheckedArchive(owner, rows, chosen, names)) return false;
+  if (!MayReplaceExisting(owner, names.executable)) return false;
+  PackageInProgress package;
+  if (!ChooseFreshNames(names.executable, package)) {
+    ShowBox(owner, "作業用の圧縮ファイルを作れませんでした。短い名前のフォルダを指定してください。\r\n" + names.executable,
+            "ﾌｧｲﾙｴﾗｰ", MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  RememberArchivePath(chosen);
+  g_package = package;
+  g_package.active = true;
+  return PackListedFiles(owner, rows);
 }
 
 bool PackApplierFiles(HWND owner) {
@@ -120,22 +235,43 @@ bool WriteExtractOptions(HWND owner) {
 bool PackExtractOptions(HWND owner) { return AddFromStartFolder(owner, kExtractOptionsFileName); }
 
 bool ConvertArchive(HWND owner) {
-  if (!ConvertChosenArchive(owner, g_model.archivePath.View())) return false;
-  const ConvertedArchiveName leftBehind = ConvertedArchiveNameOf(g_model.archivePath.View());
-  if (!DeleteFileA(leftBehind.CStr())) {
-    const DWORD error = GetLastError();
-    // Nothing there to delete is no failure.
-    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
-      const std::string text = "圧縮ファイルを削除できませんでした。\r\n" + leftBehind.Str();
-      MessageBoxA(owner, text.c_str(), "ﾌｧｲﾙｴﾗｰ", MB_OK | MB_ICONWARNING);
-      return false;
-    }
+  if (!ConvertChosenArchive(owner, g_package.freshArchive)) return false;
+  const WidePath made(g_package.freshExecutable), package(g_package.executable);
+  if (!made.Ok() || !package.Ok() ||
+      !MoveFileExW(made.CStr(), package.CStr(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const std::string text = "パッケージを書き込めませんでした。ほかのプログラムが使っているか、書き込みが禁止されています。\r\n" +
+                             g_package.executable;
+    ShowBox(owner, text, "ﾌｧｲﾙｴﾗｰ", MB_OK | MB_ICONWARNING);
+    return false;
   }
+  if (!DeleteFileAt(g_package.freshArchive)) {
+    const std::string text = "圧縮ファイルを削除できませんでした。\r\n" + g_package.freshArchive;
+    MessageBoxA(owner, text.c_str(), "ﾌｧｲﾙｴﾗｰ", MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  g_package = PackageInProgress();
   return true;
+}
+
+void DiscardUnfinishedPackage() {
+  if (!g_package.active) return;
+  DeleteFileAt(g_package.freshArchive);
+  DeleteFileAt(g_package.freshExecutable);
+  g_package = PackageInProgress();
 }
 
 bool ChooseAndConvertArchive(HWND owner) {
   Text256 chosen;
-  if (!ChooseArchiveFile(owner, "自己解答する圧縮ファイル", GetOpenFileNameA, chosen)) return false;
+  if (!ChooseArchiveFile(owner, kOpenDialogTitle, GetOpenFileNameA, chosen)) return false;
   return ConvertChosenArchive(owner, chosen.View());
+}
+
+bool ArchiveChosen() { return !g_model.archivePath.Empty(); }
+
+bool ChooseArchivePackOptionsAndConvert(HWND owner) {
+  Text256 chosen;
+  if (!ChooseArchiveFile(owner, kOpenDialogTitle, GetOpenFileNameA, chosen)) return false;
+  const std::string_view path = chosen.View();
+  if (!AddFromStartFolderTo(owner, path.substr(0, ArchiveStemLength(path)), kExtractOptionsFileName)) return false;
+  return ConvertChosenArchive(owner, PackageNamesOf(path).archive);
 }

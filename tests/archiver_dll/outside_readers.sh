@@ -2,8 +2,8 @@
 # Judges the archives the DLL test left in OUT with readers that are not
 # ours: lhasa (lha t, lha l, lha xw=) and 7-Zip (7z t). Each OUT/NAME.lzh was
 # made from the files in OUT/NAME.src/ (names in UTF-8 there, as Wine writes
-# them; code page 932 in the archive). OUT/package.exe is the stub followed
-# by package.lzh.
+# them; code page 932 in the archive). OUT/package.exe is the stub with
+# package.lzh as its last section.
 set -uo pipefail
 out=${1:?usage: outside_readers.sh OUT}
 [ -d "$out" ] || { echo "no $out: run archiver_dll_tests first" >&2; exit 1; }

@@ -11,6 +11,7 @@
 #include <random>
 #include <thread>
 
+#include "archiver/core/package_image.h"
 #include "archiver/lzh/archive.h"
 #include "common/path_text.h"
 #include "tests/archiver_lzh/lh5_bit_writer.h"
@@ -426,7 +427,7 @@ TEST_F(Unlha, FileInAFolderEndingInTrailByte0x5CIsStoredUnderItsBareName) {
   EXPECT_EQ(EntryNames(In("表.lzh")), std::vector<std::string>({"ソ.txt", "能.txt"}));
 }
 
-TEST_F(Unlha, ConvertWritesTheStubThenTheArchive) {
+TEST_F(Unlha, ConvertWritesTheStubWithTheArchiveAsItsLastSection) {
   const std::string out = OutFolder();
   const std::string src = JoinPath(out, "package.src");
   CreateDirectoryA(src.c_str(), nullptr);
@@ -443,9 +444,13 @@ TEST_F(Unlha, ConvertWritesTheStubThenTheArchive) {
   const std::string archive = ReadBytes(JoinPath(out, "package.lzh"));
   const std::string package = ReadBytes(exe);
   ASSERT_GT(stub.size(), 1000u);
-  EXPECT_EQ(package.size(), stub.size() + archive.size());
-  EXPECT_TRUE(package.compare(0, stub.size(), stub) == 0);
-  EXPECT_TRUE(package.compare(stub.size(), std::string::npos, archive) == 0);
+  // The stub's image with the archive as its last section.
+  lzh::MemorySource archiveSource(reinterpret_cast<const std::uint8_t*>(archive.data()), archive.size());
+  lzh::MemorySink expected;
+  ASSERT_EQ(WritePackageImage(reinterpret_cast<const std::uint8_t*>(stub.data()), stub.size(), archiveSource, expected),
+            PackageImageStatus::kOk);
+  EXPECT_TRUE(package == std::string(expected.bytes.begin(), expected.bytes.end()));
+  EXPECT_TRUE(package.compare(stub.size(), archive.size(), archive) == 0);
   EXPECT_NE(report.find(exe), std::string::npos) << report;
   for (const std::string& name : FolderNames(out)) EXPECT_NE(name.rfind("~ul", 0), 0u) << name;  // no temporary file
 }

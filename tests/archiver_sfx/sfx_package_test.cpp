@@ -3,6 +3,7 @@
 // and their message boxes are answered from this process. Their command is
 // sfx_record_command.exe, which records where it ran and what it found.
 #include <windows.h>
+#include <winternl.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "archiver/core/package_image.h"
 #include "archiver/core/payload_range.h"
 #include "archiver/lzh/archive.h"
 #include "archiver/lzh/crc16.h"
@@ -36,6 +38,7 @@ const char kDamaged[] = "ファイルが壊れているため展開できませ�
 const char kBadName[] = "使えない名前のファイルが含まれているため展開できません。";
 const char kFolderEntry[] = "フォルダやリンクが含まれているため展開できません。";
 const char kNoCommand[] = "実行するファイルが指定されていません。";
+const char kSameName[] = "同じ名前のファイルが含まれているため展開できません。";
 // The stub's exit codes.
 constexpr DWORD kExitDamaged = 2, kExitRefused = 3, kExitNoCommand = 4, kExitCancelled = 8;
 
@@ -81,6 +84,16 @@ std::string Options(const std::string& command, const std::string& installDir, c
 
 std::string Bytes(const lzh::MemorySink& sink) { return std::string(sink.bytes.begin(), sink.bytes.end()); }
 
+// The package "s" makes of the stub and the archive.
+std::string PackageImage(const std::string& stub, const std::string& archive) {
+  lzh::MemorySource source(reinterpret_cast<const std::uint8_t*>(archive.data()), archive.size());
+  lzh::MemorySink package;
+  const PackageImageStatus status =
+      WritePackageImage(reinterpret_cast<const std::uint8_t*>(stub.data()), stub.size(), source, package);
+  EXPECT_EQ(status, PackageImageStatus::kOk);
+  return Bytes(package);
+}
+
 // Text with repeats (compressed) and bytes without (stored).
 std::string SampleText() {
   std::string text;
@@ -101,6 +114,7 @@ struct StubRun {
   DWORD exitCode = 0;
   std::vector<std::string> boxes;  // message box texts, in order
   bool finished = false;
+  DWORD startError = 0;  // why the system refused to start it (0: started)
   bool baseTouched = false;  // something was created or removed under the watched folder
   // The caption of the stub's progress window while each box was up ("" when there was none).
   std::vector<std::string> progressCaptions;
@@ -111,7 +125,8 @@ struct StubRun {
 // `dialogAnswer`.
 StubRun RunPackage(const std::string& package, const std::string& startFolder, std::vector<int> answers = {},
                    int dialogAnswer = IDCANCEL, const std::string& watched = "",
-                   const std::function<void()>& atEachBox = nullptr) {
+                   const std::function<void()>& atEachBox = nullptr, bool loaderMayRefuse = false,
+                   const std::function<void(DWORD processId)>& beforeDialog = nullptr) {
   StubRun run;
   HANDLE change = watched.empty() ? INVALID_HANDLE_VALUE
                                   : FindFirstChangeNotificationA(watched.c_str(), TRUE,
@@ -122,7 +137,9 @@ StubRun RunPackage(const std::string& package, const std::string& startFolder, s
   std::string commandLine = "\"" + package + "\"";
   if (!CreateProcessA(package.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, startFolder.c_str(),
                       &startup, &process)) {
-    ADD_FAILURE() << "cannot start " << package << ": " << GetLastError();
+    run.startError = GetLastError();
+    if (!loaderMayRefuse) ADD_FAILURE() << "cannot start " << package << ": " << run.startError;
+    if (change != INVALID_HANDLE_VALUE) FindCloseChangeNotification(change);
     return run;
   }
   std::vector<HWND> answered;
@@ -145,6 +162,7 @@ StubRun RunPackage(const std::string& package, const std::string& startFolder, s
       if (!answers.empty()) answers.erase(answers.begin());
       PostMessageA(window, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, answer)));
     } else {
+      if (beforeDialog) beforeDialog(process.dwProcessId);
       PostMessageA(window, WM_COMMAND, MAKEWPARAM(dialogAnswer, BN_CLICKED),
                    reinterpret_cast<LPARAM>(GetDlgItem(window, dialogAnswer)));
     }
@@ -159,6 +177,13 @@ StubRun RunPackage(const std::string& package, const std::string& startFolder, s
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return run;
+}
+
+using UnlhaFunction = int(WINAPI*)(HWND, LPCSTR, LPSTR, DWORD);
+UnlhaFunction LoadUnlha() {
+  HMODULE library = LoadLibraryA((std::string(FolderOfPath(StubPath())) + "\\UNLHA32.DLL").c_str());
+  return library ? reinterpret_cast<UnlhaFunction>(reinterpret_cast<void*>(GetProcAddress(library, "Unlha")))
+                 : nullptr;
 }
 
 class SfxPackageTest : public ::testing::Test {
@@ -182,12 +207,15 @@ class SfxPackageTest : public ::testing::Test {
   std::vector<Entry> UsualEntries() const {
     return {{"予定表.exe", command_}, {"ソース.txt", SampleText()}, {"empty.dat", ""}, {"noise.bin", SampleNoise(70000)}};
   }
-  std::string Package(const std::vector<Entry>& entries, const std::string& options) {
+  std::string Archive(const std::vector<Entry>& entries, const std::string& options) {
     lzh::MemorySink archive;
     for (const Entry& entry : entries) AppendEntry(archive, entry);
     AppendEntry(archive, {"$", options});
     lzh::WriteEndMark(archive);
-    return stub_ + Bytes(archive);
+    return Bytes(archive);
+  }
+  std::string Package(const std::vector<Entry>& entries, const std::string& options) {
+    return PackageImage(stub_, Archive(entries, options));
   }
   std::string Save(const std::string& package, const std::string& name = "package.exe") {
     const std::string path = work_.File(name);
@@ -297,47 +325,41 @@ TEST_F(SfxPackageTest, FlagBitsDecideWaitingAndRemoval) {
   }
 }
 
-// The question also shows the progress window, which stands while it is asked.
-TEST_F(SfxPackageTest, ASecondEntryOfTheSameNameReplacesTheFirstOnlyAsTheFlagOrTheUserSays) {
+// Two entries whose names the file system takes for one would meet in one
+// file: the package is refused before anything is made, whatever $Flag says.
+TEST_F(SfxPackageTest, RefusesTwoEntriesTheFileSystemTakesForOneWhateverTheFlag) {
   struct Case {
-    const char* flagLine;
-    std::vector<int> answers;
-    const char* kept;
-    size_t boxes;
-    const char* progressCaption;  // of the window the question appears over
+    const char* what;
+    const char* first;
+    const char* second;
   };
   const Case cases[] = {
-      {"$Flag=31\r\n", {}, "second", 0, ""},        // overwrite without asking
-      {"$Flag=15\r\n", {IDYES}, "second", 1, "準備中ソ..."},
-      {"$Flag=15\r\n", {IDNO}, "first", 1, "準備中ソ..."},
-      {"$Flag=13\r\n", {IDNO}, "first", 1, ""},    // no progress window
+      {"ASCII letters", "表.txt", "表.TXT"},
+      {"full-width Latin", "ａ表.txt", "Ａ表.txt"},
+      {"Greek", "αソ.txt", "Αソ.txt"},
+      {"Cyrillic", "д能.txt", "Д能.txt"},
+      {"the same name twice", "予.txt", "予.txt"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.flagLine);
-    std::string options = Options("予定表.exe", base_.Path(), c.flagLine);
-    options.replace(options.find("Preparing..."), 12, "準備中ソ...");  // $WindowTitle
-    const std::string package =
-        Package({{"予定表.exe", command_}, {"表.txt", "first"}, {"表.TXT", "second"}}, options);
-    // While the question stands the extraction is half done: the folder
-    // can be neither renamed nor removed (nobody can put another in its place).
-    bool moved = false;
-    const auto tryToMove = [&] {
-      const std::vector<std::string> made = FolderNames(base_.Path());
-      ASSERT_EQ(made.size(), 1u);
-      const std::string folder = JoinPath(base_.Path(), made[0]);
-      moved = MoveFileA(folder.c_str(), (folder + "x").c_str()) || RemoveDirectoryA(folder.c_str());
-    };
-    const StubRun run = RunPackage(Save(package), work_.Path(), c.answers, IDCANCEL, "", tryToMove);
-    EXPECT_EQ(run.exitCode, 7u);
-    ASSERT_EQ(run.boxes.size(), c.boxes);
-    if (c.boxes) {
-      EXPECT_EQ(run.boxes[0], "「表.TXT」は既にあります。上書きしますか？");
-      EXPECT_EQ(run.progressCaptions[0], c.progressCaption);
-      EXPECT_FALSE(moved);
+    for (const char* flagLine : {"$Flag=31\r\n", "$Flag=15\r\n"}) {
+      SCOPED_TRACE(std::string(c.what) + " " + flagLine);
+      const std::string package = Package({{"予定表.exe", command_}, {c.first, "first"}, {c.second, "second"}},
+                                          Options("予定表.exe", base_.Path(), flagLine));
+      const StubRun run = RunPackage(Save(package), work_.Path(), {}, IDCANCEL, base_.Path());
+      EXPECT_EQ(run.exitCode, kExitRefused);
+      ASSERT_EQ(run.boxes.size(), 1u);
+      EXPECT_EQ(run.boxes[0], kSameName);
+      EXPECT_FALSE(run.baseTouched);
+      EXPECT_EQ(FolderNames(record_.Path()), std::vector<std::string>{}) << "the command ran";
     }
-    EXPECT_EQ(ReadText(record_.File("files") + "\\表.txt"), c.kept);
-    EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{});
   }
+  // Letters that only look alike stay apart: full-width ａ and ASCII a.
+  const std::string apart = Package({{"予定表.exe", command_}, {"ａ.txt", "full"}, {"a.txt", "ascii"}},
+                                    Options("予定表.exe", base_.Path(), "$Flag=31\r\n"));
+  const StubRun run = RunPackage(Save(apart), work_.Path());
+  EXPECT_EQ(run.exitCode, 7u);
+  EXPECT_EQ(ReadText(record_.File("files") + "\\ａ.txt"), "full");
+  EXPECT_EQ(ReadText(record_.File("files") + "\\a.txt"), "ascii");
 }
 
 TEST_F(SfxPackageTest, RefusesDamagedOrUnsafePackagesRunsNothingAndLeavesNothing) {
@@ -346,6 +368,8 @@ TEST_F(SfxPackageTest, RefusesDamagedOrUnsafePackagesRunsNothingAndLeavesNothing
   flippedData[flippedData.size() - 5000] ^= 0x10;  // inside the stored noise
   std::string flippedHeader = usual;
   flippedHeader[stub_.size() + 30] ^= 0x01;        // inside the first header
+  PayloadRange range;
+  ASSERT_TRUE(FindPayloadRange(reinterpret_cast<const std::uint8_t*>(usual.data()), usual.size(), usual.size(), range));
   auto with = [&](std::vector<Entry> extra, const std::string& command = "予定表.exe") {
     std::vector<Entry> entries = UsualEntries();
     entries.insert(entries.end(), extra.begin(), extra.end());
@@ -357,7 +381,7 @@ TEST_F(SfxPackageTest, RefusesDamagedOrUnsafePackagesRunsNothingAndLeavesNothing
     AppendHeaderOnly(archive, method, folder, name);
     AppendEntry(archive, {"$", Options("予定表.exe", base_.Path(), "$Flag=31\r\n")});
     lzh::WriteEndMark(archive);
-    return stub_ + Bytes(archive);
+    return PackageImage(stub_, Bytes(archive));
   };
   lzh::MemorySink noOptions;
   AppendEntry(noOptions, {"予定表.exe", command_});
@@ -372,8 +396,10 @@ TEST_F(SfxPackageTest, RefusesDamagedOrUnsafePackagesRunsNothingAndLeavesNothing
   const Case cases[] = {
       {"a flipped data byte", flippedData, kDamaged, kExitDamaged},
       {"a flipped header byte", flippedHeader, kDamaged, kExitDamaged},
-      {"cut before the end", usual.substr(0, usual.size() - 100), kDamaged, kExitDamaged},
-      {"cut in the middle", usual.substr(0, stub_.size() + (usual.size() - stub_.size()) / 2), kDamaged, kExitDamaged},
+      // Cut inside the archive: the system may refuse to start an image
+      // whose last section is cut short; if it starts, the stub refuses it.
+      {"cut before the end", usual.substr(0, range.end - 100), kDamaged, kExitDamaged},
+      {"cut in the middle", usual.substr(0, (range.begin + range.end) / 2), kDamaged, kExitDamaged},
       {"the stub alone", stub_, kDamaged, kExitDamaged},
       {"..\\x", with({{"..\\x", "up"}}), kBadName, kExitRefused},
       {"表\\x (a real backslash after 表)", with({{"表\\x", "sub"}}), kBadName, kExitRefused},
@@ -381,20 +407,260 @@ TEST_F(SfxPackageTest, RefusesDamagedOrUnsafePackagesRunsNothingAndLeavesNothing
       {"NUL.txt", with({{"NUL.txt", "device"}}), kBadName, kExitRefused},
       {"a folder record", withHeader("-lh0-", "sub", "x.txt"), kBadName, kExitRefused},
       {"a folder entry", withHeader("-lhd-", "", "sub"), kFolderEntry, kExitRefused},
-      {"no $ entry", stub_ + Bytes(noOptions), kNoCommand, kExitNoCommand},
+      {"no $ entry", PackageImage(stub_, Bytes(noOptions)), kNoCommand, kExitNoCommand},
       {"a command not in the package", with({}, "missing.exe"), kNoCommand, kExitNoCommand},
       {"a command outside the folder", with({}, "..\\予定表.exe"), kNoCommand, kExitNoCommand},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const StubRun run = RunPackage(Save(c.package), work_.Path(), {}, IDCANCEL, base_.Path());
-    EXPECT_EQ(run.exitCode, c.exitCode);
-    ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0], c.message);
+    const bool cut = c.package.size() < usual.size() && c.package.size() > stub_.size();
+    const StubRun run = RunPackage(Save(c.package), work_.Path(), {}, IDCANCEL, base_.Path(), nullptr, cut);
+    if (run.startError) {
+      EXPECT_EQ(run.startError, static_cast<DWORD>(ERROR_BAD_EXE_FORMAT));
+    } else {
+      EXPECT_EQ(run.exitCode, c.exitCode);
+      ASSERT_EQ(run.boxes.size(), 1u);
+      EXPECT_EQ(run.boxes[0], c.message);
+    }
     // Checked before anything was extracted: no folder was ever made.
     EXPECT_FALSE(run.baseTouched);
     EXPECT_EQ(FolderNames(record_.Path()), std::vector<std::string>{}) << "the command ran";
     EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{}) << "something was left";
+  }
+}
+
+// Another process of the user renames the started package and puts another
+// one under its name before the stub reads its archive (here: the package
+// is started suspended, which a process watching for it can do as well).
+// The stub extracts the archive of the image the system started.
+TEST_F(SfxPackageTest, ReadsTheArchiveOfTheImageThatRunsNotTheFileNowAtItsPath) {
+  const std::string path = Save(Usual());
+  const std::string other = Package({{"予定表.exe", command_}, {"other.txt", "not the package started"}},
+                                    Options("予定表.exe", base_.Path(), "$Flag=31\r\n"));
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  std::string commandLine = "\"" + path + "\"";
+  ASSERT_TRUE(CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                             work_.Path().c_str(), &startup, &process));
+  const bool renamed = MoveFileA(path.c_str(), (path + ".started").c_str());
+  const bool replaced = renamed && WriteText(path, other);
+  ResumeThread(process.hThread);
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+  DWORD exitCode = 0;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  ASSERT_TRUE(renamed && replaced) << "the swap itself failed: " << GetLastError();
+  EXPECT_EQ(exitCode, 7u);
+  std::vector<std::string> expected;
+  for (const Entry& entry : UsualEntries()) expected.push_back(entry.name);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FolderNames(record_.File("files")), expected);
+}
+
+// Another process of the user keeps a file of the extraction folder open,
+// so that the removal fails at first, and waits for a moment when it can
+// open the folder itself for deletion: then it moves the folder away and
+// puts another one, of the user's own files, under its name. The stub holds
+// the folder from its creation to its removal, so that moment never comes,
+// and it removes only its own folder, through its handle.
+// (Wine 8 cannot make a link, so the folder put in place is a plain one; a
+// link there would be opened, never followed.)
+TEST_F(SfxPackageTest, NoOtherProcessCanSwapTheFolderBeforeItIsRemoved) {
+  SetEnvironmentVariableA("SFX_SLEEP", "1500");
+  const std::string victim = work_.File("victim");
+  CreateDirectoryA(victim.c_str(), nullptr);
+  ASSERT_TRUE(WriteText(victim + "\\keep.txt", "the user's own file"));
+  const std::string path = Save(Usual());
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  std::string commandLine = "\"" + path + "\"";
+  ASSERT_TRUE(CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                             work_.Path().c_str(), &startup, &process));
+  // The extracted folder, and one of its files held open.
+  std::string folder;
+  HANDLE held = INVALID_HANDLE_VALUE;
+  for (int i = 0; i < 200 && held == INVALID_HANDLE_VALUE; ++i, Sleep(20)) {
+    const std::vector<std::string> made = FolderNames(base_.Path());
+    if (made.size() != 1) continue;
+    folder = JoinPath(base_.Path(), made[0]);
+    held = CreateFileA((folder + "\\noise.bin").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  }
+  ASSERT_NE(held, INVALID_HANDLE_VALUE) << "the folder's files never appeared";
+  // Until the command has ended and for two seconds of the stub's retries.
+  bool swapped = false;
+  DWORD gaveUp = 0;
+  while (WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT && !swapped) {
+    if (GetFileAttributesA(record_.File("cwd.txt").c_str()) != INVALID_FILE_ATTRIBUTES && !gaveUp)
+      gaveUp = GetTickCount() + 2000;
+    if (gaveUp && GetTickCount() > gaveUp) break;
+    HANDLE handle = CreateFileA(folder.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) continue;
+    CloseHandle(handle);
+    swapped = MoveFileA(folder.c_str(), (folder + ".moved").c_str()) && MoveFileA(victim.c_str(), folder.c_str());
+  }
+  CloseHandle(held);
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0);
+  DWORD exitCode = 0;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  EXPECT_FALSE(swapped) << "another process moved the folder away";
+  const std::string kept = swapped ? folder + "\\keep.txt" : victim + "\\keep.txt";
+  EXPECT_EQ(ReadText(kept), "the user's own file");
+  EXPECT_EQ(exitCode, 7u);
+  EXPECT_EQ(GetFileAttributesA(folder.c_str()), swapped ? FILE_ATTRIBUTE_DIRECTORY : INVALID_FILE_ATTRIBUTES);
+}
+
+// The archive's bytes change after the first pass (here: another process
+// writes into the stub's mapped image while the folder prompt stands; under
+// Wine a host process can change a mapped file's bytes, on Windows a share's
+// server can): a same-length header with a valid CRC now names a file
+// outside the folder. Every pass checks what it reads, so nothing is written.
+TEST_F(SfxPackageTest, BytesThatChangeAfterTheFirstPassAreCheckedAgainBeforeAnythingIsWritten) {
+  const std::string options = Options("予定表.exe", base_.Path(), "$Flag=30\r\n");
+  const std::string checked = Archive({{"予定表.exe", command_}, {"aaaaaaaaa.txt", "payload"}}, options);
+  const std::string changed = Archive({{"予定表.exe", command_}, {"..\\evil00.txt", "payload"}}, options);
+  ASSERT_EQ(checked.size(), changed.size());
+  const std::string package = PackageImage(stub_, checked);
+  ArchiveSection section;
+  ASSERT_TRUE(FindArchiveSection(reinterpret_cast<const std::uint8_t*>(package.data()), kPayloadHeaderBytes, section));
+
+  bool written = false;
+  const auto change = [&](DWORD processId) {
+    if (written) return;
+    HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, processId);
+    ASSERT_NE(process, nullptr);
+    // The image's base from the process's PEB (ImageBaseAddress at offset 8).
+    using QueryFunction = LONG(WINAPI*)(HANDLE, int, PVOID, ULONG, PULONG);
+    const auto query = reinterpret_cast<QueryFunction>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
+    PROCESS_BASIC_INFORMATION basic = {};
+    ASSERT_EQ(query(process, 0, &basic, sizeof basic, nullptr), 0);
+    std::uintptr_t base = 0;
+    ASSERT_TRUE(ReadProcessMemory(process, reinterpret_cast<const std::uint8_t*>(basic.PebBaseAddress) + 8, &base,
+                                  sizeof base, nullptr));
+    void* archive = reinterpret_cast<void*>(base + section.rva);
+    DWORD old = 0;
+    VirtualProtectEx(process, archive, changed.size(), PAGE_READWRITE, &old);
+    SIZE_T done = 0;
+    written = WriteProcessMemory(process, archive, changed.data(), changed.size(), &done) && done == changed.size();
+    CloseHandle(process);
+  };
+  const StubRun run = RunPackage(Save(package), work_.Path(), {}, IDOK, "", nullptr, false, change);
+  ASSERT_TRUE(written) << "the second process could not change the bytes";
+  EXPECT_EQ(run.exitCode, kExitRefused);
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_EQ(run.boxes[0], kBadName);
+  EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{}) << "something was written or left";
+  EXPECT_EQ(FolderNames(record_.Path()), std::vector<std::string>{}) << "the command ran";
+}
+
+// Entries that claim more bytes than the extraction drive has free are
+// refused before anything is decoded (a few hundred bytes claiming 64 GiB
+// would otherwise be decoded for minutes, or fill the disk).
+TEST_F(SfxPackageTest, RefusesEntriesClaimingMoreThanTheFreeSpaceBeforeDecoding) {
+  ULARGE_INTEGER available = {};
+  ASSERT_TRUE(GetDiskFreeSpaceExA(base_.Path().c_str(), &available, nullptr, nullptr));
+  for (std::uint64_t claimed : {available.QuadPart + 1, std::uint64_t{64} << 30}) {
+    SCOPED_TRACE(claimed);
+    if (claimed <= available.QuadPart) continue;  // a drive with more than 64 GiB free
+    lzh::MemorySink archive;
+    AppendEntry(archive, {"予定表.exe", command_});
+    // A header with no data whose 0x42 record claims the size in 64 bits.
+    lzh::EntryHeader header;
+    header.method = "-lh5-";
+    header.name = "bomb.bin";
+    std::vector<std::uint8_t> bytes = lzh::FormatLevel2Header(header);
+    bytes.resize(bytes.size() - 2);  // the last record's "no more records"
+    const std::uint8_t record[] = {19, 0, 0x42};
+    bytes.insert(bytes.end(), record, record + 3);
+    for (int i = 0; i < 8; ++i) bytes.push_back(0);  // packed size
+    for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<std::uint8_t>(claimed >> (8 * i)));
+    bytes.push_back(0);
+    bytes.push_back(0);
+    ASSERT_NE(bytes.size() & 0xFF, 0u);
+    bytes[0] = static_cast<std::uint8_t>(bytes.size());
+    bytes[1] = static_cast<std::uint8_t>(bytes.size() >> 8);
+    bytes[27] = bytes[28] = 0;  // the CRC record's value, computed over the header with it zero
+    const std::uint16_t crc = lzh::UpdateCrc16(0, bytes.data(), bytes.size());
+    bytes[27] = static_cast<std::uint8_t>(crc);
+    bytes[28] = static_cast<std::uint8_t>(crc >> 8);
+    archive.Write(bytes.data(), bytes.size());
+    AppendEntry(archive, {"$", Options("予定表.exe", base_.Path(), "$Flag=31\r\n")});
+    lzh::WriteEndMark(archive);
+    const StubRun run = RunPackage(Save(PackageImage(stub_, Bytes(archive))), work_.Path(), {}, IDCANCEL, base_.Path());
+    EXPECT_EQ(run.exitCode, 6u);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0], "展開先のドライブの空きが足りません。");
+    EXPECT_FALSE(run.baseTouched);
+  }
+}
+
+// zeros, without holding them: the data of a large entry.
+class ZeroSource final : public lzh::ByteSource {
+ public:
+  explicit ZeroSource(std::uint64_t size) : size_(size) {}
+  std::size_t Read(std::uint8_t* data, std::size_t size) override {
+    const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(size, size_ - position_));
+    std::fill(data, data + take, 0);
+    position_ += take;
+    return take;
+  }
+  bool Failed() const override { return false; }
+  bool Rewind() override { position_ = 0; return true; }
+
+ private:
+  std::uint64_t size_, position_ = 0;
+};
+
+// キャンセル of the progress window stops the check and the writing at once,
+// inside the large entry: nothing is left, the command never runs.
+TEST_F(SfxPackageTest, CancelStopsTheCheckAndTheWritingInsideAnEntry) {
+  constexpr std::uint64_t kLarge = std::uint64_t{256} << 20;
+  lzh::MemorySink archive;
+  AppendEntry(archive, {"予定表.exe", command_});
+  lzh::NewEntry added;
+  added.name = "zeros.bin";
+  added.size = kLarge;
+  ZeroSource zeros(kLarge);
+  std::string error;
+  ASSERT_EQ(lzh::WriteEntry(added, zeros, archive, nullptr, nullptr, error), lzh::ArchiveStatus::kOk) << error;
+  AppendEntry(archive, {"$", Options("予定表.exe", base_.Path(), "$Flag=31\r\n")});
+  lzh::WriteEndMark(archive);
+  const std::string package = Save(PackageImage(stub_, Bytes(archive)));
+
+  for (bool whileWriting : {false, true}) {
+    SCOPED_TRACE(whileWriting ? "while writing" : "while checking");
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    std::string commandLine = "\"" + package + "\"";
+    ASSERT_TRUE(CreateProcessA(package.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                               work_.Path().c_str(), &startup, &process));
+    bool clicked = false, folderSeen = false;
+    while (!clicked && WaitForSingleObject(process.hProcess, 5) == WAIT_TIMEOUT) {
+      HWND window = harness::FindWindowOfProcess(process.dwProcessId, "SfxBar", nullptr);
+      folderSeen = !FolderNames(base_.Path()).empty();
+      if (!window || folderSeen != whileWriting) continue;
+      HWND button = GetDlgItem(window, IDCANCEL);
+      if (!button) continue;  // the window is still being made
+      EXPECT_EQ(harness::WindowText(button), "キャンセル");
+      PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+      clicked = true;
+    }
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_TRUE(clicked) << "the stub ended before its window could be cancelled";
+    EXPECT_EQ(exitCode, kExitCancelled);
+    EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{}) << "something was left";
+    EXPECT_EQ(FolderNames(record_.Path()), std::vector<std::string>{}) << "the command ran";
   }
 }
 
@@ -417,10 +683,7 @@ TEST_F(SfxPackageTest, WithoutTheNoPromptBitAsksForTheFolderFirst) {
 // UNLHA32.DLL (three adds through the archive's stem, then the conversion),
 // and the executable it writes started like any other.
 TEST_F(SfxPackageTest, APackageMadeByTheLibrarysCommandsRunsItsCommand) {
-  HMODULE library = LoadLibraryA((std::string(FolderOfPath(StubPath())) + "\\UNLHA32.DLL").c_str());
-  ASSERT_NE(library, nullptr);
-  using UnlhaFunction = int(WINAPI*)(HWND, LPCSTR, LPSTR, DWORD);
-  const auto unlha = reinterpret_cast<UnlhaFunction>(reinterpret_cast<void*>(GetProcAddress(library, "Unlha")));
+  const UnlhaFunction unlha = LoadUnlha();
   ASSERT_NE(unlha, nullptr);
 
   // The start folder holds the applier (here the recording command under its
@@ -462,13 +725,88 @@ TEST_F(SfxPackageTest, APackageMadeByTheLibrarysCommandsRunsItsCommand) {
   EXPECT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
-TEST(SfxStub, EndsWhereItsImageEndsHidesNoHeaderAndAsksForTheHighestAvailableRights) {
+// "s" applies the stub's own checks: it makes no package the stub would
+// refuse, and its report names the entry.
+TEST_F(SfxPackageTest, TheLibraryMakesNoPackageTheStubWouldRefuse) {
+  const UnlhaFunction unlha = LoadUnlha();
+  ASSERT_NE(unlha, nullptr);
+  auto withHeader = [&](const std::string& method, const std::string& folder, const std::string& name) {
+    lzh::MemorySink archive;
+    AppendEntry(archive, {"予定表.exe", command_});
+    AppendHeaderOnly(archive, method, folder, name);
+    AppendEntry(archive, {"$", Options("予定表.exe", "", "$Flag=31\r\n")});
+    lzh::WriteEndMark(archive);
+    return Bytes(archive);
+  };
+  const std::string options = Options("予定表.exe", "", "$Flag=31\r\n");
+  struct Case {
+    const char* what;
+    std::string archive;
+    int code;
+    const char* named;  // in the report
+  };
+  const Case cases[] = {
+      {"a folder record", withHeader("-lh0-", "docs", "readme.txt"), 10, "docs\\readme.txt"},
+      {"a folder entry", withHeader("-lhd-", "", "docs"), 10, "docs"},
+      {"a device name", Archive({{"予定表.exe", command_}, {"NUL.txt", "x"}}, options), 10, "NUL.txt"},
+      {"two names of one file", Archive({{"予定表.exe", command_}, {"ａ表.txt", "1"}, {"Ａ表.txt", "2"}}, options), 10,
+       "Ａ表.txt"},
+      {"a command that is no plain name", Archive({{"予定表.exe", command_}}, Options("..\\予定表.exe", "", "")), 7,
+       "..\\予定表.exe"},
+      {"the command is \"$\"", Archive({{"予定表.exe", command_}}, Options("$", "", "")), 7, "$"},
+  };
+  std::vector<char> report(16384);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteText(work_.File("bad.lzh"), c.archive));
+    const std::string line = "s -gw4 \"" + work_.File("bad.lzh") + "\"";
+    EXPECT_EQ(unlha(nullptr, line.c_str(), report.data(), 16384), c.code) << report.data();
+    EXPECT_NE(std::string(report.data()).find(c.named), std::string::npos) << report.data();
+    EXPECT_EQ(GetFileAttributesA(work_.File("bad.exe").c_str()), INVALID_FILE_ATTRIBUTES);
+  }
+}
+
+// An archive named x.exe converted under a name Windows reads as x.exe (a
+// trailing blank): the package would replace the archive it is made from.
+TEST_F(SfxPackageTest, TheLibraryComparesTheArchiveAndThePackageAsFilesNotNames) {
+  const UnlhaFunction unlha = LoadUnlha();
+  ASSERT_NE(unlha, nullptr);
+  const std::string archive = Archive(UsualEntries(), Options("予定表.exe", "", "$Flag=31\r\n"));
+  ASSERT_TRUE(WriteText(work_.File("x.exe"), archive));
+  std::vector<char> report(16384);
+  for (const std::string& given : {work_.File("x.exe "), work_.File("X.EXE")}) {
+    SCOPED_TRACE(given);
+    const std::string line = "s -gw4 \"" + given + "\"";
+    EXPECT_EQ(unlha(nullptr, line.c_str(), report.data(), 16384), 1) << report.data();
+    EXPECT_EQ(ReadText(work_.File("x.exe")), archive) << "the archive was replaced";
+  }
+}
+
+TEST(SfxStub, TakesItsArchiveAsASectionHidesNoHeaderAndAsksForTheHighestAvailableRights) {
   const std::string stub = ReadText(StubPath());
   ASSERT_NE(stub, "<missing>");
+  const auto* stubBytes = reinterpret_cast<const std::uint8_t*>(stub.data());
   PayloadRange range;
-  ASSERT_TRUE(FindPayloadRange(reinterpret_cast<const std::uint8_t*>(stub.data()), stub.size(), stub.size(), range));
-  EXPECT_EQ(range.begin, stub.size());  // nothing after the last section: the archive starts right there
-  EXPECT_EQ(range.end, stub.size());
+  EXPECT_FALSE(FindPayloadRange(stubBytes, stub.size(), stub.size(), range)) << "the stub alone holds no archive";
+  // The linker's checksum and ours agree; the package gets its own.
+  const std::uint32_t linked = *reinterpret_cast<const std::uint32_t*>(
+      stubBytes + *reinterpret_cast<const std::uint32_t*>(stubBytes + 0x3C) + 24 + 64);
+  EXPECT_EQ(PeChecksum(stubBytes, stub.size()), linked);
+  const std::string package = PackageImage(stub, std::string("archive bytes") + '\0');
+  const auto* packageBytes = reinterpret_cast<const std::uint8_t*>(package.data());
+  ASSERT_TRUE(FindPayloadRange(packageBytes, package.size(), package.size(), range));
+  EXPECT_EQ(range.begin, stub.size());  // right after the stub's last section
+  EXPECT_EQ(range.end - range.begin, 14u);
+  DWORD stored = 0, computed = 0;
+  using CheckSumFunction = PIMAGE_NT_HEADERS(WINAPI*)(PVOID, DWORD, PDWORD, PDWORD);
+  HMODULE imagehlp = LoadLibraryA("imagehlp.dll");
+  ASSERT_NE(imagehlp, nullptr);
+  const auto checkSum = reinterpret_cast<CheckSumFunction>(
+      reinterpret_cast<void*>(GetProcAddress(imagehlp, "CheckSumMappedFile")));
+  ASSERT_NE(checkSum, nullptr);
+  ASSERT_NE(checkSum(const_cast<char*>(package.data()), static_cast<DWORD>(package.size()), &stored, &computed), nullptr);
+  EXPECT_EQ(stored, computed) << "the package's checksum as the system computes it";
+  EXPECT_NE(stored, linked);
 
   // Readers that find an archive behind a stub (lhasa) take the first bytes
   // that look like a method, "-lh?-" or "-lz?-": the stub must hold none, or
@@ -500,6 +838,13 @@ TEST_F(SfxPackageTest, SignedPackageMakeUnsigned) {
   ASSERT_TRUE(WriteText(SignedFolder() + "\\package-unsigned.exe", package));
 }
 
+// The package that planted_dlls.sh runs beside DLLs of system names.
+TEST_F(SfxPackageTest, PlantedDllPackageMake) {
+  const std::string folder = TestProgramFolder() + "\\sfx_planted";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  ASSERT_TRUE(WriteText(folder + "\\package.exe", Package(UsualEntries(), Options("予定表.exe", "", "$Flag=31\r\n"))));
+}
+
 TEST_F(SfxPackageTest, SignedPackageRuns) {
   const std::string path = SignedFolder() + "\\package-signed.exe";
   const std::string signedBytes = ReadText(path);
@@ -507,7 +852,7 @@ TEST_F(SfxPackageTest, SignedPackageRuns) {
   PayloadRange range;
   ASSERT_TRUE(FindPayloadRange(reinterpret_cast<const std::uint8_t*>(signedBytes.data()),
                                std::min<std::size_t>(signedBytes.size(), kPayloadHeaderBytes), signedBytes.size(), range));
-  ASSERT_LT(range.end, signedBytes.size()) << "no certificate table";
+  ASSERT_LT(range.certificates, signedBytes.size()) << "no certificate table";
 
   const StubRun run = RunPackage(path, work_.Path());
   EXPECT_EQ(run.exitCode, 7u);

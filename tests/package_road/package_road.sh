@@ -4,7 +4,8 @@
 #   package_road.sh road|release TEST_EXE
 # road:    the programs of bin/ in a fresh start folder with the example
 #          project; ALL作成, 圧縮 then 自動起動設定, a build whose listed file
-#          was deleted; the payloads checked with lha and 7z; then the package
+#          was deleted, a name refused, a rebuild after a failed one with a
+#          row removed; the payloads checked with lha and 7z; then the package
 #          run on another machine (a fresh prefix) with the old files on d:.
 # release: the release zip made by cpack, unpacked into a fresh folder, the
 #          tool started from there makes a package; its payload is checked.
@@ -43,7 +44,7 @@ case $mode in
     unzip -l "$zip"
     unzip -q "$zip" -d "$work/unpacked"
     start=$work/unpacked/SetTarvelmond-1.00-win32
-    for file in SetTarvelmond.exe UNLHA32.DLL Tarvelmond.exe SetTarvelmond.html README.txt; do
+    for file in SetTarvelmond.exe UNLHA32.DLL Tarvelmond.exe SetTarvelmond.html README.txt tarvelmond-build.exe sfxstub.exe; do
       [ -f "$start/$file" ] || fail "the zip lacks $file"
     done
     filter='MakePackage.CreateAllMakesTheExecutable'
@@ -60,22 +61,27 @@ ROAD_EXAMPLE=$(wine_env_dos_path "$source_tree/authoring/example/new")
 step "making the packages (Wine, fresh prefix)"
 "$source_tree/scripts/wine-run.sh" "$exe" --gtest_filter="$filter"
 
-# The package is the stub's bytes followed by the archive's.
+# The package is the stub's image with the archive as its last section
+# (".lzh"): the stub's sections unchanged, the archive after them.
 stub=$bin/sfxstub.exe
 stub_size=$(stat -c %s "$stub")
+stub_headers=$((0x$(i686-w64-mingw32-objdump -p "$stub" | sed -n 's/^SizeOfHeaders\s*//p')))
 check_payload() {
   local package=$1 name=$2
   shift 2
   step "payload of $name: lha and 7z"
-  cmp -n "$stub_size" "$stub" "$package" || fail "$name does not start with the stub"
-  local payload=$work/$name.lzh
-  tail -c +$((stub_size + 1)) "$package" >"$payload"
-  # lha exits 0 on a bad header, so what it tested is counted.
+  cmp -i "$stub_headers" -n $((stub_size - stub_headers)) "$stub" "$package" ||
+    fail "$name does not hold the stub's sections"
+  # Outside readers find the archive in the package itself.
   local tested
-  tested=$(lha t "$payload" | tr '\r' '\n' | grep -c 'Tested' || true)
+  # lha exits 0 on a bad header, so what it tested is counted.
+  tested=$(lha t "$package" | tr '\r' '\n' | grep -c 'Tested' || true)
   [ "$tested" = $# ] || fail "lha t tested $tested entries of $name, not $#"
-  7z t "$payload" >"$work/$name.7z.txt" || { cat "$work/$name.7z.txt"; fail "7z t refused $name"; }
+  7z t -tlzh "$package" >"$work/$name.7z.txt" || { cat "$work/$name.7z.txt"; fail "7z t refused $name"; }
   grep -q '^Everything is Ok' "$work/$name.7z.txt" || fail "7z t: $name"
+  local payload=$work/$name.lzh
+  7z e -so "$package" .lzh >"$payload" || fail "7z finds no .lzh section in $name"
+  [ "$(stat -c %s "$payload")" -gt 0 ] || fail "7z finds an empty .lzh section in $name"
   # 7z lists the names as their code page 932 bytes (lha masks them).
   local listing
   listing=$(7z l -slt "$payload" | sed -n 's/^Path = //p' | tail -n +2 | iconv -f CP932 -t UTF-8)
@@ -98,6 +104,9 @@ package_files=("$example/sound.dat" "$example/timer.cfg" "$example/タイマー�
 check_payload "$out/package.exe" package "${package_files[@]}"
 [ "$mode" = road ] || exit 0
 check_payload "$out/two-step.exe" two-step "${package_files[@]}"
+# Made after a failed build and the removal of タイマー説明書.txt.
+check_payload "$out/rebuilt.exe" rebuilt "$example/sound.dat" "$example/timer.cfg" \
+  "$start/Tarvelmond.exe" "$start/Tarvelmond.txt" "$start/\$"
 
 step "running the package on another machine (Wine, fresh prefix)"
 "$source_tree/scripts/wine-run.sh" "$exe" --gtest_filter='RunPackage.*:PackageScreenshots.*'

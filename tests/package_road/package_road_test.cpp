@@ -169,6 +169,25 @@ std::string RemoteListViewCell(HWND list, int row, int column) {
 
 int RowCount(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
 
+// Selects one row of a list view in another process, and only that one.
+void RemoteSelectOnlyRow(HWND list, int row) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(list, &process);
+  HANDLE handle = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process);
+  if (!handle) return;
+  void* remote = VirtualAllocEx(handle, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE);
+  DWORD_PTR ignored = 0;
+  for (int index : {-1, row}) {
+    LVITEMA item = {};
+    item.stateMask = LVIS_SELECTED;
+    item.state = index == row ? LVIS_SELECTED : 0;
+    WriteProcessMemory(handle, remote, &item, sizeof item, nullptr);
+    SendMessageTimeoutA(list, LVM_SETITEMSTATE, index, reinterpret_cast<LPARAM>(remote), SMTO_NORMAL, 5000, &ignored);
+  }
+  VirtualFreeEx(handle, remote, 0, MEM_RELEASE);
+  CloseHandle(handle);
+}
+
 // A program started in a folder, as Explorer starts it.
 class Program {
  public:
@@ -295,6 +314,70 @@ TEST_F(MakePackage, ADeletedListedFileStopsTheBuild) {
   }
   MoveFileA(aside.c_str(), listed.c_str());
   EXPECT_EQ(SnapshotOf(kOutFolder), before);
+}
+
+// A package named like the start folder's applier is refused with its name,
+// and the applier stays as it was.
+TEST_F(MakePackage, APackageNamedLikeTheApplierIsRefused) {
+  const std::string applier = start_ + "\\Tarvelmond.exe";
+  const std::string before = ReadText(applier);
+  Program tool(start_ + "\\SetTarvelmond.exe", start_);
+  HWND main = StartTool(tool);
+  ASSERT_TRUE(main);
+  PostMessageA(main, WM_COMMAND, 37833, 0);
+  ASSERT_TRUE(AnswerFileDialog(tool.Id(), "圧縮ファイル名", start_ + "\\Tarvelmond"));
+  const std::string message = AnswerBox(tool.Id(), "パッケージの名前");
+  EXPECT_NE(message.find(applier), std::string::npos) << message;
+  HWND next = WaitForTopWindow(tool.Id(), "#32770", nullptr, 0, 3000);
+  EXPECT_EQ(next ? harness::WindowText(next) : "", "");
+  EXPECT_TRUE(ReadText(applier) == before);
+  CloseTool(tool, main);
+}
+
+// A rebuild that fails while the package is held open by another program
+// leaves no archive behind; the row removed after it is in no package made
+// later (package_road.sh lists rebuilt.exe).
+TEST_F(MakePackage, ARebuildAfterAFailedOneShipsOnlyTheRowsListedThen) {
+  const std::string package = std::string(kOutFolder) + "\\再作成.exe";
+  Program tool(start_ + "\\SetTarvelmond.exe", start_);
+  HWND main = StartTool(tool);
+  ASSERT_TRUE(main);
+  PostMessageA(main, WM_COMMAND, 37833, 0);
+  ASSERT_TRUE(AnswerFileDialog(tool.Id(), "圧縮ファイル名", std::string(kOutFolder) + "\\再作成"));
+  EXPECT_EQ(AnswerBox(tool.Id(), "実行ファイル作成"), "実行ファイル作成出来ました。");
+  ASSERT_TRUE(FileExists(package));
+  const std::vector<std::string> namesBefore = test_support::FolderNames(kOutFolder);
+
+  HANDLE held = CreateFileA(package.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  PostMessageA(main, WM_COMMAND, 37833, 0);
+  ASSERT_TRUE(AnswerFileDialog(tool.Id(), "圧縮ファイル名", std::string(kOutFolder) + "\\再作成"));
+  EXPECT_NE(AnswerBox(tool.Id(), "パッケージの名前", IDYES).find(package), std::string::npos);
+  const std::string error = AnswerBox(tool.Id(), "ﾌｧｲﾙｴﾗｰ");
+  EXPECT_NE(error.find(package), std::string::npos) << error;
+  CloseHandle(held);
+  // The tool removes its fresh files once the box is answered: give it the time.
+  for (int waited = 0; test_support::FolderNames(kOutFolder) != namesBefore && waited < 5000; waited += 50) Sleep(50);
+  EXPECT_EQ(test_support::FolderNames(kOutFolder), namesBefore);
+
+  HWND list = GetDlgItem(main, 300);
+  int manual = -1;
+  for (int row = 0; row < RowCount(list); ++row)
+    if (RemoteListViewCell(list, row, 0) == "タイマー説明書.txt") manual = row;
+  ASSERT_GE(manual, 0);
+  RemoteSelectOnlyRow(list, manual);
+  PostMessageA(main, WM_COMMAND, 37831, 0);  // ファイル削除
+  PostMessageA(main, WM_COMMAND, 37833, 0);
+  // The first item's new file is no longer listed: go on all the same.
+  EXPECT_NE(AnswerBox(tool.Id(), "ファイル一覧の確認", IDYES).find("タイマー説明書.txt"), std::string::npos);
+  ASSERT_TRUE(AnswerFileDialog(tool.Id(), "圧縮ファイル名", std::string(kOutFolder) + "\\再作成"));
+  AnswerBox(tool.Id(), "パッケージの名前", IDYES);
+  EXPECT_EQ(AnswerBox(tool.Id(), "実行ファイル作成"), "実行ファイル作成出来ました。");
+  EXPECT_EQ(test_support::FolderNames(kOutFolder), namesBefore);
+  ASSERT_TRUE(CopyFileA(package.c_str(), (out_ + "\\rebuilt.exe").c_str(), FALSE));
+  PostMessageA(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(AnswerBox(tool.Id(), "終了", IDNO), "ファイルを保存しますか？");
+  EXPECT_EQ(tool.WaitForExit(), 0);
 }
 
 // The package run on the user's machine (a fresh prefix): the old files on
