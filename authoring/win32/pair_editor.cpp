@@ -27,7 +27,7 @@ void FillPairList(PairEditor& editor) {
   ListViewRedrawPause pause(editor.list);
   for (int pair = 0; pair < kMaxPairs && !(pairs->oldNames[pair].Empty() && pairs->newNames[pair].Empty()); ++pair) {
     InsertListViewRow(editor.list, pair, pairs->oldNames[pair].View());
-    SetListViewItem(editor.list, pair, 1, pairs->newNames[pair].View());
+    SetListViewItemText(editor.list, pair, 1, pairs->newNames[pair].View());
   }
 }
 
@@ -86,7 +86,7 @@ void AddPair(HWND dialog) {
   }
   InsertListViewRow(list, count, oldName.View());
   const Text256 newName = ReadControlText(dialog, IDC_PAIR_NEW_NAME);  // any typed text, listed or not
-  if (!newName.Empty()) SetListViewItem(list, count, 1, newName.View());
+  if (!newName.Empty()) SetListViewItemText(list, count, 1, newName.View());
 }
 
 void DeletePair(HWND dialog) {

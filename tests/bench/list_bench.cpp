@@ -107,7 +107,7 @@ using Cells = std::vector<std::vector<std::string>>;
 void InsertRows(HWND list, const Cells& rows) {
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
     InsertListViewRow(list, r, rows[r][0]);
-    for (int c = 1; c < static_cast<int>(rows[r].size()); ++c) SetListViewItem(list, r, c, rows[r][c]);
+    for (int c = 1; c < static_cast<int>(rows[r].size()); ++c) SetListViewItemText(list, r, c, rows[r][c]);
   }
 }
 
