@@ -3,7 +3,6 @@
 #include <cderr.h>
 #include <commdlg.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -169,9 +168,10 @@ bool ChooseFreshNames(const std::string& executable, PackageInProgress& package)
   const std::string folder = executable.substr(0, executable.size() - NameOfPath(executable).size());
   const unsigned seed = GetTickCount() ^ (GetCurrentProcessId() << 8);
   for (unsigned attempt = 0; attempt < 256; ++attempt) {
-    char name[16];
-    std::snprintf(name, sizeof name, "~stv%04X.lzh", (seed + attempt * 0x9E37u) & 0xFFFFu);
-    const std::string archive = folder + name;
+    const unsigned number = seed + attempt * 0x9E37u;
+    std::string archive = folder + "~stv";
+    for (int shift = 12; shift >= 0; shift -= 4) archive += "0123456789ABCDEF"[(number >> shift) & 0xF];
+    archive += ".lzh";
     if (archive.size() > Text256::kCapacity) return false;
     const PackageNames fresh = PackageNamesOf(archive);
     if (AttributesOf(fresh.archive) != INVALID_FILE_ATTRIBUTES ||
