@@ -27,7 +27,7 @@ void ListViewRows::Insert(int row, std::string_view fileName) {
 
 void ListViewRows::SetCell(int row, int column, std::string_view text) {
   PauseRedraw();
-  SetListViewItem(list_, row, column, text);
+  SetListViewItemText(list_, row, column, text);
 }
 
 void ListViewRows::PauseRedraw() {

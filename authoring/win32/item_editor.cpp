@@ -19,6 +19,7 @@ namespace {
 struct ItemEditor {
   HWND list = nullptr;
   std::vector<PairOwnerRef> owners;  // one per row, in row order
+  MainWindowParts parts;             // handed on to the pair editors it opens
 };
 
 ItemEditor& EditorOf(HWND dialog) { return *reinterpret_cast<ItemEditor*>(GetWindowLongPtrA(dialog, DWLP_USER)); }
@@ -84,7 +85,7 @@ void OpenPairsOfSelectedItem(HWND dialog) {
   ItemEditor& editor = EditorOf(dialog);
   const int row = SelectedRow(editor.list);
   if (row < 0) return;
-  OpenPairEditor(dialog, editor.owners[row]);
+  OpenPairEditor(dialog, editor.owners[row], editor.parts);
 }
 
 void StoreItemNames(HWND dialog) {
@@ -160,7 +161,8 @@ INT_PTR CALLBACK ItemEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }
 }  // namespace
 
-void OpenItemEditor(HWND owner) {
-  HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ITEM_EDITOR), owner, ItemEditorProc, 0);
+void OpenItemEditor(MainWindowParts parts) {
+  HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ITEM_EDITOR), parts.window, ItemEditorProc, 0);
+  if (dialog) EditorOf(dialog).parts = parts;
   ShowWindow(dialog, SW_SHOWNORMAL);
 }

@@ -168,16 +168,18 @@ bool ChooseFreshNames(const std::string& executable, PackageInProgress& package)
   const std::string folder = executable.substr(0, executable.size() - NameOfPath(executable).size());
   const unsigned seed = GetTickCount() ^ (GetCurrentProcessId() << 8);
   for (unsigned attempt = 0; attempt < 256; ++attempt) {
-    char name[16];
-    wsprintfA(name, "~stv%04X", (seed + attempt * 0x9E37u) & 0xFFFFu);
-    const std::string base = folder + name;
-    if (base.size() + 4 > Text256::kCapacity) return false;
-    if (AttributesOf(base + ".lzh") != INVALID_FILE_ATTRIBUTES ||
-        AttributesOf(base + ".exe") != INVALID_FILE_ATTRIBUTES)
+    const unsigned number = seed + attempt * 0x9E37u;
+    std::string archive = folder + "~stv";
+    for (int shift = 12; shift >= 0; shift -= 4) archive += "0123456789ABCDEF"[(number >> shift) & 0xF];
+    archive += ".lzh";
+    if (archive.size() > Text256::kCapacity) return false;
+    const PackageNames fresh = PackageNamesOf(archive);
+    if (AttributesOf(fresh.archive) != INVALID_FILE_ATTRIBUTES ||
+        AttributesOf(fresh.executable) != INVALID_FILE_ATTRIBUTES)
       continue;
     package.executable = executable;
-    package.freshArchive = base + ".lzh";
-    package.freshExecutable = base + ".exe";
+    package.freshArchive = fresh.archive;
+    package.freshExecutable = fresh.executable;
     return true;
   }
   return false;
@@ -245,8 +247,7 @@ bool ConvertArchive(HWND owner) {
     return false;
   }
   if (!DeleteFileAt(g_package.freshArchive)) {
-    const std::string text = "圧縮ファイルを削除できませんでした。\r\n" + g_package.freshArchive;
-    MessageBoxA(owner, text.c_str(), "ﾌｧｲﾙｴﾗｰ", MB_OK | MB_ICONWARNING);
+    ShowBox(owner, "圧縮ファイルを削除できませんでした。\r\n" + g_package.freshArchive, "ﾌｧｲﾙｴﾗｰ", MB_OK | MB_ICONWARNING);
     return false;
   }
   g_package = PackageInProgress();

@@ -9,7 +9,6 @@
 #include "authoring/win32/resources/resource_ids.h"
 #include "authoring/win32/editor_list.h"
 #include "authoring/win32/file_list_view.h"
-#include "authoring/win32/main_window.h"
 #include "authoring/win32/modeless_dialogs.h"
 #include "authoring/win32/authoring_state.h"
 
@@ -17,6 +16,12 @@ namespace {
 struct PairEditor {
   HWND list = nullptr;
   PairOwnerRef owner;  // fixed for the life of the editor; follows the item's name
+};
+
+// What an editor opens with: the row's owner and the main window's parts.
+struct PairEditorStart {
+  const PairOwnerRef& owner;
+  MainWindowParts parts;
 };
 
 PairEditor& EditorOf(HWND dialog) { return *reinterpret_cast<PairEditor*>(GetWindowLongPtrA(dialog, DWLP_USER)); }
@@ -27,31 +32,31 @@ void FillPairList(PairEditor& editor) {
   ListViewRedrawPause pause(editor.list);
   for (int pair = 0; pair < kMaxPairs && !(pairs->oldNames[pair].Empty() && pairs->newNames[pair].Empty()); ++pair) {
     InsertListViewRow(editor.list, pair, pairs->oldNames[pair].View());
-    SetListViewItem(editor.list, pair, 1, pairs->newNames[pair].View());
+    SetListViewItemText(editor.list, pair, 1, pairs->newNames[pair].View());
   }
 }
 
 // Offered once: files listed later show up in the next editor opened.
-void FillNewNameChoices(HWND dialog) {
+void FillNewNameChoices(HWND dialog, HWND fileList) {
   HWND combo = GetDlgItem(dialog, IDC_PAIR_NEW_NAME);
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);
   SendMessageA(combo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-  ListViewRows files(FileListControl());
-  const int count = FileListControl() ? files.Count() : 0;
+  ListViewRows files(fileList);
+  const int count = fileList ? files.Count() : 0;
   for (int row = 0; row < count; ++row)
     SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(files.Cell(row, 0).CStr()));
 }
 
-void InitPairEditor(HWND dialog, const PairOwnerRef& owner) {
+void InitPairEditor(HWND dialog, const PairEditorStart& start) {
   auto* editor = new PairEditor;
-  editor->owner = owner;
+  editor->owner = start.owner;
   SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(editor));
   RegisterModelessDialog(dialog);
   editor->list = CreateEditorList(dialog, 450, 230);
   InsertEditorColumn(editor->list, 0, "旧ファイル名", 220);
   InsertEditorColumn(editor->list, 1, "新ファイル名", 220);
   FillPairList(*editor);
-  FillNewNameChoices(dialog);
+  FillNewNameChoices(dialog, start.parts.list);
 }
 
 void ReadPair(HWND dialog) {
@@ -86,7 +91,7 @@ void AddPair(HWND dialog) {
   }
   InsertListViewRow(list, count, oldName.View());
   const Text256 newName = ReadControlText(dialog, IDC_PAIR_NEW_NAME);  // any typed text, listed or not
-  if (!newName.Empty()) SetListViewItem(list, count, 1, newName.View());
+  if (!newName.Empty()) SetListViewItemText(list, count, 1, newName.View());
 }
 
 void DeletePair(HWND dialog) {
@@ -133,7 +138,7 @@ void RunPairEditorCommand(HWND dialog, WORD command) {
 INT_PTR CALLBACK PairEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      InitPairEditor(dialog, *reinterpret_cast<const PairOwnerRef*>(lParam));
+      InitPairEditor(dialog, *reinterpret_cast<const PairEditorStart*>(lParam));
       return TRUE;
     case WM_NOTIFY:
       MarkRowsOnListClick(*reinterpret_cast<const NMHDR*>(lParam));
@@ -152,8 +157,9 @@ INT_PTR CALLBACK PairEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }
 }  // namespace
 
-void OpenPairEditor(HWND itemEditor, const PairOwnerRef& pairOwner) {
+void OpenPairEditor(HWND itemEditor, const PairOwnerRef& pairOwner, MainWindowParts parts) {
+  const PairEditorStart start{pairOwner, parts};
   HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_PAIR_EDITOR), itemEditor,
-                                   PairEditorProc, reinterpret_cast<LPARAM>(&pairOwner));
+                                   PairEditorProc, reinterpret_cast<LPARAM>(&start));
   ShowWindow(dialog, SW_SHOWNORMAL);
 }

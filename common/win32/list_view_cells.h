@@ -52,18 +52,7 @@ inline void InsertListViewRow(HWND list, int row, std::string_view firstCell) {
   SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
 }
 
-// LVM_SETITEMA: the text of one cell of an existing row.
-inline void SetListViewItem(HWND list, int row, int column, std::string_view text) {
-  Text256 copy(text);
-  LVITEMA item{};
-  item.mask = LVIF_TEXT;
-  item.iItem = row;
-  item.iSubItem = column;
-  item.pszText = copy.Data();
-  SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-}
-
-// LVM_SETITEMTEXTA: the same through the text-only message.
+// LVM_SETITEMTEXTA: the text of one cell of an existing row.
 inline void SetListViewItemText(HWND list, int row, int column, std::string_view text) {
   Text256 copy(text);
   LVITEMA item{};

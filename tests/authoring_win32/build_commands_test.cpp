@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/win32/resources/resource_ids.h"
 #include "authoring/core/exchange_model.h"
 #include "authoring/core/extract_options_file.h"
 #include "authoring/win32/authoring_state.h"
@@ -157,22 +158,28 @@ class BuildCommandsTest : public MainWindowFixture {
     return lines[0].substr(3, lines[0].find('"', 3) - 3);
   }
   // ALL作成 named `path`, answered with はい when it asks about an existing
-  // package; true when it said it was done. What it showed, as Captions()
-  // gives it, is left in shown_.
+  // package; true when it said it was done. The error boxes it showed, as
+  // "caption|text", are left in errors_.
   bool CreateAll(const std::string& path, bool asksToReplace = false) {
     watcher_.Clear();
-    SeenWindow save, question;
+    SeenWindow save, question, done, fileError, archiverError;
     ExpectFileDialog("圧縮ファイル名", path.c_str(), &save);
     if (asksToReplace) ExpectBox("パッケージの名前", IDYES, &question);
-    watcher_.ExpectMessageBox("実行ファイル作成", IDOK);
-    watcher_.ExpectMessageBox("ﾌｧｲﾙｴﾗｰ", IDOK);
-    watcher_.ExpectMessageBox("UNLHA32.DLL", IDOK);
-    harness::SendCommand(window_, 37833);
-    shown_ = Captions(watcher_.Shown());
+    ExpectBox("実行ファイル作成", IDOK, &done);
+    ExpectBox("ﾌｧｲﾙｴﾗｰ", IDOK, &fileError);
+    ExpectBox("UNLHA32.DLL", IDOK, &archiverError);
+    harness::SendCommand(window_, IDM_BUILD_ALL);
     watcher_.Clear();  // of the three boxes only one comes
-    for (const std::string& shown : shown_)
-      if (shown == "実行ファイル作成|実行ファイル作成出来ました。") return true;
-    return false;
+    errors_.clear();
+    if (!fileError.text.empty()) errors_.push_back("ﾌｧｲﾙｴﾗｰ|" + fileError.text);
+    if (!archiverError.text.empty()) errors_.push_back("UNLHA32.DLL|" + archiverError.text);
+    return done.text == "実行ファイル作成出来ました。";
+  }
+  // The watcher records a window just after it has answered it: what it
+  // showed once the record of the last one is there.
+  std::vector<harness::ShownWindow> ShownAtLeast(std::size_t count) {
+    harness::PumpMessagesUntil([this, count] { return watcher_.Shown().size() >= count; }, 5000);
+    return watcher_.Shown();
   }
   static std::string TemporaryFolder() {
     char folder[MAX_PATH] = {};
@@ -182,7 +189,7 @@ class BuildCommandsTest : public MainWindowFixture {
 
   FakeArchiver archiver_;
   TestFolder out_;
-  std::vector<std::string> shown_;
+  std::vector<std::string> errors_;
   std::string newFolder_;
   std::vector<std::string> madeFiles_;
 };
@@ -194,7 +201,7 @@ TEST_F(BuildCommandsTest, CreateTextWritesTheDescriptionIntoTheStartFolderAndSay
   TestFolder elsewhere;
   ASSERT_TRUE(SetCurrentDirectoryA(elsewhere.Path().c_str()));  // as a file dialog leaves it
   watcher_.ExpectMessageBox("Text作成", IDOK);
-  harness::SendCommand(window_, 37832);
+  harness::SendCommand(window_, IDM_BUILD_TEXT);
   SetCurrentDirectoryA(start_.Path().c_str());
 
   const std::vector<harness::ShownWindow> shown = watcher_.Shown();
@@ -210,7 +217,7 @@ TEST_F(BuildCommandsTest, CreateTextThatCannotWriteShowsOnlyTheFileError) {
   start_.MakeFolder("Tarvelmond.txt");
   OpenMainWindow();
   watcher_.ExpectMessageBox("ﾌｧｲﾙｴﾗｰ", IDOK);
-  harness::SendCommand(window_, 37832);
+  harness::SendCommand(window_, IDM_BUILD_TEXT);
   EXPECT_EQ(Captions(watcher_.Shown()), (std::vector<std::string>{"ﾌｧｲﾙｴﾗｰ|ﾌｧｲﾙが開けません"}));
   RemoveDirectoryA(start_.File("Tarvelmond.txt").c_str());
 }
@@ -219,7 +226,7 @@ TEST_F(BuildCommandsTest, CreateAllStopsWhenTheDescriptionCannotBeWritten) {
   start_.MakeFolder("Tarvelmond.txt");
   OpenMainWindow();
   watcher_.ExpectMessageBox("ﾌｧｲﾙｴﾗｰ", IDOK);
-  harness::SendCommand(window_, 37833);
+  harness::SendCommand(window_, IDM_BUILD_ALL);
   EXPECT_EQ(Captions(watcher_.Shown()), (std::vector<std::string>{"ﾌｧｲﾙｴﾗｰ|ﾌｧｲﾙが開けません"}));
   EXPECT_TRUE(archiver_.Calls().empty());
   RemoveDirectoryA(start_.File("Tarvelmond.txt").c_str());
@@ -237,7 +244,7 @@ TEST_F(BuildCommandsTest, CreateAllAddsEveryFileToAFreshArchiveAndConvertsItInto
   SeenWindow dialog, done;
   ExpectFileDialog("圧縮ファイル名", archive.c_str(), &dialog);
   ExpectBox("実行ファイル作成", IDOK, &done);
-  harness::SendCommand(window_, 37833);
+  harness::SendCommand(window_, IDM_BUILD_ALL);
 
   const std::string start = start_.Path();
   const std::string fresh = ArchiveOfFirstAdd();
@@ -315,9 +322,9 @@ TEST_F(BuildCommandsTest, ARebuildAfterAFailedOneShipsOnlyTheRowsListedThen) {
     FileHeldElsewhere held(package, GENERIC_READ, 0);
     ASSERT_TRUE(held.Held());
     EXPECT_FALSE(CreateAll(out_.File("upd"), true));
-    ASSERT_EQ(shown_.size(), 3u);  // the dialog, the question, the error
-    EXPECT_EQ(shown_[2].find("ﾌｧｲﾙｴﾗｰ|"), 0u) << shown_[2];
-    EXPECT_NE(shown_[2].find(package), std::string::npos) << shown_[2];
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0].find("ﾌｧｲﾙｴﾗｰ|"), 0u) << errors_[0];
+    EXPECT_NE(errors_[0].find(package), std::string::npos) << errors_[0];
     EXPECT_EQ(out_.Names(), std::vector<std::string>{"upd.exe"});
   }
   ListView_DeleteItem(List(), 1);
@@ -346,7 +353,7 @@ TEST_F(BuildCommandsTest, APackageNamedLikeAListedOrACarriedFileIsRefused) {
       {newFolder_ + "\\data", newFolder_ + "\\data.lzh"},
   };
   for (const auto& c : cases) {
-    for (int command : {37833, 37834}) {
+    for (int command : {IDM_BUILD_ALL, IDM_BUILD_ARCHIVE}) {
       SCOPED_TRACE(c.chosen + " " + std::to_string(command));
       const std::string before = test_support::ReadText(c.clash);
       archiver_.Reset();
@@ -358,7 +365,7 @@ TEST_F(BuildCommandsTest, APackageNamedLikeAListedOrACarriedFileIsRefused) {
       EXPECT_NE(refusal.text.find(c.clash), std::string::npos) << refusal.text;
       EXPECT_EQ(refusal.owner, window_);
       EXPECT_TRUE(archiver_.Calls().empty());
-      EXPECT_EQ(watcher_.Shown().size(), 2u);  // no completion
+      EXPECT_EQ(ShownAtLeast(2).size(), 2u);  // no completion
       EXPECT_EQ(watcher_.ExpectNothingElse(), "");
       EXPECT_EQ(test_support::ReadText(c.clash), before);
     }
@@ -374,7 +381,6 @@ TEST_F(BuildCommandsTest, AnExistingPackageIsReplacedOnlyAfterTheAuthorAgrees) {
   ListNewFiles({"a.dll"});
   const std::string package = out_.File("upd.exe");
   WriteText(package, "an earlier package");
-  UINT buttons = 0, icon = 0;
   int defaultButton = 0;
   for (int answer : {IDNO, IDYES}) {
     SCOPED_TRACE(answer);
@@ -390,7 +396,7 @@ TEST_F(BuildCommandsTest, AnExistingPackageIsReplacedOnlyAfterTheAuthorAgrees) {
       harness::PostDialogCommand(box, answer);
     });
     if (answer == IDYES) watcher_.ExpectMessageBox("実行ファイル作成", IDOK);
-    harness::SendCommand(window_, 37833);
+    harness::SendCommand(window_, IDM_BUILD_ALL);
     EXPECT_NE(question.text.find(package), std::string::npos) << question.text;
     EXPECT_EQ(question.owner, window_);
     EXPECT_EQ(defaultButton, IDNO);
@@ -407,18 +413,17 @@ TEST_F(BuildCommandsTest, AnExistingPackageIsReplacedOnlyAfterTheAuthorAgrees) {
   watcher_.Clear();
   watcher_.ExpectFileDialog("圧縮ファイル名", out_.File("upd").c_str());
   watcher_.ExpectMessageBox("パッケージの名前", IDNO);
-  harness::SendCommand(window_, 37833);
-  ASSERT_EQ(watcher_.Shown().size(), 2u);
-  buttons = watcher_.Shown()[1].buttons;
-  icon = watcher_.Shown()[1].icon;
-  EXPECT_EQ(buttons, static_cast<UINT>(MB_YESNO));
-  EXPECT_EQ(icon, static_cast<UINT>(MB_ICONWARNING));
+  harness::SendCommand(window_, IDM_BUILD_ALL);
+  const std::vector<harness::ShownWindow> shown = ShownAtLeast(2);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].buttons, static_cast<UINT>(MB_YESNO));
+  EXPECT_EQ(shown[1].icon, static_cast<UINT>(MB_ICONWARNING));
   // 圧縮 of the same name asks nothing.
   watcher_.Clear();
   watcher_.ExpectFileDialog("圧縮ファイル名", out_.File("upd").c_str());
   watcher_.ExpectMessageBox("圧縮ファイル作成", IDOK);
-  harness::SendCommand(window_, 37834);
-  EXPECT_EQ(Captions(watcher_.Shown()).back(), "圧縮ファイル作成|圧縮ファイル作成出来ました。");
+  harness::SendCommand(window_, IDM_BUILD_ARCHIVE);
+  EXPECT_EQ(Captions(ShownAtLeast(2)).back(), "圧縮ファイル作成|圧縮ファイル作成出来ました。");
   EXPECT_EQ(watcher_.ExpectNothingElse(), "");
   DeleteFileA(out_.File("upd.lzh").c_str());
 }
@@ -433,7 +438,7 @@ TEST_F(BuildCommandsTest, CompressThenAutoStartConvertTheArchiveChosenAgain) {
   SeenWindow save, compressed, open, converted;
   ExpectFileDialog("圧縮ファイル名", archive.c_str(), &save);
   ExpectBox("圧縮ファイル作成", IDOK, &compressed);
-  harness::SendCommand(window_, 37834);
+  harness::SendCommand(window_, IDM_BUILD_ARCHIVE);
   EXPECT_EQ(compressed.text, "圧縮ファイル作成出来ました。");
   EXPECT_EQ(archiver_.Lines(), (std::vector<std::string>{
                                    Add(stem, newFolder_ + "\\表.dll"),
@@ -444,7 +449,7 @@ TEST_F(BuildCommandsTest, CompressThenAutoStartConvertTheArchiveChosenAgain) {
   WriteText(archive, "the archive");  // what the library made of the stem
   ExpectFileDialog("自己解答する圧縮ファイル", archive.c_str(), &open);
   ExpectBox("自己解凍ファイル作成", IDOK, &converted);
-  harness::SendCommand(window_, 37835);
+  harness::SendCommand(window_, IDM_BUILD_SELF_EXTRACT);
   EXPECT_EQ(archiver_.Lines(), (std::vector<std::string>{
                                    Add(stem, start_.File("$")),
                                    "s -gw4 " + Quoted(archive),
@@ -463,7 +468,7 @@ TEST_F(BuildCommandsTest, AnEmptyListAddsOnlyTheApplierFiles) {
   SeenWindow save, done;
   ExpectFileDialog("圧縮ファイル名", archive.c_str(), &save);
   ExpectBox("圧縮ファイル作成", IDOK, &done);
-  harness::SendCommand(window_, 37834);
+  harness::SendCommand(window_, IDM_BUILD_ARCHIVE);
   EXPECT_EQ(archiver_.Lines(), (std::vector<std::string>{Add(archive, start_.File("Tarvelmond.exe")),
                                                          Add(archive, start_.File("Tarvelmond.txt"))}));
 }
@@ -477,7 +482,7 @@ TEST_F(BuildCommandsTest, ACancelledDialogEndsTheSequenceWithoutCompletion) {
   SeenWindow first, firstDone;
   ExpectFileDialog("圧縮ファイル名", archive.c_str(), &first);
   ExpectBox("圧縮ファイル作成", IDOK, &firstDone);
-  harness::SendCommand(window_, 37834);
+  harness::SendCommand(window_, IDM_BUILD_ARCHIVE);
   ASSERT_EQ(archiver_.Calls().size(), 3u);
 
   const struct {
@@ -485,10 +490,10 @@ TEST_F(BuildCommandsTest, ACancelledDialogEndsTheSequenceWithoutCompletion) {
     const char* dialog;
     std::vector<std::string> calls;
   } cases[] = {
-      {37833, "圧縮ファイル名", {}},
-      {37834, "圧縮ファイル名", {}},
+      {IDM_BUILD_ALL, "圧縮ファイル名", {}},
+      {IDM_BUILD_ARCHIVE, "圧縮ファイル名", {}},
       // The options were written and added before the open dialog.
-      {37835, "自己解答する圧縮ファイル", {Add(archive, start_.File("$"))}},
+      {IDM_BUILD_SELF_EXTRACT, "自己解答する圧縮ファイル", {Add(archive, start_.File("$"))}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -528,7 +533,7 @@ TEST_F(BuildCommandsTest, AFailedArchiverCallShowsItsReportAndEndsTheSequence) {
     SeenWindow save, warning;
     ExpectFileDialog("圧縮ファイル名", archive.c_str(), &save);
     ExpectBox("UNLHA32.DLL", IDOK, &warning);
-    harness::SendCommand(window_, 37833);
+    harness::SendCommand(window_, IDM_BUILD_ALL);
     EXPECT_EQ(archiver_.Calls().size(), static_cast<std::size_t>(c.failAt + 1));
     const std::vector<harness::ShownWindow> shown = watcher_.Shown();
     ASSERT_EQ(shown.size(), 2u);  // the dialog and the warning: no completion
@@ -548,7 +553,7 @@ TEST_F(BuildCommandsTest, CreateAllThatCannotWriteTheOptionsLeavesNoArchive) {
   OpenMainWindow();
   ListNewFiles({"a.dll"});
   EXPECT_FALSE(CreateAll(out_.File("upd")));
-  EXPECT_EQ(shown_.back(), "ﾌｧｲﾙｴﾗｰ|ﾌｧｲﾙが開けません");
+  EXPECT_EQ(errors_, std::vector<std::string>{"ﾌｧｲﾙｴﾗｰ|ﾌｧｲﾙが開けません"});
   EXPECT_EQ(archiver_.Calls().size(), 3u);
   EXPECT_EQ(out_.Names(), std::vector<std::string>{});
   RemoveDirectoryA(start_.File("$").c_str());
@@ -560,7 +565,7 @@ TEST_F(BuildCommandsTest, AFailedWarningCarriesItsIcon) {
   SeenWindow save;
   ExpectFileDialog("圧縮ファイル名", out_.File("x").c_str(), &save);
   watcher_.ExpectMessageBox("UNLHA32.DLL", IDOK);
-  harness::SendCommand(window_, 37834);
+  harness::SendCommand(window_, IDM_BUILD_ARCHIVE);
   const std::vector<harness::ShownWindow> shown = watcher_.Shown();
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1].icon, static_cast<UINT>(MB_ICONWARNING));
@@ -596,7 +601,7 @@ TEST_F(BuildCommandsTest, TheListIsCheckedBeforeTheFirstAdd) {
       {"消えた予定.txt", false, "消えた予定.txt"},  // listed, then deleted
   };
   for (const auto& c : cases) {
-    for (int command : {37833, 37834}) {
+    for (int command : {IDM_BUILD_ALL, IDM_BUILD_ARCHIVE}) {
       SCOPED_TRACE(std::string(c.name) + " " + std::to_string(command));
       archiver_.Reset();
       watcher_.Clear();
@@ -633,7 +638,7 @@ TEST_F(BuildCommandsTest, ANewFileMissingFromTheListAsksWhetherToGoOn) {
     SeenWindow question, save;
     ExpectBox("ファイル一覧の確認", answer, &question);
     if (answer == IDYES) ExpectFileDialog("圧縮ファイル名", nullptr, &save);
-    harness::SendCommand(window_, 37834);
+    harness::SendCommand(window_, IDM_BUILD_ARCHIVE);
     EXPECT_NE(question.text.find("Item: ソフト.ini"), std::string::npos) << question.text;
     EXPECT_EQ(watcher_.Shown().size(), answer == IDYES ? 2u : 1u);
     EXPECT_EQ(watcher_.ExpectNothingElse(), "");
@@ -642,7 +647,7 @@ TEST_F(BuildCommandsTest, ANewFileMissingFromTheListAsksWhetherToGoOn) {
   // The question's buttons and icon.
   watcher_.Clear();
   watcher_.ExpectMessageBox("ファイル一覧の確認", IDNO);
-  harness::SendCommand(window_, 37834);
+  harness::SendCommand(window_, IDM_BUILD_ARCHIVE);
   ASSERT_EQ(watcher_.Shown().size(), 1u);
   EXPECT_EQ(watcher_.Shown()[0].buttons, static_cast<UINT>(MB_YESNO));
   EXPECT_EQ(watcher_.Shown()[0].icon, static_cast<UINT>(MB_ICONWARNING));
@@ -657,7 +662,7 @@ TEST_F(BuildCommandsTest, AutoStartWithNoArchiveChosenAsksForItFirst) {
   SeenWindow open, done;
   ExpectFileDialog("自己解答する圧縮ファイル", archive.c_str(), &open);
   ExpectBox("自己解凍ファイル作成", IDOK, &done);
-  harness::SendCommand(window_, 37835);
+  harness::SendCommand(window_, IDM_BUILD_SELF_EXTRACT);
   EXPECT_EQ(archiver_.Lines(), (std::vector<std::string>{Add(out_.File("upd."), start_.File("$")),
                                                          "s -gw4 " + Quoted(archive)}));
   EXPECT_EQ(open.owner, window_);
@@ -670,7 +675,7 @@ TEST_F(BuildCommandsTest, AutoStartWithNoArchiveChosenAsksForItFirst) {
   watcher_.Clear();
   SeenWindow cancelled;
   ExpectFileDialog("自己解答する圧縮ファイル", nullptr, &cancelled);
-  harness::SendCommand(window_, 37835);
+  harness::SendCommand(window_, IDM_BUILD_SELF_EXTRACT);
   EXPECT_TRUE(archiver_.Calls().empty());
   EXPECT_EQ(watcher_.Shown().size(), 1u);
   DeleteFileA(out_.File("upd.exe").c_str());
@@ -681,7 +686,7 @@ TEST_F(BuildCommandsTest, AutoStartStopsWhenTheOptionsFileCannotBeWritten) {
   start_.MakeFolder("$");
   OpenMainWindow();
   watcher_.ExpectMessageBox("ﾌｧｲﾙｴﾗｰ", IDOK);
-  harness::SendCommand(window_, 37835);
+  harness::SendCommand(window_, IDM_BUILD_SELF_EXTRACT);
   EXPECT_EQ(Captions(watcher_.Shown()), (std::vector<std::string>{"ﾌｧｲﾙｴﾗｰ|ﾌｧｲﾙが開けません"}));
   EXPECT_TRUE(archiver_.Calls().empty());
   RemoveDirectoryA(start_.File("$").c_str());

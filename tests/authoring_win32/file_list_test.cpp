@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/win32/resources/resource_ids.h"
 #include "authoring/core/exchange_model.h"
 #include "authoring/core/project_file.h"
 #include "authoring/win32/file_list_view.h"
@@ -29,7 +30,7 @@ TEST_F(FileListTest, AddFileListsNameFolderSizeAndUtcTime) {
   WriteFileWithTime(start_.File("Data\\report.txt"), 1234, Utc(2001, 9, 30, 7, 5, 59));
   OpenMainWindow();
   watcher_.ExpectFileDialog("ファイル読み出し", start_.File("Data\\report.txt").c_str());
-  harness::SendCommand(window_, 37829);
+  harness::SendCommand(window_, IDM_ADD_FILE);
   EXPECT_EQ(Rows(), (::Rows{{"report.txt", start_.File("Data"), "1234", "2001/09/30 07:05"}}));
   DeleteFileA(start_.File("Data\\report.txt").c_str());
   RemoveDirectoryA(start_.File("Data").c_str());
@@ -46,7 +47,7 @@ TEST_F(FileListTest, AddFileShowsTheLowThirtyTwoBitsOfTheSizeAsSigned) {
     const std::string path = start_.File("sparse" + std::to_string(c.size) + ".bin");
     WriteFileWithTime(path, c.size, Utc(2020, 2, 29, 23, 59, 0));
     watcher_.ExpectFileDialog("ファイル読み出し", path.c_str());
-    harness::SendCommand(window_, 37829);
+    harness::SendCommand(window_, IDM_ADD_FILE);
     EXPECT_EQ(Rows().back()[2], c.text) << c.size;
     DeleteFileA(path.c_str());
   }
@@ -57,7 +58,7 @@ TEST_F(FileListTest, AddFileInADriveRootGivesTheFolderWithoutBackslash) {
   WriteFileWithTime(path, 5, Utc(1999, 1, 2, 3, 4, 0));
   OpenMainWindow();
   watcher_.ExpectFileDialog("ファイル読み出し", path.c_str());
-  harness::SendCommand(window_, 37829);
+  harness::SendCommand(window_, IDM_ADD_FILE);
   DeleteFileA(path.c_str());
   EXPECT_EQ(Rows(), (::Rows{{"tarvelmond_root_test.txt", "C:", "5", "1999/01/02 03:04"}}));
 }
@@ -69,7 +70,7 @@ TEST_F(FileListTest, AddFileTwiceGivesTwoRowsNamedAsOnDisk) {
   OpenMainWindow();
   for (const char* typed : {"Mixed.Txt", "mixed.txt"}) {
     watcher_.ExpectFileDialog("ファイル読み出し", start_.File(typed).c_str());
-    harness::SendCommand(window_, 37829);
+    harness::SendCommand(window_, IDM_ADD_FILE);
   }
   const std::vector<std::string> row = {"Mixed.Txt", start_.Path(), "3", "2010/10/10 10:10"};
   EXPECT_EQ(Rows(), (::Rows{row, row}));
@@ -81,7 +82,7 @@ TEST_F(FileListTest, AddFileSplitsAtTheLastRealBackslash) {
   WriteFileWithTime(start_.File("ソフト\\表予.txt"), 7, Utc(2003, 4, 5, 6, 7, 0));
   OpenMainWindow();
   watcher_.ExpectFileDialog("ファイル読み出し", start_.File("ソフト\\表予.txt").c_str());
-  harness::SendCommand(window_, 37829);
+  harness::SendCommand(window_, IDM_ADD_FILE);
   EXPECT_EQ(Rows(), (::Rows{{"表予.txt", start_.File("ソフト"), "7", "2003/04/05 06:07"}}));
   DeleteFileA(start_.File("ソフト\\表予.txt").c_str());
   RemoveDirectoryA(start_.File("ソフト").c_str());
@@ -92,7 +93,7 @@ TEST_F(FileListTest, AddFileThatCannotBeFoundSaysSoAndAddsNothing) {
   AddRow("kept.txt", "C:\\Kept", "3", "2000/01/01 00:00");
   watcher_.ExpectFileDialog("ファイル読み出し", start_.File("missing.txt").c_str());
   watcher_.ExpectMessageBox("ファイル追加操作", IDOK);
-  harness::SendCommand(window_, 37829);
+  harness::SendCommand(window_, IDM_ADD_FILE);
   const std::vector<harness::ShownWindow> shown = watcher_.Shown();
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1].text, "読込出来ません！");
@@ -103,7 +104,7 @@ TEST_F(FileListTest, AddFileThatCannotBeFoundSaysSoAndAddsNothing) {
 TEST_F(FileListTest, AddFileCancelledAddsNothing) {
   OpenMainWindow();
   watcher_.ExpectFileDialog("ファイル読み出し", nullptr);
-  harness::SendCommand(window_, 37829);
+  harness::SendCommand(window_, IDM_ADD_FILE);
   EXPECT_TRUE(Rows().empty());
 }
 
@@ -117,7 +118,7 @@ TEST_F(FileListTest, AddFileRefusesAPathLongerThanTheBuffer) {
   OpenMainWindow();
   watcher_.ExpectFileDialog("ファイル読み出し", path.c_str());
   watcher_.ExpectMessageBox("ファイル追加操作", IDOK);
-  harness::SendCommand(window_, 37829);
+  harness::SendCommand(window_, IDM_ADD_FILE);
   EXPECT_EQ(Captions(watcher_.Shown()).back(), "ファイル追加操作|読込出来ません！");
   EXPECT_TRUE(Rows().empty());
   DeleteFileA(path.c_str());
@@ -136,7 +137,7 @@ TEST_F(FileListTest, AddFolderListsItsEntriesWithoutRecursion) {
   ASSERT_TRUE(CreateDirectoryA((folder + "\\.git").c_str(), nullptr));
   OpenMainWindow();
   watcher_.ExpectFolderDialog(nullptr, folder.c_str());
-  harness::SendCommand(window_, 37830);
+  harness::SendCommand(window_, IDM_ADD_FOLDER);
 
   ASSERT_EQ(watcher_.Shown().size(), 1u);
   EXPECT_EQ(watcher_.Shown()[0].kind, harness::WindowKind::kFolderDialog);
@@ -167,7 +168,7 @@ TEST_F(FileListTest, AddFolderListsItsEntriesWithoutRecursion) {
 TEST_F(FileListTest, AddFolderOfADriveRootKeepsTheDialogsTrailingBackslash) {
   OpenMainWindow();
   watcher_.ExpectFolderDialog(nullptr, "C:\\");
-  harness::SendCommand(window_, 37830);
+  harness::SendCommand(window_, IDM_ADD_FOLDER);
   const ::Rows rows = Rows();
   ASSERT_FALSE(rows.empty());
   for (const std::vector<std::string>& row : rows) EXPECT_EQ(row[1], "C:\\") << row[0];
@@ -224,7 +225,7 @@ TEST_F(FileListTest, AddFolderStartsInTheLastUsedFolder) {
   std::string shown;
   for (int attempt = 0; attempt < 3 && shown != name; ++attempt) {
     watcher_.ExpectFolderDialog(nullptr, nullptr);
-    harness::SendCommand(window_, 37830);
+    harness::SendCommand(window_, IDM_ADD_FOLDER);
     ASSERT_EQ(watcher_.Shown().size(), static_cast<std::size_t>(attempt + 1));
     shown = watcher_.Shown().back().initial_folder;
   }
@@ -237,7 +238,7 @@ TEST_F(FileListTest, AddFolderWithoutEntriesAddsNothingAndSaysNothing) {
   start_.MakeFolder("Empty");
   OpenMainWindow();
   watcher_.ExpectFolderDialog(nullptr, start_.File("Empty").c_str());
-  harness::SendCommand(window_, 37830);
+  harness::SendCommand(window_, IDM_ADD_FOLDER);
   EXPECT_EQ(watcher_.Shown().size(), 1u);
   EXPECT_TRUE(Rows().empty());
   EXPECT_EQ(g_model.lastUsedFolder.Str(), start_.File("Empty"));
@@ -254,7 +255,7 @@ TEST_F(FileListTest, AddFolderRefusesAPathLongerThanACell) {
   OpenMainWindow();
   watcher_.ExpectFolderDialog(nullptr, folder.c_str());
   watcher_.ExpectMessageBox("ファイル追加操作", IDOK);
-  harness::SendCommand(window_, 37830);
+  harness::SendCommand(window_, IDM_ADD_FOLDER);
   EXPECT_EQ(Captions(watcher_.Shown()).back(), "ファイル追加操作|読込出来ません！");
   EXPECT_TRUE(Rows().empty());
   EXPECT_EQ(g_model.lastUsedFolder.Str(), start_.Path());
@@ -272,12 +273,12 @@ TEST_F(FileListTest, DeleteRemovesEverySelectedRowAndKeepsTheOrder) {
     state.state = LVIS_SELECTED;
     SendMessageA(List(), LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&state));
   }
-  harness::SendCommand(window_, 37831);
+  harness::SendCommand(window_, IDM_DELETE_FILES);
   std::vector<std::string> names;
   for (const std::vector<std::string>& row : Rows()) names.push_back(row[0]);
   EXPECT_EQ(names, (std::vector<std::string>{"r0", "r3", "r5"}));
   EXPECT_EQ(g_model.exchangeTable.items[0].newNames[0].Str(), "r1");
-  harness::SendCommand(window_, 37831);  // nothing selected: nothing goes
+  harness::SendCommand(window_, IDM_DELETE_FILES);  // nothing selected: nothing goes
   EXPECT_EQ(Rows().size(), 3u);
 }
 

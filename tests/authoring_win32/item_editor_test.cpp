@@ -180,17 +180,8 @@ TEST_F(ItemEditorTest, DeletingAMiddleItemKeepsEveryLaterItemsOwnPairs) {
 }
 
 TEST_F(ItemEditorTest, EveryWayOfClosingWithoutOkLeavesTheTableAsItWas) {
-  struct Case {
-    const char* what;
-    std::function<void(HWND)> close;
-  };
-  const Case cases[] = {
-      {"Cancel", [](HWND editor) { Press(editor, IDC_ITEM_CANCEL); }},
-      {"close box", [](HWND editor) { SendMessageA(editor, WM_CLOSE, 0, 0); }},
-      {"Esc", [](HWND editor) { EXPECT_TRUE(RouteKey(GetDlgItem(editor, IDC_ITEM_NAME), VK_ESCAPE)); }},
-  };
   PutItems(3, 2);
-  for (const Case& c : cases) {
+  for (const ClosingWay& c : WaysToClose("Cancel", IDC_ITEM_CANCEL, IDC_ITEM_NAME)) {
     SCOPED_TRACE(c.what);
     HWND editor = OpenItemEditor();
     ClickRow(editor, 0);

@@ -54,17 +54,8 @@ TEST_F(TitleEditorTest, OpensWithTheStoredTextsAndOkStoresWhatWasTyped) {
 }
 
 TEST_F(TitleEditorTest, EveryWayOfClosingWithoutOkLeavesTheTitleBlock) {
-  struct Case {
-    const char* what;
-    std::function<void(HWND)> close;
-  };
-  const Case cases[] = {
-      {"Cancel", [](HWND editor) { Press(editor, IDC_TITLE_CANCEL); }},
-      {"close box", [](HWND editor) { SendMessageA(editor, WM_CLOSE, 0, 0); }},
-      {"Esc", [](HWND editor) { EXPECT_TRUE(RouteKey(GetDlgItem(editor, IDC_TITLE_CREATOR), VK_ESCAPE)); }},
-  };
   PutTitles({"T", "1", "2", "K"});
-  for (const Case& c : cases) {
+  for (const ClosingWay& c : WaysToClose("Cancel", IDC_TITLE_CANCEL, IDC_TITLE_CREATOR)) {
     SCOPED_TRACE(c.what);
     HWND editor = OpenTitleEditor();
     Type(editor, {"x", "y", "z", "w"});

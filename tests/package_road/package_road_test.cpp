@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "applier/win32/resources/resource_ids.h"
+#include "authoring/win32/resources/resource_ids.h"
 #include "common/path_text.h"
 #include "tests/harness/harness.h"
 #include "tests/support/win32/test_files.h"
@@ -262,7 +263,7 @@ TEST_F(MakePackage, CreateAllMakesTheExecutable) {
   Program tool(start_ + "\\SetTarvelmond.exe", start_);
   HWND main = StartTool(tool);
   ASSERT_TRUE(main);
-  PostMessageA(main, WM_COMMAND, 37833, 0);
+  PostMessageA(main, WM_COMMAND, IDM_BUILD_ALL, 0);
   ASSERT_TRUE(AnswerFileDialog(tool.Id(), "圧縮ファイル名", std::string(kOutFolder) + "\\タイマー更新",
                                "package-save-dialog.png"));
   EXPECT_EQ(AnswerBox(tool.Id(), "実行ファイル作成"), "実行ファイル作成出来ました。");
@@ -281,11 +282,11 @@ TEST_F(MakePackage, CompressThenAutoStart) {
   HWND main = StartTool(tool);
   ASSERT_TRUE(main);
   const std::string archive = std::string(kOutFolder) + "\\二段階.lzh";
-  PostMessageA(main, WM_COMMAND, 37834, 0);
+  PostMessageA(main, WM_COMMAND, IDM_BUILD_ARCHIVE, 0);
   ASSERT_TRUE(AnswerFileDialog(tool.Id(), "圧縮ファイル名", archive));
   EXPECT_EQ(AnswerBox(tool.Id(), "圧縮ファイル作成"), "圧縮ファイル作成出来ました。");
   ASSERT_TRUE(FileExists(archive));
-  PostMessageA(main, WM_COMMAND, 37835, 0);
+  PostMessageA(main, WM_COMMAND, IDM_BUILD_SELF_EXTRACT, 0);
   ASSERT_TRUE(AnswerFileDialog(tool.Id(), "自己解答する圧縮ファイル", archive));
   EXPECT_EQ(AnswerBox(tool.Id(), "自己解凍ファイル作成"), "自己解凍ファイル作成出来ました。");
   const std::string package = std::string(kOutFolder) + "\\二段階.exe";
@@ -304,7 +305,7 @@ TEST_F(MakePackage, ADeletedListedFileStopsTheBuild) {
   Program tool(start_ + "\\SetTarvelmond.exe", start_);
   HWND main = StartTool(tool);
   if (main) {
-    PostMessageA(main, WM_COMMAND, 37833, 0);
+    PostMessageA(main, WM_COMMAND, IDM_BUILD_ALL, 0);
     const std::string message = AnswerBox(tool.Id(), "ファイル一覧の確認");
     EXPECT_NE(message.find(listed), std::string::npos) << message;
     // Neither the save dialog nor a completion follows.
@@ -324,7 +325,7 @@ TEST_F(MakePackage, APackageNamedLikeTheApplierIsRefused) {
   Program tool(start_ + "\\SetTarvelmond.exe", start_);
   HWND main = StartTool(tool);
   ASSERT_TRUE(main);
-  PostMessageA(main, WM_COMMAND, 37833, 0);
+  PostMessageA(main, WM_COMMAND, IDM_BUILD_ALL, 0);
   ASSERT_TRUE(AnswerFileDialog(tool.Id(), "圧縮ファイル名", start_ + "\\Tarvelmond"));
   const std::string message = AnswerBox(tool.Id(), "パッケージの名前");
   EXPECT_NE(message.find(applier), std::string::npos) << message;
@@ -342,7 +343,7 @@ TEST_F(MakePackage, ARebuildAfterAFailedOneShipsOnlyTheRowsListedThen) {
   Program tool(start_ + "\\SetTarvelmond.exe", start_);
   HWND main = StartTool(tool);
   ASSERT_TRUE(main);
-  PostMessageA(main, WM_COMMAND, 37833, 0);
+  PostMessageA(main, WM_COMMAND, IDM_BUILD_ALL, 0);
   ASSERT_TRUE(AnswerFileDialog(tool.Id(), "圧縮ファイル名", std::string(kOutFolder) + "\\再作成"));
   EXPECT_EQ(AnswerBox(tool.Id(), "実行ファイル作成"), "実行ファイル作成出来ました。");
   ASSERT_TRUE(FileExists(package));
@@ -350,7 +351,7 @@ TEST_F(MakePackage, ARebuildAfterAFailedOneShipsOnlyTheRowsListedThen) {
 
   HANDLE held = CreateFileA(package.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  PostMessageA(main, WM_COMMAND, 37833, 0);
+  PostMessageA(main, WM_COMMAND, IDM_BUILD_ALL, 0);
   ASSERT_TRUE(AnswerFileDialog(tool.Id(), "圧縮ファイル名", std::string(kOutFolder) + "\\再作成"));
   EXPECT_NE(AnswerBox(tool.Id(), "パッケージの名前", IDYES).find(package), std::string::npos);
   const std::string error = AnswerBox(tool.Id(), "ﾌｧｲﾙｴﾗｰ");
@@ -366,8 +367,8 @@ TEST_F(MakePackage, ARebuildAfterAFailedOneShipsOnlyTheRowsListedThen) {
     if (RemoteListViewCell(list, row, 0) == "タイマー説明書.txt") manual = row;
   ASSERT_GE(manual, 0);
   RemoteSelectOnlyRow(list, manual);
-  PostMessageA(main, WM_COMMAND, 37831, 0);  // ファイル削除
-  PostMessageA(main, WM_COMMAND, 37833, 0);
+  PostMessageA(main, WM_COMMAND, IDM_DELETE_FILES, 0);
+  PostMessageA(main, WM_COMMAND, IDM_BUILD_ALL, 0);
   // The first item's new file is no longer listed: go on all the same.
   EXPECT_NE(AnswerBox(tool.Id(), "ファイル一覧の確認", IDYES).find("タイマー説明書.txt"), std::string::npos);
   ASSERT_TRUE(AnswerFileDialog(tool.Id(), "圧縮ファイル名", std::string(kOutFolder) + "\\再作成"));
