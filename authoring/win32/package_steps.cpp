@@ -1,8 +1,5 @@
 #include "authoring/win32/package_steps.h"
 
-#include <cderr.h>
-#include <commdlg.h>
-
 #include <string>
 
 #include "authoring/core/archive_commands.h"
@@ -12,10 +9,12 @@
 #include "authoring/win32/file_dialog.h"
 #include "authoring/win32/file_list_view.h"
 #include "authoring/win32/project_storage.h"
+#include "authoring/win32/wide_ui.h"
 #include "authoring/win32/unlha.h"
 #include "common/description_format.h"
 #include "common/file_bytes.h"
 #include "common/path_text.h"
+#include "common/win32/wide_text.h"
 
 namespace {
 constexpr char kArchiveFilter[] = "lhaFile(*.lzh)\0*.lzh\0ALLFile(*.*)\0*.*\0";
@@ -32,7 +31,7 @@ bool CallArchiver(HWND owner, const CommandLineText& line) {
   if (result == 0) return true;
   std::string text = g_report.Empty() ? std::string("圧縮ライブラリの処理に失敗しました。") : g_report.Str();
   text += "\r\n\r\n(UNLHA32.DLL の結果: " + std::to_string(result) + ")";
-  MessageBoxA(owner, text.c_str(), kArchiverCaption, MB_OK | MB_ICONWARNING);
+  ShowMessage(owner, text, kArchiverCaption, MB_OK | MB_ICONWARNING);
   return false;
 }
 
@@ -45,19 +44,19 @@ bool AddFromStartFolder(HWND owner, const char* name) {
   return AddToArchive(owner, ListedFilePath(g_model.startFolder.View(), name).View());
 }
 
-bool ChooseArchiveFile(HWND owner, const char* title, BOOL(WINAPI* show)(OPENFILENAMEA*), Text256& chosen) {
-  OPENFILENAMEA dialog = FileDialogOf(owner, kArchiveFilter, chosen, title);
-  if (!show(&dialog)) {
+bool ChooseArchiveFile(HWND owner, const char* title, FileDialogKind kind, Text256& chosen) {
+  switch (ChooseFile(owner, kind, std::string_view(kArchiveFilter, sizeof kArchiveFilter), title, "ﾌｧｲﾙｴﾗｰ",
+                     chosen)) {
+    case FileChoice::kChosen: return true;
     // A path longer than the buffer is refused, not taken as a cancel.
-    if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) ShowFileOpenError(owner);
-    return false;
+    case FileChoice::kTooLong: ShowFileOpenError(owner); return false;
+    default: return false;
   }
-  chosen.Terminate();
-  return true;
 }
 
 bool IsExistingFile(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const WidePath wide(path);
+  const DWORD attributes = wide.Ok() ? GetFileAttributesW(wide.CStr()) : INVALID_FILE_ATTRIBUTES;
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -66,11 +65,11 @@ bool IsExistingFile(const std::string& path) {
 bool CheckFileList(HWND owner, const FileListRows& rows) {
   const ListedFileProblems problems = CheckListedFiles(rows, g_model.exchangeTable, IsExistingFile);
   if (problems.MustStop()) {
-    MessageBoxA(owner, StopMessage(problems).c_str(), kListCheckCaption, MB_OK | MB_ICONWARNING);
+    ShowMessage(owner, StopMessage(problems), kListCheckCaption, MB_OK | MB_ICONWARNING);
     return false;
   }
   if (problems.NeedsConfirmation())
-    return MessageBoxA(owner, ConfirmationQuestion(problems).c_str(), kListCheckCaption,
+    return ShowMessage(owner, ConfirmationQuestion(problems), kListCheckCaption,
                        MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
   return true;
 }
@@ -85,7 +84,7 @@ bool ChooseArchiveAndPackListedFiles(MainWindowParts parts) {
   const ListViewRows rows(parts.list);
   if (!CheckFileList(owner, rows)) return false;
   Text256 chosen;
-  if (!ChooseArchiveFile(owner, "圧縮ファイル名", GetSaveFileNameA, chosen)) return false;
+  if (!ChooseArchiveFile(owner, "圧縮ファイル名", FileDialogKind::kSave, chosen)) return false;
   g_model.archivePath.Store(chosen.View());
   g_model.archiveStemLength = ArchiveStemLength(g_model.archivePath.View());
 
@@ -104,11 +103,12 @@ bool PackApplierFiles(HWND owner) {
 
 bool WriteExtractOptions(HWND owner) {
   Text256 temporaryFolder;
-  const DWORD length = GetTempPathA(Text256::Size(), temporaryFolder.Data());
-  // A folder that does not fit is left out rather than cut: the stub then
-  // takes the user's temporary folder itself.
-  if (length == 0 || length > Text256::kCapacity) temporaryFolder.Clear();
-  temporaryFolder.Terminate();
+  WidePath wide;
+  const DWORD length = GetTempPathW(wide.Size(), wide.Data());
+  // A folder that does not fit, or that code page 932 cannot spell, is left
+  // out rather than cut: the stub then takes the user's temporary folder itself.
+  if (length == 0 || length >= static_cast<DWORD>(wide.Size()) || !StoreWide(wide.View(), temporaryFolder))
+    temporaryFolder.Clear();
   const std::string path = JoinPath(g_model.startFolder.View(), kExtractOptionsFileName);
   if (!WriteFileReplacing(path, FormatExtractOptions(temporaryFolder.View()))) {
     ShowFileOpenError(owner);
@@ -122,12 +122,13 @@ bool PackExtractOptions(HWND owner) { return AddFromStartFolder(owner, kExtractO
 bool ConvertArchive(HWND owner) {
   if (!ConvertChosenArchive(owner, g_model.archivePath.View())) return false;
   const ConvertedArchiveName leftBehind = ConvertedArchiveNameOf(g_model.archivePath.View());
-  if (!DeleteFileA(leftBehind.CStr())) {
+  const WidePath wideLeftBehind(leftBehind.View());
+  if (!DeleteFileW(wideLeftBehind.CStr())) {
     const DWORD error = GetLastError();
     // Nothing there to delete is no failure.
     if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
       const std::string text = "圧縮ファイルを削除できませんでした。\r\n" + leftBehind.Str();
-      MessageBoxA(owner, text.c_str(), "ﾌｧｲﾙｴﾗｰ", MB_OK | MB_ICONWARNING);
+      ShowMessage(owner, text, "ﾌｧｲﾙｴﾗｰ", MB_OK | MB_ICONWARNING);
       return false;
     }
   }
@@ -136,6 +137,6 @@ bool ConvertArchive(HWND owner) {
 
 bool ChooseAndConvertArchive(HWND owner) {
   Text256 chosen;
-  if (!ChooseArchiveFile(owner, "自己解答する圧縮ファイル", GetOpenFileNameA, chosen)) return false;
+  if (!ChooseArchiveFile(owner, "自己解答する圧縮ファイル", FileDialogKind::kOpen, chosen)) return false;
   return ConvertChosenArchive(owner, chosen.View());
 }

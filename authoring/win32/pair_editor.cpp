@@ -12,6 +12,8 @@
 #include "authoring/win32/main_window.h"
 #include "authoring/win32/modeless_dialogs.h"
 #include "authoring/win32/authoring_state.h"
+#include "authoring/win32/wide_ui.h"
+#include "common/win32/wide_text.h"
 
 namespace {
 struct PairEditor {
@@ -19,7 +21,7 @@ struct PairEditor {
   PairOwnerRef owner;  // fixed for the life of the editor; follows the item's name
 };
 
-PairEditor& EditorOf(HWND dialog) { return *reinterpret_cast<PairEditor*>(GetWindowLongPtrA(dialog, DWLP_USER)); }
+PairEditor& EditorOf(HWND dialog) { return *reinterpret_cast<PairEditor*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
 
 void FillPairList(PairEditor& editor) {
   auto pairs = std::make_unique<PairList>();
@@ -34,18 +36,20 @@ void FillPairList(PairEditor& editor) {
 // Offered once: files listed later show up in the next editor opened.
 void FillNewNameChoices(HWND dialog) {
   HWND combo = GetDlgItem(dialog, IDC_PAIR_NEW_NAME);
-  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  SendMessageA(combo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+  SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+  SendMessageW(combo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
   ListViewRows files(FileListControl());
   const int count = FileListControl() ? files.Count() : 0;
-  for (int row = 0; row < count; ++row)
-    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(files.Cell(row, 0).CStr()));
+  for (int row = 0; row < count; ++row) {
+    const WideText<Text256::Size()> name(files.Cell(row, 0).View());
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.CStr()));
+  }
 }
 
 void InitPairEditor(HWND dialog, const PairOwnerRef& owner) {
   auto* editor = new PairEditor;
   editor->owner = owner;
-  SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(editor));
+  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(editor));
   RegisterModelessDialog(dialog);
   editor->list = CreateEditorList(dialog, 450, 230);
   InsertEditorColumn(editor->list, 0, "旧ファイル名", 220);
@@ -58,8 +62,8 @@ void ReadPair(HWND dialog) {
   HWND list = EditorOf(dialog).list;
   const int row = SelectedRow(list);
   if (row < 0) return;
-  SetDlgItemTextA(dialog, IDC_PAIR_OLD_NAME, ReadListViewCell(list, row, 0).CStr());
-  SetDlgItemTextA(dialog, IDC_PAIR_NEW_NAME, ReadListViewCell(list, row, 1).CStr());
+  SetControlText(dialog, IDC_PAIR_OLD_NAME, ReadListViewCell(list, row, 0).View());
+  SetControlText(dialog, IDC_PAIR_NEW_NAME, ReadListViewCell(list, row, 1).View());
 }
 
 void RewritePair(HWND dialog) {
@@ -81,7 +85,7 @@ void AddPair(HWND dialog) {
   HWND list = EditorOf(dialog).list;
   const int count = CountRows(list);
   if (count >= kMaxPairs) {
-    MessageBoxA(dialog, "ファイル交換は100組までです。", "ファイル交換の編集", MB_OK | MB_ICONWARNING);
+    ShowMessage(dialog, "ファイル交換は100組までです。", "ファイル交換の編集", MB_OK | MB_ICONWARNING);
     return;
   }
   InsertListViewRow(list, count, oldName.View());
@@ -108,8 +112,8 @@ void StorePairs(HWND dialog) {
 
 void FreePairEditor(HWND dialog) {
   UnregisterModelessDialog(dialog);
-  delete reinterpret_cast<PairEditor*>(GetWindowLongPtrA(dialog, DWLP_USER));
-  SetWindowLongPtrA(dialog, DWLP_USER, 0);
+  delete reinterpret_cast<PairEditor*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  SetWindowLongPtrW(dialog, DWLP_USER, 0);
 }
 
 // DestroyWindow, not EndDialog: a modeless dialog ended with EndDialog only hides.
@@ -153,7 +157,7 @@ INT_PTR CALLBACK PairEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }  // namespace
 
 void OpenPairEditor(HWND itemEditor, const PairOwnerRef& pairOwner) {
-  HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_PAIR_EDITOR), itemEditor,
+  HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_PAIR_EDITOR), itemEditor,
                                    PairEditorProc, reinterpret_cast<LPARAM>(&pairOwner));
   ShowWindow(dialog, SW_SHOWNORMAL);
 }

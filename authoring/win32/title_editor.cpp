@@ -5,6 +5,7 @@
 #include "authoring/win32/dialogs.h"
 #include "authoring/win32/modeless_dialogs.h"
 #include "authoring/win32/authoring_state.h"
+#include "authoring/win32/wide_ui.h"
 
 namespace {
 struct TitleBox {
@@ -20,15 +21,13 @@ constexpr TitleBox kTitleBoxes[] = {
 };
 
 void LoadTitleTexts(HWND dialog) {
-  for (const TitleBox& box : kTitleBoxes) SetDlgItemTextA(dialog, box.control, (g_model.titleBlock.*box.text).CStr());
+  for (const TitleBox& box : kTitleBoxes) SetControlText(dialog, box.control, (g_model.titleBlock.*box.text).View());
 }
 
 void StoreTitleTexts(HWND dialog) {
   for (const TitleBox& box : kTitleBoxes) {
     Text256& text = g_model.titleBlock.*box.text;
-    text.Clear();
-    GetDlgItemTextA(dialog, box.control, text.Data(), Text256::Size());
-    text.Terminate();
+    ReadControlText(dialog, box.control, text);
   }
 }
 
@@ -63,7 +62,7 @@ INT_PTR CALLBACK TitleEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 }  // namespace
 
 void OpenTitleEditor(HWND owner) {
-  HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_TITLE_EDITOR), owner,
+  HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_TITLE_EDITOR), owner,
                                    TitleEditorProc, 0);
   ShowWindow(dialog, SW_SHOWNORMAL);
 }

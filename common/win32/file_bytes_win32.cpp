@@ -1,13 +1,14 @@
-// Windows implementation: ANSI file calls, so code page 932 paths pass as they are.
+// Windows implementation: code page 932 paths, converted for the wide file calls.
 #include <windows.h>
 
 #include <cstdio>
 
 #include "common/file_bytes.h"
 #include "common/path_text.h"
+#include "common/win32/wide_text.h"
 
 namespace {
-// Longest path the ANSI file calls take, without its terminating zero.
+// Longest path the programs hold, without its terminating zero.
 constexpr std::size_t kMaxPathBytes = MAX_PATH - 1;
 constexpr std::size_t kReadChunkBytes = 0x100000;
 // Writes go out whole, in one WriteFile: a project file of a full table is
@@ -37,7 +38,9 @@ bool WriteAndClose(HANDLE file, std::string_view bytes) {
 // As a plain save does it: the file itself, created or cut to zero length.
 // Others that hold it open for reading and writing keep their handles.
 bool WriteInPlace(const std::string& path, std::string_view bytes) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+  const WidePath wide(path);
+  if (!wide.Ok()) return false;
+  HANDLE file = CreateFileW(wide.CStr(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   return file != INVALID_HANDLE_VALUE && WriteAndClose(file, bytes);
 }
@@ -62,13 +65,15 @@ std::string CreateTempBeside(const std::string& target, HANDLE& file) {
     char hex[8];
     std::snprintf(hex, sizeof hex, "%0*x", digits, (seed + counter++) & mask);
     const std::string temp = prefix + hex;
-    file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const WidePath wide(temp);
+    if (!wide.Ok()) break;
+    file = CreateFileW(wide.CStr(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return temp;
     const DWORD error = GetLastError();
     // A folder of that name refuses access too; a folder that takes no new
     // file leaves the name free.
     const bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
-                       (error == ERROR_ACCESS_DENIED && GetFileAttributesA(temp.c_str()) != INVALID_FILE_ATTRIBUTES);
+                       (error == ERROR_ACCESS_DENIED && GetFileAttributesW(wide.CStr()) != INVALID_FILE_ATTRIBUTES);
     if (!taken) break;
   }
   return {};
@@ -81,7 +86,9 @@ bool IsHeldByAnother(DWORD error) { return error == ERROR_SHARING_VIOLATION || e
 std::optional<std::string> ReadFileBytes(const std::string& path, std::size_t maxBytes) {
   // Shared as a plain open for reading is: a file another program has open
   // for writing is still read.
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  const WidePath wide(path);
+  if (!wide.Ok()) return std::nullopt;
+  HANDLE file = CreateFileW(wide.CStr(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
   LARGE_INTEGER size{};
@@ -104,7 +111,9 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::size_t ma
 bool WriteFileReplacing(const std::string& path, std::string_view bytes) {
   if (path.empty() || path.size() > kMaxPathBytes) return false;
   // The target itself must be a file we may replace: not a folder, not read-only.
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const WidePath widePath(path);
+  if (!widePath.Ok()) return false;
+  const DWORD attributes = GetFileAttributesW(widePath.CStr());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
     return false;
@@ -115,13 +124,14 @@ bool WriteFileReplacing(const std::string& path, std::string_view bytes) {
   // file itself): save as a plain write would.
   if (temp.empty()) return WriteInPlace(path, bytes);
 
+  const WidePath wideTemp(temp);  // converted once already: it came out of CreateTempBeside
   if (!WriteAndClose(file, bytes)) {
-    DeleteFileA(temp.c_str());
+    DeleteFileW(wideTemp.CStr());
     return false;
   }
-  if (MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+  if (MoveFileExW(wideTemp.CStr(), widePath.CStr(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
   const DWORD error = GetLastError();
-  DeleteFileA(temp.c_str());
+  DeleteFileW(wideTemp.CStr());
   // Another program has the file open and does not let it be replaced; a
   // plain save writes into it all the same.
   return IsHeldByAnother(error) && WriteInPlace(path, bytes);
