@@ -75,6 +75,8 @@ wine_env_registry() {
 
 wine_env_make_template() {
   local t=$WINE_ENV_TEMPLATE
+  # The template is Japanese whichever locale the run that makes it wants.
+  local WINE_ENV_LANG=ja_JP.UTF-8
   rm -rf "$t" "$t.new"
   mkdir -p "$t.new"
   echo "wine-env: creating the Wine prefix template (about 30 s) in $t"

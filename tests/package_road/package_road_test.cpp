@@ -161,7 +161,11 @@ void Press(HWND dialog, int id) {
 // The message box of that caption: its text, then `button` pressed.
 std::string AnswerBox(DWORD process, const char* caption, int button = IDOK) {
   HWND box = WaitForTopWindow(process, "#32770", caption, 0xFFFF);
-  if (!box) return "<no box>";
+  if (!box) {
+    // Whatever box came instead, for the failure's message.
+    HWND other = WaitForTopWindow(process, "#32770", nullptr, 0xFFFF, 100);
+    return other ? "<no box; shown: " + WindowText(other) + " | " + ControlText(other, 0xFFFF) + ">" : "<no box>";
+  }
   const std::string text = ControlText(box, 0xFFFF);
   Press(box, button);
   WaitUntilGone(box);
