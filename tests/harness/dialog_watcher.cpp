@@ -415,13 +415,17 @@ DialogWatcher::~DialogWatcher() {
   state_->thread.join();
 }
 
-static Expectation MakeExpectation(WindowKind kind, const char* caption) {
+namespace {
+
+Expectation MakeExpectation(WindowKind kind, const char* caption) {
   Expectation e{};
   e.kind = kind;
   e.any_caption = caption == nullptr;
   if (caption) e.caption = caption;
   return e;
 }
+
+}  // namespace
 
 void DialogWatcher::ExpectMessageBox(const char* caption, int button) {
   Expectation e = MakeExpectation(WindowKind::kMessageBox, caption);
