@@ -62,9 +62,9 @@ void MarkClickedRows(HWND list) {
   }
 }
 
-Text256 ReadControlText(HWND dialog, int control) {
+Text256 ReadEditorText(HWND dialog, int control, std::string_view caption) {
   Text256 text;
-  ReadControlText(dialog, control, text);  // a character outside code page 932 gives nothing to add
+  ReadTypedText(dialog, control, caption, text);
   return text;
 }
 

@@ -27,5 +27,6 @@ void MarkClickedRows(HWND list);
 void MarkRowsOnListClick(const NMHDR& notice);
 
 // The text of an edit box or a combo box's field, at most 255 bytes; empty
-// when it holds a character code page 932 lacks.
-Text256 ReadControlText(HWND dialog, int control);
+// when it holds a character code page 932 lacks, which a message of the
+// dialog's `caption` then refuses.
+Text256 ReadEditorText(HWND dialog, int control, std::string_view caption);

@@ -49,8 +49,10 @@ void ReadItemName(HWND dialog) {
   SetControlText(dialog, IDC_ITEM_NAME, ReadListViewCell(EditorOf(dialog).list, row, 0).View());
 }
 
+constexpr char kCaption[] = "交換項目の編集";
+
 void RewriteItemName(HWND dialog) {
-  const Text256 name = ReadControlText(dialog, IDC_ITEM_NAME);
+  const Text256 name = ReadEditorText(dialog, IDC_ITEM_NAME, kCaption);
   if (name.Empty()) return;
   HWND list = EditorOf(dialog).list;
   const int row = SelectedRow(list);
@@ -60,12 +62,12 @@ void RewriteItemName(HWND dialog) {
 }
 
 void AddItemName(HWND dialog) {
-  const Text256 name = ReadControlText(dialog, IDC_ITEM_NAME);
+  const Text256 name = ReadEditorText(dialog, IDC_ITEM_NAME, kCaption);
   if (name.Empty()) return;
   ItemEditor& editor = EditorOf(dialog);
   const int count = CountRows(editor.list);
   if (count >= kMaxItems) {
-    ShowMessage(dialog, "交換項目は100個までです。", "交換項目の編集", MB_OK | MB_ICONWARNING);
+    ShowMessage(dialog, "交換項目は100個までです。", kCaption, MB_OK | MB_ICONWARNING);
     return;
   }
   InsertListViewRow(editor.list, count, name.View());

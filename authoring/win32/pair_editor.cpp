@@ -21,6 +21,8 @@ struct PairEditor {
   PairOwnerRef owner;  // fixed for the life of the editor; follows the item's name
 };
 
+constexpr char kCaption[] = "ファイル交換の編集";
+
 PairEditor& EditorOf(HWND dialog) { return *reinterpret_cast<PairEditor*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
 
 void FillPairList(PairEditor& editor) {
@@ -70,26 +72,26 @@ void RewritePair(HWND dialog) {
   HWND list = EditorOf(dialog).list;
   const int row = SelectedRow(list);
   if (row < 0) return;
-  const Text256 oldName = ReadControlText(dialog, IDC_PAIR_OLD_NAME);
+  const Text256 oldName = ReadEditorText(dialog, IDC_PAIR_OLD_NAME, kCaption);
   if (oldName.Empty()) return;
   SetListViewItemText(list, row, 0, oldName.View());
-  const Text256 newName = ReadControlText(dialog, IDC_PAIR_NEW_NAME);
+  const Text256 newName = ReadEditorText(dialog, IDC_PAIR_NEW_NAME, kCaption);
   if (newName.Empty()) return;  // the new name stays, and so does the selection
   SetListViewItemText(list, row, 1, newName.View());
   UnmarkRow(list, row);
 }
 
 void AddPair(HWND dialog) {
-  const Text256 oldName = ReadControlText(dialog, IDC_PAIR_OLD_NAME);
-  if (oldName.Empty()) return;
+  Text256 oldName, newName;  // the new name: any typed text, listed or not
+  if (!ReadTypedText(dialog, IDC_PAIR_OLD_NAME, kCaption, oldName) || oldName.Empty()) return;
+  if (!ReadTypedText(dialog, IDC_PAIR_NEW_NAME, kCaption, newName)) return;  // no half of a pair
   HWND list = EditorOf(dialog).list;
   const int count = CountRows(list);
   if (count >= kMaxPairs) {
-    ShowMessage(dialog, "ファイル交換は100組までです。", "ファイル交換の編集", MB_OK | MB_ICONWARNING);
+    ShowMessage(dialog, "ファイル交換は100組までです。", kCaption, MB_OK | MB_ICONWARNING);
     return;
   }
   InsertListViewRow(list, count, oldName.View());
-  const Text256 newName = ReadControlText(dialog, IDC_PAIR_NEW_NAME);  // any typed text, listed or not
   if (!newName.Empty()) SetListViewItem(list, count, 1, newName.View());
 }
 

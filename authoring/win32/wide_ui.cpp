@@ -33,6 +33,13 @@ bool ReadControlText(HWND dialog, int control, Text256& text) {
   return converted;
 }
 
+bool ReadTypedText(HWND dialog, int control, std::string_view caption, Text256& text) {
+  if (ReadControlText(dialog, control, text)) return true;
+  ShowMessage(dialog, "入力された文字にシフトJIS（コードページ932）にない文字があるため、扱えません。", caption,
+              MB_OK | MB_ICONWARNING);
+  return false;
+}
+
 void ShowNamesOutsideCp932(HWND owner, std::string_view caption, std::wstring_view names) {
   std::wstring text = WideOf("次の名前にはシフトJIS（コードページ932）にない文字があるため、扱えません。\r\n\r\n");
   text += names;

@@ -25,6 +25,11 @@ void SetControlText(HWND dialog, int control, std::string_view text);
 // 932 lacks.
 bool ReadControlText(HWND dialog, int control, Text256& text);
 
+// ReadControlText for a text the author typed: one with a character code
+// page 932 lacks is refused with a message of `caption`, and false, so that
+// nothing typed is stored as some other text or lost without a word.
+bool ReadTypedText(HWND dialog, int control, std::string_view caption, Text256& text);
+
 // Refuses files or folders whose names have a character code page 932
 // lacks: the project, the package and the description could not spell
 // them. `names` are the paths or names, one a line, as the system gave them.
