@@ -4,6 +4,7 @@
 
 #include "authoring/win32/description_writer.h"
 #include "authoring/win32/package_steps.h"
+#include "authoring/win32/wide_ui.h"
 
 namespace {
 using BuildStep = bool (*)(MainWindowParts parts);
@@ -20,7 +21,7 @@ bool RunBuildSequence(MainWindowParts parts, std::initializer_list<BuildStep> st
                       const char* title) {
   for (BuildStep step : steps)
     if (!step(parts)) return false;
-  MessageBoxA(parts.window, message, title, MB_OK);
+  ShowMessage(parts.window, message, title, MB_OK);
   return true;
 }
 }  // namespace

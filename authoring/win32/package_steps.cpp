@@ -1,8 +1,5 @@
 #include "authoring/win32/package_steps.h"
 
-#include <cderr.h>
-#include <commdlg.h>
-
 #include <string>
 #include <vector>
 
@@ -13,6 +10,7 @@
 #include "authoring/win32/file_dialog.h"
 #include "authoring/win32/file_list_view.h"
 #include "authoring/win32/project_storage.h"
+#include "authoring/win32/wide_ui.h"
 #include "authoring/win32/unlha.h"
 #include "common/description_format.h"
 #include "common/file_bytes.h"
@@ -39,14 +37,6 @@ struct PackageInProgress {
 };
 PackageInProgress g_package;
 
-// A text in a message box, through the W call.
-int ShowBox(HWND owner, std::string_view text, const char* caption, UINT flags) {
-  std::vector<wchar_t> wideText(text.size() + 1), wideCaption(std::string_view(caption).size() + 1);
-  Cp932ToWide(text, wideText.data(), wideText.size());
-  Cp932ToWide(caption, wideCaption.data(), wideCaption.size());
-  return MessageBoxW(owner, wideText.data(), wideCaption.data(), flags);
-}
-
 DWORD AttributesOf(std::string_view path) {
   const WidePath wide(path);
   return wide.Ok() ? GetFileAttributesW(wide.CStr()) : INVALID_FILE_ATTRIBUTES;
@@ -65,7 +55,7 @@ bool CallArchiver(HWND owner, const CommandLineText& line) {
   if (result == 0) return true;
   std::string text = g_report.Empty() ? std::string("圧縮ライブラリの処理に失敗しました。") : g_report.Str();
   text += "\r\n\r\n(UNLHA32.DLL の結果: " + std::to_string(result) + ")";
-  MessageBoxA(owner, text.c_str(), kArchiverCaption, MB_OK | MB_ICONWARNING);
+  ShowMessage(owner, text, kArchiverCaption, MB_OK | MB_ICONWARNING);
   return false;
 }
 
@@ -86,19 +76,19 @@ bool AddFromStartFolderTo(HWND owner, std::string_view stem, const char* name) {
 
 bool AddFromStartFolder(HWND owner, const char* name) { return AddFromStartFolderTo(owner, StemOfAdds(), name); }
 
-bool ChooseArchiveFile(HWND owner, const char* title, BOOL(WINAPI* show)(OPENFILENAMEA*), Text256& chosen) {
-  OPENFILENAMEA dialog = FileDialogOf(owner, kArchiveFilter, chosen, title);
-  if (!show(&dialog)) {
+bool ChooseArchiveFile(HWND owner, const char* title, FileDialogKind kind, Text256& chosen) {
+  switch (ChooseFile(owner, kind, std::string_view(kArchiveFilter, sizeof kArchiveFilter), title, "ﾌｧｲﾙｴﾗｰ",
+                     chosen)) {
+    case FileChoice::kChosen: return true;
     // A path longer than the buffer is refused, not taken as a cancel.
-    if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) ShowFileOpenError(owner);
-    return false;
+    case FileChoice::kTooLong: ShowFileOpenError(owner); return false;
+    default: return false;
   }
-  chosen.Terminate();
-  return true;
 }
 
 bool IsExistingFile(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const WidePath wide(path);
+  const DWORD attributes = wide.Ok() ? GetFileAttributesW(wide.CStr()) : INVALID_FILE_ATTRIBUTES;
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -107,11 +97,11 @@ bool IsExistingFile(const std::string& path) {
 bool CheckFileList(HWND owner, const FileListRows& rows) {
   const ListedFileProblems problems = CheckListedFiles(rows, g_model.exchangeTable, IsExistingFile);
   if (problems.MustStop()) {
-    MessageBoxA(owner, StopMessage(problems).c_str(), kListCheckCaption, MB_OK | MB_ICONWARNING);
+    ShowMessage(owner, StopMessage(problems), kListCheckCaption, MB_OK | MB_ICONWARNING);
     return false;
   }
   if (problems.NeedsConfirmation())
-    return MessageBoxA(owner, ConfirmationQuestion(problems).c_str(), kListCheckCaption,
+    return ShowMessage(owner, ConfirmationQuestion(problems), kListCheckCaption,
                        MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
   return true;
 }
@@ -128,12 +118,12 @@ constexpr char kPackageNameCaption[] = "パッケージの名前";
 // is refused before anything is written.
 bool ChooseCheckedArchive(HWND owner, const FileListRows& rows, Text256& chosen, PackageNames& names) {
   if (!CheckFileList(owner, rows)) return false;
-  if (!ChooseArchiveFile(owner, kSaveDialogTitle, GetSaveFileNameA, chosen)) return false;
+  if (!ChooseArchiveFile(owner, kSaveDialogTitle, FileDialogKind::kSave, chosen)) return false;
   names = PackageNamesOf(chosen.View());
   const std::vector<std::string> clashes =
       PackageNameClashes(rows, g_model.startFolder.View(), names.archive, names.executable);
   if (!clashes.empty()) {
-    ShowBox(owner, PackageNameMessage(clashes), kPackageNameCaption, MB_OK | MB_ICONWARNING);
+    ShowMessage(owner, PackageNameMessage(clashes), kPackageNameCaption, MB_OK | MB_ICONWARNING);
     return false;
   }
   return true;
@@ -158,7 +148,7 @@ bool PackListedFiles(HWND owner, const FileListRows& rows) {
 bool MayReplaceExisting(HWND owner, const std::string& executable) {
   if (AttributesOf(executable) == INVALID_FILE_ATTRIBUTES) return true;
   const std::string question = executable + " は既にあります。\r\n置き換えますか？";
-  return ShowBox(owner, question, kPackageNameCaption, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+  return ShowMessage(owner, question, kPackageNameCaption, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 // A fresh archive and the package its convert makes, in the package's folder
@@ -205,7 +195,7 @@ bool ChoosePackageAndPackListedFiles(MainWindowParts parts) {
   if (!MayReplaceExisting(owner, names.executable)) return false;
   PackageInProgress package;
   if (!ChooseFreshNames(names.executable, package)) {
-    ShowBox(owner, "作業用の圧縮ファイルを作れませんでした。短い名前のフォルダを指定してください。\r\n" + names.executable,
+    ShowMessage(owner, "作業用の圧縮ファイルを作れませんでした。短い名前のフォルダを指定してください。\r\n" + names.executable,
             "ﾌｧｲﾙｴﾗｰ", MB_OK | MB_ICONWARNING);
     return false;
   }
@@ -221,11 +211,12 @@ bool PackApplierFiles(HWND owner) {
 
 bool WriteExtractOptions(HWND owner) {
   Text256 temporaryFolder;
-  const DWORD length = GetTempPathA(Text256::Size(), temporaryFolder.Data());
-  // A folder that does not fit is left out rather than cut: the stub then
-  // takes the user's temporary folder itself.
-  if (length == 0 || length > Text256::kCapacity) temporaryFolder.Clear();
-  temporaryFolder.Terminate();
+  WidePath wide;
+  const DWORD length = GetTempPathW(wide.Size(), wide.Data());
+  // A folder that does not fit, or that code page 932 cannot spell, is left
+  // out rather than cut: the stub then takes the user's temporary folder itself.
+  if (length == 0 || length >= static_cast<DWORD>(wide.Size()) || !StoreWide(wide.View(), temporaryFolder))
+    temporaryFolder.Clear();
   const std::string path = JoinPath(g_model.startFolder.View(), kExtractOptionsFileName);
   if (!WriteFileReplacing(path, FormatExtractOptions(temporaryFolder.View()))) {
     ShowFileOpenError(owner);
@@ -243,11 +234,11 @@ bool ConvertArchive(HWND owner) {
       !MoveFileExW(made.CStr(), package.CStr(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const std::string text = "パッケージを書き込めませんでした。ほかのプログラムが使っているか、書き込みが禁止されています。\r\n" +
                              g_package.executable;
-    ShowBox(owner, text, "ﾌｧｲﾙｴﾗｰ", MB_OK | MB_ICONWARNING);
+    ShowMessage(owner, text, "ﾌｧｲﾙｴﾗｰ", MB_OK | MB_ICONWARNING);
     return false;
   }
   if (!DeleteFileAt(g_package.freshArchive)) {
-    ShowBox(owner, "圧縮ファイルを削除できませんでした。\r\n" + g_package.freshArchive, "ﾌｧｲﾙｴﾗｰ", MB_OK | MB_ICONWARNING);
+    ShowMessage(owner, "圧縮ファイルを削除できませんでした。\r\n" + g_package.freshArchive, "ﾌｧｲﾙｴﾗｰ", MB_OK | MB_ICONWARNING);
     return false;
   }
   g_package = PackageInProgress();
@@ -263,7 +254,7 @@ void DiscardUnfinishedPackage() {
 
 bool ChooseAndConvertArchive(HWND owner) {
   Text256 chosen;
-  if (!ChooseArchiveFile(owner, kOpenDialogTitle, GetOpenFileNameA, chosen)) return false;
+  if (!ChooseArchiveFile(owner, kOpenDialogTitle, FileDialogKind::kOpen, chosen)) return false;
   return ConvertChosenArchive(owner, chosen.View());
 }
 
@@ -271,7 +262,7 @@ bool ArchiveChosen() { return !g_model.archivePath.Empty(); }
 
 bool ChooseArchivePackOptionsAndConvert(HWND owner) {
   Text256 chosen;
-  if (!ChooseArchiveFile(owner, kOpenDialogTitle, GetOpenFileNameA, chosen)) return false;
+  if (!ChooseArchiveFile(owner, kOpenDialogTitle, FileDialogKind::kOpen, chosen)) return false;
   const std::string_view path = chosen.View();
   if (!AddFromStartFolderTo(owner, path.substr(0, ArchiveStemLength(path)), kExtractOptionsFileName)) return false;
   return ConvertChosenArchive(owner, PackageNamesOf(path).archive);

@@ -11,6 +11,8 @@
 #include "authoring/win32/file_list_view.h"
 #include "authoring/win32/modeless_dialogs.h"
 #include "authoring/win32/authoring_state.h"
+#include "authoring/win32/wide_ui.h"
+#include "common/win32/wide_text.h"
 
 namespace {
 struct PairEditor {
@@ -24,7 +26,9 @@ struct PairEditorStart {
   MainWindowParts parts;
 };
 
-PairEditor& EditorOf(HWND dialog) { return *reinterpret_cast<PairEditor*>(GetWindowLongPtrA(dialog, DWLP_USER)); }
+constexpr char kCaption[] = "ファイル交換の編集";
+
+PairEditor& EditorOf(HWND dialog) { return *reinterpret_cast<PairEditor*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
 
 void FillPairList(PairEditor& editor) {
   auto pairs = std::make_unique<PairList>();
@@ -39,18 +43,20 @@ void FillPairList(PairEditor& editor) {
 // Offered once: files listed later show up in the next editor opened.
 void FillNewNameChoices(HWND dialog, HWND fileList) {
   HWND combo = GetDlgItem(dialog, IDC_PAIR_NEW_NAME);
-  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  SendMessageA(combo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+  SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+  SendMessageW(combo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
   ListViewRows files(fileList);
   const int count = fileList ? files.Count() : 0;
-  for (int row = 0; row < count; ++row)
-    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(files.Cell(row, 0).CStr()));
+  for (int row = 0; row < count; ++row) {
+    const WideText<Text256::Size()> name(files.Cell(row, 0).View());
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.CStr()));
+  }
 }
 
 void InitPairEditor(HWND dialog, const PairEditorStart& start) {
   auto* editor = new PairEditor;
   editor->owner = start.owner;
-  SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(editor));
+  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(editor));
   RegisterModelessDialog(dialog);
   editor->list = CreateEditorList(dialog, 450, 230);
   InsertEditorColumn(editor->list, 0, "旧ファイル名", 220);
@@ -63,34 +69,34 @@ void ReadPair(HWND dialog) {
   HWND list = EditorOf(dialog).list;
   const int row = SelectedRow(list);
   if (row < 0) return;
-  SetDlgItemTextA(dialog, IDC_PAIR_OLD_NAME, ReadListViewCell(list, row, 0).CStr());
-  SetDlgItemTextA(dialog, IDC_PAIR_NEW_NAME, ReadListViewCell(list, row, 1).CStr());
+  SetControlText(dialog, IDC_PAIR_OLD_NAME, ReadListViewCell(list, row, 0).View());
+  SetControlText(dialog, IDC_PAIR_NEW_NAME, ReadListViewCell(list, row, 1).View());
 }
 
 void RewritePair(HWND dialog) {
   HWND list = EditorOf(dialog).list;
   const int row = SelectedRow(list);
   if (row < 0) return;
-  const Text256 oldName = ReadControlText(dialog, IDC_PAIR_OLD_NAME);
+  const Text256 oldName = ReadEditorText(dialog, IDC_PAIR_OLD_NAME, kCaption);
   if (oldName.Empty()) return;
   SetListViewItemText(list, row, 0, oldName.View());
-  const Text256 newName = ReadControlText(dialog, IDC_PAIR_NEW_NAME);
+  const Text256 newName = ReadEditorText(dialog, IDC_PAIR_NEW_NAME, kCaption);
   if (newName.Empty()) return;  // the new name stays, and so does the selection
   SetListViewItemText(list, row, 1, newName.View());
   UnmarkRow(list, row);
 }
 
 void AddPair(HWND dialog) {
-  const Text256 oldName = ReadControlText(dialog, IDC_PAIR_OLD_NAME);
-  if (oldName.Empty()) return;
+  Text256 oldName, newName;  // the new name: any typed text, listed or not
+  if (!ReadTypedText(dialog, IDC_PAIR_OLD_NAME, kCaption, oldName) || oldName.Empty()) return;
+  if (!ReadTypedText(dialog, IDC_PAIR_NEW_NAME, kCaption, newName)) return;  // no half of a pair
   HWND list = EditorOf(dialog).list;
   const int count = CountRows(list);
   if (count >= kMaxPairs) {
-    MessageBoxA(dialog, "ファイル交換は100組までです。", "ファイル交換の編集", MB_OK | MB_ICONWARNING);
+    ShowMessage(dialog, "ファイル交換は100組までです。", kCaption, MB_OK | MB_ICONWARNING);
     return;
   }
   InsertListViewRow(list, count, oldName.View());
-  const Text256 newName = ReadControlText(dialog, IDC_PAIR_NEW_NAME);  // any typed text, listed or not
   if (!newName.Empty()) SetListViewItemText(list, count, 1, newName.View());
 }
 
@@ -113,8 +119,8 @@ void StorePairs(HWND dialog) {
 
 void FreePairEditor(HWND dialog) {
   UnregisterModelessDialog(dialog);
-  delete reinterpret_cast<PairEditor*>(GetWindowLongPtrA(dialog, DWLP_USER));
-  SetWindowLongPtrA(dialog, DWLP_USER, 0);
+  delete reinterpret_cast<PairEditor*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  SetWindowLongPtrW(dialog, DWLP_USER, 0);
 }
 
 // DestroyWindow, not EndDialog: a modeless dialog ended with EndDialog only hides.
@@ -159,7 +165,7 @@ INT_PTR CALLBACK PairEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 
 void OpenPairEditor(HWND itemEditor, const PairOwnerRef& pairOwner, MainWindowParts parts) {
   const PairEditorStart start{pairOwner, parts};
-  HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_PAIR_EDITOR), itemEditor,
+  HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_PAIR_EDITOR), itemEditor,
                                    PairEditorProc, reinterpret_cast<LPARAM>(&start));
   ShowWindow(dialog, SW_SHOWNORMAL);
 }

@@ -17,6 +17,7 @@
 #include "tests/authoring_win32/main_window_fixture.h"
 #include "authoring/win32/authoring_state.h"
 #include "tests/support/memory_file_list.h"
+#include "common/win32/wide_text.h"
 #include "tests/support/win32/test_files.h"
 
 namespace {
@@ -181,15 +182,15 @@ TEST_F(FileListTest, AddFolderOfADriveRootKeepsTheDialogsTrailingBackslash) {
 struct SelectionRecord {
   int count = 0;
   WPARAM isPath = 0;
-  std::string path;
+  std::wstring path;
 };
 SelectionRecord g_selection;
 
 LRESULT CALLBACK RecordSelection(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == BFFM_SETSELECTIONA) {
+  if (message == BFFM_SETSELECTIONW) {
     ++g_selection.count;
     g_selection.isPath = wParam;
-    g_selection.path = reinterpret_cast<const char*>(lParam);
+    g_selection.path = reinterpret_cast<const wchar_t*>(lParam);
     return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
@@ -204,15 +205,17 @@ TEST(SelectInitialFolder, SelectsItsDataOnInitialisationOnly) {
   HWND recorder = CreateWindowExA(0, "SelectionRecorder", "", 0, 0, 0, 0, 0, nullptr, nullptr,
                                   recorderClass.hInstance, nullptr);
   ASSERT_NE(recorder, nullptr);
-  const char folder[] = "C:\\表示\\ソ";
+  // The data is the folder's wide path, as AddFolder hands it over.
+  const WidePath folder("C:\\表示\\ソ");
+  ASSERT_TRUE(folder.Ok());
   g_selection = {};
-  EXPECT_EQ(SelectInitialFolder(recorder, BFFM_SELCHANGED, 0, reinterpret_cast<LPARAM>(folder)), 0);
+  EXPECT_EQ(SelectInitialFolder(recorder, BFFM_SELCHANGED, 0, reinterpret_cast<LPARAM>(folder.CStr())), 0);
   EXPECT_EQ(SelectInitialFolder(recorder, BFFM_INITIALIZED, 0, 0), 0);  // no data: nothing to select
   EXPECT_EQ(g_selection.count, 0);
-  EXPECT_EQ(SelectInitialFolder(recorder, BFFM_INITIALIZED, 0, reinterpret_cast<LPARAM>(folder)), 0);
+  EXPECT_EQ(SelectInitialFolder(recorder, BFFM_INITIALIZED, 0, reinterpret_cast<LPARAM>(folder.CStr())), 0);
   EXPECT_EQ(g_selection.count, 1);
   EXPECT_EQ(g_selection.isPath, static_cast<WPARAM>(TRUE));
-  EXPECT_EQ(g_selection.path, folder);
+  EXPECT_EQ(g_selection.path, folder.View());
   DestroyWindow(recorder);
 }
 
@@ -310,5 +313,68 @@ TEST_F(FileListTest, ProjectTextHoldsTheListsCellsWhole) {
       EXPECT_EQ(out, "kept" + cells[r][c].substr(0, 255)) << r << ", " << c;
     }
   }
+}
+}  // namespace
+
+namespace {
+// Files whose names hold a character code page 932 lacks (Hangul here)
+// cannot be rows: the project, the description and the archive spell names
+// in code page 932, and the name listed would be some other file's. The
+// file list refuses them with a message naming them; the other files of a
+// folder are listed. The watcher reads the message in code page 932, so
+// each such character shows there as "?".
+using NameOutsideCp932Test = MainWindowFixture;
+
+constexpr wchar_t kHangulName[] = L"\xD55C.txt";  // 한.txt
+constexpr char kHangulNameAsRead[] = "?.txt";
+constexpr char kRefusal[] = "次の名前にはシフトJIS（コードページ932）にない文字があるため、扱えません。\r\n\r\n";
+
+void WriteWideFile(const std::string& folder, const wchar_t* name) {
+  const std::wstring path = WidePath(folder).View().data() + std::wstring(L"\\") + name;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+}
+
+void DeleteWideFile(const std::string& folder, const wchar_t* name) {
+  DeleteFileW((WidePath(folder).View().data() + std::wstring(L"\\") + name).c_str());
+}
+
+TEST_F(NameOutsideCp932Test, AddFileRefusesItWithAMessageNamingIt) {
+  WriteWideFile(start_.Path(), kHangulName);
+  OpenMainWindow();
+  AddRow("kept.txt", "C:\\Kept", "3", "2000/01/01 00:00");
+  const std::wstring chosen = WidePath(start_.Path()).View().data() + std::wstring(L"\\") + kHangulName;
+  watcher_.ExpectDialog("ファイル読み出し", [chosen](HWND dialog) {
+    SendMessageW(GetDlgItem(dialog, 0x47C), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(chosen.c_str()));
+    harness::PostDialogCommand(dialog, IDOK);
+  });
+  watcher_.ExpectMessageBox("ファイル追加操作", IDOK);
+  harness::SendCommand(window_, 37829);
+  const std::vector<harness::ShownWindow> shown = watcher_.Shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].text, kRefusal + start_.File(kHangulNameAsRead));
+  EXPECT_EQ(shown[1].icon, static_cast<UINT>(MB_ICONWARNING));
+  EXPECT_EQ(Rows(), (::Rows{{"kept.txt", "C:\\Kept", "3", "2000/01/01 00:00"}}));
+  EXPECT_EQ(watcher_.ExpectNothingElse(), "");
+  DeleteWideFile(start_.Path(), kHangulName);
+}
+
+TEST_F(NameOutsideCp932Test, AddFolderListsTheOthersAndNamesTheRefusedOnes) {
+  start_.MakeFolder("表示");
+  const std::string folder = start_.File("表示");
+  WriteFileWithTime(folder + "\\予定表.txt", 4, Utc(2012, 3, 4, 5, 6, 0));
+  WriteWideFile(folder, kHangulName);
+  OpenMainWindow();
+  watcher_.ExpectMessageBox("ファイル追加操作", IDOK);
+  AddFolderEntries({window_, List(), nullptr}, folder);
+  EXPECT_EQ(Rows(), (::Rows{{"予定表.txt", folder, "4", "2012/03/04 05:06"}}));
+  const std::vector<harness::ShownWindow> shown = watcher_.Shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, std::string(kRefusal) + kHangulNameAsRead);
+  EXPECT_EQ(g_model.lastUsedFolder.Str(), folder);
+  DeleteWideFile(folder, kHangulName);
+  DeleteFileA((folder + "\\予定表.txt").c_str());
+  RemoveDirectoryA(folder.c_str());
 }
 }  // namespace

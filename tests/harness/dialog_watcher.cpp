@@ -80,7 +80,7 @@ std::string CaptionOf(HWND window) {
   wchar_t wide[1024] = {};
   InternalGetWindowText(window, wide, 1024);
   char text[4096] = {};
-  WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text - 1, nullptr, nullptr);
+  WideCharToMultiByte(932, 0, wide, -1, text, sizeof text - 1, nullptr, nullptr);  // the tests' texts
   return text;
 }
 
