@@ -41,6 +41,8 @@ start=$work/start
 mkdir -p "$start"
 cp "$bin/SetTarvelmond.exe" "$bin/SetTarvelmond.html" "$bin/Tarvelmond.exe" "$bin/UNLHA32.DLL" "$start/"
 "$source_tree/authoring/example/prepare_start_folder.sh" "$start" "$(wine_env_dos_path "$start")"
+# The road's project: the package the user runs below replaces its old files.
+bash "$source_tree/tests/package_road/add_trail_byte_pair.sh" "$start"
 export ROAD_START ROAD_OUT ROAD_EXAMPLE
 ROAD_START=$(wine_env_dos_path "$start")
 ROAD_OUT=$(wine_env_dos_path "$work/out")

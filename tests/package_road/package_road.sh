@@ -67,14 +67,8 @@ case $mode in
 esac
 
 "$source_tree/authoring/example/prepare_start_folder.sh" "$start" "$(wine_env_dos_path "$start")"
-# One more old file for the item the user applies, named with the trail
-# byte 0x5C (予, 表), which is no backslash there.
-ini=$start/example.ini
-iconv -f CP932 -t UTF-8 "$ini" |
-  awk -v pair='MOT=予定表.dat\r\nNEW=timer.cfg\r\nFEND\r' \
-    '{ line[NR] = $0 } $0 == "NEND\r" { last = NR } END { for (i = 1; i <= NR; i++) { if (i == last) print pair; print line[i] } }' |
-  iconv -f UTF-8 -t CP932 >"$ini.new"
-mv "$ini.new" "$ini"
+# One more old file for the item the user applies, named with a 0x5C trail byte.
+bash "$here/add_trail_byte_pair.sh" "$start"
 export ROAD_START ROAD_OUT ROAD_EXAMPLE
 ROAD_START=$(wine_env_dos_path "$start")
 ROAD_OUT=$(wine_env_dos_path "$out")
