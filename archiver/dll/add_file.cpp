@@ -41,8 +41,7 @@ UnlhaResult Fail(std::string& report, UnlhaResult result, std::string_view path,
 UnlhaResult OpenFileToAdd(const std::string& path, FileHandle& file, lzh::NewEntry& entry, std::string& report) {
   const std::string_view name = EntryNameOfFile(path);
   if (name.empty()) return Fail(report, UnlhaResult::kFileUnreadable, path, "ファイルの名前がありません");
-  file.Reset(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                         FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  file.Reset(OpenFileToRead(path));
   if (!file.Valid()) return Fail(report, UnlhaResult::kFileUnreadable, path, SystemErrorText(GetLastError()));
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(file.Get(), &info))
@@ -61,21 +60,21 @@ UnlhaResult OpenFileToAdd(const std::string& path, FileHandle& file, lzh::NewEnt
 UnlhaResult OpenOldArchive(const std::string& archive, FileHandle& old, bool& exists, std::uint64_t& size,
                            std::string& report) {
   size = 0;
-  const DWORD attributes = GetFileAttributesA(archive.c_str());
+  const DWORD attributes = FileAttributes(archive);
   exists = attributes != INVALID_FILE_ATTRIBUTES;
   if (!exists) return UnlhaResult::kOk;
   if (attributes & FILE_ATTRIBUTE_DIRECTORY)
     return Fail(report, UnlhaResult::kArchiveUnreadable, archive, "同じ名前のフォルダがあります");
   // Windows refuses to replace a read-only file; some file systems would not.
   if (attributes & FILE_ATTRIBUTE_READONLY) return Fail(report, UnlhaResult::kNotWritable, archive, "読み取り専用です");
-  old.Reset(CreateFileA(archive.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                        FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  old.Reset(OpenFileToRead(archive));
   LARGE_INTEGER bytes{};
   if (!old.Valid() || !GetFileSizeEx(old.Get(), &bytes))
     return Fail(report, UnlhaResult::kArchiveUnreadable, archive, SystemErrorText(GetLastError()));
   size = static_cast<std::uint64_t>(bytes.QuadPart);
-  // An empty file is no archive either: it may be anything the user made.
-  if (size == 0) return Fail(report, UnlhaResult::kArchiveUnreadable, archive, "空のファイルです");
+  // An empty file is an archive without entries, as the end mark alone is:
+  // the add fills it.
+  if (size == 0) old.Close();
   return UnlhaResult::kOk;
 }
 
@@ -144,7 +143,7 @@ UnlhaResult AddFile(HINSTANCE module, HWND owner, const UnlhaCommand& command, s
   ProgressWindow window(module, owner, entry.name);
   AddProgress progress(window, oldSize, entry.size);
   bool replaced = false;
-  if (exists) {
+  if (old.Valid()) {
     FileSource in(old.Get(), &progress);
     result = CopyOtherEntries(archive, in, entry.name, temporary, sink, replaced, report);
     if (result != UnlhaResult::kOk) return result;

@@ -146,7 +146,6 @@ TEST_F(Unlha, EveryCauseHasItsCodeAndLeavesTheFolderAsItWas) {
   WriteBytes(In("damaged.lzh"), damaged);
   WriteBytes(In("cut.lzh"), good.substr(0, good.size() - 20));  // the second entry cut short
   WriteBytes(In("plain.lzh"), "just text, no archive");
-  WriteBytes(In("empty.lzh"), "");
   // Files that begin with the end mark's zero byte and go on: no archives.
   WriteBytes(In("zero53.lzh"), std::string(1, '\0') + "A plain text that begins with a zero byte, not LZH\r\n");
   WriteBytes(In("zeros.lzh"), std::string(4096, '\0'));
@@ -176,7 +175,6 @@ TEST_F(Unlha, EveryCauseHasItsCodeAndLeavesTheFolderAsItWas) {
       {"s -gw9 \"" + In("good.lzh") + "\"", kBadCommand, ""},
       {"s -gw4 \"" + In("good.lzh"), kBadCommand, ""},
       {AddLine(In("plain.lzh"), In("text.txt")), kArchiveUnreadable, In("plain.lzh")},
-      {AddLine(In("empty."), In("text.txt")), kArchiveUnreadable, In("empty.lzh")},
       {AddLine(In("zero53."), In("text.txt")), kArchiveUnreadable, In("zero53.lzh")},
       {AddLine(In("zeros."), In("text.txt")), kArchiveUnreadable, In("zeros.lzh")},
       {AddLine(In("amiga."), In("text.txt")), kArchiveUnreadable, In("amiga.lzh")},
@@ -211,15 +209,18 @@ TEST_F(Unlha, EveryCauseHasItsCodeAndLeavesTheFolderAsItWas) {
   EXPECT_EQ(LoadUnlha()(nullptr, nullptr, nullptr, 0), kBadCommand);
 }
 
-// The end mark alone is an archive without entries, and an add fills it;
-// the same zero byte with more after it is some other file, which the add
-// leaves alone and names as no LZH archive.
+// An empty file and the end mark alone are archives without entries, and an
+// add fills them; the same zero byte with more after it is some other file,
+// which the add leaves alone and names as no LZH archive.
 TEST_F(Unlha, TheEndMarkAloneIsAnEmptyArchiveAndAZeroByteWithMoreIsNone) {
   WriteBytes(In("予定.txt"), TextBytes(3000));
-  WriteBytes(In("none.lzh"), std::string(1, '\0'));
   std::string report;
-  ASSERT_EQ(CallUnlha(AddLine(In("none."), In("予定.txt")), &report), kOk) << report;
-  EXPECT_EQ(EntryNames(In("none.lzh")), std::vector<std::string>{"予定.txt"});
+  for (const std::string& empty : {std::string(), std::string(1, '\0')}) {
+    SCOPED_TRACE(empty.size());
+    WriteBytes(In("none.lzh"), empty);
+    ASSERT_EQ(CallUnlha(AddLine(In("none."), In("予定.txt")), &report), kOk) << report;
+    EXPECT_EQ(EntryNames(In("none.lzh")), std::vector<std::string>{"予定.txt"});
+  }
 
   const std::string text = std::string(1, '\0') + "A plain text that begins with a zero byte, not LZH\r\n";
   WriteBytes(In("text.lzh"), text);
