@@ -292,6 +292,23 @@ TEST_F(SfxPackageTest, AnInstallDirMissingHereGivesWayToTheUsersTemporaryFolder)
   }
 }
 
+// $InstallDir exists but no folder can be made in it (sfx_locked, made
+// immutable by the test set-up): the user's own temporary folder is taken.
+TEST_F(SfxPackageTest, DISABLED_AnInstallDirThatRefusesFoldersGivesWayToTheUsersTemporaryFolder) {
+  const std::string locked = TestProgramFolder() + "\\sfx_locked";
+  ASSERT_FALSE(CreateDirectoryA((locked + "\\probe").c_str(), nullptr)) << "the folder is not locked";
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  const StubRun run = RunPackage(Save(Package(UsualEntries(), Options("予定表.exe", locked, "$Flag=31\r\n"))),
+                                 work_.Path());
+  EXPECT_EQ(run.exitCode, 7u);
+  EXPECT_TRUE(run.boxes.empty()) << run.boxes[0];
+  const std::string folder = Recorded("cwd.txt");
+  EXPECT_EQ(JoinPath(FolderOfPath(folder), ""), JoinPath(temp, ""));
+  EXPECT_EQ(ReadText(record_.File("files") + "\\ソース.txt"), SampleText());
+  EXPECT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES) << "the folder was left";
+}
+
 TEST_F(SfxPackageTest, FlagBitsDecideWaitingAndRemoval) {
   struct Case {
     const char* flagLine;
