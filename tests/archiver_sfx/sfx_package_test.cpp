@@ -843,6 +843,30 @@ TEST(SfxStub, TakesItsArchiveAsASectionHidesNoHeaderAndAsksForTheHighestAvailabl
   FreeLibrary(image);
 }
 
+// An icon and a version resource (unsigned programs without them fare
+// worse with SmartScreen and scanners), within 27,648 bytes in all.
+TEST(SfxStub, CarriesAnIconAndAVersionWithinItsSize) {
+  const std::string stub = ReadText(StubPath());
+  ASSERT_NE(stub, "<missing>");
+  EXPECT_LE(stub.size(), 27648u);
+  HMODULE image = LoadLibraryExA(StubPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(image, nullptr);
+  EXPECT_NE(FindResourceA(image, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(14)), nullptr);  // RT_GROUP_ICON
+  FreeLibrary(image);
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeA(StubPath().c_str(), &ignored);
+  ASSERT_GT(size, 0u);
+  std::vector<char> version(size);
+  ASSERT_TRUE(GetFileVersionInfoA(StubPath().c_str(), 0, size, version.data()));
+  for (const char* key : {"FileDescription", "ProductName", "FileVersion"}) {
+    char* value = nullptr;
+    UINT length = 0;
+    const std::string path = std::string("\\StringFileInfo\\041104B0\\") + key;
+    EXPECT_TRUE(VerQueryValueA(version.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) && length > 1)
+        << key;
+  }
+}
+
 // A package signed after it was made (Authenticode appends a certificate
 // table): MakeUnsigned writes it, the test set-up signs it with osslsigncode
 // (sign_package.sh), Runs starts the signed one.
