@@ -186,6 +186,29 @@ UnlhaFunction LoadUnlha() {
                  : nullptr;
 }
 
+// Starts the package and answers nothing: for tests that act on it
+// themselves. hProcess is null when it could not be started.
+PROCESS_INFORMATION StartPackage(const std::string& package, const std::string& startFolder, DWORD flags = 0) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  std::string commandLine = "\"" + package + "\"";
+  if (!CreateProcessA(package.c_str(), &commandLine[0], nullptr, nullptr, FALSE, flags, nullptr, startFolder.c_str(),
+                      &startup, &process))
+    process = PROCESS_INFORMATION();
+  return process;
+}
+
+// Waits for it to end (a failure after 30 s) and gives its exit code.
+DWORD EndOfPackage(PROCESS_INFORMATION& process) {
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0) << "the stub did not end";
+  DWORD exitCode = 0;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return exitCode;
+}
+
 class SfxPackageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -226,6 +249,21 @@ class SfxPackageTest : public ::testing::Test {
     return Package(UsualEntries(), Options("予定表.exe", base_.Path(), flagLine));
   }
   std::string Recorded(const char* name) const { return ReadText(record_.File(name)); }
+  // The usual package with that $InstallDir runs in the user's temporary
+  // folder and removes its folder there.
+  void ExpectRunInTheTemporaryFolder(const std::string& installDir) {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    const StubRun run = RunPackage(Save(Package(UsualEntries(), Options("予定表.exe", installDir, "$Flag=31\r\n"))),
+                                   work_.Path());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 7u);
+    EXPECT_TRUE(run.boxes.empty()) << run.boxes[0];
+    const std::string folder = Recorded("cwd.txt");
+    EXPECT_EQ(JoinPath(FolderOfPath(folder), ""), JoinPath(temp, ""));
+    EXPECT_EQ(ReadText(record_.File("files") + "\\ソース.txt"), SampleText());
+    EXPECT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES) << "the folder was left";
+  }
 
   TestFolder work_, base_, record_;
   std::string stub_, command_;
@@ -274,20 +312,10 @@ TEST_F(SfxPackageTest, ExtractsIntoAFreshFolderRunsTheCommandWaitsAndRemovesTheF
 // package then extracts into the user's own temporary folder.
 TEST_F(SfxPackageTest, AnInstallDirMissingHereGivesWayToTheUsersTemporaryFolder) {
   ASSERT_TRUE(WriteText(base_.File("予定表"), "a file, not a folder"));
-  char temp[MAX_PATH] = {};
-  GetTempPathA(MAX_PATH, temp);
   const std::string elsewhere[] = {JoinPath(base_.Path(), "author\\AppData\\Local\\Temp\\"), base_.File("予定表")};
   for (const std::string& installDir : elsewhere) {
     SCOPED_TRACE(installDir);
-    const StubRun run = RunPackage(Save(Package(UsualEntries(), Options("予定表.exe", installDir, "$Flag=31\r\n"))),
-                                   work_.Path());
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, 7u);
-    EXPECT_TRUE(run.boxes.empty()) << run.boxes[0];
-    const std::string folder = Recorded("cwd.txt");
-    EXPECT_EQ(JoinPath(FolderOfPath(folder), ""), JoinPath(temp, ""));
-    EXPECT_EQ(ReadText(record_.File("files") + "\\ソース.txt"), SampleText());
-    EXPECT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES) << "the folder was left";
+    ExpectRunInTheTemporaryFolder(installDir);
     EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{"予定表"}) << "made where it was not asked";
   }
 }
@@ -297,16 +325,7 @@ TEST_F(SfxPackageTest, AnInstallDirMissingHereGivesWayToTheUsersTemporaryFolder)
 TEST_F(SfxPackageTest, DISABLED_AnInstallDirThatRefusesFoldersGivesWayToTheUsersTemporaryFolder) {
   const std::string locked = TestProgramFolder() + "\\sfx_locked";
   ASSERT_FALSE(CreateDirectoryA((locked + "\\probe").c_str(), nullptr)) << "the folder is not locked";
-  char temp[MAX_PATH] = {};
-  GetTempPathA(MAX_PATH, temp);
-  const StubRun run = RunPackage(Save(Package(UsualEntries(), Options("予定表.exe", locked, "$Flag=31\r\n"))),
-                                 work_.Path());
-  EXPECT_EQ(run.exitCode, 7u);
-  EXPECT_TRUE(run.boxes.empty()) << run.boxes[0];
-  const std::string folder = Recorded("cwd.txt");
-  EXPECT_EQ(JoinPath(FolderOfPath(folder), ""), JoinPath(temp, ""));
-  EXPECT_EQ(ReadText(record_.File("files") + "\\ソース.txt"), SampleText());
-  EXPECT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES) << "the folder was left";
+  ExpectRunInTheTemporaryFolder(locked);
 }
 
 TEST_F(SfxPackageTest, FlagBitsDecideWaitingAndRemoval) {
@@ -454,20 +473,12 @@ TEST_F(SfxPackageTest, ReadsTheArchiveOfTheImageThatRunsNotTheFileNowAtItsPath) 
   const std::string path = Save(Usual());
   const std::string other = Package({{"予定表.exe", command_}, {"other.txt", "not the package started"}},
                                     Options("予定表.exe", base_.Path(), "$Flag=31\r\n"));
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  std::string commandLine = "\"" + path + "\"";
-  ASSERT_TRUE(CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                             work_.Path().c_str(), &startup, &process));
+  PROCESS_INFORMATION process = StartPackage(path, work_.Path(), CREATE_SUSPENDED);
+  ASSERT_NE(process.hProcess, nullptr);
   const bool renamed = MoveFileA(path.c_str(), (path + ".started").c_str());
   const bool replaced = renamed && WriteText(path, other);
   ResumeThread(process.hThread);
-  EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
-  DWORD exitCode = 0;
-  GetExitCodeProcess(process.hProcess, &exitCode);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  const DWORD exitCode = EndOfPackage(process);
   ASSERT_TRUE(renamed && replaced) << "the swap itself failed: " << GetLastError();
   EXPECT_EQ(exitCode, 7u);
   std::vector<std::string> expected;
@@ -490,12 +501,8 @@ TEST_F(SfxPackageTest, NoOtherProcessCanSwapTheFolderBeforeItIsRemoved) {
   CreateDirectoryA(victim.c_str(), nullptr);
   ASSERT_TRUE(WriteText(victim + "\\keep.txt", "the user's own file"));
   const std::string path = Save(Usual());
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  std::string commandLine = "\"" + path + "\"";
-  ASSERT_TRUE(CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                             work_.Path().c_str(), &startup, &process));
+  PROCESS_INFORMATION process = StartPackage(path, work_.Path());
+  ASSERT_NE(process.hProcess, nullptr);
   // The extracted folder, and one of its files held open.
   std::string folder;
   HANDLE held = INVALID_HANDLE_VALUE;
@@ -520,11 +527,7 @@ TEST_F(SfxPackageTest, NoOtherProcessCanSwapTheFolderBeforeItIsRemoved) {
     swapped = MoveFileA(folder.c_str(), (folder + ".moved").c_str()) && MoveFileA(victim.c_str(), folder.c_str());
   }
   CloseHandle(held);
-  EXPECT_EQ(WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0);
-  DWORD exitCode = 0;
-  GetExitCodeProcess(process.hProcess, &exitCode);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  const DWORD exitCode = EndOfPackage(process);
   EXPECT_FALSE(swapped) << "another process moved the folder away";
   const std::string kept = swapped ? folder + "\\keep.txt" : victim + "\\keep.txt";
   EXPECT_EQ(ReadText(kept), "the user's own file");
@@ -652,12 +655,8 @@ TEST_F(SfxPackageTest, CancelStopsTheCheckAndTheWritingInsideAnEntry) {
 
   for (bool whileWriting : {false, true}) {
     SCOPED_TRACE(whileWriting ? "while writing" : "while checking");
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    std::string commandLine = "\"" + package + "\"";
-    ASSERT_TRUE(CreateProcessA(package.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                               work_.Path().c_str(), &startup, &process));
+    PROCESS_INFORMATION process = StartPackage(package, work_.Path());
+    ASSERT_NE(process.hProcess, nullptr);
     bool clicked = false, folderSeen = false;
     while (!clicked && WaitForSingleObject(process.hProcess, 5) == WAIT_TIMEOUT) {
       HWND window = harness::FindWindowOfProcess(process.dwProcessId, "SfxBar", nullptr);
@@ -669,11 +668,7 @@ TEST_F(SfxPackageTest, CancelStopsTheCheckAndTheWritingInsideAnEntry) {
       PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(button));
       clicked = true;
     }
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
-    DWORD exitCode = 0;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    const DWORD exitCode = EndOfPackage(process);
     EXPECT_TRUE(clicked) << "the stub ended before its window could be cancelled";
     EXPECT_EQ(exitCode, kExitCancelled);
     EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{}) << "something was left";
