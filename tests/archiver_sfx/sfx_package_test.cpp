@@ -881,6 +881,21 @@ TEST_F(SfxPackageTest, PlantedDllPackageMake) {
   ASSERT_TRUE(WriteText(folder + "\\package.exe", Package(UsualEntries(), Options("予定表.exe", "", "$Flag=31\r\n"))));
 }
 
+// The packages that other_locale.sh runs under another system locale: the
+// usual one (its E keys name the same command; the folder is kept for the
+// script to look into), and one that is damaged.
+TEST_F(SfxPackageTest, OtherLocalePackagesMake) {
+  const std::string folder = TestProgramFolder() + "\\sfx_locale";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  std::string options = Options("予定表.exe", "", "$Flag=7\r\n");
+  options.replace(options.find("missing.exe"), 11, "予定表.exe");
+  const std::string package = Package(UsualEntries(), options);
+  ASSERT_TRUE(WriteText(folder + "\\package.exe", package));
+  std::string damaged = package;
+  damaged[damaged.size() - 5000] ^= 0x10;
+  ASSERT_TRUE(WriteText(folder + "\\damaged.exe", damaged));
+}
+
 TEST_F(SfxPackageTest, SignedPackageRuns) {
   const std::string path = SignedFolder() + "\\package-signed.exe";
   const std::string signedBytes = ReadText(path);
