@@ -38,9 +38,11 @@ std::size_t WriteFileTime(int year, int month, int day, int hour, int minute, ch
   return static_cast<std::size_t>(at - out);
 }
 
+namespace {
+
 // Shift-JIS trail bytes can be 0x5C, so the last backslash is found by
 // walking the characters, not by searching bytes from the end.
-static std::size_t LastBackslash(std::string_view path) {
+std::size_t LastBackslash(std::string_view path) {
   std::size_t found = std::string_view::npos;
   for (std::size_t i = 0; i < path.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(path[i]);
@@ -52,6 +54,8 @@ static std::size_t LastBackslash(std::string_view path) {
   }
   return found;
 }
+
+}  // namespace
 
 bool EndsWithBackslash(std::string_view path) {
   return !path.empty() && LastBackslash(path) == path.size() - 1;

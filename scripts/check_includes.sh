@@ -5,18 +5,30 @@
 #     */win32/resources/, since windres needs the window styles): everything
 #     else is portable and builds natively;
 #   - a portable folder never includes a file of a Win32 folder;
+#   - a portable core (*/core, archiver/lzh, common outside win32) links no
+#     Win32 library: neither a system one nor a target of a Win32 folder;
 #   - no include cycle: the project's own includes form a graph without loops.
 # check_includes.sh [SOURCE_DIR] checks and exits non-zero on a breach;
-# --graph prints the edges ("file included-file") instead, --units the
-# edges between units (a header and its source file taken as one).
+# --graph [FOLDER [SOURCE_DIR]] prints, for every file of FOLDER (the whole
+# tree without one), the project files it includes: "file -> a.h b.h";
+# --units [SOURCE_DIR] the edges between units (a header and its source file
+# taken as one).
 set -euo pipefail
 mode=check
+folder=
 case "${1:-}" in
-  --graph) mode=graph; shift ;;
+  --graph)
+    mode=graph; shift
+    if [ $# -gt 0 ]; then folder=${1%/}; shift; fi
+    ;;
   --units) mode=units; shift ;;
 esac
 root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 cd "$root"
+if [ -n "$folder" ] && [ ! -d "$folder" ]; then
+  echo "check_includes: no folder $folder in $root" >&2
+  exit 2
+fi
 
 # Production code and the tests; the build trees and Git are not sources.
 mapfile -t sources < <(find common authoring applier archiver tests \
@@ -50,7 +62,11 @@ edges() {
 }
 
 if [ $mode = graph ]; then
-  edges
+  graph=$(edges)
+  for file in "${sources[@]}"; do
+    [ -z "$folder" ] || [[ $file == "$folder"/* ]] || continue
+    printf '%s ->%s\n' "$file" "$(printf '%s\n' "$graph" | awk -v f="$file" '$1 == f { printf " %s", $2 }')"
+  done
   exit 0
 fi
 if [ $mode = units ]; then
@@ -87,5 +103,53 @@ if [ -n "$loops" ]; then
   status=1
 fi
 
-[ $status = 0 ] && echo "check_includes: ${#sources[@]} files, $(printf '%s\n' "$graph" | grep -c .) includes, no cycle, Windows headers only in Win32 folders"
+# Link rule. The calls are read from the CMake files as written (comments
+# dropped, one call may span lines); a library is Win32 when a Win32 folder's
+# CMake file makes it or when it is a Windows system library.
+cmake_calls() {  # FILE COMMAND: the arguments of every call, one call a line
+  sed -e 's/#.*$//' "$1" | tr '\n' ' ' |
+    grep -oiE "(^|[^a-z_])$2[[:space:]]*\([^)]*\)" |
+    sed -E "s/^[^a-z_]?$2[[:space:]]*\(//I; s/\)$//; s/[[:space:]]+/ /g; s/^ //; s/ $//" || true
+}
+mapfile -t cmake_files < <(find common authoring applier archiver -name CMakeLists.txt | LC_ALL=C sort)
+win32_targets=" "
+for file in "${cmake_files[@]}"; do
+  is_win32_place "$file" || continue
+  while read -r target _; do
+    [ -n "$target" ] && win32_targets+="$target "
+  done < <(cmake_calls "$file" add_library; cmake_calls "$file" add_executable)
+done
+windows_libraries=' kernel32 user32 gdi32 comctl32 comdlg32 shell32 shlwapi advapi32 ole32 oleaut32 uuid imagehlp version winmm ws2_32 ntdll crypt32 bcrypt '
+# TEMPORARY: the applier's description reader still opens its file through
+# applier/win32 (applier_description_file). Remove this exception together
+# with that dependency; the check says when it is no longer needed.
+link_exceptions=' applier_core:applier_description_file '
+used_exceptions=' '
+for file in "${cmake_files[@]}"; do
+  case "$file" in
+    */core/CMakeLists.txt | archiver/lzh/CMakeLists.txt | common/CMakeLists.txt) ;;
+    *) continue ;;
+  esac
+  while read -r target libraries; do
+    [ -n "$target" ] || continue
+    for library in $libraries; do
+      case "$library" in PUBLIC | PRIVATE | INTERFACE) continue ;; esac
+      name=$(printf '%s' "${library#-l}" | tr 'A-Z' 'a-z'); name=${name%.lib}
+      if [[ $win32_targets == *" $library "* || $windows_libraries == *" $name "* ]]; then
+        if [[ $link_exceptions == *" $target:$library "* ]]; then
+          used_exceptions+="$target:$library "
+          continue
+        fi
+        echo "check_includes: portable $target ($file) links the Win32 library $library" >&2
+        status=1
+      fi
+    done
+  done < <(cmake_calls "$file" target_link_libraries)
+done
+for exception in $link_exceptions; do
+  [[ $used_exceptions == *" $exception "* ]] ||
+    echo "check_includes: the temporary link exception $exception is no longer needed: remove it" >&2
+done
+
+[ $status = 0 ] && echo "check_includes: ${#sources[@]} files, $(printf '%s\n' "$graph" | grep -c .) includes, no cycle, Windows headers only in Win32 folders, no Win32 library in a portable core"
 exit $status

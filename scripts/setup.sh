@@ -5,7 +5,7 @@ set -euo pipefail
 
 need_amd64=(cmake ninja-build g++ libgtest-dev googletest
             g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev
-            wine wine64 xvfb xauth x11-utils imagemagick fonts-ipafont
+            wine wine64 fonts-wine xvfb xauth x11-utils imagemagick fonts-ipafont
             lhasa p7zip-full unzip locales clang libclang-rt-14-dev)
 need_i386=(wine32:i386)
 need_amd64+=(osslsigncode openssl)  # the self-extractor test signs a package

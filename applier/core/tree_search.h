@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/file_name_compare.h"
 #include "common/fixed_text.h"
 #include "common/function_ref.h"
 
@@ -80,9 +81,8 @@ class NameComparer {
   ~NameComparer() = default;  // as ~FolderLister
 };
 
-// The rule of code page 932 without the platform: ASCII letters and the
-// double-byte full-width Latin, Greek and Cyrillic letters match their other
-// case; every other character matches only itself.
+// SameFileName's rule (common/file_name_compare.h), the one without the
+// platform.
 class CodePage932Comparer final : public NameComparer {
  public:
   void SetWanted(Span<const std::string_view> names) override;
@@ -107,9 +107,6 @@ struct TreeWalkOptions {
   // when not given.
   NameComparer* comparer = nullptr;
 };
-
-// Two names by CodePage932Comparer's rule.
-bool SameFileName(std::string_view a, std::string_view b);
 
 // One walk of the tree below root (such as "c:\") for every wanted file not
 // yet found (the first kMaxWantedFiles of them); ends early once none is

@@ -3,7 +3,7 @@
 // one step: after any failure the old file is exactly as it was, and the
 // temporary file is gone.
 #include "applier/win32/dialogs.h"
-#include "common/path_text.h"
+#include "common/win32/temp_beside.h"
 
 namespace applier {
 
@@ -11,35 +11,6 @@ namespace {
 
 constexpr DWORD kChunkBytes = 64 * 1024;
 char g_chunk[kChunkBytes];
-constexpr int kTempNameAttempts = 64;
-
-// "~tv" and up to four hex digits, as many as the path has room for.
-HANDLE CreateTempBeside(std::string_view target, TempPath& temp) {
-  const std::string_view folder = FolderOfPath(target);
-  if (folder.empty()) return INVALID_HANDLE_VALUE;
-  static unsigned counter = 0;
-  const unsigned seed = GetTickCount() ^ (GetCurrentProcessId() << 8);
-  for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-    char name[8] = {'~', 't', 'v'};
-    unsigned value = seed + counter++;
-    for (int digit = 3; digit < 7; ++digit, value >>= 4) name[digit] = "0123456789abcdef"[value & 15];
-    // Fewer digits when the folder leaves no room for four.
-    std::size_t length = 7;
-    while (length > 4 && folder.size() + 1 + length > TempPath::kCapacity) --length;
-    if (!JoinPath(folder, std::string_view(name, length), temp)) return INVALID_HANDLE_VALUE;
-    // CREATE_NEW never takes a file that is already there.
-    HANDLE file = CreateFileA(temp.CStr(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) return file;
-    const DWORD error = GetLastError();
-    // A folder of that name refuses access; a folder that takes no new file
-    // leaves the name free, and no other name would do better.
-    const bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
-                       (error == ERROR_ACCESS_DENIED && GetFileAttributesA(temp.CStr()) != INVALID_FILE_ATTRIBUTES);
-    if (!taken) break;
-  }
-  temp.Clear();
-  return INVALID_HANDLE_VALUE;
-}
 
 // Every byte of the source into the temporary file, then its last-write
 // time, and the bytes on the disk before the file is closed.
@@ -67,8 +38,9 @@ bool CopyOverOldFile(const char* source, const char* target, WriteBytes write) {
   HANDLE from = CreateFileA(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
                             nullptr);
   if (from == INVALID_HANDLE_VALUE) return false;
-  TempPath temp;
-  HANDLE to = CreateTempBeside(target, temp);
+  const WidePath wideTarget(target);
+  WidePath temp;
+  HANDLE to = wideTarget.Ok() ? CreateFileBeside(wideTarget.CStr(), L"~tv", GENERIC_WRITE, temp) : INVALID_HANDLE_VALUE;
   if (to == INVALID_HANDLE_VALUE) {
     CloseHandle(from);
     return false;
@@ -78,9 +50,10 @@ bool CopyOverOldFile(const char* source, const char* target, WriteBytes write) {
   const bool closed = CloseHandle(to) != 0;
   // One rename on the same volume: the old file or the new one, never half
   // of either. It fails while another program has the old file open.
-  if (copied && closed && MoveFileExA(temp.CStr(), target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  if (copied && closed &&
+      MoveFileExW(temp.CStr(), wideTarget.CStr(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return true;
-  DeleteFileA(temp.CStr());
+  DeleteFileW(temp.CStr());
   return false;
 }
 

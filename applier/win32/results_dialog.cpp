@@ -28,9 +28,9 @@ void FillColumnDescriptors(ColumnDescriptor (&descriptors)[kResultColumns]) {
 
 void InsertResultRow(HWND list, int row, const ResultRow& texts) {
   InsertListViewRow(list, row, texts.path.View());
-  SetListViewItem(list, row, 1, texts.size.View());
-  SetListViewItem(list, row, 2, texts.time.View());
-  SetListViewItem(list, row, 3, texts.newName.View());
+  SetListViewItemText(list, row, 1, texts.size.View());
+  SetListViewItemText(list, row, 2, texts.time.View());
+  SetListViewItemText(list, row, 3, texts.newName.View());
 }
 
 void PaintResultsTitle(HWND dialog, const ApplierSession& session) {

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "archiver/core/archive_name.h"
+#include "archiver/core/file_entry.h"
 #include "archiver/core/report_text.h"
 #include "archiver/dll/commands.h"
 #include "archiver/dll/progress_window.h"
@@ -36,113 +37,132 @@ UnlhaResult Fail(std::string& report, UnlhaResult result, std::string_view path,
   return result;
 }
 
+// The file to add, open for reading, and the entry made from its metadata.
+UnlhaResult OpenFileToAdd(const std::string& path, FileHandle& file, lzh::NewEntry& entry, std::string& report) {
+  const std::string_view name = EntryNameOfFile(path);
+  if (name.empty()) return Fail(report, UnlhaResult::kFileUnreadable, path, "ファイルの名前がありません");
+  file.Reset(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!file.Valid()) return Fail(report, UnlhaResult::kFileUnreadable, path, SystemErrorText(GetLastError()));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(file.Get(), &info))
+    return Fail(report, UnlhaResult::kFileUnreadable, path, SystemErrorText(GetLastError()));
+  FileFacts facts;
+  facts.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  facts.attributes = info.dwFileAttributes;
+  facts.lastWriteTime = FileTimeValue(info.ftLastWriteTime);
+  std::string detail;
+  const UnlhaResult result = NewEntryOfFile(name, facts, entry, detail);
+  if (result != UnlhaResult::kOk) return Fail(report, result, path, detail);
+  return UnlhaResult::kOk;
+}
+
+// The old archive, when there is one: it must be LZH, or it stays untouched.
+UnlhaResult OpenOldArchive(const std::string& archive, FileHandle& old, bool& exists, std::uint64_t& size,
+                           std::string& report) {
+  size = 0;
+  const DWORD attributes = GetFileAttributesA(archive.c_str());
+  exists = attributes != INVALID_FILE_ATTRIBUTES;
+  if (!exists) return UnlhaResult::kOk;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+    return Fail(report, UnlhaResult::kArchiveUnreadable, archive, "同じ名前のフォルダがあります");
+  // Windows refuses to replace a read-only file; some file systems would not.
+  if (attributes & FILE_ATTRIBUTE_READONLY) return Fail(report, UnlhaResult::kNotWritable, archive, "読み取り専用です");
+  old.Reset(CreateFileA(archive.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  LARGE_INTEGER bytes{};
+  if (!old.Valid() || !GetFileSizeEx(old.Get(), &bytes))
+    return Fail(report, UnlhaResult::kArchiveUnreadable, archive, SystemErrorText(GetLastError()));
+  size = static_cast<std::uint64_t>(bytes.QuadPart);
+  // An empty file is no archive either: it may be anything the user made.
+  if (size == 0) return Fail(report, UnlhaResult::kArchiveUnreadable, archive, "空のファイルです");
+  return UnlhaResult::kOk;
+}
+
+// Every entry of the old archive but one of the new entry's name, as stored.
+UnlhaResult CopyOtherEntries(const std::string& archive, FileSource& in, const std::string& name,
+                             const TemporaryFile& temporary, FileSink& sink, bool& replaced, std::string& report) {
+  lzh::ArchiveReader reader(in);
+  for (;;) {
+    lzh::EntryHeader header;
+    const lzh::ArchiveStatus status = reader.Next(header);
+    if (status == lzh::ArchiveStatus::kEnd) return UnlhaResult::kOk;
+    if (in.Stopped()) return Fail(report, UnlhaResult::kCancelled, archive, "");
+    if (status != lzh::ArchiveStatus::kOk)
+      return Fail(report, UnlhaResult::kArchiveUnreadable, archive,
+                  status == lzh::ArchiveStatus::kNotLzh ? "LZH 書庫ではありません" : reader.Error());
+    lzh::ArchiveStatus copied;
+    if (header.folder.empty() && lzh::SameEntryName(header.name, name)) {
+      replaced = true;
+      copied = reader.Skip();
+    } else {
+      copied = reader.CopyRaw(sink);
+    }
+    if (in.Stopped()) return Fail(report, UnlhaResult::kCancelled, archive, "");
+    if (copied == lzh::ArchiveStatus::kWriteFailed)
+      return Fail(report, UnlhaResult::kNotWritable, temporary.Path(), SystemErrorText(sink.LastError()));
+    if (copied != lzh::ArchiveStatus::kOk) return Fail(report, UnlhaResult::kArchiveUnreadable, archive, reader.Error());
+  }
+}
+
+// The new entry and the end mark after the copied ones.
+UnlhaResult WriteNewEntry(const UnlhaCommand& command, const std::string& archive, const lzh::NewEntry& entry,
+                          FileSource& data, const TemporaryFile& temporary, FileSink& sink, AddProgress& progress,
+                          const ProgressWindow& window, AddedEntry& added, std::string& report) {
+  std::string detail;
+  const UnlhaResult result = WriteFileEntry(entry, data, sink, &progress, added, detail);
+  if (window.Cancelled() || result == UnlhaResult::kCancelled) return Fail(report, UnlhaResult::kCancelled, archive, "");
+  if (result == UnlhaResult::kNotWritable)
+    return Fail(report, result, temporary.Path(), SystemErrorText(sink.LastError()));
+  if (result != UnlhaResult::kOk) return Fail(report, result, command.file, detail);
+  if (!lzh::WriteEndMark(sink) || !sink.Flush())
+    return Fail(report, UnlhaResult::kNotWritable, temporary.Path(), SystemErrorText(sink.LastError()));
+  return UnlhaResult::kOk;
+}
+
 }  // namespace
 
 UnlhaResult AddFile(HINSTANCE module, HWND owner, const UnlhaCommand& command, std::string& report) {
   const std::string archive = ArchiveNameOfStem(command.archive);
   if (archive.empty()) return Fail(report, UnlhaResult::kBadCommand, command.archive, "書庫の名前がありません");
-  const std::string name(EntryNameOfFile(command.file));
-  if (name.empty()) return Fail(report, UnlhaResult::kFileUnreadable, command.file, "ファイルの名前がありません");
 
-  FileHandle file(CreateFileA(command.file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!file.Valid()) return Fail(report, UnlhaResult::kFileUnreadable, command.file, SystemErrorText(GetLastError()));
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(file.Get(), &info))
-    return Fail(report, UnlhaResult::kFileUnreadable, command.file, SystemErrorText(GetLastError()));
-  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-    return Fail(report, UnlhaResult::kFileUnreadable, command.file, "フォルダは追加できません");
+  FileHandle file;
   lzh::NewEntry entry;
-  entry.name = name;
-  entry.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  if (entry.size >= lzh::kMaxEntrySize)
-    return Fail(report, UnlhaResult::kTooLarge, command.file, std::to_string(entry.size) + " バイト");
-  entry.attributes = static_cast<std::uint8_t>(info.dwFileAttributes & 0x27);  // read-only, hidden, system, archive
-  entry.creationTime = FileTimeValue(info.ftCreationTime);
-  entry.lastWriteTime = FileTimeValue(info.ftLastWriteTime);
-  entry.lastAccessTime = FileTimeValue(info.ftLastAccessTime);
+  UnlhaResult result = OpenFileToAdd(command.file, file, entry, report);
+  if (result != UnlhaResult::kOk) return result;
 
-  // The old archive, when there is one: it must be LZH, or it stays untouched.
   FileHandle old;
+  bool exists = false;
   std::uint64_t oldSize = 0;
-  const DWORD attributes = GetFileAttributesA(archive.c_str());
-  const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-  if (exists) {
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-      return Fail(report, UnlhaResult::kArchiveUnreadable, archive, "同じ名前のフォルダがあります");
-    // Windows refuses to replace a read-only file; some file systems would not.
-    if (attributes & FILE_ATTRIBUTE_READONLY) return Fail(report, UnlhaResult::kNotWritable, archive, "読み取り専用です");
-    old.Reset(CreateFileA(archive.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                          FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    LARGE_INTEGER size{};
-    if (!old.Valid() || !GetFileSizeEx(old.Get(), &size))
-      return Fail(report, UnlhaResult::kArchiveUnreadable, archive, SystemErrorText(GetLastError()));
-    oldSize = static_cast<std::uint64_t>(size.QuadPart);
-    // An empty file is no archive either: it may be anything the user made.
-    if (oldSize == 0) return Fail(report, UnlhaResult::kArchiveUnreadable, archive, "空のファイルです");
-  }
+  result = OpenOldArchive(archive, old, exists, oldSize, report);
+  if (result != UnlhaResult::kOk) return result;
 
   TemporaryFile temporary;
   if (!temporary.Create(archive)) return Fail(report, UnlhaResult::kNotWritable, archive, SystemErrorText(GetLastError()));
   FileSink sink(temporary.Handle());
 
-  ProgressWindow window(module, owner, name);
+  ProgressWindow window(module, owner, entry.name);
   AddProgress progress(window, oldSize, entry.size);
   bool replaced = false;
   if (exists) {
     FileSource in(old.Get(), &progress);
-    lzh::ArchiveReader reader(in);
-    for (;;) {
-      lzh::EntryHeader header;
-      const lzh::ArchiveStatus status = reader.Next(header);
-      if (status == lzh::ArchiveStatus::kEnd) break;
-      if (in.Stopped()) return Fail(report, UnlhaResult::kCancelled, archive, "");
-      if (status != lzh::ArchiveStatus::kOk)
-        return Fail(report, UnlhaResult::kArchiveUnreadable, archive,
-                    status == lzh::ArchiveStatus::kNotLzh ? "LZH 書庫ではありません" : reader.Error());
-      lzh::ArchiveStatus copied;
-      if (header.folder.empty() && lzh::SameEntryName(header.name, name)) {
-        replaced = true;
-        copied = reader.Skip();
-      } else {
-        copied = reader.CopyRaw(sink);
-      }
-      if (in.Stopped()) return Fail(report, UnlhaResult::kCancelled, archive, "");
-      if (copied == lzh::ArchiveStatus::kWriteFailed)
-        return Fail(report, UnlhaResult::kNotWritable, temporary.Path(), SystemErrorText(sink.LastError()));
-      if (copied != lzh::ArchiveStatus::kOk) return Fail(report, UnlhaResult::kArchiveUnreadable, archive, reader.Error());
-    }
+    result = CopyOtherEntries(archive, in, entry.name, temporary, sink, replaced, report);
+    if (result != UnlhaResult::kOk) return result;
   }
 
   progress.StartFile();
   FileSource data(file.Get(), &progress);
-  lzh::EntryHeader written;
-  std::string error;
-  const lzh::ArchiveStatus status = lzh::WriteEntry(entry, data, sink, &progress, &written, error);
-  if (window.Cancelled() || status == lzh::ArchiveStatus::kCancelled)
-    return Fail(report, UnlhaResult::kCancelled, archive, "");
-  switch (status) {
-    case lzh::ArchiveStatus::kOk: break;
-    case lzh::ArchiveStatus::kTooLarge: return Fail(report, UnlhaResult::kTooLarge, command.file, error);
-    case lzh::ArchiveStatus::kWriteFailed:
-      return Fail(report, UnlhaResult::kNotWritable, temporary.Path(), SystemErrorText(sink.LastError()));
-    default: return Fail(report, UnlhaResult::kFileUnreadable, command.file, error);
-  }
-  if (!lzh::WriteEndMark(sink) || !sink.Flush())
-    return Fail(report, UnlhaResult::kNotWritable, temporary.Path(), SystemErrorText(sink.LastError()));
+  AddedEntry added;
+  result = WriteNewEntry(command, archive, entry, data, temporary, sink, progress, window, added, report);
+  if (result != UnlhaResult::kOk) return result;
   if (window.Cancelled()) return Fail(report, UnlhaResult::kCancelled, archive, "");
 
   old.Close();
   file.Close();
   if (!temporary.ReplaceTarget()) return Fail(report, UnlhaResult::kNotWritable, archive, SystemErrorText(GetLastError()));
 
-  AddedEntry added;
   added.archive = archive;
   added.file = command.file;
-  added.name = name;
-  added.method = written.method;
-  added.originalSize = written.originalSize;
-  added.packedSize = written.packedSize;
   added.created = !exists;
   added.replaced = replaced;
   report = FormatAddReport(added);

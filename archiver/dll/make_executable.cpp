@@ -124,7 +124,7 @@ UnlhaResult MakeExecutable(HINSTANCE module, HWND owner, const UnlhaCommand& com
 
   LARGE_INTEGER archiveSize = {};
   GetFileSizeEx(file.Get(), &archiveSize);
-  ProgressWindow window(module, owner, std::string(NameOfPath(archive)));
+  ProgressWindow window(module, owner, std::string(NameOfPath(executable)), ProgressWindow::kConvertCaption);
   CheckProgress progress(window, static_cast<std::uint64_t>(archiveSize.QuadPart));
   FileSource checkedIn(file.Get(), &progress);
   CheckedArchive checked;

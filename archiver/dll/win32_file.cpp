@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
-#include "common/path_text.h"
+#include "common/win32/temp_beside.h"
 
 void FileHandle::Close() {
   if (Valid()) CloseHandle(handle_);
@@ -42,6 +43,12 @@ std::size_t FileSource::Read(std::uint8_t* data, std::size_t size) {
     return 0;
   }
   return done;
+}
+
+bool FileSource::KeepGoing() {
+  if (!observer_ || stopped_) return !stopped_;
+  if (!observer_->Read(position_)) stopped_ = failed_ = true;
+  return !stopped_;
 }
 
 bool FileSource::Rewind() {
@@ -125,42 +132,74 @@ bool FileSink::Flush() {
   return true;
 }
 
+namespace {
+
+// The wide form of a code page 932 path; false, with the reason for
+// GetLastError, when it has none.
+bool ToWidePath(const std::string& path, WidePath& wide) {
+  if (wide.Assign(path)) return true;
+  SetLastError(path.size() > WidePath::kCapacity ? ERROR_FILENAME_EXCED_RANGE : ERROR_NO_UNICODE_TRANSLATION);
+  return false;
+}
+
+}  // namespace
+
+HANDLE OpenFileToRead(const std::string& path) {
+  WidePath wide;
+  if (!ToWidePath(path, wide)) return INVALID_HANDLE_VALUE;
+  return CreateFileW(wide.CStr(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
+                     nullptr);
+}
+
+DWORD FileAttributes(const std::string& path) {
+  WidePath wide;
+  if (!ToWidePath(path, wide)) return INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(wide.CStr());
+}
+
 TemporaryFile::~TemporaryFile() {
   file_.Close();
-  if (!path_.empty() && !moved_) DeleteFileA(path_.c_str());
+  if (wide_.CStr()[0] != 0 && !moved_) DeleteFileW(wide_.CStr());
 }
 
 bool TemporaryFile::Create(const std::string& target) {
-  target_ = target;
-  std::string folder(FolderOfPath(target));
-  if (folder.empty()) folder = ".";
-  else if (folder.size() == 2 && folder[1] == ':') folder += '\\';  // "C:" alone is the drive's current folder
-  char name[MAX_PATH + 1] = {};
-  if (GetTempFileNameA(folder.c_str(), "ulh", 0, name) == 0) return false;
-  path_ = name;
-  file_.Reset(CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                          nullptr));
-  return file_.Valid();
+  if (!ToWidePath(target, target_)) return false;
+  file_.Reset(CreateFileBeside(target_.CStr(), L"~ul", GENERIC_READ | GENERIC_WRITE, wide_));
+  if (!file_.Valid()) return false;
+  // The folder's bytes as given and a name of ASCII characters.
+  char path[MAX_PATH * 2] = {};
+  WideToCp932(wide_.View(), path, sizeof path);
+  path_ = path;
+  return true;
 }
 
 bool TemporaryFile::ReplaceTarget() {
   file_.Close();
-  if (!MoveFileExA(path_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return false;
+  if (!MoveFileExW(wide_.CStr(), target_.CStr(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return false;
   moved_ = true;
   return true;
 }
 
 std::string SystemErrorText(DWORD error) {
   std::string text = "Windows のエラー " + std::to_string(error);
-  char* message = nullptr;
-  const DWORD length =
-      FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, error, 0, reinterpret_cast<char*>(&message), 0, nullptr);
+  // The system's own words: Japanese where the system has them, as the report
+  // around them, else in the user's language; the number alone when they have
+  // no code page 932 form.
+  wchar_t* message = nullptr;
+  DWORD length = 0;
+  for (const DWORD language : {static_cast<DWORD>(MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN)), DWORD{0}}) {
+    length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                            nullptr, error, language, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    if (length > 0 && message) break;
+  }
   if (length > 0 && message) {
-    std::string_view body(message, length);
-    while (!body.empty() && (body.back() == '\r' || body.back() == '\n' || body.back() == ' ')) body.remove_suffix(1);
-    text += ": ";
-    text += body;
+    std::wstring_view body(message, length);
+    while (!body.empty() && (body.back() == L'\r' || body.back() == L'\n' || body.back() == L' ')) body.remove_suffix(1);
+    std::vector<char> bytes(2 * body.size() + 1);
+    if (!body.empty() && WideToCp932(body, bytes.data(), bytes.size())) {
+      text += ": ";
+      text += bytes.data();
+    }
   }
   if (message) LocalFree(message);
   return text;

@@ -1,5 +1,7 @@
-// Byte sources and sinks on CreateFileA handles, a temporary file that is
-// removed unless it replaced its target, and the system's error texts.
+// Byte sources and sinks on file handles, a temporary file that is removed
+// unless it replaced its target, and the system's error texts. Paths are
+// code page 932 (as the command line gives them) and reach the system as wide
+// paths, whatever its code page.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "archiver/lzh/byte_stream.h"
+#include "common/win32/wide_text.h"
 
 // Closes its handle when it goes.
 class FileHandle {
@@ -44,6 +47,7 @@ class FileSource final : public lzh::ByteSource {
   std::size_t Read(std::uint8_t* data, std::size_t size) override;
   bool Failed() const override { return failed_; }
   bool Rewind() override;
+  bool KeepGoing() override;  // tells the observer again
   std::uint64_t Position() const { return position_; }
   bool Stopped() const { return stopped_; }  // the observer said stop
 
@@ -88,17 +92,27 @@ class TemporaryFile {
   ~TemporaryFile();
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
-  bool Create(const std::string& target);  // false: GetLastError says why
+  bool Create(const std::string& target);  // code page 932; false: GetLastError says why
   HANDLE Handle() const { return file_.Get(); }
-  const std::string& Path() const { return path_; }
+  const std::string& Path() const { return path_; }  // code page 932, for reports
   // Closes the file and moves it over the target (MOVEFILE_REPLACE_EXISTING).
   bool ReplaceTarget();
 
  private:
   FileHandle file_;
-  std::string path_, target_;
+  WidePath wide_, target_;
+  std::string path_;
   bool moved_ = false;
 };
+
+// Opens a file to read by its code page 932 path (CreateFileW, sharing it for
+// reading only); INVALID_HANDLE_VALUE when it cannot be opened (also when the
+// path is no code page 932 or too long: GetLastError says which).
+HANDLE OpenFileToRead(const std::string& path);
+
+// GetFileAttributesW of a code page 932 path; INVALID_FILE_ATTRIBUTES when
+// the file is not there or the path is no code page 932.
+DWORD FileAttributes(const std::string& path);
 
 // "Windows のエラー N: text" for a GetLastError value.
 std::string SystemErrorText(DWORD error);

@@ -20,17 +20,40 @@ ArchiveStatus CopyBytes(ByteSource& in, std::uint64_t count, ByteSink* out, std:
     const std::size_t want = count < chunk.size() ? static_cast<std::size_t>(count) : chunk.size();
     const std::size_t got = in.Read(chunk.data(), want);
     if (got != want) {
-      SetErrorText(error, in.Failed() ? "read failed" : "entry data cut short");
+      SetErrorText(error, in.Failed() ? kErrorReadFailed : kErrorDataCutShort);
       return in.Failed() ? ArchiveStatus::kReadFailed : ArchiveStatus::kDamaged;
     }
     if (out && !out->Write(chunk.data(), got)) {
-      SetErrorText(error, "write failed");
+      SetErrorText(error, kErrorWriteFailed);
       return ArchiveStatus::kWriteFailed;
     }
     count -= got;
   }
   return ArchiveStatus::kOk;
 }
+
+// Passes the decoded bytes on, and asks the source after every mebibyte
+// whether to go on.
+class PacedSink final : public ByteSink {
+ public:
+  PacedSink(ByteSink& out, ByteSource& in) : out_(out), in_(in) {}
+  bool Write(const std::uint8_t* data, std::size_t size) override {
+    if (!out_.Write(data, size)) return false;
+    sinceAsked_ += size;
+    if (sinceAsked_ < kAskEvery) return true;
+    sinceAsked_ = 0;
+    stopped_ = !in_.KeepGoing();
+    return !stopped_;
+  }
+  bool Stopped() const { return stopped_; }
+
+ private:
+  static constexpr std::uint64_t kAskEvery = 1u << 20;
+  ByteSink& out_;
+  ByteSource& in_;
+  std::uint64_t sinceAsked_ = 0;
+  bool stopped_ = false;
+};
 
 }  // namespace
 
@@ -40,16 +63,28 @@ ArchiveStatus ArchiveReader::Next(EntryHeader& header) {
   const bool first = first_;
   first_ = false;
   if (status == HeaderStatus::kEnd) {
+    if (!first) return ArchiveStatus::kEnd;
     // Nothing at all, not even an end mark, is no archive.
-    if (first && raw_.empty()) {
-      SetErrorText(error_, "empty file");
+    if (raw_.empty()) {
+      SetErrorText(error_, kErrorEmptyFile);
       return ArchiveStatus::kNotLzh;
+    }
+    // An archive without entries is its end mark alone; a zero byte with
+    // more after it is some other file that happens to begin with one.
+    std::uint8_t more = 0;
+    if (in_.Read(&more, 1) != 0) {
+      SetErrorText(error_, kErrorNotLzh);
+      return ArchiveStatus::kNotLzh;
+    }
+    if (in_.Failed()) {
+      SetErrorText(error_, kErrorReadFailed);
+      return ArchiveStatus::kReadFailed;
     }
     return ArchiveStatus::kEnd;
   }
   if (status == HeaderStatus::kBad) {
     if (in_.Failed()) {
-      SetErrorText(error_, "read failed");
+      SetErrorText(error_, kErrorReadFailed);
       return ArchiveStatus::kReadFailed;
     }
 #ifndef LZH_WITHOUT_ERROR_TEXTS
@@ -63,29 +98,36 @@ ArchiveStatus ArchiveReader::Next(EntryHeader& header) {
 
 ArchiveStatus ArchiveReader::CopyRaw(ByteSink& out) {
   if (!out.Write(raw_.data(), raw_.size())) {
-    SetErrorText(error_, "write failed");
+    SetErrorText(error_, kErrorWriteFailed);
     return ArchiveStatus::kWriteFailed;
   }
   return CopyBytes(in_, header_.packedSize, &out, error_);
 }
 
 ArchiveStatus ArchiveReader::Extract(ByteSink& out) {
-  switch (DecodeEntryData(header_.method, in_, header_.packedSize, header_.originalSize, header_.crc, out)) {
+  PacedSink paced(out, in_);
+  const DecodeStatus status = DecodeEntryData(header_.method, in_, header_.packedSize, header_.originalSize,
+                                              header_.crc, paced);
+  if (paced.Stopped()) {
+    SetErrorText(error_, kErrorCancelled);
+    return ArchiveStatus::kCancelled;
+  }
+  switch (status) {
     case DecodeStatus::kOk:
       return ArchiveStatus::kOk;
     case DecodeStatus::kUnsupportedMethod:
 #ifndef LZH_WITHOUT_ERROR_TEXTS
-      error_ = "unsupported method " + header_.method;
+      error_ = kErrorMethod + header_.method;
 #endif
       return ArchiveStatus::kUnsupported;
     case DecodeStatus::kDamaged:
-      SetErrorText(error_, "damaged data or CRC mismatch");
+      SetErrorText(error_, kErrorDataDamaged);
       return ArchiveStatus::kDamaged;
     case DecodeStatus::kReadFailed:
-      SetErrorText(error_, "read failed");
+      SetErrorText(error_, kErrorReadFailed);
       return ArchiveStatus::kReadFailed;
     case DecodeStatus::kWriteFailed:
-      SetErrorText(error_, "write failed");
+      SetErrorText(error_, kErrorWriteFailed);
       return ArchiveStatus::kWriteFailed;
   }
   return ArchiveStatus::kDamaged;
@@ -111,7 +153,7 @@ ArchiveStatus CheckArchive(ByteSource& in, std::string& error, std::vector<std::
       status = reader.Extract(sink);
     }
     if (status != ArchiveStatus::kOk) {
-      error = (reader.Error().empty() ? std::string("directory entry with data") : reader.Error()) + ": " + header.name;
+      error = (reader.Error().empty() ? std::string(kErrorFolderWithData) : reader.Error()) + ": " + header.name;
       return status;
     }
   }

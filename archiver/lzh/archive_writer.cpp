@@ -1,6 +1,7 @@
 #include "archiver/lzh/archive.h"
 
 #include "archiver/lzh/crc16.h"
+#include "archiver/lzh/error_text.h"
 #include "archiver/lzh/lh5_encoder.h"
 
 namespace lzh {
@@ -53,14 +54,14 @@ ArchiveStatus ReadAll(ByteSource& data, std::uint64_t expected, Progress* progre
   crc = 0;
   for (;;) {
     if (progress && !progress->Report(size, expected)) {
-      error = "cancelled";
+      error = kErrorCancelled;
       return ArchiveStatus::kCancelled;
     }
     const std::size_t got = data.Read(chunk.data(), chunk.size());
     if (got == 0) break;
     size += got;
     if (size >= kMaxEntrySize) {
-      error = "file of 4 GiB or more";
+      error = kErrorTooLarge;
       return ArchiveStatus::kTooLarge;
     }
     crc = UpdateCrc16(crc, chunk.data(), got);
@@ -69,7 +70,7 @@ ArchiveStatus ReadAll(ByteSource& data, std::uint64_t expected, Progress* progre
     if (got < chunk.size()) break;
   }
   if (data.Failed()) {
-    error = "read failed";
+    error = kErrorReadFailed;
     return ArchiveStatus::kReadFailed;
   }
   return ArchiveStatus::kOk;
@@ -86,13 +87,13 @@ ArchiveStatus WriteEntryData(EntryHeader& header, const NewEntry& entry, ByteSou
     ArchiveStatus status = ReadAll(data, entry.size, progress, size, crc, error,
                                    [&](const std::uint8_t* bytes, std::size_t count) {
                                      if (encoder.Write(bytes, count) || limited.reachedLimit) return ArchiveStatus::kOk;
-                                     error = "write failed";
+                                     error = kErrorWriteFailed;
                                      return ArchiveStatus::kWriteFailed;
                                    });
     if (status != ArchiveStatus::kOk) return status;
     if (!limited.reachedLimit && !encoder.Finish()) {
       if (!limited.reachedLimit) {
-        error = "write failed";
+        error = kErrorWriteFailed;
         return ArchiveStatus::kWriteFailed;
       }
     }
@@ -101,11 +102,11 @@ ArchiveStatus WriteEntryData(EntryHeader& header, const NewEntry& entry, ByteSou
   }
   if (store) {
     if (!out.Truncate(dataStart)) {
-      error = "write failed";
+      error = kErrorWriteFailed;
       return ArchiveStatus::kWriteFailed;
     }
     if (!data.Rewind()) {
-      error = "cannot read the file again";
+      error = kErrorNotReadAgain;
       return ArchiveStatus::kReadFailed;
     }
     const std::uint16_t firstCrc = crc;
@@ -116,12 +117,12 @@ ArchiveStatus WriteEntryData(EntryHeader& header, const NewEntry& entry, ByteSou
     ArchiveStatus status = ReadAll(data, entry.size, storedProgress, size, crc, error,
                                    [&](const std::uint8_t* bytes, std::size_t count) {
                                      if (out.Write(bytes, count)) return ArchiveStatus::kOk;
-                                     error = "write failed";
+                                     error = kErrorWriteFailed;
                                      return ArchiveStatus::kWriteFailed;
                                    });
     if (status != ArchiveStatus::kOk) return status;
     if (firstPassDone && (size != firstSize || crc != firstCrc)) {
-      error = "the file changed while it was read";
+      error = kErrorChangedWhileRead;
       return ArchiveStatus::kReadFailed;
     }
     header.method = MethodName('0');
@@ -138,7 +139,7 @@ ArchiveStatus WriteEntry(const NewEntry& entry, ByteSource& data, SeekableSink& 
                          EntryHeader* written, std::string& error) {
   error.clear();
   if (entry.size >= kMaxEntrySize) {
-    error = "file of 4 GiB or more";
+    error = kErrorTooLarge;
     return ArchiveStatus::kTooLarge;
   }
   EntryHeader header;
@@ -159,12 +160,12 @@ ArchiveStatus WriteEntry(const NewEntry& entry, ByteSource& data, SeekableSink& 
   const std::uint64_t start = out.Position();
   const std::vector<std::uint8_t> placeholder = FormatLevel2Header(header);
   if (placeholder.empty()) {
-    error = "name too long";
+    error = kErrorNameTooLong;
     return ArchiveStatus::kWriteFailed;
   }
   ArchiveStatus status = ArchiveStatus::kOk;
   if (!out.Write(placeholder.data(), placeholder.size())) {
-    error = "write failed";
+    error = kErrorWriteFailed;
     status = ArchiveStatus::kWriteFailed;
   } else {
     status = WriteEntryData(header, entry, data, out, start + placeholder.size(), progress, error);
@@ -172,7 +173,7 @@ ArchiveStatus WriteEntry(const NewEntry& entry, ByteSource& data, SeekableSink& 
   if (status == ArchiveStatus::kOk) {
     const std::vector<std::uint8_t> final = FormatLevel2Header(header);
     if (final.size() != placeholder.size() || !out.Overwrite(start, final.data(), final.size())) {
-      error = "write failed";
+      error = kErrorWriteFailed;
       status = ArchiveStatus::kWriteFailed;
     }
   }

@@ -17,6 +17,9 @@ class ByteSource {
   virtual bool Failed() const = 0;
   // Starts reading again from the first byte; false when it cannot.
   virtual bool Rewind() = 0;
+  // Asked now and then while what was read is decoded without reading more
+  // (a few bytes may give megabytes); false stops the decoding (a cancel).
+  virtual bool KeepGoing() { return true; }
 };
 
 class ByteSink {

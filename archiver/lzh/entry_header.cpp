@@ -13,6 +13,8 @@ namespace {
 // No header is larger than this (a level-2 header's length field is 16-bit;
 // level-1 chains are held to the same bound so memory stays small).
 constexpr std::size_t kMaxHeaderBytes = 0xFFFF;
+// How far a level-2 record chain may run past the header's stated length.
+constexpr std::size_t kLevel2ChainSlack = 2;
 
 constexpr std::uint64_t kFileTimeOfUnixEpoch = 116444736000000000ull;  // 1970-01-01 in 100 ns since 1601
 constexpr std::uint64_t kFileTimeTicksPerSecond = 10000000ull;
@@ -114,11 +116,19 @@ bool ReadExtendedRecord(const std::uint8_t* data, std::size_t size, std::size_t 
     default:
       return true;  // records we do not use are skipped
   }
-  SetErrorText(error, "extended header record too short");
+  SetErrorText(error, kErrorRecordTooShort);
   return false;
 }
 
 void SplitLevel01Path(const std::uint8_t* data, std::size_t size, EntryHeader& header) {
+  // Some writers (Amiga ones) put a comment after the name, behind a zero
+  // byte: it is no part of the name.
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == 0) {
+      size = i;
+      break;
+    }
+  }
   const std::string path = PathWithBackslashes(data, size);
   header.name = std::string(NameOfPath(path));
   header.folder = FolderWithoutTrailingBackslash(std::string(FolderOfPath(path)));
@@ -148,14 +158,14 @@ HeaderStatus ReadEntryHeader(ByteSource& in, EntryHeader& header, std::vector<st
   error.clear();
   std::uint8_t first = 0;
   if (in.Read(&first, 1) != 1) {
-    if (in.Failed()) return Bad(error, "read failed");
+    if (in.Failed()) return Bad(error, kErrorReadFailed);
     return HeaderStatus::kEnd;
   }
   raw.push_back(first);
   if (first == 0) return HeaderStatus::kEnd;  // the end mark; raw holds it
   // Bytes 0 to 20 have one layout in every level: sizes, method, level.
-  if (!ReadMore(in, raw, 20)) return Bad(error, in.Failed() ? "read failed" : "header cut short");
-  if (raw[2] != '-' || raw[6] != '-') return Bad(error, "not an LZH header");
+  if (!ReadMore(in, raw, 20)) return Bad(error, in.Failed() ? kErrorReadFailed : kErrorHeaderCutShort);
+  if (raw[2] != '-' || raw[6] != '-') return Bad(error, kErrorNotLzhHeader);
   header.method.assign(reinterpret_cast<const char*>(&raw[2]), 5);
   header.packedSize = Le32(&raw[7]);
   header.originalSize = Le32(&raw[11]);
@@ -164,17 +174,17 @@ HeaderStatus ReadEntryHeader(ByteSource& in, EntryHeader& header, std::vector<st
   ExtendedState state;
   if (header.level == 0 || header.level == 1) {
     const std::size_t baseSize = static_cast<std::size_t>(raw[0]) + 2;
-    if (baseSize < 24) return Bad(error, "header too short");
-    if (!ReadMore(in, raw, baseSize - raw.size())) return Bad(error, "header cut short");
+    if (baseSize < 24) return Bad(error, kErrorHeaderTooShort);
+    if (!ReadMore(in, raw, baseSize - raw.size())) return Bad(error, kErrorHeaderCutShort);
     unsigned sum = 0;
     for (std::size_t i = 2; i < baseSize; ++i) sum += raw[i];
-    if ((sum & 0xFF) != raw[1]) return Bad(error, "header checksum mismatch");
+    if ((sum & 0xFF) != raw[1]) return Bad(error, kErrorHeaderChecksum);
     header.dosTime = Le32(&raw[15]);
     header.attributes = raw[19];
     const std::size_t nameSize = raw[21];
     // Name, data CRC; level 1 adds the OS byte and the first record's size.
     const std::size_t needed = 22 + nameSize + 2 + (header.level == 1 ? 3 : 0);
-    if (needed > baseSize) return Bad(error, "name longer than the header");
+    if (needed > baseSize) return Bad(error, kErrorNameBeyondHeader);
     SplitLevel01Path(&raw[22], nameSize, header);
     header.crc = Le16(&raw[22 + nameSize]);
     header.osId = header.level == 1 ? static_cast<char>(raw[baseSize - 3]) : (baseSize > 24 + nameSize ? static_cast<char>(raw[24 + nameSize]) : 'M');
@@ -184,26 +194,26 @@ HeaderStatus ReadEntryHeader(ByteSource& in, EntryHeader& header, std::vector<st
     std::size_t next = Le16(&raw[baseSize - 2]);
     std::uint64_t recordBytes = 0;
     while (next != 0) {
-      if (next < 3) return Bad(error, "extended header too short");
-      if (raw.size() + next > kMaxHeaderBytes) return Bad(error, "header too long");
+      if (next < 3) return Bad(error, kErrorRecordTooShort);
+      if (raw.size() + next > kMaxHeaderBytes) return Bad(error, kErrorHeaderTooLong);
       const std::size_t at = raw.size();
-      if (!ReadMore(in, raw, next)) return Bad(error, "header cut short");
+      if (!ReadMore(in, raw, next)) return Bad(error, kErrorHeaderCutShort);
       if (!ReadExtendedRecord(&raw[at], next - 2, at, header, state, error)) return HeaderStatus::kBad;
       recordBytes += next;
       next = Le16(&raw[at + next - 2]);
     }
     if (!state.hasLargeSizes) {
-      if (recordBytes > header.packedSize) return Bad(error, "extended headers larger than the packed size");
+      if (recordBytes > header.packedSize) return Bad(error, kErrorRecordsBeyondData);
       header.packedSize -= recordBytes;
     }
-    if (state.hasHeaderCrc && !HeaderCrcMatches(raw, state.headerCrcOffset)) return Bad(error, "header CRC mismatch");
+    if (state.hasHeaderCrc && !HeaderCrcMatches(raw, state.headerCrcOffset)) return Bad(error, kErrorHeaderCrc);
     return HeaderStatus::kEntry;
   }
 
-  if (header.level != 2) return Bad(error, "unsupported header level");
+  if (header.level != 2) return Bad(error, kErrorHeaderLevel);
   const std::size_t total = Le16(&raw[0]);
-  if (total < 26) return Bad(error, "header too short");
-  if (!ReadMore(in, raw, total - raw.size())) return Bad(error, "header cut short");
+  if (total < 26) return Bad(error, kErrorHeaderTooShort);
+  if (!ReadMore(in, raw, total - raw.size())) return Bad(error, kErrorHeaderCutShort);
   header.unixTime = Le32(&raw[15]);
   header.attributes = 0x20;
   header.crc = Le16(&raw[21]);
@@ -212,14 +222,23 @@ HeaderStatus ReadEntryHeader(ByteSource& in, EntryHeader& header, std::vector<st
   std::size_t next = Le16(&raw[at]);
   at += 2;
   while (next != 0) {
-    if (next < 3) return Bad(error, "extended header too short");
-    if (next > total - at) return Bad(error, "extended header beyond the header");
+    if (next < 3) return Bad(error, kErrorRecordTooShort);
+    if (next > total - at) {
+      // An OS-9 archiver states a length two bytes short of its records: the
+      // last record then ends past it, where the entry's data would start,
+      // and the data follows the records. Taken when the chain ends there.
+      const std::size_t past = at + next - total;
+      if (past > kLevel2ChainSlack || total + past > kMaxHeaderBytes) return Bad(error, kErrorRecordBeyondHeader);
+      if (!ReadMore(in, raw, past)) return Bad(error, kErrorHeaderCutShort);
+      if (Le16(&raw[at + next - 2]) != 0) return Bad(error, kErrorRecordBeyondHeader);
+    }
     if (!ReadExtendedRecord(&raw[at], next - 2, at, header, state, error)) return HeaderStatus::kBad;
     at += next;
     next = Le16(&raw[at - 2]);
   }
-  // What follows the last record up to the total length is padding.
-  if (state.hasHeaderCrc && !HeaderCrcMatches(raw, state.headerCrcOffset)) return Bad(error, "header CRC mismatch");
+  // What follows the last record up to the total length is padding. The CRC
+  // covers every byte read, a chain past the stated length included.
+  if (state.hasHeaderCrc && !HeaderCrcMatches(raw, state.headerCrcOffset)) return Bad(error, kErrorHeaderCrc);
   return HeaderStatus::kEntry;
 }
 

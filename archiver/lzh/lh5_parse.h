@@ -9,17 +9,9 @@
 
 #include "archiver/lzh/lh5_block.h"
 #include "archiver/lzh/lh5_match_finder.h"
+#include "archiver/lzh/lh5_prices.h"
 
 namespace lzh {
-
-constexpr std::uint32_t kLh5PriceUnit = 16;  // prices are in sixteenths of a bit
-
-// Bits per literal/length symbol and per position symbol (extra bits
-// included), in sixteenths.
-struct Lh5Prices {
-  std::uint32_t code[kLh5CodeCount];
-  std::uint32_t position[kLh5PositionCount];
-};
 
 // How many match lengths one step of the relaxation prices at once. The
 // result is the same for every width. Eight needs AVX2: on a processor

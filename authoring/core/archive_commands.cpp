@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "archiver/core/archive_name.h"
 #include "common/path_text.h"
 
 std::size_t ArchiveStemLength(std::string_view archivePath) {
@@ -33,8 +34,9 @@ CommandLineText ConvertCommandLine(std::string_view archivePath) {
   return CommandLineText(line);
 }
 
-ConvertedArchiveName ConvertedArchiveNameOf(std::string_view archivePath) {
-  std::string name(archivePath);
-  name += ".lzh";
-  return ConvertedArchiveName(name);
+PackageNames PackageNamesOf(std::string_view archivePath) {
+  PackageNames names;
+  names.archive = ArchiveNameOfStem(archivePath.substr(0, ArchiveStemLength(archivePath)));
+  if (!names.archive.empty()) names.executable = ExecutableNameOfArchive(names.archive);
+  return names;
 }

@@ -1,9 +1,10 @@
 // The archiver's command lines of the package build: the archive's stem,
-// the add and convert lines and the name of the archive a convert leaves
-// behind. Bytes only; the calls live in the Win32 layer.
+// the add and convert lines and the names of the files a chosen path gives
+// the package. Bytes only; the calls live in the Win32 layer.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "common/fixed_text.h"
@@ -35,7 +36,13 @@ CommandLineText AddCommandLine(std::string_view stem, std::string_view filePath)
 // s -gw4 "ARCHIVE"
 CommandLineText ConvertCommandLine(std::string_view archivePath);
 
-// The archive path with ".lzh" appended: the archive that a convert of the
-// whole path leaves behind. Never cut, so it never names another file.
-using ConvertedArchiveName = FixedText<Text256::kCapacity + 4 + 1>;
-ConvertedArchiveName ConvertedArchiveNameOf(std::string_view archivePath);
+// The two files a chosen archive path names: the archive that the adds of
+// its stem fill (named by the library's rule, archiver/core/archive_name.h)
+// and the package that the convert of that archive makes. "upd", "upd.lzh"
+// and "upd.exe" all give upd.lzh and upd.exe; an existing "pkg.lha" gives
+// pkg.lzh and pkg.exe. Both empty when the path names no file.
+struct PackageNames {
+  std::string archive;
+  std::string executable;
+};
+PackageNames PackageNamesOf(std::string_view archivePath);

@@ -2,12 +2,13 @@
 
 #include "authoring/core/extract_options_file.h"
 #include "common/description_format.h"
+#include "common/file_name_compare.h"
 #include "common/path_text.h"
 
 namespace {
 constexpr std::size_t kMaxNamedInMessage = 10;
-
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+// The start folder's files that every package carries.
+const char* const kCarriedFiles[] = {kApplierProgramName, kDescriptionFileName, kExtractOptionsFileName};
 
 // The lines, at most ten of them, then how many more there are.
 void AppendList(std::string& text, const std::vector<std::string>& lines) {
@@ -17,36 +18,21 @@ void AppendList(std::string& text, const std::vector<std::string>& lines) {
 }
 }  // namespace
 
-bool SameArchivedName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (IsLeadByte932(static_cast<unsigned char>(a[i]))) {
-      // The whole character as it is: its trail byte may look like a letter.
-      if (a[i] != b[i] || (i + 1 < a.size() && a[i + 1] != b[i + 1])) return false;
-      ++i;
-    } else if (AsciiUpper(a[i]) != AsciiUpper(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
 ListedFileProblems CheckListedFiles(const FileListRows& rows, const ExchangeTable& table,
                                     const std::function<bool(const std::string& path)>& fileExists) {
   ListedFileProblems problems;
   const int count = rows.Count();
   std::vector<std::string> names;
   names.reserve(count);
-  const char* const carried[] = {kApplierProgramName, kDescriptionFileName, kExtractOptionsFileName};
   for (int row = 0; row < count; ++row) {
     const Text256 name = rows.Cell(row, 0);
     const Text256 folder = rows.Cell(row, 1);
     const std::string path = JoinPath(folder.View(), name.View());
     bool repeated = false;
-    for (const std::string& earlier : names) repeated = repeated || SameArchivedName(earlier, name.View());
+    for (const std::string& earlier : names) repeated = repeated || SameFileName(earlier, name.View());
     if (repeated) problems.sameNames.push_back(path);
-    for (const char* own : carried)
-      if (SameArchivedName(own, name.View())) problems.reservedNames.push_back(path);
+    for (const char* own : kCarriedFiles)
+      if (SameFileName(own, name.View())) problems.reservedNames.push_back(path);
     if (!fileExists(path)) problems.missingFiles.push_back(path);
     names.push_back(name.Str());
   }
@@ -57,7 +43,7 @@ ListedFileProblems CheckListedFiles(const FileListRows& rows, const ExchangeTabl
     for (int p = 0; p < pairs; ++p) {
       const std::string_view wanted = item.newNames[p].View();
       bool listed = false;
-      for (const std::string& name : names) listed = listed || SameArchivedName(name, wanted);
+      for (const std::string& name : names) listed = listed || SameFileName(name, wanted);
       if (!listed)
         problems.unlistedNewNames.push_back(item.name.Str() + ": " + (wanted.empty() ? "（名前なし）" : std::string(wanted)));
     }
@@ -71,19 +57,38 @@ std::string StopMessage(const ListedFileProblems& problems) {
     if (lines.empty()) return;
     if (!text.empty()) text += "\r\n\r\n";
     text += what;
+    text += ":";
     AppendList(text, lines);
   };
-  section("前の行と同じ名前のファイルがあります。圧縮ファイルには名前だけが入るため、前のファイルが置き換えられます:",
-          problems.sameNames);
-  section("パッケージが自分で入れるファイルと同じ名前のファイルがあります:", problems.reservedNames);
-  section("一覧のファイルが見つかりません:", problems.missingFiles);
+  section(kSameNamesProblem, problems.sameNames);
+  section(kReservedNamesProblem, problems.reservedNames);
+  section(kMissingFilesProblem, problems.missingFiles);
   if (!text.empty()) text += "\r\n\r\nファイル一覧を直してから作成してください。";
   return text;
 }
 
 std::string ConfirmationQuestion(const ListedFileProblems& problems) {
-  std::string text = "次の交換の新しいファイルがファイル一覧にありません。このまま作成したパッケージでは、利用者の環境でこの交換が失敗します:";
+  std::string text = std::string(kUnlistedNewNamesProblem) + ":";
   AppendList(text, problems.unlistedNewNames);
   text += "\r\n\r\n作成を続けますか？";
+  return text;
+}
+
+std::vector<std::string> PackageNameClashes(const FileListRows& rows, std::string_view startFolder,
+                                            std::string_view archive, std::string_view executable) {
+  std::vector<std::string> clashes;
+  const auto check = [&](const std::string& path) {
+    if (SameFileName(path, archive) || SameFileName(path, executable)) clashes.push_back(path);
+  };
+  const int count = rows.Count();
+  for (int row = 0; row < count; ++row) check(JoinPath(rows.Cell(row, 1).View(), rows.Cell(row, 0).View()));
+  for (const char* own : kCarriedFiles) check(JoinPath(startFolder, own));
+  return clashes;
+}
+
+std::string PackageNameMessage(const std::vector<std::string>& clashes) {
+  std::string text = "パッケージの名前が次のファイルと同じです。作成するとこのファイルが失われます:";
+  AppendList(text, clashes);
+  text += "\r\n\r\n別の名前を指定してください。";
   return text;
 }

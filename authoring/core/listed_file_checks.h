@@ -1,7 +1,9 @@
-// Checks of the file list before its files go into an archive. The archive
-// keeps bare names, so two rows of one name would leave only the later file;
-// a file deleted since it was listed would be missing from the package; and
-// a pair whose new file is not in the list fails on the user's machine.
+// Checks of the file list before its files go into an archive. The package
+// extracts bare names into one folder, so two rows whose names the file
+// system takes for one would leave only the later file; a file deleted since
+// it was listed would be missing from the package; and a pair whose new
+// file is not in the list fails on the user's machine. Names are compared
+// as the file system does (SameFileName), as the applier's search does.
 #pragma once
 
 #include <functional>
@@ -23,11 +25,6 @@ struct ListedFileProblems {
   bool NeedsConfirmation() const { return !unlistedNewNames.empty(); }
 };
 
-// Names as the archive tells them apart, as lzh::SameEntryName does (whose
-// library would bring its encoder into this program): ASCII letters without
-// regard to case, every other byte as it is (a trail byte is never folded).
-bool SameArchivedName(std::string_view a, std::string_view b);
-
 // `fileExists` answers for a full path whether a file (not a folder) is there.
 ListedFileProblems CheckListedFiles(const FileListRows& rows, const ExchangeTable& table,
                                     const std::function<bool(const std::string& path)>& fileExists);
@@ -36,4 +33,21 @@ ListedFileProblems CheckListedFiles(const FileListRows& rows, const ExchangeTabl
 std::string StopMessage(const ListedFileProblems& problems);
 std::string ConfirmationQuestion(const ListedFileProblems& problems);
 
+// The listed files, and the start folder's files that every package carries
+// (Tarvelmond.exe, Tarvelmond.txt, "$"), that the package's archive or its
+// executable would be: a build would overwrite or delete them, or ship the
+// package as the applier. Full paths, in list order, then the start folder's.
+std::vector<std::string> PackageNameClashes(const FileListRows& rows, std::string_view startFolder,
+                                            std::string_view archive, std::string_view executable);
+std::string PackageNameMessage(const std::vector<std::string>& clashes);
+
 constexpr const char* kListCheckCaption = "ファイル一覧の確認";
+
+// What each kind of problem is, as the message and the question say it
+// before the list of the files (there followed by ":").
+constexpr const char* kSameNamesProblem =
+    "前の行と同じ名前のファイルがあります（大文字と小文字は区別されません）。パッケージには名前だけが入るため、前のファイルが置き換えられます";
+constexpr const char* kReservedNamesProblem = "パッケージが自分で入れるファイルと同じ名前のファイルがあります";
+constexpr const char* kMissingFilesProblem = "一覧のファイルが見つかりません";
+constexpr const char* kUnlistedNewNamesProblem =
+    "次の交換の新しいファイルがファイル一覧にありません。このまま作成したパッケージでは、利用者の環境でこの交換が失敗します";

@@ -11,11 +11,11 @@ constexpr int kPictureTop = 30;
 
 void LoadAboutPicture(HWND box) {
   auto* picture = new AboutPicture;
-  picture->picture = static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_ABOUT_PICTURE),
+  picture->picture = static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_ABOUT_PICTURE),
                                                      IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
   picture->memory = CreateCompatibleDC(nullptr);
   if (picture->picture) picture->replaced = SelectObject(picture->memory, picture->picture);
-  SetWindowLongPtrA(box, DWLP_USER, reinterpret_cast<LONG_PTR>(picture));
+  SetWindowLongPtrW(box, DWLP_USER, reinterpret_cast<LONG_PTR>(picture));
 }
 
 void DrawAboutPicture(HWND box) {
@@ -27,13 +27,13 @@ void DrawAboutPicture(HWND box) {
 }
 
 void FreeAboutPicture(HWND box) {
-  auto* picture = reinterpret_cast<AboutPicture*>(GetWindowLongPtrA(box, DWLP_USER));
+  auto* picture = reinterpret_cast<AboutPicture*>(GetWindowLongPtrW(box, DWLP_USER));
   if (!picture) return;
   if (picture->replaced) SelectObject(picture->memory, picture->replaced);
   DeleteDC(picture->memory);
   if (picture->picture) DeleteObject(picture->picture);
   delete picture;
-  SetWindowLongPtrA(box, DWLP_USER, 0);
+  SetWindowLongPtrW(box, DWLP_USER, 0);
 }
 
 // DestroyWindow, not EndDialog: a modeless dialog ended with EndDialog only
@@ -63,11 +63,11 @@ INT_PTR CALLBACK AboutBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM) {
 }  // namespace
 
 const AboutPicture* AboutPictureOf(HWND box) {
-  if (!IsWindow(box) || reinterpret_cast<DLGPROC>(GetWindowLongPtrA(box, DWLP_DLGPROC)) != AboutBoxProc) return nullptr;
-  return reinterpret_cast<const AboutPicture*>(GetWindowLongPtrA(box, DWLP_USER));
+  if (!IsWindow(box) || reinterpret_cast<DLGPROC>(GetWindowLongPtrW(box, DWLP_DLGPROC)) != AboutBoxProc) return nullptr;
+  return reinterpret_cast<const AboutPicture*>(GetWindowLongPtrW(box, DWLP_USER));
 }
 
 void OpenAboutBox(HWND owner) {
-  HWND box = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ABOUT_BOX), owner, AboutBoxProc, 0);
+  HWND box = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ABOUT_BOX), owner, AboutBoxProc, 0);
   ShowWindow(box, SW_SHOWNORMAL);
 }

@@ -4,6 +4,7 @@
 
 #include "authoring/win32/description_writer.h"
 #include "authoring/win32/package_steps.h"
+#include "authoring/win32/wide_ui.h"
 
 namespace {
 using BuildStep = bool (*)(MainWindowParts parts);
@@ -14,19 +15,23 @@ bool OwnedBy(MainWindowParts parts) {
   return Step(parts.window);
 }
 
-void RunBuildSequence(MainWindowParts parts, std::initializer_list<BuildStep> steps, const char* message,
+// False when a step failed or was cancelled: the steps after it do not run
+// and no completion is shown.
+bool RunBuildSequence(MainWindowParts parts, std::initializer_list<BuildStep> steps, const char* message,
                       const char* title) {
   for (BuildStep step : steps)
-    if (!step(parts)) return;
-  MessageBoxA(parts.window, message, title, MB_OK);
+    if (!step(parts)) return false;
+  ShowMessage(parts.window, message, title, MB_OK);
+  return true;
 }
 }  // namespace
 
 void BuildAll(MainWindowParts parts) {
-  RunBuildSequence(parts,
-                   {OwnedBy<WriteDescriptionFile>, ChooseArchiveAndPackListedFiles, OwnedBy<PackApplierFiles>,
-                    OwnedBy<WriteExtractOptions>, OwnedBy<PackExtractOptions>, OwnedBy<ConvertArchive>},
-                   "実行ファイル作成出来ました。", "実行ファイル作成");
+  if (!RunBuildSequence(parts,
+                        {OwnedBy<WriteDescriptionFile>, ChoosePackageAndPackListedFiles, OwnedBy<PackApplierFiles>,
+                         OwnedBy<WriteExtractOptions>, OwnedBy<PackExtractOptions>, OwnedBy<ConvertArchive>},
+                        "実行ファイル作成出来ました。", "実行ファイル作成"))
+    DiscardUnfinishedPackage();
 }
 
 void BuildText(MainWindowParts parts) {
@@ -38,8 +43,15 @@ void BuildArchive(MainWindowParts parts) {
                    "圧縮ファイル作成出来ました。", "圧縮ファイル作成");
 }
 
+// With no archive chosen since the start there is nothing to add "$" to
+// yet: the open dialog comes first, and its archive gets "$" and is converted.
 void BuildSelfExtractingArchive(MainWindowParts parts) {
+  constexpr char kDone[] = "自己解凍ファイル作成出来ました。", kTitle[] = "自己解凍ファイル作成";
+  if (!ArchiveChosen()) {
+    RunBuildSequence(parts, {OwnedBy<WriteExtractOptions>, OwnedBy<ChooseArchivePackOptionsAndConvert>}, kDone, kTitle);
+    return;
+  }
   RunBuildSequence(parts,
                    {OwnedBy<WriteExtractOptions>, OwnedBy<PackExtractOptions>, OwnedBy<ChooseAndConvertArchive>},
-                   "自己解凍ファイル作成出来ました。", "自己解凍ファイル作成");
+                   kDone, kTitle);
 }

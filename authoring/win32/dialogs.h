@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
-void OpenItemEditor(HWND owner);   // dialog 3, command 37836
+#include "authoring/win32/main_window_parts.h"
+
+void OpenItemEditor(MainWindowParts parts);  // dialog 3, command 37836; owner parts.window
 void OpenTitleEditor(HWND owner);  // dialog 5, command 37837
 void OpenAboutBox(HWND owner);     // dialog 2, command 52

@@ -26,5 +26,7 @@ void MarkClickedRows(HWND list);
 // The editors' WM_NOTIFY: a click in the editor list marks its rows.
 void MarkRowsOnListClick(const NMHDR& notice);
 
-// The text of an edit box or a combo box's field, at most 255 bytes.
-Text256 ReadControlText(HWND dialog, int control);
+// The text of an edit box or a combo box's field, at most 255 bytes; empty
+// when it holds a character code page 932 lacks, which a message of the
+// dialog's `caption` then refuses.
+Text256 ReadEditorText(HWND dialog, int control, std::string_view caption);

@@ -1,93 +1,104 @@
 #include "authoring/win32/file_list_commands.h"
 
 #include <commctrl.h>
-#include <cderr.h>
-#include <commdlg.h>
 #include <shlobj.h>
 
 #include <string>
 
+#include "authoring/win32/file_dialog.h"
 #include "authoring/win32/file_list_view.h"
+#include "authoring/win32/wide_ui.h"
 #include "common/path_text.h"
 #include "authoring/win32/authoring_state.h"
 #include "common/win32/list_view_cells.h"
 #include "common/win32/wait_cursor.h"
+#include "common/win32/wide_text.h"
 
 namespace {
-void ShowCannotRead(HWND owner) { MessageBoxA(owner, "読込出来ません！", "ファイル追加操作", MB_OK | MB_ICONWARNING); }
+constexpr char kAddCaption[] = "ファイル追加操作";
+
+void ShowCannotRead(HWND owner) { ShowMessage(owner, "読込出来ません！", kAddCaption, MB_OK | MB_ICONWARNING); }
 
 // A cell holds at most 255 bytes; a longer one would be cut into a wrong path.
 bool FitsInCell(std::string_view text) { return text.size() <= Text256::kCapacity; }
 
-std::string SizeText(const WIN32_FIND_DATAA& entry) { return FormatFileSize(entry.nFileSizeLow); }
+std::string SizeText(const WIN32_FIND_DATAW& entry) { return FormatFileSize(entry.nFileSizeLow); }
 
 // The last-write time as the file system keeps it (UTC); seconds dropped.
-std::string TimeText(const WIN32_FIND_DATAA& entry) {
+std::string TimeText(const WIN32_FIND_DATAW& entry) {
   SYSTEMTIME time{};
   FileTimeToSystemTime(&entry.ftLastWriteTime, &time);
   return FormatFileTime(time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute);
 }
 
-void AppendEntry(ListViewRows& rows, const WIN32_FIND_DATAA& entry, std::string_view folder) {
-  rows.Append(entry.cFileName, folder, SizeText(entry), TimeText(entry));
+enum class EntryName { kListed, kTooLong, kOutsideCp932 };
+
+// Lists the entry unless its name cannot be a cell: too long, or with a
+// character code page 932 lacks (it would be listed as some other name).
+EntryName AppendEntry(ListViewRows& rows, const WIN32_FIND_DATAW& entry, std::string_view folder) {
+  char name[2 * MAX_PATH] = {};
+  if (!WideToCp932(entry.cFileName, name, sizeof name)) return EntryName::kOutsideCp932;
+  if (!FitsInCell(name)) return EntryName::kTooLong;
+  rows.Append(name, folder, SizeText(entry), TimeText(entry));
+  return EntryName::kListed;
 }
 }  // namespace
 
 void AddFile(MainWindowParts parts) {
   HWND owner = parts.window;
   Text256 chosen;
-  OPENFILENAMEA dialog{};
-  dialog.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
-  dialog.hwndOwner = owner;
-  dialog.lpstrFilter = "ALLFile(*.*)\0*.*\0";
-  dialog.nFilterIndex = 1;
-  dialog.lpstrFile = chosen.Data();
-  dialog.nMaxFile = Text256::Size();
-  dialog.lpstrTitle = "ファイル読み出し";
-  dialog.Flags = OFN_HIDEREADONLY;
-  if (!GetOpenFileNameA(&dialog)) {
+  constexpr char kFilter[] = "ALLFile(*.*)\0*.*\0";
+  switch (ChooseFile(owner, FileDialogKind::kOpen, std::string_view(kFilter, sizeof kFilter), "ファイル読み出し",
+                     kAddCaption, chosen)) {
+    case FileChoice::kChosen: break;
     // A path longer than the buffer is not a cancel: the author chose a file.
-    if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) ShowCannotRead(owner);
-    return;
+    case FileChoice::kTooLong: ShowCannotRead(owner); return;
+    default: return;
   }
-  chosen.Terminate();
   const std::string_view folder = FolderOfPath(chosen.View());
-  WIN32_FIND_DATAA entry{};
-  HANDLE find = FindFirstFileA(chosen.CStr(), &entry);
+  const WidePath path(chosen.View());
+  WIN32_FIND_DATAW entry{};
+  HANDLE find = FindFirstFileW(path.CStr(), &entry);
   if (find == INVALID_HANDLE_VALUE) {
     ShowCannotRead(owner);
     return;
   }
-  if (FitsInCell(entry.cFileName)) {
-    ListViewRows rows(parts.list);
-    AppendEntry(rows, entry, folder);
-  } else {
-    ShowCannotRead(owner);
-  }
   FindClose(find);
+  EntryName listed;
+  {
+    ListViewRows rows(parts.list);  // redraw back on before any message
+    listed = AppendEntry(rows, entry, folder);
+  }
+  if (listed == EntryName::kTooLong) ShowCannotRead(owner);
+  if (listed == EntryName::kOutsideCp932) ShowNamesOutsideCp932(owner, kAddCaption, entry.cFileName);
 }
 
 int CALLBACK SelectInitialFolder(HWND dialog, UINT message, LPARAM, LPARAM data) {
-  if (message == BFFM_INITIALIZED && data) SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, data);
+  if (message == BFFM_INITIALIZED && data) SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, data);
   return 0;
 }
 
 void AddFolder(MainWindowParts parts) {
-  const Text256 initial = g_model.lastUsedFolder;
-  BROWSEINFOA browse{};
-  browse.lpszTitle = "フォルダを選択";
+  const WidePath initial(g_model.lastUsedFolder.View());
+  const std::wstring title = WideOf("フォルダを選択");
+  BROWSEINFOW browse{};
+  browse.lpszTitle = title.c_str();
   browse.ulFlags = BIF_RETURNONLYFSDIRS;
   browse.lpfn = SelectInitialFolder;
   browse.lParam = reinterpret_cast<LPARAM>(initial.CStr());
   // No owner: the main window stays usable while the dialog is open.
-  LPITEMIDLIST chosenItem = SHBrowseForFolderA(&browse);
+  LPITEMIDLIST chosenItem = SHBrowseForFolderW(&browse);
   if (!chosenItem) return;
-  char chosen[MAX_PATH] = {};
-  const BOOL isPath = SHGetPathFromIDListA(chosenItem, chosen);
+  wchar_t chosen[MAX_PATH] = {};
+  const BOOL isPath = SHGetPathFromIDListW(chosenItem, chosen);
   CoTaskMemFree(chosenItem);
   if (!isPath) return;
-
-  AddFolderEntries(parts, chosen);
+  char folder[2 * MAX_PATH] = {};
+  if (!WideToCp932(chosen, folder, sizeof folder)) {
+    ShowNamesOutsideCp932(parts.window, kAddCaption, chosen);
+    return;
+  }
+  AddFolderEntries(parts, folder);
 }
 
 void AddFolderEntries(MainWindowParts parts, std::string_view folder) {
@@ -98,34 +109,39 @@ void AddFolderEntries(MainWindowParts parts, std::string_view folder) {
     return;
   }
   g_model.lastUsedFolder.Store(folder);
-  const std::string pattern = std::string(folder) + "\\*.*";
-  WIN32_FIND_DATAA entry{};
-  HANDLE find = FindFirstFileA(pattern.c_str(), &entry);
+  const WidePath pattern(std::string(folder) + "\\*.*");
+  WIN32_FIND_DATAW entry{};
+  HANDLE find = pattern.Ok() ? FindFirstFileW(pattern.CStr(), &entry) : INVALID_HANDLE_VALUE;
   if (find == INVALID_HANDLE_VALUE) {
     ShowCannotRead(owner);
     return;
   }
-  bool refused = false;
+  bool tooLong = false;
+  std::wstring outsideCp932;
   {
     ListViewRows rows(parts.list);  // the list repaints once, before any message
     do {
-      if (entry.cFileName[0] == '.') continue;  // ".", ".." and every dot-name
-      if (FitsInCell(entry.cFileName))
-        AppendEntry(rows, entry, folder);
-      else
-        refused = true;
-    } while (FindNextFileA(find, &entry));
+      if (entry.cFileName[0] == L'.') continue;  // ".", ".." and every dot-name
+      switch (AppendEntry(rows, entry, folder)) {
+        case EntryName::kListed: break;
+        case EntryName::kTooLong: tooLong = true; break;
+        case EntryName::kOutsideCp932:
+          outsideCp932.append(outsideCp932.empty() ? L"" : L"\r\n").append(entry.cFileName);
+          break;
+      }
+    } while (FindNextFileW(find, &entry));
   }
   FindClose(find);
-  if (refused) ShowCannotRead(owner);
+  if (tooLong) ShowCannotRead(owner);
+  if (!outsideCp932.empty()) ShowNamesOutsideCp932(owner, kAddCaption, outsideCp932);
 }
 
 void DeleteSelectedRows(MainWindowParts parts) {
   HWND list = parts.list;
   ListViewRedrawPause pause(list);
   for (;;) {
-    const LRESULT row = SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
+    const LRESULT row = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
     if (row < 0) return;
-    SendMessageA(list, LVM_DELETEITEM, row, 0);
+    SendMessageW(list, LVM_DELETEITEM, row, 0);
   }
 }

@@ -6,8 +6,9 @@
 
 #include "authoring/win32/resources/resource_ids.h"
 #include "common/win32/list_view_cells.h"
+#include "common/win32/wide_text.h"
 
-int ListViewRows::Count() const { return static_cast<int>(SendMessageA(list_, LVM_GETITEMCOUNT, 0, 0)); }
+int ListViewRows::Count() const { return static_cast<int>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0)); }
 
 Text256 ListViewRows::Cell(int row, int column) const { return ReadListViewCell(list_, row, column); }
 
@@ -17,7 +18,7 @@ void ListViewRows::AppendCell(int row, int column, std::string& out) const {
 
 void ListViewRows::DeleteAll() {
   PauseRedraw();
-  SendMessageA(list_, LVM_DELETEALLITEMS, 0, 0);
+  SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
 }
 
 void ListViewRows::Insert(int row, std::string_view fileName) {
@@ -27,7 +28,7 @@ void ListViewRows::Insert(int row, std::string_view fileName) {
 
 void ListViewRows::SetCell(int row, int column, std::string_view text) {
   PauseRedraw();
-  SetListViewItem(list_, row, column, text);
+  SetListViewItemText(list_, row, column, text);
 }
 
 void ListViewRows::PauseRedraw() {
@@ -58,21 +59,21 @@ constexpr FileListColumn kColumns[kFileListColumns] = {
 }  // namespace
 
 HWND CreateFileListControl(HWND parent) {
-  HWND list = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 600, 340,
+  HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 600, 340,
                               parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_FILE_LIST)),
-                              reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
-  const LRESULT styles = SendMessageA(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
-  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, styles | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
-  SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
+                              reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
+  const LRESULT styles = SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
+  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, styles | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+  SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
   for (int i = 0; i < kFileListColumns; ++i) {
-    std::string header(kColumns[i].header);
-    LVCOLUMNA column{};
+    WideText<32> header(kColumns[i].header);
+    LVCOLUMNW column{};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
     column.fmt = kColumns[i].format;
     column.cx = kColumns[i].width;
-    column.pszText = header.data();
+    column.pszText = header.Data();
     column.iSubItem = i;
-    SendMessageA(list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
+    SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
   }
   return list;
 }

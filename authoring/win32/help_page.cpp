@@ -2,31 +2,35 @@
 
 #include <shellapi.h>
 
+#include <cwchar>
 #include <string>
 
-#include "common/path_text.h"
+#include "authoring/win32/wide_ui.h"
 
 namespace {
 void ShowHelpMissing(HWND owner) {
-  MessageBoxA(owner, "ﾍﾙﾌﾟﾌｧｲﾙ SetTarvelmond.html が見つかりません。", "ﾍﾙﾌﾟ", MB_OK | MB_ICONWARNING);
+  ShowMessage(owner, "ﾍﾙﾌﾟﾌｧｲﾙ SetTarvelmond.html が見つかりません。", "ﾍﾙﾌﾟ", MB_OK | MB_ICONWARNING);
 }
 }  // namespace
 
+// In UTF-16 throughout: the program's folder may have any name, and a
+// backslash unit there is always a separator.
 void OpenHelpPage(HWND owner) {
-  char program[MAX_PATH] = {};
-  const DWORD length = GetModuleFileNameA(nullptr, program, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) {
+  wchar_t program[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH);
+  const wchar_t* separator = length == 0 || length >= MAX_PATH ? nullptr : std::wcsrchr(program, L'\\');
+  if (!separator) {
     ShowHelpMissing(owner);
     return;
   }
-  const std::string folder(FolderOfPath(program));
-  const std::string page = JoinPath(folder, kHelpPageName);
-  const DWORD attributes = GetFileAttributesA(page.c_str());
+  const std::wstring folder(program, static_cast<std::size_t>(separator - program));
+  const std::wstring page = folder + L'\\' + WideOf(kHelpPageName);
+  const DWORD attributes = GetFileAttributesW(page.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     ShowHelpMissing(owner);
     return;
   }
-  const HINSTANCE opened = ShellExecuteA(owner, "open", page.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
+  const HINSTANCE opened = ShellExecuteW(owner, L"open", page.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
   if (reinterpret_cast<INT_PTR>(opened) <= 32)
-    MessageBoxA(owner, "ﾍﾙﾌﾟﾌｧｲﾙ SetTarvelmond.html を開けません。", "ﾍﾙﾌﾟ", MB_OK | MB_ICONWARNING);
+    ShowMessage(owner, "ﾍﾙﾌﾟﾌｧｲﾙ SetTarvelmond.html を開けません。", "ﾍﾙﾌﾟ", MB_OK | MB_ICONWARNING);
 }

@@ -14,14 +14,16 @@
 #include "authoring/win32/modeless_dialogs.h"
 #include "authoring/win32/pair_editor.h"
 #include "authoring/win32/authoring_state.h"
+#include "authoring/win32/wide_ui.h"
 
 namespace {
 struct ItemEditor {
   HWND list = nullptr;
   std::vector<PairOwnerRef> owners;  // one per row, in row order
+  MainWindowParts parts;             // handed on to the pair editors it opens
 };
 
-ItemEditor& EditorOf(HWND dialog) { return *reinterpret_cast<ItemEditor*>(GetWindowLongPtrA(dialog, DWLP_USER)); }
+ItemEditor& EditorOf(HWND dialog) { return *reinterpret_cast<ItemEditor*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
 
 void FillItemList(ItemEditor& editor) {
   const ExchangeTable& table = g_model.exchangeTable;
@@ -35,7 +37,7 @@ void FillItemList(ItemEditor& editor) {
 
 void InitItemEditor(HWND dialog) {
   auto* editor = new ItemEditor;
-  SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(editor));
+  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(editor));
   RegisterModelessDialog(dialog);
   editor->list = CreateEditorList(dialog, 350, 200);
   InsertEditorColumn(editor->list, 0, "交換項目名", 344);
@@ -45,11 +47,13 @@ void InitItemEditor(HWND dialog) {
 void ReadItemName(HWND dialog) {
   const int row = SelectedRow(EditorOf(dialog).list);
   if (row < 0) return;
-  SetDlgItemTextA(dialog, IDC_ITEM_NAME, ReadListViewCell(EditorOf(dialog).list, row, 0).CStr());
+  SetControlText(dialog, IDC_ITEM_NAME, ReadListViewCell(EditorOf(dialog).list, row, 0).View());
 }
 
+constexpr char kCaption[] = "交換項目の編集";
+
 void RewriteItemName(HWND dialog) {
-  const Text256 name = ReadControlText(dialog, IDC_ITEM_NAME);
+  const Text256 name = ReadEditorText(dialog, IDC_ITEM_NAME, kCaption);
   if (name.Empty()) return;
   HWND list = EditorOf(dialog).list;
   const int row = SelectedRow(list);
@@ -59,12 +63,12 @@ void RewriteItemName(HWND dialog) {
 }
 
 void AddItemName(HWND dialog) {
-  const Text256 name = ReadControlText(dialog, IDC_ITEM_NAME);
+  const Text256 name = ReadEditorText(dialog, IDC_ITEM_NAME, kCaption);
   if (name.Empty()) return;
   ItemEditor& editor = EditorOf(dialog);
   const int count = CountRows(editor.list);
   if (count >= kMaxItems) {
-    MessageBoxA(dialog, "交換項目は100個までです。", "交換項目の編集", MB_OK | MB_ICONWARNING);
+    ShowMessage(dialog, "交換項目は100個までです。", kCaption, MB_OK | MB_ICONWARNING);
     return;
   }
   InsertListViewRow(editor.list, count, name.View());
@@ -84,7 +88,7 @@ void OpenPairsOfSelectedItem(HWND dialog) {
   ItemEditor& editor = EditorOf(dialog);
   const int row = SelectedRow(editor.list);
   if (row < 0) return;
-  OpenPairEditor(dialog, editor.owners[row]);
+  OpenPairEditor(dialog, editor.owners[row], editor.parts);
 }
 
 void StoreItemNames(HWND dialog) {
@@ -100,7 +104,7 @@ void StoreItemNames(HWND dialog) {
 BOOL CALLBACK HandOverOwnedWindow(HWND window, LPARAM closing) {
   HWND dialog = reinterpret_cast<HWND>(closing);
   if (GetWindow(window, GW_OWNER) == dialog)
-    SetWindowLongPtrA(window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(GetWindow(dialog, GW_OWNER)));
+    SetWindowLongPtrW(window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(GetWindow(dialog, GW_OWNER)));
   return TRUE;
 }
 
@@ -113,11 +117,11 @@ void CloseItemEditor(HWND dialog) {
 
 void FreeItemEditor(HWND dialog) {
   UnregisterModelessDialog(dialog);
-  auto* editor = reinterpret_cast<ItemEditor*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  auto* editor = reinterpret_cast<ItemEditor*>(GetWindowLongPtrW(dialog, DWLP_USER));
   if (!editor) return;
   for (const PairOwnerRef& owner : editor->owners) DropUnstoredOwner(*owner);
   delete editor;
-  SetWindowLongPtrA(dialog, DWLP_USER, 0);
+  SetWindowLongPtrW(dialog, DWLP_USER, 0);
 }
 
 void RunItemEditorCommand(HWND dialog, WORD command) {
@@ -160,7 +164,8 @@ INT_PTR CALLBACK ItemEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }
 }  // namespace
 
-void OpenItemEditor(HWND owner) {
-  HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ITEM_EDITOR), owner, ItemEditorProc, 0);
+void OpenItemEditor(MainWindowParts parts) {
+  HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ITEM_EDITOR), parts.window, ItemEditorProc, 0);
+  if (dialog) EditorOf(dialog).parts = parts;
   ShowWindow(dialog, SW_SHOWNORMAL);
 }

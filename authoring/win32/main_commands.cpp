@@ -30,7 +30,7 @@ bool RunMainCommand(MainWindowParts parts, WORD command) {
     case IDM_ADD_FILE: AddFile(parts); break;
     case IDM_ADD_FOLDER: AddFolder(parts); break;
     case IDM_DELETE_FILES: DeleteSelectedRows(parts); break;
-    case IDM_EDIT_EXCHANGE: OpenItemEditor(window); break;
+    case IDM_EDIT_EXCHANGE: OpenItemEditor(parts); break;
     case IDM_EDIT_TITLE: OpenTitleEditor(window); break;
     case IDM_BUILD_ALL: BuildAll(parts); break;
     case IDM_BUILD_TEXT: BuildText(parts); break;

@@ -10,6 +10,7 @@
 #include "authoring/win32/project_commands.h"
 #include "authoring/win32/authoring_state.h"
 #include "common/win32/wait_cursor.h"
+#include "common/win32/wide_text.h"
 
 namespace {
 HWND g_mainWindow;
@@ -19,9 +20,9 @@ HWND g_statusBar;
 MainWindowParts Parts() { return {g_mainWindow, g_fileList, g_statusBar}; }
 
 void CreateStatusBar(HWND window) {
-  g_statusBar = CreateStatusWindowA(WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP | CCS_BOTTOM, "", window, IDC_STATUS_BAR);
+  g_statusBar = CreateStatusWindowW(WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP | CCS_BOTTOM, L"", window, IDC_STATUS_BAR);
   int rightEdges[1] = {-1};
-  SendMessageA(g_statusBar, SB_SETPARTS, 1, reinterpret_cast<LPARAM>(rightEdges));
+  SendMessageW(g_statusBar, SB_SETPARTS, 1, reinterpret_cast<LPARAM>(rightEdges));
 }
 
 // The order matters: the folder memory names the project, the project needs
@@ -64,22 +65,23 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       if (RunMainCommand(Parts(), LOWORD(wParam))) ShowProjectPath(g_statusBar);
       return 0;
     default:
-      return DefWindowProcA(window, message, wParam, lParam);
+      return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 }  // namespace
 
 bool RegisterMainWindowClass(HINSTANCE instance) {
-  WNDCLASSA windowClass{};
+  const WideText<64> className(kMainWindowClass);
+  WNDCLASSW windowClass{};
   windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_BYTEALIGNCLIENT;
   windowClass.lpfnWndProc = MainWindowProc;
   windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_MAIN_ICON));
-  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_MAIN_ICON));
+  windowClass.hCursor = LoadCursorW(nullptr, WideResourceId(IDC_ARROW));
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  windowClass.lpszMenuName = MAKEINTRESOURCEA(IDR_MAIN_MENU);
-  windowClass.lpszClassName = kMainWindowClass;
-  return RegisterClassA(&windowClass) != 0;
+  windowClass.lpszMenuName = MAKEINTRESOURCEW(IDR_MAIN_MENU);
+  windowClass.lpszClassName = className.CStr();
+  return RegisterClassW(&windowClass) != 0;
 }
 
 HWND CreateMainWindow(HINSTANCE instance) {
@@ -87,22 +89,23 @@ HWND CreateMainWindow(HINSTANCE instance) {
   const int left = (GetDeviceCaps(screen, HORZRES) - kMainWindowWidth) / 2;
   const int top = (GetDeviceCaps(screen, VERTRES) - kMainWindowHeight) / 2;
   ReleaseDC(nullptr, screen);
-  return CreateWindowExA(0, kMainWindowClass, kMainWindowTitle, WS_CAPTION | WS_SYSMENU, left, top,
+  const WideText<64> className(kMainWindowClass), title(kMainWindowTitle);
+  return CreateWindowExW(0, className.CStr(), title.CStr(), WS_CAPTION | WS_SYSMENU, left, top,
                          kMainWindowWidth, kMainWindowHeight, nullptr, nullptr, instance, nullptr);
 }
 
 int RunMessageLoop() {
   MSG message;
   for (;;) {
-    if (!PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+    if (!PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
       WaitMessage();
       continue;
     }
-    if (GetMessageA(&message, nullptr, 0, 0) <= 0) return static_cast<int>(message.wParam);
-    // Tab and Esc reach the modeless editors only through IsDialogMessageA.
+    if (GetMessageW(&message, nullptr, 0, 0) <= 0) return static_cast<int>(message.wParam);
+    // Tab and Esc reach the modeless editors only through IsDialogMessageW.
     if (RouteToModelessDialog(message)) continue;
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
   }
 }
 
@@ -113,5 +116,6 @@ HWND StatusBarControl() { return g_statusBar; }
 void ShowProjectPath(HWND statusBar) {
   if (!statusBar) return;  // not yet made while the last project is read
   // The whole path: the status bar has room for every byte of it.
-  SendMessageA(statusBar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(g_model.projectPath.CStr()));
+  const WideText<Text256::Size()> path(g_model.projectPath.View());
+  SendMessageW(statusBar, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(path.CStr()));
 }

@@ -19,6 +19,6 @@ void UnregisterModelessDialog(HWND dialog) {
 
 bool RouteToModelessDialog(MSG& message) {
   for (HWND dialog : OpenDialogs())
-    if (IsDialogMessageA(dialog, &message)) return true;
+    if (IsDialogMessageW(dialog, &message)) return true;
   return false;
 }

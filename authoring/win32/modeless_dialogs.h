@@ -1,5 +1,5 @@
 // The open modeless dialogs, so that the main message loop can give them
-// their keyboard messages (Tab, Shift+Tab, Esc) through IsDialogMessageA.
+// their keyboard messages (Tab, Shift+Tab, Esc) through IsDialogMessageW.
 #pragma once
 
 #include <windows.h>

@@ -7,17 +7,30 @@
 
 #include "authoring/win32/main_window_parts.h"
 
-// Checks the file list, asks for the archive path (save dialog) and adds
-// every listed file to it, in list order.
+// Checks the file list, asks for the archive path (save dialog), refuses a
+// name whose archive or package is a listed file or a file the package
+// carries, and adds every listed file to the chosen archive, in list order.
 bool ChooseArchiveAndPackListedFiles(MainWindowParts parts);
-// Adds Tarvelmond.exe and Tarvelmond.txt from the start folder.
+// The same for an ALL作成, whose package is NAME.exe: an existing NAME.exe
+// is replaced only when the author says so, and the adds go into a fresh
+// archive beside it, so a build never ships entries of an earlier one.
+bool ChoosePackageAndPackListedFiles(MainWindowParts parts);
+// Adds Tarvelmond.exe and Tarvelmond.txt from the start folder (to the
+// package's fresh archive while an ALL作成 builds).
 bool PackApplierFiles(HWND owner);
 // Writes the options file "$" into the start folder.
 bool WriteExtractOptions(HWND owner);
 // Adds "$" from the start folder.
 bool PackExtractOptions(HWND owner);
-// Converts the chosen archive and deletes the archive that the convert
-// leaves behind (the archive path with ".lzh" appended).
+// Ends an ALL作成: converts the package's fresh archive, puts the package in
+// the place of NAME.exe and deletes the fresh archive.
 bool ConvertArchive(HWND owner);
+// Removes what an ALL作成 that stopped has made; nothing when none is built.
+void DiscardUnfinishedPackage();
 // Asks for an archive (open dialog) and converts it.
 bool ChooseAndConvertArchive(HWND owner);
+// Whether an archive was chosen with the save dialog since the tool started.
+bool ArchiveChosen();
+// Asks for an archive (open dialog), adds "$" from the start folder to it
+// and converts it.
+bool ChooseArchivePackOptionsAndConvert(HWND owner);

@@ -9,9 +9,10 @@
 #include "authoring/win32/resources/resource_ids.h"
 #include "authoring/win32/editor_list.h"
 #include "authoring/win32/file_list_view.h"
-#include "authoring/win32/main_window.h"
 #include "authoring/win32/modeless_dialogs.h"
 #include "authoring/win32/authoring_state.h"
+#include "authoring/win32/wide_ui.h"
+#include "common/win32/wide_text.h"
 
 namespace {
 struct PairEditor {
@@ -19,7 +20,15 @@ struct PairEditor {
   PairOwnerRef owner;  // fixed for the life of the editor; follows the item's name
 };
 
-PairEditor& EditorOf(HWND dialog) { return *reinterpret_cast<PairEditor*>(GetWindowLongPtrA(dialog, DWLP_USER)); }
+// What an editor opens with: the row's owner and the main window's parts.
+struct PairEditorStart {
+  const PairOwnerRef& owner;
+  MainWindowParts parts;
+};
+
+constexpr char kCaption[] = "ファイル交換の編集";
+
+PairEditor& EditorOf(HWND dialog) { return *reinterpret_cast<PairEditor*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
 
 void FillPairList(PairEditor& editor) {
   auto pairs = std::make_unique<PairList>();
@@ -27,66 +36,68 @@ void FillPairList(PairEditor& editor) {
   ListViewRedrawPause pause(editor.list);
   for (int pair = 0; pair < kMaxPairs && !(pairs->oldNames[pair].Empty() && pairs->newNames[pair].Empty()); ++pair) {
     InsertListViewRow(editor.list, pair, pairs->oldNames[pair].View());
-    SetListViewItem(editor.list, pair, 1, pairs->newNames[pair].View());
+    SetListViewItemText(editor.list, pair, 1, pairs->newNames[pair].View());
   }
 }
 
 // Offered once: files listed later show up in the next editor opened.
-void FillNewNameChoices(HWND dialog) {
+void FillNewNameChoices(HWND dialog, HWND fileList) {
   HWND combo = GetDlgItem(dialog, IDC_PAIR_NEW_NAME);
-  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  SendMessageA(combo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-  ListViewRows files(FileListControl());
-  const int count = FileListControl() ? files.Count() : 0;
-  for (int row = 0; row < count; ++row)
-    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(files.Cell(row, 0).CStr()));
+  SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+  SendMessageW(combo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  ListViewRows files(fileList);
+  const int count = fileList ? files.Count() : 0;
+  for (int row = 0; row < count; ++row) {
+    const WideText<Text256::Size()> name(files.Cell(row, 0).View());
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.CStr()));
+  }
 }
 
-void InitPairEditor(HWND dialog, const PairOwnerRef& owner) {
+void InitPairEditor(HWND dialog, const PairEditorStart& start) {
   auto* editor = new PairEditor;
-  editor->owner = owner;
-  SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(editor));
+  editor->owner = start.owner;
+  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(editor));
   RegisterModelessDialog(dialog);
   editor->list = CreateEditorList(dialog, 450, 230);
   InsertEditorColumn(editor->list, 0, "旧ファイル名", 220);
   InsertEditorColumn(editor->list, 1, "新ファイル名", 220);
   FillPairList(*editor);
-  FillNewNameChoices(dialog);
+  FillNewNameChoices(dialog, start.parts.list);
 }
 
 void ReadPair(HWND dialog) {
   HWND list = EditorOf(dialog).list;
   const int row = SelectedRow(list);
   if (row < 0) return;
-  SetDlgItemTextA(dialog, IDC_PAIR_OLD_NAME, ReadListViewCell(list, row, 0).CStr());
-  SetDlgItemTextA(dialog, IDC_PAIR_NEW_NAME, ReadListViewCell(list, row, 1).CStr());
+  SetControlText(dialog, IDC_PAIR_OLD_NAME, ReadListViewCell(list, row, 0).View());
+  SetControlText(dialog, IDC_PAIR_NEW_NAME, ReadListViewCell(list, row, 1).View());
 }
 
 void RewritePair(HWND dialog) {
   HWND list = EditorOf(dialog).list;
   const int row = SelectedRow(list);
   if (row < 0) return;
-  const Text256 oldName = ReadControlText(dialog, IDC_PAIR_OLD_NAME);
+  const Text256 oldName = ReadEditorText(dialog, IDC_PAIR_OLD_NAME, kCaption);
   if (oldName.Empty()) return;
   SetListViewItemText(list, row, 0, oldName.View());
-  const Text256 newName = ReadControlText(dialog, IDC_PAIR_NEW_NAME);
+  const Text256 newName = ReadEditorText(dialog, IDC_PAIR_NEW_NAME, kCaption);
   if (newName.Empty()) return;  // the new name stays, and so does the selection
   SetListViewItemText(list, row, 1, newName.View());
   UnmarkRow(list, row);
 }
 
 void AddPair(HWND dialog) {
-  const Text256 oldName = ReadControlText(dialog, IDC_PAIR_OLD_NAME);
-  if (oldName.Empty()) return;
+  Text256 oldName, newName;  // the new name: any typed text, listed or not
+  if (!ReadTypedText(dialog, IDC_PAIR_OLD_NAME, kCaption, oldName) || oldName.Empty()) return;
+  if (!ReadTypedText(dialog, IDC_PAIR_NEW_NAME, kCaption, newName)) return;  // no half of a pair
   HWND list = EditorOf(dialog).list;
   const int count = CountRows(list);
   if (count >= kMaxPairs) {
-    MessageBoxA(dialog, "ファイル交換は100組までです。", "ファイル交換の編集", MB_OK | MB_ICONWARNING);
+    ShowMessage(dialog, "ファイル交換は100組までです。", kCaption, MB_OK | MB_ICONWARNING);
     return;
   }
   InsertListViewRow(list, count, oldName.View());
-  const Text256 newName = ReadControlText(dialog, IDC_PAIR_NEW_NAME);  // any typed text, listed or not
-  if (!newName.Empty()) SetListViewItem(list, count, 1, newName.View());
+  if (!newName.Empty()) SetListViewItemText(list, count, 1, newName.View());
 }
 
 void DeletePair(HWND dialog) {
@@ -108,8 +119,8 @@ void StorePairs(HWND dialog) {
 
 void FreePairEditor(HWND dialog) {
   UnregisterModelessDialog(dialog);
-  delete reinterpret_cast<PairEditor*>(GetWindowLongPtrA(dialog, DWLP_USER));
-  SetWindowLongPtrA(dialog, DWLP_USER, 0);
+  delete reinterpret_cast<PairEditor*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  SetWindowLongPtrW(dialog, DWLP_USER, 0);
 }
 
 // DestroyWindow, not EndDialog: a modeless dialog ended with EndDialog only hides.
@@ -133,7 +144,7 @@ void RunPairEditorCommand(HWND dialog, WORD command) {
 INT_PTR CALLBACK PairEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      InitPairEditor(dialog, *reinterpret_cast<const PairOwnerRef*>(lParam));
+      InitPairEditor(dialog, *reinterpret_cast<const PairEditorStart*>(lParam));
       return TRUE;
     case WM_NOTIFY:
       MarkRowsOnListClick(*reinterpret_cast<const NMHDR*>(lParam));
@@ -152,8 +163,9 @@ INT_PTR CALLBACK PairEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }
 }  // namespace
 
-void OpenPairEditor(HWND itemEditor, const PairOwnerRef& pairOwner) {
-  HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_PAIR_EDITOR), itemEditor,
-                                   PairEditorProc, reinterpret_cast<LPARAM>(&pairOwner));
+void OpenPairEditor(HWND itemEditor, const PairOwnerRef& pairOwner, MainWindowParts parts) {
+  const PairEditorStart start{pairOwner, parts};
+  HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_PAIR_EDITOR), itemEditor,
+                                   PairEditorProc, reinterpret_cast<LPARAM>(&start));
   ShowWindow(dialog, SW_SHOWNORMAL);
 }

@@ -1,8 +1,5 @@
 #include "authoring/win32/project_commands.h"
 
-#include <cderr.h>
-#include <commdlg.h>
-
 #include <string>
 
 #include "authoring/core/project_file.h"
@@ -10,24 +7,21 @@
 #include "authoring/win32/file_list_view.h"
 #include "authoring/win32/authoring_state.h"
 #include "authoring/win32/file_dialog.h"
+#include "authoring/win32/wide_ui.h"
 #include "common/win32/wait_cursor.h"
 
 namespace {
 constexpr char kProjectFilter[] = "無題(*.ini)\0*.ini\0ALLFile(*.*)\0*.*\0";
 
-OPENFILENAMEA ProjectDialog(HWND owner, Text256& file, const char* title) {
-  return FileDialogOf(owner, kProjectFilter, file, title);
-}
-
 // False when cancelled. A path longer than the buffer is refused with the
 // file error rather than taken as a cancel.
-bool ChooseProjectFile(OPENFILENAMEA& dialog, BOOL(WINAPI* show)(OPENFILENAMEA*), Text256& chosen) {
-  if (!show(&dialog)) {
-    if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) ShowFileOpenError(dialog.hwndOwner);
-    return false;
+bool ChooseProjectFile(HWND owner, FileDialogKind kind, const char* title, Text256& chosen) {
+  switch (ChooseFile(owner, kind, std::string_view(kProjectFilter, sizeof kProjectFilter), title, "ﾌｧｲﾙｴﾗｰ",
+                     chosen)) {
+    case FileChoice::kChosen: return true;
+    case FileChoice::kTooLong: ShowFileOpenError(owner); return false;
+    default: return false;
   }
-  chosen.Terminate();
-  return true;
 }
 }  // namespace
 
@@ -40,8 +34,7 @@ bool NewProject(MainWindowParts parts) {
 
 bool OpenProject(MainWindowParts parts) {
   Text256 chosen;
-  OPENFILENAMEA dialog = ProjectDialog(parts.window, chosen, "タイマーデーターの読込");
-  if (!ChooseProjectFile(dialog, GetOpenFileNameA, chosen)) return false;
+  if (!ChooseProjectFile(parts.window, FileDialogKind::kOpen, "タイマーデーターの読込", chosen)) return false;
   return OpenProjectFile(parts, chosen.Str());
 }
 
@@ -61,8 +54,7 @@ bool SaveProject(MainWindowParts parts) {
 
 bool SaveProjectAs(MainWindowParts parts) {
   Text256 chosen;
-  OPENFILENAMEA dialog = ProjectDialog(parts.window, chosen, "タイマーデーターの書込");
-  if (!ChooseProjectFile(dialog, GetSaveFileNameA, chosen)) return false;
+  if (!ChooseProjectFile(parts.window, FileDialogKind::kSave, "タイマーデーターの書込", chosen)) return false;
   const std::string path = ProjectPathWithIniExtension(chosen.View());
   if (path.empty()) {
     // No room for ".ini": a cut path would name some other file.
@@ -77,7 +69,7 @@ void RunExitSequence(MainWindowParts parts) {
   ListViewRows rows(parts.list);
   if (ModelHasContent(g_model, rows)) {
     const bool pathEmpty = g_model.projectPath.Empty();
-    switch (MessageBoxA(parts.window, "ファイルを保存しますか？", "終了", MB_YESNOCANCEL)) {
+    switch (ShowMessage(parts.window, "ファイルを保存しますか？", "終了", MB_YESNOCANCEL)) {
       case IDYES:
         // Work that was not saved is not thrown away: the author stays in
         // the tool and can save elsewhere.

@@ -4,13 +4,15 @@
 #include "authoring/core/project_file.h"
 #include "common/file_bytes.h"
 #include "authoring/win32/authoring_state.h"
+#include "authoring/win32/wide_ui.h"
+#include "common/win32/wide_text.h"
 
 // Texts and row counts have no limit of their own; this only keeps a
 // foreign file from taking all memory.
 constexpr std::size_t kMaxProjectFileBytes = 256u << 20;
 
 void ShowFileOpenError(HWND owner) {
-  MessageBoxA(owner, "ﾌｧｲﾙが開けません", "ﾌｧｲﾙｴﾗｰ", MB_OK | MB_ICONWARNING);
+  ShowMessage(owner, "ﾌｧｲﾙが開けません", "ﾌｧｲﾙｴﾗｰ", MB_OK | MB_ICONWARNING);
 }
 
 bool WriteProjectFile(HWND owner, const FileListRows& rows) {
@@ -33,9 +35,12 @@ bool ReadProjectFile(HWND owner, FileListRows& rows, const std::string& path) {
 }
 
 void LoadFolderMemory() {
-  g_model.startFolder.Clear();
-  GetCurrentDirectoryA(Text256::Size(), g_model.startFolder.Data());
-  g_model.startFolder.Terminate();
+  // A folder longer than a text, or one code page 932 cannot spell, is left
+  // empty: files are then named from the current folder.
+  WidePath current;
+  const DWORD length = GetCurrentDirectoryW(current.Size(), current.Data());
+  if (length == 0 || length >= static_cast<DWORD>(current.Size()) || !StoreWide(current.View(), g_model.startFolder))
+    g_model.startFolder.Clear();
   if (const std::optional<std::string> bytes = ReadFileBytes(kFolderMemoryFileName, kFolderMemorySize)) {
     ApplyFolderMemoryImage(*bytes, g_model);
   } else {
@@ -45,7 +50,8 @@ void LoadFolderMemory() {
 }
 
 void SaveFolderMemory() {
-  SetCurrentDirectoryA(g_model.startFolder.CStr());
+  const WidePath startFolder(g_model.startFolder.View());
+  SetCurrentDirectoryW(startFolder.CStr());
   const std::array<char, kFolderMemorySize> image = MakeFolderMemoryImage(g_model);
   WriteFileReplacing(kFolderMemoryFileName, std::string_view(image.data(), image.size()));
 }

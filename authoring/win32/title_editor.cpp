@@ -5,6 +5,7 @@
 #include "authoring/win32/dialogs.h"
 #include "authoring/win32/modeless_dialogs.h"
 #include "authoring/win32/authoring_state.h"
+#include "authoring/win32/wide_ui.h"
 
 namespace {
 struct TitleBox {
@@ -20,16 +21,17 @@ constexpr TitleBox kTitleBoxes[] = {
 };
 
 void LoadTitleTexts(HWND dialog) {
-  for (const TitleBox& box : kTitleBoxes) SetDlgItemTextA(dialog, box.control, (g_model.titleBlock.*box.text).CStr());
+  for (const TitleBox& box : kTitleBoxes) SetControlText(dialog, box.control, (g_model.titleBlock.*box.text).View());
 }
 
-void StoreTitleTexts(HWND dialog) {
-  for (const TitleBox& box : kTitleBoxes) {
-    Text256& text = g_model.titleBlock.*box.text;
-    text.Clear();
-    GetDlgItemTextA(dialog, box.control, text.Data(), Text256::Size());
-    text.Terminate();
-  }
+// All four or none: a text with a character code page 932 lacks keeps the
+// editor open with the author's texts, and the title block as it was.
+bool StoreTitleTexts(HWND dialog) {
+  TitleBlock typed = g_model.titleBlock;
+  for (const TitleBox& box : kTitleBoxes)
+    if (!ReadTypedText(dialog, box.control, "タイトルの編集", typed.*box.text)) return false;
+  g_model.titleBlock = typed;
+  return true;
 }
 
 // DestroyWindow, not EndDialog: a modeless dialog ended with EndDialog only hides.
@@ -42,8 +44,7 @@ INT_PTR CALLBACK TitleEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDC_DIALOG_OK:
-          StoreTitleTexts(dialog);
-          DestroyWindow(dialog);
+          if (StoreTitleTexts(dialog)) DestroyWindow(dialog);
           break;
         case IDC_TITLE_CANCEL:  // the label of the same number sends nothing
         case IDCANCEL:          // Esc
@@ -63,7 +64,7 @@ INT_PTR CALLBACK TitleEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 }  // namespace
 
 void OpenTitleEditor(HWND owner) {
-  HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_TITLE_EDITOR), owner,
+  HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_TITLE_EDITOR), owner,
                                    TitleEditorProc, 0);
   ShowWindow(dialog, SW_SHOWNORMAL);
 }

@@ -1,14 +1,24 @@
 // SetTarvelmond.exe: the authoring tool's entry point.
 #include <windows.h>
 
+#include <ole2.h>
+
 #include "authoring/win32/main_window.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showState) {
-  if (!RegisterMainWindowClass(instance)) return 0;
-  HWND window = CreateMainWindow(instance);
-  // Without a window no message could ever end the loop.
-  if (!window) return 0;
-  ShowWindow(window, showState);
-  UpdateWindow(window);
-  return RunMessageLoop();
+  // The folder dialog and the help page's ShellExecute need COM on this
+  // thread (an apartment of its own, as OleInitialize sets up).
+  const HRESULT ole = OleInitialize(nullptr);
+  int code = 0;
+  if (RegisterMainWindowClass(instance)) {
+    HWND window = CreateMainWindow(instance);
+    // Without a window no message could ever end the loop.
+    if (window) {
+      ShowWindow(window, showState);
+      UpdateWindow(window);
+      code = RunMessageLoop();
+    }
+  }
+  if (SUCCEEDED(ole)) OleUninitialize();
+  return code;
 }

@@ -1,20 +1,18 @@
-// Windows implementation: ANSI file calls, so code page 932 paths pass as they are.
+// Windows implementation: the code page 932 paths become wide paths for the
+// W file calls, whatever the system's code page.
 #include <windows.h>
 
-#include <cstdio>
-
 #include "common/file_bytes.h"
-#include "common/path_text.h"
+#include "common/win32/temp_beside.h"
+#include "common/win32/wide_text.h"
 
 namespace {
-// Longest path the ANSI file calls take, without its terminating zero.
+// The longest path the programs hold, without its terminating zero.
 constexpr std::size_t kMaxPathBytes = MAX_PATH - 1;
 constexpr std::size_t kReadChunkBytes = 0x100000;
 // Writes go out whole, in one WriteFile: a project file of a full table is
 // some 5 MB, and every call is a trip through the system.
 constexpr std::size_t kWriteChunkBytes = 0x40000000;
-// A few hundred names are plenty: each one is only taken when it is free.
-constexpr int kTempNameAttempts = 256;
 
 bool WriteAll(HANDLE file, std::string_view bytes) {
   std::size_t done = 0;
@@ -36,42 +34,10 @@ bool WriteAndClose(HANDLE file, std::string_view bytes) {
 
 // As a plain save does it: the file itself, created or cut to zero length.
 // Others that hold it open for reading and writing keep their handles.
-bool WriteInPlace(const std::string& path, std::string_view bytes) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+bool WriteInPlace(const wchar_t* path, std::string_view bytes) {
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   return file != INVALID_HANDLE_VALUE && WriteAndClose(file, bytes);
-}
-
-// A new, empty file of a short name of our own beside the target: "~st" and
-// hex digits, as many as the path has room for (at least two, since the
-// target's own path has at most 255 bytes). CREATE_NEW never takes a file
-// that is already there. Empty when no name could be had.
-std::string CreateTempBeside(const std::string& target, HANDLE& file) {
-  // The target's path up to its name, so the temporary file lands in the
-  // same folder, also for a name relative to a drive's current folder.
-  std::string prefix = target.substr(0, target.size() - NameOfPath(target).size());
-  if (prefix.empty() && target.size() > 2 && target[1] == ':') prefix = target.substr(0, 2);
-  prefix += "~st";
-  if (prefix.size() + 2 > kMaxPathBytes) return {};
-  const std::size_t room = kMaxPathBytes - prefix.size();
-  const int digits = room < 4 ? static_cast<int>(room) : 4;
-  const unsigned mask = (1u << (4 * digits)) - 1;
-  static unsigned counter = 0;
-  const unsigned seed = GetTickCount() ^ (GetCurrentProcessId() << 8);
-  for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "%0*x", digits, (seed + counter++) & mask);
-    const std::string temp = prefix + hex;
-    file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) return temp;
-    const DWORD error = GetLastError();
-    // A folder of that name refuses access too; a folder that takes no new
-    // file leaves the name free.
-    const bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
-                       (error == ERROR_ACCESS_DENIED && GetFileAttributesA(temp.c_str()) != INVALID_FILE_ATTRIBUTES);
-    if (!taken) break;
-  }
-  return {};
 }
 
 // The target is open elsewhere without leave to be replaced.
@@ -79,9 +45,11 @@ bool IsHeldByAnother(DWORD error) { return error == ERROR_SHARING_VIOLATION || e
 }  // namespace
 
 std::optional<std::string> ReadFileBytes(const std::string& path, std::size_t maxBytes) {
+  const WidePath wide(path);
+  if (!wide.Ok()) return std::nullopt;
   // Shared as a plain open for reading is: a file another program has open
   // for writing is still read.
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  HANDLE file = CreateFileW(wide.CStr(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
   LARGE_INTEGER size{};
@@ -103,26 +71,28 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::size_t ma
 
 bool WriteFileReplacing(const std::string& path, std::string_view bytes) {
   if (path.empty() || path.size() > kMaxPathBytes) return false;
+  const WidePath wide(path);
+  if (!wide.Ok()) return false;
   // The target itself must be a file we may replace: not a folder, not read-only.
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetFileAttributesW(wide.CStr());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
     return false;
 
-  HANDLE file = INVALID_HANDLE_VALUE;
-  const std::string temp = CreateTempBeside(path, file);
+  WidePath temp;
+  HANDLE file = CreateFileBeside(wide.CStr(), L"~st", GENERIC_WRITE, temp);
   // No name of our own in that folder (none free, or we may write only the
   // file itself): save as a plain write would.
-  if (temp.empty()) return WriteInPlace(path, bytes);
+  if (file == INVALID_HANDLE_VALUE) return WriteInPlace(wide.CStr(), bytes);
 
   if (!WriteAndClose(file, bytes)) {
-    DeleteFileA(temp.c_str());
+    DeleteFileW(temp.CStr());
     return false;
   }
-  if (MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+  if (MoveFileExW(temp.CStr(), wide.CStr(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
   const DWORD error = GetLastError();
-  DeleteFileA(temp.c_str());
+  DeleteFileW(temp.CStr());
   // Another program has the file open and does not let it be replaced; a
   // plain save writes into it all the same.
-  return IsHeldByAnother(error) && WriteInPlace(path, bytes);
+  return IsHeldByAnother(error) && WriteInPlace(wide.CStr(), bytes);
 }

@@ -4,15 +4,17 @@
 
 #include <windows.h>
 
+#include "common/win32/wide_text.h"
+
 // Shows the wait cursor while it lives and puts the previous cursor back on
 // every way out, early returns and exceptions included.
 class WaitCursor {
  public:
-  WaitCursor() : previous_(SetCursor(LoadCursorA(nullptr, IDC_WAIT))) {}
+  WaitCursor() : previous_(SetCursor(LoadCursorW(nullptr, WideResourceId(IDC_WAIT)))) {}
   ~WaitCursor() { SetCursor(previous_); }
   // A message box or dialog shown meanwhile leaves its own cursor behind:
   // call this after one when more of the work follows.
-  static void ShowAgain() { SetCursor(LoadCursorA(nullptr, IDC_WAIT)); }
+  static void ShowAgain() { SetCursor(LoadCursorW(nullptr, WideResourceId(IDC_WAIT))); }
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "common/path_text.h"
+
 bool Cp932ToWide(std::string_view text, wchar_t* out, std::size_t capacity) {
   if (capacity == 0) return false;
   out[0] = 0;
@@ -33,4 +35,15 @@ bool WideToCp932(std::wstring_view text, char* out, std::size_t capacity) {
   }
   out[bytes] = 0;
   return true;
+}
+
+std::string_view Cp932Prefix(std::string_view text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  std::size_t end = 0;
+  while (end < text.size()) {
+    const std::size_t step = IsLeadByte932(static_cast<unsigned char>(text[end])) ? 2 : 1;
+    if (end + step > bytes) break;
+    end += step;
+  }
+  return text.substr(0, end);
 }

@@ -27,6 +27,10 @@ bool Cp932ToWide(std::string_view text, wchar_t* out, std::size_t capacity);
 // out then holds an empty text.
 bool WideToCp932(std::wstring_view text, char* out, std::size_t capacity);
 
+// The longest start of a code page 932 text of at most `bytes` bytes that
+// cuts no double-byte character in two.
+std::string_view Cp932Prefix(std::string_view text, std::size_t bytes);
+
 // A fixed, zero-filled UTF-16 buffer: the wide side of a FixedText. A code
 // page 932 text of n bytes never needs more than n UTF-16 units.
 template <std::size_t N>
@@ -54,6 +58,10 @@ class WideText {
   std::array<wchar_t, N> units_{};
   bool ok_ = true;
 };
+
+// A predefined resource number (IDC_WAIT, IDC_ARROW...) for the W calls:
+// the headers spell these for the ANSI ones.
+inline LPCWSTR WideResourceId(LPCSTR id) { return MAKEINTRESOURCEW(reinterpret_cast<ULONG_PTR>(id)); }
 
 // Wide paths: long enough for every path the programs hold, with room for
 // the "\\?\" prefix where one is needed.

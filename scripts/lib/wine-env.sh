@@ -7,7 +7,12 @@
 #   wine_env_run "$prefix" EXE [args]   # the Windows exe, with its Linux path
 #   wine_env_drop "$prefix"
 #
-# Layout under BUILD_DIR/wine: locale/ja_JP.UTF-8, template/ (the prefix),
+# WINE_ENV_LANG (default ja_JP.UTF-8) is the locale the Windows programs
+# run in, and with it the system's ANSI code page: ja_JP 932, en_US 1252,
+# zh_CN 936, hi_IN 65001 (a locale without an ANSI code page of its own,
+# for which Wine takes UTF-8, as Windows with "Beta: Use Unicode UTF-8" does).
+#
+# Layout under BUILD_DIR/wine: locale/ (those four locales), template/ (the prefix),
 # runs/ (clones). Drives of every prefix:
 #   c:  the prefix's own drive_c (fixed)
 #   d:, e:  fixed, empty folders private to the clone
@@ -30,21 +35,26 @@ wine_env_init() {
   export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 }
 
-# Runs wine tools for one prefix, in the Japanese locale (set here only:
-# exported, it would turn the host tools Japanese too).
+# Runs wine tools for one prefix, in the Japanese locale or WINE_ENV_LANG
+# (set here only: exported, it would turn the host tools Japanese too).
 wine_env_tool() {
   local prefix=$1
   shift
-  WINEPREFIX=$prefix LOCPATH=$WINE_ENV_LOCALE LC_ALL=ja_JP.UTF-8 "$@"
+  WINEPREFIX=$prefix LOCPATH=$WINE_ENV_LOCALE LC_ALL=${WINE_ENV_LANG:-ja_JP.UTF-8} "$@"
 }
 
+WINE_ENV_LOCALES="ja_JP en_US zh_CN hi_IN"
+
 wine_env_locale() {
-  [ -f "$WINE_ENV_LOCALE/ja_JP.UTF-8/LC_CTYPE" ] && return 0
+  local name
   mkdir -p "$WINE_ENV_LOCALE"
-  # localedef warns (and exits 1) about details of the Japanese source; the
-  # compiled locale is fine as long as it was written.
-  localedef -i ja_JP -f UTF-8 "$WINE_ENV_LOCALE/ja_JP.UTF-8" >/dev/null 2>&1 || true
-  [ -f "$WINE_ENV_LOCALE/ja_JP.UTF-8/LC_CTYPE" ] || { echo "wine-env: localedef ja_JP.UTF-8 failed" >&2; return 1; }
+  for name in $WINE_ENV_LOCALES; do
+    [ -f "$WINE_ENV_LOCALE/$name.UTF-8/LC_CTYPE" ] && continue
+    # localedef warns (and exits 1) about details of some sources (the
+    # Japanese one); the compiled locale is fine as long as it was written.
+    localedef -i "$name" -f UTF-8 "$WINE_ENV_LOCALE/$name.UTF-8" >/dev/null 2>&1 || true
+    [ -f "$WINE_ENV_LOCALE/$name.UTF-8/LC_CTYPE" ] || { echo "wine-env: localedef $name.UTF-8 failed" >&2; return 1; }
+  done
 }
 
 wine_env_registry() {
@@ -65,12 +75,20 @@ wine_env_registry() {
 
 wine_env_make_template() {
   local t=$WINE_ENV_TEMPLATE
+  # The template is Japanese whichever locale the run that makes it wants.
+  local WINE_ENV_LANG=ja_JP.UTF-8
   rm -rf "$t" "$t.new"
   mkdir -p "$t.new"
   echo "wine-env: creating the Wine prefix template (about 30 s) in $t"
   wine_env_tool "$t.new" wineboot -i >/dev/null 2>&1 </dev/null
   wine_env_tool "$t.new" wineserver -w
   [ -f "$t.new/system.reg" ] || { echo "wine-env: wineboot failed" >&2; return 1; }
+  # Wine's own fonts (Debian's fonts-wine), where every program finds them:
+  # Marlett draws the title bars' close glyph, which is an "r" without it.
+  local font
+  for font in /usr/share/wine/fonts/*; do
+    [ -e "$font" ] && ln -sfn "$font" "$t.new/drive_c/windows/Fonts/"
+  done
   local d=$t.new/dosdevices
   rm -f "$d/z:" "$d"/com* "$d"/lpt* "$d"/[a-y]::
   local letter
@@ -100,7 +118,9 @@ wine_env_make_template() {
 wine_env_recipe() {
   local hash
   hash=$(declare -f wine_env_registry wine_env_make_template | sha256sum)
-  echo "${hash%% *} $(wine --version 2>/dev/null) $WINE_ENV_SOURCE $WINE_ENV_BUILD"
+  local fonts
+  fonts=$(ls /usr/share/wine/fonts 2>/dev/null | sha256sum)
+  echo "${hash%% *} ${fonts%% *} $(wine --version 2>/dev/null) $WINE_ENV_SOURCE $WINE_ENV_BUILD"
 }
 
 wine_env_template_current() {

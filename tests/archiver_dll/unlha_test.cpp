@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <map>
 #include <random>
@@ -13,6 +14,7 @@
 #include "archiver/core/package_image.h"
 #include "archiver/lzh/archive.h"
 #include "common/path_text.h"
+#include "tests/archiver_lzh/lh5_bit_writer.h"
 #include "tests/support/test_folder.h"
 #include "unlha_test_support.h"
 
@@ -145,6 +147,12 @@ TEST_F(Unlha, EveryCauseHasItsCodeAndLeavesTheFolderAsItWas) {
   WriteBytes(In("cut.lzh"), good.substr(0, good.size() - 20));  // the second entry cut short
   WriteBytes(In("plain.lzh"), "just text, no archive");
   WriteBytes(In("empty.lzh"), "");
+  // Files that begin with the end mark's zero byte and go on: no archives.
+  WriteBytes(In("zero53.lzh"), std::string(1, '\0') + "A plain text that begins with a zero byte, not LZH\r\n");
+  WriteBytes(In("zeros.lzh"), std::string(4096, '\0'));
+  std::string amiga("\0\0\x03\xF3\0\0\0\0\0\0\0\x02", 12);  // an Amiga hunk file
+  amiga.resize(13237, '\x4E');
+  WriteBytes(In("amiga.lzh"), amiga);
   CreateDirectoryA(In("dir.lzh").c_str(), nullptr);
   CreateDirectoryA(In("sub").c_str(), nullptr);
   ASSERT_EQ(CallUnlha(AddLine(In("nodollar"), In("text.txt"))), kOk);
@@ -169,6 +177,11 @@ TEST_F(Unlha, EveryCauseHasItsCodeAndLeavesTheFolderAsItWas) {
       {"s -gw4 \"" + In("good.lzh"), kBadCommand, ""},
       {AddLine(In("plain.lzh"), In("text.txt")), kArchiveUnreadable, In("plain.lzh")},
       {AddLine(In("empty."), In("text.txt")), kArchiveUnreadable, In("empty.lzh")},
+      {AddLine(In("zero53."), In("text.txt")), kArchiveUnreadable, In("zero53.lzh")},
+      {AddLine(In("zeros."), In("text.txt")), kArchiveUnreadable, In("zeros.lzh")},
+      {AddLine(In("amiga."), In("text.txt")), kArchiveUnreadable, In("amiga.lzh")},
+      {ConvertLine(In("zeros.lzh")), kArchiveUnreadable, In("zeros.lzh")},
+      {ConvertLine(In("amiga.lzh")), kArchiveUnreadable, In("amiga.lzh")},
       {AddLine(In("cut."), In("text.txt")), kArchiveUnreadable, In("cut.lzh")},
       {AddLine(In("dir"), In("text.txt")), kArchiveUnreadable, In("dir.lzh")},
       {AddLine(In("damaged."), In("予.txt")), kFileUnreadable, In("予.txt")},
@@ -196,6 +209,23 @@ TEST_F(Unlha, EveryCauseHasItsCodeAndLeavesTheFolderAsItWas) {
     EXPECT_EQ(Snapshot(folder_.Path()), before);
   }
   EXPECT_EQ(LoadUnlha()(nullptr, nullptr, nullptr, 0), kBadCommand);
+}
+
+// The end mark alone is an archive without entries, and an add fills it;
+// the same zero byte with more after it is some other file, which the add
+// leaves alone and names as no LZH archive.
+TEST_F(Unlha, TheEndMarkAloneIsAnEmptyArchiveAndAZeroByteWithMoreIsNone) {
+  WriteBytes(In("予定.txt"), TextBytes(3000));
+  WriteBytes(In("none.lzh"), std::string(1, '\0'));
+  std::string report;
+  ASSERT_EQ(CallUnlha(AddLine(In("none."), In("予定.txt")), &report), kOk) << report;
+  EXPECT_EQ(EntryNames(In("none.lzh")), std::vector<std::string>{"予定.txt"});
+
+  const std::string text = std::string(1, '\0') + "A plain text that begins with a zero byte, not LZH\r\n";
+  WriteBytes(In("text.lzh"), text);
+  EXPECT_EQ(CallUnlha(AddLine(In("text."), In("予定.txt")), &report), kArchiveUnreadable);
+  EXPECT_NE(report.find("LZH 書庫ではありません"), std::string::npos) << report;
+  EXPECT_EQ(ReadBytes(In("text.lzh")), text);
 }
 
 TEST_F(Unlha, FileOfFourGibibytesIsRefused) {
@@ -422,7 +452,7 @@ TEST_F(Unlha, ConvertWritesTheStubWithTheArchiveAsItsLastSection) {
   EXPECT_TRUE(package == std::string(expected.bytes.begin(), expected.bytes.end()));
   EXPECT_TRUE(package.compare(stub.size(), archive.size(), archive) == 0);
   EXPECT_NE(report.find(exe), std::string::npos) << report;
-  for (const std::string& name : FolderNames(out)) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+  for (const std::string& name : FolderNames(out)) EXPECT_NE(name.rfind("~ul", 0), 0u) << name;  // no temporary file
 }
 
 TEST_F(Unlha, CallsFromTwoThreadsAreTakenOneAtATime) {
@@ -525,6 +555,161 @@ TEST_F(Unlha, ProgressWindowAppearsAndItsCancelLeavesTheArchiveUntouched) {
   EXPECT_EQ(FindWindowA("UnlhaProgressWindow", nullptr), nullptr);
   EXPECT_EQ(Snapshot(folder_.Path()), withBig);
   DeleteFileA(In("ソ大きい.bin").c_str());
+  EXPECT_EQ(Snapshot(folder_.Path()), before);
+  DestroyWindow(owner);
+}
+
+// An -lh5- entry of zero bytes (a zero, then `blocks` blocks of `matches`
+// matches of 256 bytes at distance 1) in a few bytes: 8 MiB from one block of
+// 32,767, 16 MiB from one of 65,535.
+std::string ZerosEntry(const std::string& name, std::uint32_t matches, int blocks) {
+  lzh_test::BitWriter bits;
+  bits.SingleSymbolBlock(1, 0, 0);
+  for (int b = 0; b < blocks; ++b) bits.SingleSymbolBlock(matches, 256 + 253, 0);
+  lzh::EntryHeader header;
+  header.method = lzh::MethodName('5');
+  header.name = name;
+  header.packedSize = bits.bytes.size();
+  header.originalSize = 1 + 256ull * matches * static_cast<unsigned>(blocks);
+  header.crc = 0;  // the CRC of zero bytes
+  const std::vector<std::uint8_t> bytes = lzh::FormatLevel2Header(header);
+  return std::string(bytes.begin(), bytes.end()) + std::string(bits.bytes.begin(), bits.bytes.end());
+}
+
+// Asks a window from another thread, over and over, whether it answers, as
+// Windows' own hung-window test does (SendMessageTimeout with
+// SMTO_ABORTIFHUNG and a second's patience), and whether the system takes it
+// for hung; until Finish, which reads the caller's messages meanwhile so that
+// the last question is answered too.
+class AnswerProbe {
+ public:
+  explicit AnswerProbe(HWND window)
+      : thread_([this, window] {
+          while (!stop_) {
+            DWORD_PTR result = 0;
+            if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result)) ++answered;
+            else ++unanswered;
+            if (IsHungAppWindow(window)) ++hung;
+            Sleep(50);
+          }
+          finished_ = true;
+        }) {}
+  void Finish() {
+    stop_ = true;
+    while (!finished_) {
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+      Sleep(5);
+    }
+    thread_.join();
+  }
+  std::atomic<int> answered{0}, unanswered{0}, hung{0};
+
+ private:
+  std::atomic<bool> stop_{false}, finished_{false};
+  std::thread thread_;
+};
+
+// A long add and a long convert (128 MiB of zeros packed, then 640 MiB of
+// zeros checked, 256 MiB of them in one entry of a few bytes; seconds each)
+// keep reading the caller's messages: its window answers every question asked
+// meanwhile and is never taken for hung. The convert shows its progress window
+// like the add, and its cancel gives 5 with the folder as it was.
+TEST_F(Unlha, TheCallersWindowAnswersThroughALongAddAndConvert) {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = DefWindowProcW;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = L"UnlhaTestCaller";
+  RegisterClassW(&windowClass);
+  HWND owner = CreateWindowExW(0, L"UnlhaTestCaller", L"caller", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
+                               nullptr, nullptr, windowClass.hInstance, nullptr);
+  ASSERT_NE(owner, nullptr);
+  {
+    HANDLE file = CreateFileA(In("zeros.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER size;
+    size.QuadPart = 128LL << 20;  // sparse on the host
+    ASSERT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN));
+    ASSERT_TRUE(SetEndOfFile(file));
+    CloseHandle(file);
+  }
+  AddPackageFiles(In("long"));
+
+  const struct {
+    const char* what;
+    std::string line;
+  } calls[] = {
+      {"add", AddLine(In("long"), In("zeros.bin"))},
+      {"convert", ConvertLine(In("long.lzh"))},
+  };
+  for (const auto& call : calls) {
+    SCOPED_TRACE(call.what);
+    if (call.line == calls[1].line) {
+      // Half a gibibyte more to check, in a few bytes: 32 entries of 8 MiB,
+      // and one of 256 MiB whose decoding reads nothing after its start.
+      std::string archive = ReadBytes(In("long.lzh"));
+      ASSERT_EQ(archive.back(), '\0');
+      archive.pop_back();
+      for (int i = 0; i < 32; ++i) archive += ZerosEntry("z" + std::to_string(i) + ".bin", 32767, 1);
+      archive += ZerosEntry("big.bin", 65535, 16);
+      WriteBytes(In("long.lzh"), archive + std::string(1, '\0'));
+    }
+    AnswerProbe probe(owner);
+    const DWORD start = GetTickCount();
+    std::string report;
+    const int result = CallUnlha(call.line, &report, owner);
+    const DWORD took = GetTickCount() - start;
+    probe.Finish();
+    ASSERT_EQ(result, kOk) << report;
+    std::printf("%s: %lu ms, %d questions answered\n", call.what, took, probe.answered.load());
+    EXPECT_GT(probe.answered.load(), 0);
+    EXPECT_EQ(probe.unanswered.load(), 0);
+    EXPECT_EQ(probe.hung.load(), 0);
+  }
+  {
+    const std::string archive = ReadBytes(In("long.lzh"));
+    lzh::MemorySource source(reinterpret_cast<const std::uint8_t*>(archive.data()), archive.size());
+    std::string error;
+    std::vector<std::string> names;
+    ASSERT_EQ(lzh::CheckArchive(source, error, &names), lzh::ArchiveStatus::kOk) << error;
+    ASSERT_EQ(names.size(), 3u + 33u);
+    EXPECT_EQ(names[2], "zeros.bin");
+  }
+  DeleteFileA(In("zeros.bin").c_str());
+
+  // Cancelled as soon as its window shows.
+  const auto before = Snapshot(folder_.Path());
+  std::atomic<bool> stop{false};
+  std::string caption, name;
+  std::thread watcher([&] {
+    while (!stop) {
+      HWND progress = FindWindowW(L"UnlhaProgressWindow", nullptr);
+      if (progress && IsWindowVisible(progress)) {
+        auto text = [](HWND window) {
+          wchar_t buffer[256] = {};
+          DWORD_PTR ignored;
+          SendMessageTimeoutW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(buffer), SMTO_NORMAL, 3000, &ignored);
+          char bytes[512] = {};
+          WideCharToMultiByte(932, 0, buffer, -1, bytes, sizeof bytes, nullptr, nullptr);
+          return std::string(bytes);
+        };
+        caption = text(progress);
+        name = text(GetDlgItem(progress, 100));
+        PostMessageW(progress, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return;
+      }
+      Sleep(20);
+    }
+  });
+  std::string report;
+  const int result = CallUnlha(ConvertLine(In("long.lzh")), &report, owner);
+  stop = true;
+  watcher.join();
+  EXPECT_EQ(result, kCancelled) << report;
+  EXPECT_EQ(report.rfind("エラー 5: ", 0), 0u) << report;
+  EXPECT_EQ(caption, "自己解凍書庫を作っています");
+  EXPECT_EQ(name, "long.exe");
+  EXPECT_TRUE(IsWindowEnabled(owner));
   EXPECT_EQ(Snapshot(folder_.Path()), before);
   DestroyWindow(owner);
 }

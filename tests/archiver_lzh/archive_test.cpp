@@ -234,6 +234,7 @@ TEST(ArchiveReader, CheckFindsWhatIsWrong) {
     std::string error;
     EXPECT_EQ(lzh::CheckArchive(source, error), c.status) << c.what;
     EXPECT_FALSE(error.empty()) << c.what;
+    EXPECT_TRUE(lzh_test::IsJapaneseReason(error)) << c.what << ": " << error;
   }
   // Only an end mark: an archive without entries. Without its end mark (some
   // writers leave it out) an archive still reads to its last entry.
@@ -246,6 +247,112 @@ TEST(ArchiveReader, CheckFindsWhatIsWrong) {
   std::vector<std::string> names;
   EXPECT_EQ(lzh::CheckArchive(withoutEnd, error, &names), lzh::ArchiveStatus::kOk);
   EXPECT_EQ(names.size(), 2u);
+}
+
+// Only the end mark alone is an archive without entries: a file that begins
+// with a zero byte and goes on is some other file, never an empty archive
+// that an add could write over.
+TEST(ArchiveReader, AZeroByteWithMoreAfterItIsNoArchive) {
+  const Bytes archive = lzh_test::MakeArchive({{"a.txt", lzh_test::TextBytes(500)}});
+  Bytes text = lzh_test::ToBytes(std::string("\0", 1) + "A plain text that begins with a zero byte, not LZH\r\n");
+  Bytes amiga = {0x00, 0x00, 0x03, 0xF3, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02};  // an Amiga hunk file
+  amiga.resize(13237, 0x4E);
+  Bytes zeroThenArchive = {0};
+  zeroThenArchive.insert(zeroThenArchive.end(), archive.begin(), archive.end());
+  const struct {
+    const char* what;
+    Bytes bytes;
+  } cases[] = {
+      {"53 bytes of text after a zero byte", text},
+      {"4,096 zero bytes", Bytes(4096, 0)},
+      {"two zero bytes", Bytes(2, 0)},
+      {"an Amiga executable", amiga},
+      {"a zero byte before an archive", zeroThenArchive},
+  };
+  ASSERT_EQ(text.size(), 53u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    lzh::MemorySource source(c.bytes);
+    lzh::ArchiveReader reader(source);
+    lzh::EntryHeader header;
+    EXPECT_EQ(reader.Next(header), lzh::ArchiveStatus::kNotLzh);
+    EXPECT_TRUE(lzh_test::IsJapaneseReason(reader.Error())) << reader.Error();
+    lzh::MemorySource again(c.bytes);
+    std::string error;
+    EXPECT_EQ(lzh::CheckArchive(again, error), lzh::ArchiveStatus::kNotLzh);
+  }
+  // The end mark alone, and an archive's own end mark with bytes after it
+  // (as a signature's alignment leaves), still end the archive.
+  const Bytes endMark = {0};
+  lzh::MemorySource endOnly(endMark);
+  lzh::ArchiveReader reader(endOnly);
+  lzh::EntryHeader header;
+  EXPECT_EQ(reader.Next(header), lzh::ArchiveStatus::kEnd);
+  Bytes padded = archive;
+  padded.insert(padded.end(), 7, 0);
+  lzh::MemorySource paddedSource(padded);
+  std::string error;
+  std::vector<std::string> names;
+  EXPECT_EQ(lzh::CheckArchive(paddedSource, error, &names), lzh::ArchiveStatus::kOk) << error;
+  EXPECT_EQ(names, std::vector<std::string>{"a.txt"});
+}
+
+// Entries of an OS-9 archiver, whose headers state a length two bytes short,
+// extract byte for byte and are copied on exactly as they came.
+TEST(ArchiveReader, Os9EntriesExtractAndCopyAsTheyAre) {
+  const Bytes text = lzh_test::TextBytes(20000);
+  const Bytes random = lzh_test::RandomBytes(3000, 9);  // stored as -lh0-
+  const Bytes os9 = lzh_test::AsOs9Archive(
+      lzh_test::MakeArchive({{lzh_test::kNameWithTrail5C, text}, {"b.bin", random}, {"empty", {}}}));
+  const std::vector<lzh_test::ExtractedEntry> entries = lzh_test::ExtractAll(os9);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].header.name, lzh_test::kNameWithTrail5C);
+  EXPECT_EQ(entries[0].header.osId, 'K');
+  EXPECT_EQ(entries[0].data, text);
+  EXPECT_EQ(entries[1].data, random);
+  EXPECT_TRUE(entries[2].data.empty());
+  EXPECT_EQ(CopiedEntryByEntry(os9), os9);
+}
+
+namespace {
+
+// A source in memory that counts how often it is asked whether to go on,
+// and says no from the given time on (0: never).
+class AskedSource final : public lzh::ByteSource {
+ public:
+  AskedSource(const Bytes& bytes, int noAt) : inner_(bytes), noAt_(noAt) {}
+  std::size_t Read(std::uint8_t* data, std::size_t size) override { return inner_.Read(data, size); }
+  bool Failed() const override { return false; }
+  bool Rewind() override { return inner_.Rewind(); }
+  bool KeepGoing() override { return ++asked != noAt_; }
+  int asked = 0;
+
+ private:
+  lzh::MemorySource inner_;
+  int noAt_;
+};
+
+}  // namespace
+
+// Decoding asks its source, now and then, whether to go on: data that a few
+// bytes decode to keeps a caller's window answering and its cancel heard.
+TEST(ArchiveReader, LongDecodingAsksWhetherToGoOn) {
+  const Bytes zeros(5u << 20, 0);
+  const Bytes archive = lzh_test::MakeArchive({{"zeros.bin", zeros}});
+  AskedSource going(archive, 0);
+  std::string error;
+  ASSERT_EQ(lzh::CheckArchive(going, error), lzh::ArchiveStatus::kOk) << error;
+  EXPECT_GE(going.asked, 4);  // once a mebibyte
+
+  AskedSource stopping(archive, 2);
+  lzh::ArchiveReader reader(stopping);
+  lzh::EntryHeader header;
+  ASSERT_EQ(reader.Next(header), lzh::ArchiveStatus::kOk);
+  lzh::NullSink sink;
+  EXPECT_EQ(reader.Extract(sink), lzh::ArchiveStatus::kCancelled);
+  EXPECT_EQ(stopping.asked, 2);
+  EXPECT_LT(sink.written, zeros.size());
+  EXPECT_TRUE(lzh_test::IsJapaneseReason(reader.Error())) << reader.Error();
 }
 
 TEST(ArchiveNames, SameEntryNameFoldsAsciiOnly) {
@@ -362,6 +469,7 @@ TEST(ArchiveWriter, FailuresOfSinkOrSourceCutTheSinkBack) {
     }
     EXPECT_EQ(status, c.status) << c.what;
     EXPECT_FALSE(error.empty()) << c.what;
+    EXPECT_TRUE(lzh_test::IsJapaneseReason(error)) << c.what << ": " << error;
     EXPECT_EQ(sink.bytes, Bytes({9, 9})) << c.what;
   }
 }

@@ -5,38 +5,12 @@
 #include "archiver/lzh/archive.h"
 #include "archiver/lzh/crc16.h"
 #include "lzh_test_support.h"
+#include "tests/archiver_lzh/lh5_bit_writer.h"
 
+using lzh_test::BitWriter;
 using lzh_test::Bytes;
 
 namespace {
-
-// Writes bits most significant first, as the static-Huffman methods read them.
-class BitWriter {
- public:
-  void Put(std::uint32_t value, int count) {
-    for (int i = count - 1; i >= 0; --i) {
-      if (bit_ == 0) bytes.push_back(0);
-      if ((value >> i) & 1) bytes.back() |= static_cast<std::uint8_t>(0x80 >> bit_);
-      bit_ = (bit_ + 1) & 7;
-    }
-  }
-  // A block whose three codes each have one symbol, sent in no bits: every
-  // symbol of the block is `symbol`, and every match has distance code
-  // `distance`.
-  void SingleSymbolBlock(std::uint32_t symbols, std::uint32_t symbol, std::uint32_t distance, int distanceBits = 4) {
-    Put(symbols, 16);
-    Put(0, 5);  // the length code: one symbol...
-    Put(0, 5);  // ...symbol 0
-    Put(0, 9);
-    Put(symbol, 9);
-    Put(0, distanceBits);
-    Put(distance, distanceBits);
-  }
-  Bytes bytes;
-
- private:
-  int bit_ = 0;
-};
 
 std::uint16_t CrcOf(const Bytes& b) { return lzh::UpdateCrc16(0, b.data(), b.size()); }
 

@@ -249,6 +249,7 @@ TEST(EntryHeader, DamagedHeadersAreRefused) {
     std::string error;
     EXPECT_EQ(Read(c.bytes, read, error), lzh::HeaderStatus::kBad) << c.what;
     EXPECT_FALSE(error.empty()) << c.what;
+    EXPECT_TRUE(lzh_test::IsJapaneseReason(error)) << c.what << ": " << error;
   }
 }
 
@@ -321,4 +322,121 @@ TEST(EntryHeader, RecordsOfOtherWritersAreRead) {
   EXPECT_FALSE(read.hasUnixSymlink);
   EXPECT_EQ(read.folder, "a\\ソ");
   EXPECT_EQ(read.packedSize, 100u);
+}
+
+namespace {
+
+// A header CRC record's bytes, its value set over the whole header h (the
+// record at offset 26, as Level2WithRecords puts a first record).
+void SetHeaderCrc(Bytes& h) {
+  h[27] = h[28] = 0;
+  const std::uint16_t crc = lzh::UpdateCrc16(0, h.data(), h.size());
+  h[27] = static_cast<std::uint8_t>(crc);
+  h[28] = static_cast<std::uint8_t>(crc >> 8);
+}
+
+// The header's stated length made shorter by `by` bytes, as an OS-9 archiver
+// states it (its records run two bytes past it).
+Bytes StatedShorter(Bytes h, std::size_t by) {
+  const std::size_t total = Le16At(h, 0) - by;
+  h[0] = static_cast<std::uint8_t>(total);
+  h[1] = static_cast<std::uint8_t>(total >> 8);
+  return h;
+}
+
+}  // namespace
+
+// What other writers leave in their headers and other readers accept: a
+// level-2 record chain that ends up to two bytes past the stated length (the
+// entry's data then follows the chain), and a level 0/1 name followed by a
+// zero byte and a comment.
+TEST(EntryHeader, QuirksOfOtherWritersAreTolerated) {
+  const Bytes name = {0x01, 0x95, 0x5C, '.', 't', 'x', 't'};  // 表.txt
+  const Bytes crc = {0x00, 0, 0};
+  const Bytes data = {'D', 'A', 'T', 'A'};
+  // The length stated short, the header CRC over every byte of the records.
+  Bytes shortCrc = StatedShorter(Level2WithRecords({crc, name}), 2);
+  SetHeaderCrc(shortCrc);
+  struct Case {
+    const char* what;
+    Bytes header;
+    std::size_t headerBytes;  // read as the header, data excluded
+  } cases[] = {
+      {"OS-9: two bytes past", StatedShorter(Level2WithRecords({name}), 2), 35},
+      {"OS-9: one byte past", StatedShorter(Level2WithRecords({name}), 1), 35},
+      {"OS-9: two bytes past, with a header CRC over the records", shortCrc, 40},
+      {"level 2 as stated", Level2WithRecords({name}), 35},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes bytes = c.header;
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    lzh::MemorySource source(bytes);
+    lzh::EntryHeader read;
+    std::vector<std::uint8_t> raw;
+    std::string error;
+    ASSERT_EQ(lzh::ReadEntryHeader(source, read, raw, error), lzh::HeaderStatus::kEntry) << error;
+    EXPECT_EQ(read.name, "表.txt");
+    EXPECT_EQ(read.packedSize, 100u);
+    EXPECT_EQ(raw, c.header);  // copied on as it came
+    EXPECT_EQ(raw.size(), c.headerBytes);
+    std::uint8_t next[4] = {};
+    ASSERT_EQ(source.Read(next, 4), 4u);  // the data follows the chain
+    EXPECT_EQ(Bytes(next, next + 4), data);
+  }
+
+  const struct {
+    int level;
+    std::string stored;  // the name field's bytes
+    std::string folder, name;
+  } names[] = {
+      {0, std::string("ソフト.ini\0a comment", 20), "", "ソフト.ini"},
+      {1, std::string("dir\\表.txt\0", 11), "dir", "表.txt"},
+      {0, std::string("\0only a comment", 15), "", ""},
+      {1, "no comment", "", "no comment"},
+  };
+  for (const auto& c : names) {
+    SCOPED_TRACE(c.stored);
+    lzh::EntryHeader read;
+    std::string error;
+    ASSERT_EQ(Read(OldHeader(c.level, c.stored, 10, 20), read, error), lzh::HeaderStatus::kEntry) << error;
+    EXPECT_EQ(read.folder, c.folder);
+    EXPECT_EQ(read.name, c.name);
+    EXPECT_EQ(read.crc, 0x1234);  // read after the whole field, comment included
+  }
+}
+
+// Past the tolerance a chain is still damage: three bytes past the stated
+// length, or two past with a next record announced there, or a header CRC
+// that does not cover what was read.
+TEST(EntryHeader, AChainFarPastItsLengthIsRefused) {
+  const Bytes name = {0x01, 'a'};
+  const Bytes attributes = {0x40, 0x20, 0};
+  Bytes announcing = StatedShorter(Level2WithRecords({name}), 2);
+  announcing[announcing.size() - 2] = 5;  // the last record names one more
+  Bytes crcOverStated = Level2WithRecords({{0x00, 0, 0}, name});
+  crcOverStated = StatedShorter(crcOverStated, 2);
+  {
+    Bytes stated(crcOverStated.begin(), crcOverStated.end() - 2);
+    SetHeaderCrc(stated);
+    crcOverStated[27] = stated[27];
+    crcOverStated[28] = stated[28];
+  }
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  } cases[] = {
+      {"three bytes past", StatedShorter(Level2WithRecords({name, attributes}), 3)},
+      {"a record beyond", StatedShorter(Level2WithRecords({name, attributes}), 5)},
+      {"another record announced past the length", announcing},
+      {"the header CRC over the stated length only", crcOverStated},
+  };
+  for (const Case& c : cases) {
+    Bytes bytes = c.bytes;
+    bytes.insert(bytes.end(), 8, 'x');  // data after it
+    lzh::EntryHeader read;
+    std::string error;
+    EXPECT_EQ(Read(bytes, read, error), lzh::HeaderStatus::kBad) << c.what;
+    EXPECT_TRUE(lzh_test::IsJapaneseReason(error)) << c.what << ": " << error;
+  }
 }

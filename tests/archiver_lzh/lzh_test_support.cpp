@@ -4,6 +4,8 @@
 
 #include <random>
 
+#include "archiver/lzh/crc16.h"
+
 struct EmbeddedFixture {
   const char* name;
   const unsigned char* bytes;
@@ -46,6 +48,43 @@ Bytes TextBytes(std::size_t size) {
 }
 
 Bytes ToBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+Bytes AsOs9Archive(const Bytes& archive) {
+  Bytes out = archive;
+  std::size_t at = 0;
+  while (at < out.size() && out[at] != 0) {
+    const std::size_t total = static_cast<std::size_t>(out[at] | (out[at + 1] << 8));
+    const std::uint64_t packed = out[at + 7] | (out[at + 8] << 8) | (out[at + 9] << 16) |
+                                 (static_cast<std::uint64_t>(out[at + 10]) << 24);
+    EXPECT_EQ(out[at + 20], 2);
+    EXPECT_EQ(out[at + 26], 0x00);  // our headers begin with their CRC record
+    out[at] = static_cast<std::uint8_t>(total - 2);
+    out[at + 1] = static_cast<std::uint8_t>((total - 2) >> 8);
+    out[at + 23] = 'K';
+    out[at + 27] = out[at + 28] = 0;
+    const std::uint16_t crc = lzh::UpdateCrc16(0, out.data() + at, total);
+    out[at + 27] = static_cast<std::uint8_t>(crc);
+    out[at + 28] = static_cast<std::uint8_t>(crc >> 8);
+    at += total + static_cast<std::size_t>(packed);
+  }
+  return out;
+}
+
+bool IsJapaneseReason(const std::string& reason) {
+  const std::string head = reason.substr(0, reason.find(": "));
+  bool doubleByte = false;
+  for (std::size_t i = 0; i < head.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(head[i]);
+    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+      doubleByte = true;
+      ++i;
+      continue;
+    }
+    const auto lower = [](unsigned char x) { return x >= 'a' && x <= 'z'; };
+    if (lower(c) && i + 1 < head.size() && lower(static_cast<unsigned char>(head[i + 1]))) return false;
+  }
+  return doubleByte;
+}
 
 Bytes MakeArchive(const std::vector<FileToAdd>& files, std::vector<lzh::EntryHeader>* written) {
   lzh::MemorySink sink;

@@ -27,12 +27,22 @@ struct FileToAdd {
 };
 Bytes MakeArchive(const std::vector<FileToAdd>& files, std::vector<lzh::EntryHeader>* written = nullptr);
 
+// The same archive as an OS-9 archiver writes it: each header states a length
+// two bytes short of its records (the data follows the records), its OS byte
+// is 'K', and its header CRC covers every byte of it.
+Bytes AsOs9Archive(const Bytes& archive);
+
 // Every entry's name and extracted bytes; fails the test on any error.
 struct ExtractedEntry {
   lzh::EntryHeader header;
   Bytes data;
 };
 std::vector<ExtractedEntry> ExtractAll(const Bytes& archive);
+
+// A reason the library gives (up to its first ": ", after which a name or a
+// method may follow) is Japanese: it holds a double-byte character and no
+// English word (no two lower-case ASCII letters in a row).
+bool IsJapaneseReason(const std::string& reason);
 
 // A FILETIME value with 100 ns digits, so lost precision shows.
 constexpr std::uint64_t kSomeFileTime = 133000000001234567ull;

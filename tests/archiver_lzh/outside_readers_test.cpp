@@ -142,3 +142,21 @@ TEST_F(OutsideReaders, SevenZipTestsAndExtracts) {
     EXPECT_EQ(ModifiedSeconds(path), lzh::UnixTimeOfFileTime(lzh_test::kSomeFileTime)) << file.name;
   }
 }
+
+// The OS-9 headers our reader tolerates (a stated length two bytes short of
+// the records, the data after the records) are the ones the outside readers
+// take: both test every entry of such an archive as sound.
+TEST(OutsideReadersOs9, HeadersTwoBytesShortAreReadAlike) {
+  TestFolder folder;
+  const Bytes os9 = lzh_test::AsOs9Archive(lzh_test::MakeArchive(
+      {{"a.txt", lzh_test::TextBytes(20000)}, {"b.bin", lzh_test::RandomBytes(3000, 9)}, {"c.txt", {}}}));
+  ASSERT_EQ(lzh_test::ExtractAll(os9).size(), 3u);
+  folder.Write("os9.lzh", std::string(os9.begin(), os9.end()));
+  const CommandRun lha = RunCommand("lha t " + Quoted(folder.File("os9.lzh")));
+  for (const char* name : {"a.txt", "b.bin", "c.txt"})
+    EXPECT_NE(lha.output.find(std::string(name) + "\t- Tested"), std::string::npos) << name << "\n" << lha.output;
+  EXPECT_EQ(lha.output.find("CRC"), std::string::npos) << lha.output;
+  const CommandRun sevenZip = RunCommand("7z t " + Quoted(folder.File("os9.lzh")));
+  EXPECT_NE(sevenZip.output.find("Everything is Ok"), std::string::npos) << sevenZip.output;
+  EXPECT_NE(sevenZip.output.find("Files: 3"), std::string::npos) << sevenZip.output;
+}

@@ -66,21 +66,34 @@ TEST(ArchiveCommandLine, TheLongestLineIsNeverCut) {
 
   const std::string longArchive = "C:\\" + std::string(Text256::kCapacity - 3, 'a');
   EXPECT_EQ(ConvertCommandLine(longArchive).Str(), "s -gw4 \"" + longArchive + "\"");
-  EXPECT_EQ(ConvertedArchiveNameOf(longArchive).Str(), longArchive + ".lzh");
 }
 
-TEST(ArchiveCommandLine, ConvertTakesTheWholePathAndLeavesItsLzhBehind) {
+TEST(ArchiveCommandLine, ConvertQuotesTheArchive) {
+  EXPECT_EQ(ConvertCommandLine("C:\\out\\upd.lzh").Str(), "s -gw4 \"C:\\out\\upd.lzh\"");
+  EXPECT_EQ(ConvertCommandLine("C:\\表\\予定.lzh").Str(), "s -gw4 \"C:\\表\\予定.lzh\"");
+}
+
+// Whatever the chosen name ends in, the package is the executable of the
+// archive that the adds of its stem fill.
+TEST(PackageNames, TheArchiveOfTheAddsAndItsExecutable) {
   struct Case {
-    const char *archive, *line, *leftBehind;
+    const char *chosen, *archive, *executable;
   } cases[] = {
-      {"C:\\out\\upd", "s -gw4 \"C:\\out\\upd\"", "C:\\out\\upd.lzh"},
-      {"C:\\out\\upd.lzh", "s -gw4 \"C:\\out\\upd.lzh\"", "C:\\out\\upd.lzh.lzh"},
-      {"C:\\表\\予定", "s -gw4 \"C:\\表\\予定\"", "C:\\表\\予定.lzh"},
-      {"", "s -gw4 \"\"", ".lzh"},
+      {"C:\\out\\upd", "C:\\out\\upd.lzh", "C:\\out\\upd.exe"},
+      {"C:\\out\\upd.lzh", "C:\\out\\upd.lzh", "C:\\out\\upd.exe"},
+      {"C:\\out\\upd.exe", "C:\\out\\upd.lzh", "C:\\out\\upd.exe"},  // a name ending in .exe names the package
+      {"C:\\out\\pkg.lha", "C:\\out\\pkg.lzh", "C:\\out\\pkg.exe"},  // never the chosen file itself
+      {"C:\\out\\my.package", "C:\\out\\my.package.lzh", "C:\\out\\my.package.exe"},
+      {"C:\\x.y\\a", "C:\\x.y\\a.lzh", "C:\\x.y\\a.exe"},
+      {"D:\\能力\\予定表", "D:\\能力\\予定表.lzh", "D:\\能力\\予定表.exe"},
+      {"C:\\ソ.x\\表.exe", "C:\\ソ.x\\表.lzh", "C:\\ソ.x\\表.exe"},
+      {"C:\\out\\", "", ""},
+      {"", "", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ConvertCommandLine(c.archive).Str(), c.line);
-    EXPECT_EQ(ConvertedArchiveNameOf(c.archive).Str(), c.leftBehind);
+    const PackageNames names = PackageNamesOf(c.chosen);
+    EXPECT_EQ(names.archive, c.archive) << c.chosen;
+    EXPECT_EQ(names.executable, c.executable) << c.chosen;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "archiver/lzh/archive.h"
+#include "authoring/core/archive_commands.h"
 #include "common/path_text.h"
 #include "model_fixture.h"
 
@@ -29,7 +30,10 @@ class ListedFileChecks : public ::testing::Test {
   std::unique_ptr<AuthoringModel> model_ = NewModel();
 };
 
-TEST(SameArchivedName, FoldsAsciiLettersOnly) {
+// Two rows in two folders: the package extracts both into one folder, so
+// names that the file system takes for one stop, as the applier's search
+// would take them for one too.
+TEST_F(ListedFileChecks, NamesTheFileSystemTakesForOneStop) {
   struct Case {
     const char *a, *b;
     bool same;
@@ -40,12 +44,22 @@ TEST(SameArchivedName, FoldsAsciiLettersOnly) {
       {"ア", "ヂ", false},  // 0x83 0x41 and 0x83 0x61: a trail byte is never folded
       {"ソ", "ソ", true},
       {"予定.txt", "能力.txt", false},
-      {"Ａ.dll", "ａ.dll", false},  // full-width letters are double-byte
+      {"Ａ.txt", "ａ.txt", true},   // full-width Latin
+      {"Ω.dat", "ω.dat", true},     // Greek
+      {"Ы.dat", "ы.dat", true},     // Cyrillic; Ы ends in the byte 0x5C
+      {"Ａ.txt", "A.txt", false},   // full-width is not ASCII
+      {"ア.dll", "ァ.dll", false},  // kana have no case
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SameArchivedName(c.a, c.b), c.same) << c.a << " " << c.b;
-    // The archive's own comparison, which decides what an add replaces.
-    EXPECT_EQ(lzh::SameEntryName(c.a, c.b), c.same) << c.a << " " << c.b;
+    rows_ = MemoryFileList();
+    existing_.clear();
+    List("C:\\one", c.a);
+    List("C:\\two", c.b);
+    const ListedFileProblems problems = Check();
+    EXPECT_EQ(problems.MustStop(), c.same) << c.a << " " << c.b;
+    EXPECT_EQ(problems.sameNames.size(), c.same ? 1u : 0u) << c.a << " " << c.b;
+    // Whatever the archive itself takes for one (an add replaces it) stops too.
+    EXPECT_TRUE(c.same || !lzh::SameEntryName(c.a, c.b)) << c.a << " " << c.b;
   }
 }
 
@@ -56,7 +70,9 @@ TEST_F(ListedFileChecks, AListWhoseFilesExistAndCoverEveryPairPasses) {
   model_->exchangeTable.items[0].name.Store("Item");
   SetPair(*model_, 0, 0, "a.dll", "a.dll");
   SetPair(*model_, 0, 1, "old.ini", "ソフト.ini");
-  SetPair(*model_, 0, 2, "b.dat", "b.dat");  // listed as B.DAT: the same name for the archive
+  SetPair(*model_, 0, 2, "b.dat", "b.dat");  // listed as B.DAT: the same name for the file system
+  List("C:\\new", "Ｃ.txt");
+  SetPair(*model_, 0, 3, "c.txt", "ｃ.txt");
   const ListedFileProblems problems = Check();
   EXPECT_FALSE(problems.MustStop());
   EXPECT_FALSE(problems.NeedsConfirmation());
@@ -113,6 +129,37 @@ TEST_F(ListedFileChecks, NewNamesMissingFromTheListAskWithTheirItems) {
   const std::string question = ConfirmationQuestion(problems);
   EXPECT_NE(question.find("B: 予定.txt"), std::string::npos);
   EXPECT_NE(question.find("続けますか"), std::string::npos);
+}
+
+// The package's archive and executable, as the chosen path names them,
+// must be none of the listed files nor of the files every package carries.
+TEST_F(ListedFileChecks, APackageNamedLikeAListedOrACarriedFileStops) {
+  List("C:\\new", "app.exe");
+  List("C:\\new", "data.lzh");
+  List("C:\\表", "Ｂ.exe");
+  List("C:\\表", "ソフト.ini");
+  struct Case {
+    const char* chosen;
+    std::vector<std::string> clashes;
+  } cases[] = {
+      {"C:\\new\\app", {"C:\\new\\app.exe"}},
+      {"C:\\NEW\\APP.EXE", {"C:\\new\\app.exe"}},
+      {"C:\\new\\data", {"C:\\new\\data.lzh"}},
+      {"C:\\new\\data.lha", {"C:\\new\\data.lzh"}},
+      {"C:\\表\\ｂ", {"C:\\表\\Ｂ.exe"}},
+      {"C:\\start\\Tarvelmond", {"C:\\start\\Tarvelmond.exe"}},
+      {"c:\\START\\tarvelmond.lzh", {"C:\\start\\Tarvelmond.exe"}},
+      {"C:\\表\\ソフト", {}},
+      {"C:\\out\\app", {}},
+      {"C:\\start\\upd", {}},
+  };
+  for (const Case& c : cases) {
+    const PackageNames names = PackageNamesOf(c.chosen);
+    EXPECT_EQ(PackageNameClashes(rows_, "C:\\start", names.archive, names.executable), c.clashes) << c.chosen;
+  }
+  const std::string message = PackageNameMessage({"C:\\new\\app.exe"});
+  EXPECT_NE(message.find("C:\\new\\app.exe"), std::string::npos);
+  EXPECT_NE(message.find("別の名前"), std::string::npos);
 }
 
 TEST_F(ListedFileChecks, ALongListNamesTenAndCountsTheRest) {

@@ -68,16 +68,7 @@ TEST_F(AboutBoxTest, ShowsNameCreditAndDrawsThePictureAt50By30) {
 }
 
 TEST_F(AboutBoxTest, OkAndTheCloseBoxCloseAndFreeThePicture) {
-  struct Case {
-    const char* what;
-    std::function<void(HWND)> close;
-  };
-  const Case cases[] = {
-      {"OK", [](HWND box) { Press(box, IDC_DIALOG_OK); }},
-      {"close box", [](HWND box) { SendMessageA(box, WM_CLOSE, 0, 0); }},
-      {"Esc", [](HWND box) { EXPECT_TRUE(RouteKey(GetDlgItem(box, IDC_DIALOG_OK), VK_ESCAPE)); }},
-  };
-  for (const Case& c : cases) {
+  for (const ClosingWay& c : WaysToClose("OK", IDC_DIALOG_OK, IDC_DIALOG_OK)) {
     SCOPED_TRACE(c.what);
     HWND box = OpenAboutBox();
     const AboutPicture* picture = AboutPictureOf(box);

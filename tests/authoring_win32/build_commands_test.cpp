@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "authoring/win32/resources/resource_ids.h"
 #include "authoring/core/exchange_model.h"
 #include "authoring/core/extract_options_file.h"
 #include "authoring/win32/authoring_state.h"
 #include "tests/authoring_win32/main_window_fixture.h"
+#include "common/path_text.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/win32/test_files.h"
 
 namespace {
@@ -142,6 +145,42 @@ class BuildCommandsTest : public MainWindowFixture {
   std::string Add(const std::string& stem, const std::string& file) const {
     return "a " + Quoted(stem) + " " + Quoted(file);
   }
+  // What the stand-in writes for a package of these entries.
+  static std::string PackageOf(const std::vector<std::string>& entries) {
+    std::string bytes = "sfx\n";
+    for (const std::string& entry : entries) bytes += entry + "\n";
+    return bytes;
+  }
+  // The archive that the first add of the calls named.
+  std::string ArchiveOfFirstAdd() const {
+    const std::vector<std::string> lines = archiver_.Lines();
+    if (lines.empty() || lines[0].rfind("a \"", 0) != 0) return "";
+    return lines[0].substr(3, lines[0].find('"', 3) - 3);
+  }
+  // ALL作成 named `path`, answered with はい when it asks about an existing
+  // package; true when it said it was done. The error boxes it showed, as
+  // "caption|text", are left in errors_.
+  bool CreateAll(const std::string& path, bool asksToReplace = false) {
+    watcher_.Clear();
+    SeenWindow save, question, done, fileError, archiverError;
+    ExpectFileDialog("圧縮ファイル名", path.c_str(), &save);
+    if (asksToReplace) ExpectBox("パッケージの名前", IDYES, &question);
+    ExpectBox("実行ファイル作成", IDOK, &done);
+    ExpectBox("ﾌｧｲﾙｴﾗｰ", IDOK, &fileError);
+    ExpectBox("UNLHA32.DLL", IDOK, &archiverError);
+    harness::SendCommand(window_, IDM_BUILD_ALL);
+    watcher_.Clear();  // of the three boxes only one comes
+    errors_.clear();
+    if (!fileError.text.empty()) errors_.push_back("ﾌｧｲﾙｴﾗｰ|" + fileError.text);
+    if (!archiverError.text.empty()) errors_.push_back("UNLHA32.DLL|" + archiverError.text);
+    return done.text == "実行ファイル作成出来ました。";
+  }
+  // The watcher records a window just after it has answered it: what it
+  // showed once the record of the last one is there.
+  std::vector<harness::ShownWindow> ShownAtLeast(std::size_t count) {
+    harness::PumpMessagesUntil([this, count] { return watcher_.Shown().size() >= count; }, 5000);
+    return watcher_.Shown();
+  }
   static std::string TemporaryFolder() {
     char folder[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, folder);
@@ -150,6 +189,7 @@ class BuildCommandsTest : public MainWindowFixture {
 
   FakeArchiver archiver_;
   TestFolder out_;
+  std::vector<std::string> errors_;
   std::string newFolder_;
   std::vector<std::string> madeFiles_;
 };
@@ -161,7 +201,7 @@ TEST_F(BuildCommandsTest, CreateTextWritesTheDescriptionIntoTheStartFolderAndSay
   TestFolder elsewhere;
   ASSERT_TRUE(SetCurrentDirectoryA(elsewhere.Path().c_str()));  // as a file dialog leaves it
   watcher_.ExpectMessageBox("Text作成", IDOK);
-  harness::SendCommand(window_, 37832);
+  harness::SendCommand(window_, IDM_BUILD_TEXT);
   SetCurrentDirectoryA(start_.Path().c_str());
 
   const std::vector<harness::ShownWindow> shown = watcher_.Shown();
@@ -177,7 +217,7 @@ TEST_F(BuildCommandsTest, CreateTextThatCannotWriteShowsOnlyTheFileError) {
   start_.MakeFolder("Tarvelmond.txt");
   OpenMainWindow();
   watcher_.ExpectMessageBox("ﾌｧｲﾙｴﾗｰ", IDOK);
-  harness::SendCommand(window_, 37832);
+  harness::SendCommand(window_, IDM_BUILD_TEXT);
   EXPECT_EQ(Captions(watcher_.Shown()), (std::vector<std::string>{"ﾌｧｲﾙｴﾗｰ|ﾌｧｲﾙが開けません"}));
   RemoveDirectoryA(start_.File("Tarvelmond.txt").c_str());
 }
@@ -186,34 +226,39 @@ TEST_F(BuildCommandsTest, CreateAllStopsWhenTheDescriptionCannotBeWritten) {
   start_.MakeFolder("Tarvelmond.txt");
   OpenMainWindow();
   watcher_.ExpectMessageBox("ﾌｧｲﾙｴﾗｰ", IDOK);
-  harness::SendCommand(window_, 37833);
+  harness::SendCommand(window_, IDM_BUILD_ALL);
   EXPECT_EQ(Captions(watcher_.Shown()), (std::vector<std::string>{"ﾌｧｲﾙｴﾗｰ|ﾌｧｲﾙが開けません"}));
   EXPECT_TRUE(archiver_.Calls().empty());
   RemoveDirectoryA(start_.File("Tarvelmond.txt").c_str());
 }
 
 // The whole sequence: the save dialog, one add per listed file in list
-// order, the applier program, the description, the options file, the
-// convert of the whole path, and the archive it leaves behind deleted.
-TEST_F(BuildCommandsTest, CreateAllAddsEveryFileThenConvertsAndDeletesTheArchive) {
+// order, the applier program, the description, the options file, all into a
+// fresh archive beside the package, its convert, and the package in place.
+// An archive of the package's name that is there already stays as it was.
+TEST_F(BuildCommandsTest, CreateAllAddsEveryFileToAFreshArchiveAndConvertsItIntoThePackage) {
   OpenMainWindow();
   ListNewFiles({"a.dll", "ソフト.ini", "予定.txt"});
   const std::string archive = out_.File("upd");
-  WriteText(archive + ".lzh", "left behind by the convert");
+  WriteText(archive + ".lzh", "the author's own archive");
   SeenWindow dialog, done;
   ExpectFileDialog("圧縮ファイル名", archive.c_str(), &dialog);
   ExpectBox("実行ファイル作成", IDOK, &done);
-  harness::SendCommand(window_, 37833);
+  harness::SendCommand(window_, IDM_BUILD_ALL);
 
   const std::string start = start_.Path();
+  const std::string fresh = ArchiveOfFirstAdd();
+  EXPECT_EQ(FolderOfPath(fresh), out_.Path());
+  EXPECT_EQ(fresh.substr(fresh.size() - 4), ".lzh");
+  EXPECT_NE(fresh, archive + ".lzh");
   EXPECT_EQ(archiver_.Lines(), (std::vector<std::string>{
-                                   Add(archive, newFolder_ + "\\a.dll"),
-                                   Add(archive, newFolder_ + "\\ソフト.ini"),
-                                   Add(archive, newFolder_ + "\\予定.txt"),
-                                   Add(archive, start + "\\Tarvelmond.exe"),
-                                   Add(archive, start + "\\Tarvelmond.txt"),
-                                   Add(archive, start + "\\$"),
-                                   "s -gw4 " + Quoted(archive),
+                                   Add(fresh, newFolder_ + "\\a.dll"),
+                                   Add(fresh, newFolder_ + "\\ソフト.ini"),
+                                   Add(fresh, newFolder_ + "\\予定.txt"),
+                                   Add(fresh, start + "\\Tarvelmond.exe"),
+                                   Add(fresh, start + "\\Tarvelmond.txt"),
+                                   Add(fresh, start + "\\$"),
+                                   "s -gw4 " + Quoted(fresh),
                                }));
   for (const ArchiverCall& call : archiver_.Calls()) {
     EXPECT_EQ(call.window, window_);
@@ -225,12 +270,162 @@ TEST_F(BuildCommandsTest, CreateAllAddsEveryFileThenConvertsAndDeletesTheArchive
   EXPECT_FALSE(dialog.readOnlyBoxShown);
   EXPECT_EQ(done.text, "実行ファイル作成出来ました。");
   EXPECT_EQ(done.owner, window_);
-  EXPECT_FALSE(Exists(archive + ".lzh"));
+  EXPECT_EQ(out_.Names(), (std::vector<std::string>{"upd.exe", "upd.lzh"}));
+  EXPECT_EQ(test_support::ReadText(archive + ".exe"),
+            PackageOf({"a.dll", "ソフト.ini", "予定.txt", "Tarvelmond.exe", "Tarvelmond.txt", "$"}));
+  EXPECT_EQ(test_support::ReadText(archive + ".lzh"), "the author's own archive");
   EXPECT_NE(start_.Read("Tarvelmond.txt").find("NAM=Item\r\nMOT=a.dll\r\n"), std::string::npos);
   const std::string options = start_.Read("$");
   EXPECT_EQ(options, FormatExtractOptions(TemporaryFolder()));
   EXPECT_EQ(options.size(), 212u + 2u * TemporaryFolder().size());
   EXPECT_EQ(g_model.archivePath.Str(), archive);
+  DeleteFileA((archive + ".exe").c_str());
+}
+
+// Whatever the chosen name ends in, the package is the executable of the
+// archive the adds filled: an LZH file of another name that is there is
+// never converted, and a name ending in .exe names the package itself, also
+// when the build is made again.
+TEST_F(BuildCommandsTest, CreateAllConvertsTheArchiveItsAddsFilled) {
+  OpenMainWindow();
+  ListNewFiles({"a.dll"});
+  const std::vector<std::string> entries = {"a.dll", "Tarvelmond.exe", "Tarvelmond.txt", "$"};
+  WriteText(out_.File("pkg.lha"), "old entries\n");
+  ASSERT_TRUE(CreateAll(out_.File("pkg.lha")));
+  EXPECT_EQ(test_support::ReadText(out_.File("pkg.exe")), PackageOf(entries));
+  EXPECT_EQ(test_support::ReadText(out_.File("pkg.lha")), "old entries\n");
+  EXPECT_EQ(out_.Names(), (std::vector<std::string>{"pkg.exe", "pkg.lha"}));
+
+  for (bool again : {false, true}) {
+    SCOPED_TRACE(again);
+    archiver_.Reset();
+    ASSERT_TRUE(CreateAll(out_.File("upd.exe"), again));
+    EXPECT_EQ(archiver_.Lines().back(), "s -gw4 " + Quoted(ArchiveOfFirstAdd()));
+    EXPECT_EQ(test_support::ReadText(out_.File("upd.exe")), PackageOf(entries));
+    EXPECT_EQ(out_.Names(), (std::vector<std::string>{"pkg.exe", "pkg.lha", "upd.exe"}));
+  }
+  DeleteFileA(out_.File("pkg.exe").c_str());
+  DeleteFileA(out_.File("upd.exe").c_str());
+}
+
+// A package that cannot take the place of NAME.exe (another program holds
+// it open): the error names it, and the fresh archive goes with the
+// failure, so the next build ships the rows listed then and nothing else.
+TEST_F(BuildCommandsTest, ARebuildAfterAFailedOneShipsOnlyTheRowsListedThen) {
+  OpenMainWindow();
+  ListNewFiles({"a.dll", "secret.txt"});
+  const std::string package = out_.File("upd.exe");
+  ASSERT_TRUE(CreateAll(out_.File("upd")));
+  EXPECT_EQ(test_support::ReadText(package),
+            PackageOf({"a.dll", "secret.txt", "Tarvelmond.exe", "Tarvelmond.txt", "$"}));
+  {
+    FileHeldElsewhere held(package, GENERIC_READ, 0);
+    ASSERT_TRUE(held.Held());
+    EXPECT_FALSE(CreateAll(out_.File("upd"), true));
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0].find("ﾌｧｲﾙｴﾗｰ|"), 0u) << errors_[0];
+    EXPECT_NE(errors_[0].find(package), std::string::npos) << errors_[0];
+    EXPECT_EQ(out_.Names(), std::vector<std::string>{"upd.exe"});
+  }
+  ListView_DeleteItem(List(), 1);
+  g_model.exchangeTable.items[0].oldNames[1].Clear();
+  g_model.exchangeTable.items[0].newNames[1].Clear();
+  ASSERT_TRUE(CreateAll(out_.File("upd"), true));
+  EXPECT_EQ(test_support::ReadText(package), PackageOf({"a.dll", "Tarvelmond.exe", "Tarvelmond.txt", "$"}));
+  EXPECT_EQ(out_.Names(), std::vector<std::string>{"upd.exe"});
+  DeleteFileA(package.c_str());
+}
+
+// A package whose archive or executable would be a listed file or one of
+// the start folder's package files is refused with the file's name before
+// anything is added, by 圧縮 as by ALL作成; the file stays as it was.
+TEST_F(BuildCommandsTest, APackageNamedLikeAListedOrACarriedFileIsRefused) {
+  WriteText(start_.File("Tarvelmond.exe"), "the applier");
+  OpenMainWindow();
+  ListNewFiles({"app.exe", "data.lzh", "表.dll"});
+  const struct {
+    std::string chosen, clash;
+  } cases[] = {
+      {start_.File("Tarvelmond"), start_.File("Tarvelmond.exe")},
+      {start_.File("tarvelmond.lzh"), start_.File("Tarvelmond.exe")},
+      {newFolder_ + "\\app", newFolder_ + "\\app.exe"},
+      {newFolder_ + "\\APP.EXE", newFolder_ + "\\app.exe"},
+      {newFolder_ + "\\data", newFolder_ + "\\data.lzh"},
+  };
+  for (const auto& c : cases) {
+    for (int command : {IDM_BUILD_ALL, IDM_BUILD_ARCHIVE}) {
+      SCOPED_TRACE(c.chosen + " " + std::to_string(command));
+      const std::string before = test_support::ReadText(c.clash);
+      archiver_.Reset();
+      watcher_.Clear();
+      SeenWindow save, refusal;
+      ExpectFileDialog("圧縮ファイル名", c.chosen.c_str(), &save);
+      ExpectBox("パッケージの名前", IDOK, &refusal);
+      harness::SendCommand(window_, command);
+      EXPECT_NE(refusal.text.find(c.clash), std::string::npos) << refusal.text;
+      EXPECT_EQ(refusal.owner, window_);
+      EXPECT_TRUE(archiver_.Calls().empty());
+      EXPECT_EQ(ShownAtLeast(2).size(), 2u);  // no completion
+      EXPECT_EQ(watcher_.ExpectNothingElse(), "");
+      EXPECT_EQ(test_support::ReadText(c.clash), before);
+    }
+  }
+  EXPECT_EQ(g_model.archivePath.Str(), "");
+}
+
+// An existing NAME.exe that is no file of the list is replaced only after
+// the author says yes; いいえ, the default, ends the build with nothing
+// written. 圧縮 writes no executable and does not ask.
+TEST_F(BuildCommandsTest, AnExistingPackageIsReplacedOnlyAfterTheAuthorAgrees) {
+  OpenMainWindow();
+  ListNewFiles({"a.dll"});
+  const std::string package = out_.File("upd.exe");
+  WriteText(package, "an earlier package");
+  int defaultButton = 0;
+  for (int answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer);
+    archiver_.Reset();
+    watcher_.Clear();
+    SeenWindow save, question;
+    ExpectFileDialog("圧縮ファイル名", out_.File("upd").c_str(), &save);
+    watcher_.ExpectDialog("パッケージの名前", [answer, &question, &defaultButton](HWND box) {
+      question.owner = GetWindow(box, GW_OWNER);
+      question.text = harness::DialogItemText(box, 0xFFFF);
+      for (int button : {IDYES, IDNO})
+        if ((GetWindowLongA(GetDlgItem(box, button), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) defaultButton = button;
+      harness::PostDialogCommand(box, answer);
+    });
+    if (answer == IDYES) watcher_.ExpectMessageBox("実行ファイル作成", IDOK);
+    harness::SendCommand(window_, IDM_BUILD_ALL);
+    EXPECT_NE(question.text.find(package), std::string::npos) << question.text;
+    EXPECT_EQ(question.owner, window_);
+    EXPECT_EQ(defaultButton, IDNO);
+    EXPECT_EQ(watcher_.ExpectNothingElse(), "");
+    if (answer == IDNO) {
+      EXPECT_TRUE(archiver_.Calls().empty());
+      EXPECT_EQ(test_support::ReadText(package), "an earlier package");
+      EXPECT_EQ(out_.Names(), std::vector<std::string>{"upd.exe"});
+    } else {
+      EXPECT_EQ(test_support::ReadText(package), PackageOf({"a.dll", "Tarvelmond.exe", "Tarvelmond.txt", "$"}));
+    }
+  }
+  // The question's buttons and icon.
+  watcher_.Clear();
+  watcher_.ExpectFileDialog("圧縮ファイル名", out_.File("upd").c_str());
+  watcher_.ExpectMessageBox("パッケージの名前", IDNO);
+  harness::SendCommand(window_, IDM_BUILD_ALL);
+  const std::vector<harness::ShownWindow> shown = ShownAtLeast(2);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].buttons, static_cast<UINT>(MB_YESNO));
+  EXPECT_EQ(shown[1].icon, static_cast<UINT>(MB_ICONWARNING));
+  // 圧縮 of the same name asks nothing.
+  watcher_.Clear();
+  watcher_.ExpectFileDialog("圧縮ファイル名", out_.File("upd").c_str());
+  watcher_.ExpectMessageBox("圧縮ファイル作成", IDOK);
+  harness::SendCommand(window_, IDM_BUILD_ARCHIVE);
+  EXPECT_EQ(Captions(ShownAtLeast(2)).back(), "圧縮ファイル作成|圧縮ファイル作成出来ました。");
+  EXPECT_EQ(watcher_.ExpectNothingElse(), "");
+  DeleteFileA(out_.File("upd.lzh").c_str());
 }
 
 // "圧縮(&L)" then "自動起動設定(&S)" on the same archive: the adds name the
@@ -243,7 +438,7 @@ TEST_F(BuildCommandsTest, CompressThenAutoStartConvertTheArchiveChosenAgain) {
   SeenWindow save, compressed, open, converted;
   ExpectFileDialog("圧縮ファイル名", archive.c_str(), &save);
   ExpectBox("圧縮ファイル作成", IDOK, &compressed);
-  harness::SendCommand(window_, 37834);
+  harness::SendCommand(window_, IDM_BUILD_ARCHIVE);
   EXPECT_EQ(compressed.text, "圧縮ファイル作成出来ました。");
   EXPECT_EQ(archiver_.Lines(), (std::vector<std::string>{
                                    Add(stem, newFolder_ + "\\表.dll"),
@@ -254,7 +449,7 @@ TEST_F(BuildCommandsTest, CompressThenAutoStartConvertTheArchiveChosenAgain) {
   WriteText(archive, "the archive");  // what the library made of the stem
   ExpectFileDialog("自己解答する圧縮ファイル", archive.c_str(), &open);
   ExpectBox("自己解凍ファイル作成", IDOK, &converted);
-  harness::SendCommand(window_, 37835);
+  harness::SendCommand(window_, IDM_BUILD_SELF_EXTRACT);
   EXPECT_EQ(archiver_.Lines(), (std::vector<std::string>{
                                    Add(stem, start_.File("$")),
                                    "s -gw4 " + Quoted(archive),
@@ -273,7 +468,7 @@ TEST_F(BuildCommandsTest, AnEmptyListAddsOnlyTheApplierFiles) {
   SeenWindow save, done;
   ExpectFileDialog("圧縮ファイル名", archive.c_str(), &save);
   ExpectBox("圧縮ファイル作成", IDOK, &done);
-  harness::SendCommand(window_, 37834);
+  harness::SendCommand(window_, IDM_BUILD_ARCHIVE);
   EXPECT_EQ(archiver_.Lines(), (std::vector<std::string>{Add(archive, start_.File("Tarvelmond.exe")),
                                                          Add(archive, start_.File("Tarvelmond.txt"))}));
 }
@@ -287,7 +482,7 @@ TEST_F(BuildCommandsTest, ACancelledDialogEndsTheSequenceWithoutCompletion) {
   SeenWindow first, firstDone;
   ExpectFileDialog("圧縮ファイル名", archive.c_str(), &first);
   ExpectBox("圧縮ファイル作成", IDOK, &firstDone);
-  harness::SendCommand(window_, 37834);
+  harness::SendCommand(window_, IDM_BUILD_ARCHIVE);
   ASSERT_EQ(archiver_.Calls().size(), 3u);
 
   const struct {
@@ -295,10 +490,10 @@ TEST_F(BuildCommandsTest, ACancelledDialogEndsTheSequenceWithoutCompletion) {
     const char* dialog;
     std::vector<std::string> calls;
   } cases[] = {
-      {37833, "圧縮ファイル名", {}},
-      {37834, "圧縮ファイル名", {}},
+      {IDM_BUILD_ALL, "圧縮ファイル名", {}},
+      {IDM_BUILD_ARCHIVE, "圧縮ファイル名", {}},
       // The options were written and added before the open dialog.
-      {37835, "自己解答する圧縮ファイル", {Add(archive, start_.File("$"))}},
+      {IDM_BUILD_SELF_EXTRACT, "自己解答する圧縮ファイル", {Add(archive, start_.File("$"))}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -327,7 +522,7 @@ TEST_F(BuildCommandsTest, AFailedArchiverCallShowsItsReportAndEndsTheSequence) {
       {0, "ファイルを読めません: 表\\a.dll"},
       {1, ""},
       {4, "書き込めません"},  // the options file
-      {5, "\"$\" がありません"},  // the convert: its archive stays
+      {5, "\"$\" がありません"},  // the convert
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.failAt);
@@ -338,15 +533,30 @@ TEST_F(BuildCommandsTest, AFailedArchiverCallShowsItsReportAndEndsTheSequence) {
     SeenWindow save, warning;
     ExpectFileDialog("圧縮ファイル名", archive.c_str(), &save);
     ExpectBox("UNLHA32.DLL", IDOK, &warning);
-    harness::SendCommand(window_, 37833);
+    harness::SendCommand(window_, IDM_BUILD_ALL);
     EXPECT_EQ(archiver_.Calls().size(), static_cast<std::size_t>(c.failAt + 1));
     const std::vector<harness::ShownWindow> shown = watcher_.Shown();
     ASSERT_EQ(shown.size(), 2u);  // the dialog and the warning: no completion
     EXPECT_EQ(warning.owner, window_);
     EXPECT_EQ(warning.text.find(c.report), 0u) << warning.text;
     EXPECT_NE(warning.text.find("(UNLHA32.DLL の結果: 3)"), std::string::npos) << warning.text;
-    EXPECT_TRUE(Exists(archive + ".lzh"));
+    // What the build made went with it; the author's own archive stays.
+    EXPECT_EQ(out_.Names(), std::vector<std::string>{"upd.lzh"});
+    EXPECT_EQ(test_support::ReadText(archive + ".lzh"), "archive");
   }
+}
+
+// The options file cannot be written after the listed files were added: the
+// file error, and the fresh archive is gone.
+TEST_F(BuildCommandsTest, CreateAllThatCannotWriteTheOptionsLeavesNoArchive) {
+  start_.MakeFolder("$");
+  OpenMainWindow();
+  ListNewFiles({"a.dll"});
+  EXPECT_FALSE(CreateAll(out_.File("upd")));
+  EXPECT_EQ(errors_, std::vector<std::string>{"ﾌｧｲﾙｴﾗｰ|ﾌｧｲﾙが開けません"});
+  EXPECT_EQ(archiver_.Calls().size(), 3u);
+  EXPECT_EQ(out_.Names(), std::vector<std::string>{});
+  RemoveDirectoryA(start_.File("$").c_str());
 }
 
 TEST_F(BuildCommandsTest, AFailedWarningCarriesItsIcon) {
@@ -355,7 +565,7 @@ TEST_F(BuildCommandsTest, AFailedWarningCarriesItsIcon) {
   SeenWindow save;
   ExpectFileDialog("圧縮ファイル名", out_.File("x").c_str(), &save);
   watcher_.ExpectMessageBox("UNLHA32.DLL", IDOK);
-  harness::SendCommand(window_, 37834);
+  harness::SendCommand(window_, IDM_BUILD_ARCHIVE);
   const std::vector<harness::ShownWindow> shown = watcher_.Shown();
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1].icon, static_cast<UINT>(MB_ICONWARNING));
@@ -363,38 +573,35 @@ TEST_F(BuildCommandsTest, AFailedWarningCarriesItsIcon) {
   EXPECT_EQ(shown[1].text.find("書庫を読めません"), 0u);
 }
 
-// The archive the convert leaves behind cannot be deleted (a folder of that
-// name): a file error names it and no completion follows.
-TEST_F(BuildCommandsTest, AnUndeletableLeftBehindArchiveIsReported) {
+// A folder of the package's archive name is no archive of this build: it
+// is neither added to nor deleted, and the build goes on.
+TEST_F(BuildCommandsTest, AFolderOfTheArchivesNameIsLeftAlone) {
   OpenMainWindow();
-  const std::string archive = out_.File("upd");
   out_.MakeFolder("upd.lzh");
-  SeenWindow save, error;
-  ExpectFileDialog("圧縮ファイル名", archive.c_str(), &save);
-  ExpectBox("ﾌｧｲﾙｴﾗｰ", IDOK, &error);
-  harness::SendCommand(window_, 37833);
+  EXPECT_TRUE(CreateAll(out_.File("upd")));
   EXPECT_EQ(archiver_.Calls().size(), 4u);
-  EXPECT_NE(error.text.find(archive + ".lzh"), std::string::npos) << error.text;
-  EXPECT_EQ(error.owner, window_);
-  EXPECT_EQ(watcher_.Shown().size(), 2u);
+  EXPECT_EQ(out_.Names(), (std::vector<std::string>{"upd.exe", "upd.lzh"}));
+  DeleteFileA(out_.File("upd.exe").c_str());
+  RemoveDirectoryA(out_.File("upd.lzh").c_str());
 }
 
 // Before the first add: rows of one name and a deleted file stop with a
 // message naming them, before the save dialog; nothing is added.
 TEST_F(BuildCommandsTest, TheListIsCheckedBeforeTheFirstAdd) {
   OpenMainWindow();
-  ListNewFiles({"a.dll", "表.dll"});
+  ListNewFiles({"a.dll", "表.dll", "ａ.txt"});
   const struct {
     const char* name;
     bool keepFile;
     const char* named;
   } cases[] = {
       {"A.DLL", true, "A.DLL"},       // the archive would keep one of the two
+      {"Ａ.TXT", true, "Ａ.TXT"},     // the extracted package would keep one of the two
       {"Tarvelmond.txt", true, "Tarvelmond.txt"},
       {"消えた予定.txt", false, "消えた予定.txt"},  // listed, then deleted
   };
   for (const auto& c : cases) {
-    for (int command : {37833, 37834}) {
+    for (int command : {IDM_BUILD_ALL, IDM_BUILD_ARCHIVE}) {
       SCOPED_TRACE(std::string(c.name) + " " + std::to_string(command));
       archiver_.Reset();
       watcher_.Clear();
@@ -431,7 +638,7 @@ TEST_F(BuildCommandsTest, ANewFileMissingFromTheListAsksWhetherToGoOn) {
     SeenWindow question, save;
     ExpectBox("ファイル一覧の確認", answer, &question);
     if (answer == IDYES) ExpectFileDialog("圧縮ファイル名", nullptr, &save);
-    harness::SendCommand(window_, 37834);
+    harness::SendCommand(window_, IDM_BUILD_ARCHIVE);
     EXPECT_NE(question.text.find("Item: ソフト.ini"), std::string::npos) << question.text;
     EXPECT_EQ(watcher_.Shown().size(), answer == IDYES ? 2u : 1u);
     EXPECT_EQ(watcher_.ExpectNothingElse(), "");
@@ -440,10 +647,38 @@ TEST_F(BuildCommandsTest, ANewFileMissingFromTheListAsksWhetherToGoOn) {
   // The question's buttons and icon.
   watcher_.Clear();
   watcher_.ExpectMessageBox("ファイル一覧の確認", IDNO);
-  harness::SendCommand(window_, 37834);
+  harness::SendCommand(window_, IDM_BUILD_ARCHIVE);
   ASSERT_EQ(watcher_.Shown().size(), 1u);
   EXPECT_EQ(watcher_.Shown()[0].buttons, static_cast<UINT>(MB_YESNO));
   EXPECT_EQ(watcher_.Shown()[0].icon, static_cast<UINT>(MB_ICONWARNING));
+}
+
+// With no archive chosen since the start, 自動起動設定 asks for the archive
+// first, adds "$" to it and converts it; a cancel there adds nothing.
+TEST_F(BuildCommandsTest, AutoStartWithNoArchiveChosenAsksForItFirst) {
+  OpenMainWindow();
+  const std::string archive = out_.File("upd.lzh");
+  WriteText(archive, "a.dll\n");  // made by 圧縮 in an earlier run of the tool
+  SeenWindow open, done;
+  ExpectFileDialog("自己解答する圧縮ファイル", archive.c_str(), &open);
+  ExpectBox("自己解凍ファイル作成", IDOK, &done);
+  harness::SendCommand(window_, IDM_BUILD_SELF_EXTRACT);
+  EXPECT_EQ(archiver_.Lines(), (std::vector<std::string>{Add(out_.File("upd."), start_.File("$")),
+                                                         "s -gw4 " + Quoted(archive)}));
+  EXPECT_EQ(open.owner, window_);
+  EXPECT_EQ(done.text, "自己解凍ファイル作成出来ました。");
+  EXPECT_EQ(test_support::ReadText(out_.File("upd.exe")), PackageOf({"a.dll", "$"}));
+  EXPECT_EQ(start_.Read("$"), FormatExtractOptions(TemporaryFolder()));
+  EXPECT_EQ(g_model.archivePath.Str(), "");
+
+  archiver_.Reset();
+  watcher_.Clear();
+  SeenWindow cancelled;
+  ExpectFileDialog("自己解答する圧縮ファイル", nullptr, &cancelled);
+  harness::SendCommand(window_, IDM_BUILD_SELF_EXTRACT);
+  EXPECT_TRUE(archiver_.Calls().empty());
+  EXPECT_EQ(watcher_.Shown().size(), 1u);
+  DeleteFileA(out_.File("upd.exe").c_str());
 }
 
 // A folder standing where "$" should go: the file error; nothing is added.
@@ -451,7 +686,7 @@ TEST_F(BuildCommandsTest, AutoStartStopsWhenTheOptionsFileCannotBeWritten) {
   start_.MakeFolder("$");
   OpenMainWindow();
   watcher_.ExpectMessageBox("ﾌｧｲﾙｴﾗｰ", IDOK);
-  harness::SendCommand(window_, 37835);
+  harness::SendCommand(window_, IDM_BUILD_SELF_EXTRACT);
   EXPECT_EQ(Captions(watcher_.Shown()), (std::vector<std::string>{"ﾌｧｲﾙｴﾗｰ|ﾌｧｲﾙが開けません"}));
   EXPECT_TRUE(archiver_.Calls().empty());
   RemoveDirectoryA(start_.File("$").c_str());

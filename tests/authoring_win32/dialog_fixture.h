@@ -153,6 +153,21 @@ inline bool RouteKey(HWND target, UINT key, bool shift = false) {
   return routed;
 }
 
+// The ways a dialog closes besides its OK: its button `button` (Cancel, or
+// OK where there is no other), the close box, and Esc pressed in the
+// control `keyControl`, as the main loop routes it.
+struct ClosingWay {
+  const char* what;
+  std::function<void(HWND dialog)> close;
+};
+inline std::vector<ClosingWay> WaysToClose(const char* buttonName, int button, int keyControl) {
+  return {
+      {buttonName, [button](HWND dialog) { Press(dialog, button); }},
+      {"close box", [](HWND dialog) { SendMessageA(dialog, WM_CLOSE, 0, 0); }},
+      {"Esc", [keyControl](HWND dialog) { EXPECT_TRUE(RouteKey(GetDlgItem(dialog, keyControl), VK_ESCAPE)); }},
+  };
+}
+
 class DialogFixture : public MainWindowFixture {
  protected:
   void SetUp() override;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/win32/resources/resource_ids.h"
 #include "authoring/core/exchange_model.h"
 #include "authoring/core/project_file.h"
 #include "authoring/win32/file_list_view.h"
@@ -16,6 +17,7 @@
 #include "tests/authoring_win32/main_window_fixture.h"
 #include "authoring/win32/authoring_state.h"
 #include "tests/support/memory_file_list.h"
+#include "common/win32/wide_text.h"
 #include "tests/support/win32/test_files.h"
 
 namespace {
@@ -29,7 +31,7 @@ TEST_F(FileListTest, AddFileListsNameFolderSizeAndUtcTime) {
   WriteFileWithTime(start_.File("Data\\report.txt"), 1234, Utc(2001, 9, 30, 7, 5, 59));
   OpenMainWindow();
   watcher_.ExpectFileDialog("ファイル読み出し", start_.File("Data\\report.txt").c_str());
-  harness::SendCommand(window_, 37829);
+  harness::SendCommand(window_, IDM_ADD_FILE);
   EXPECT_EQ(Rows(), (::Rows{{"report.txt", start_.File("Data"), "1234", "2001/09/30 07:05"}}));
   DeleteFileA(start_.File("Data\\report.txt").c_str());
   RemoveDirectoryA(start_.File("Data").c_str());
@@ -46,7 +48,7 @@ TEST_F(FileListTest, AddFileShowsTheLowThirtyTwoBitsOfTheSizeAsSigned) {
     const std::string path = start_.File("sparse" + std::to_string(c.size) + ".bin");
     WriteFileWithTime(path, c.size, Utc(2020, 2, 29, 23, 59, 0));
     watcher_.ExpectFileDialog("ファイル読み出し", path.c_str());
-    harness::SendCommand(window_, 37829);
+    harness::SendCommand(window_, IDM_ADD_FILE);
     EXPECT_EQ(Rows().back()[2], c.text) << c.size;
     DeleteFileA(path.c_str());
   }
@@ -57,7 +59,7 @@ TEST_F(FileListTest, AddFileInADriveRootGivesTheFolderWithoutBackslash) {
   WriteFileWithTime(path, 5, Utc(1999, 1, 2, 3, 4, 0));
   OpenMainWindow();
   watcher_.ExpectFileDialog("ファイル読み出し", path.c_str());
-  harness::SendCommand(window_, 37829);
+  harness::SendCommand(window_, IDM_ADD_FILE);
   DeleteFileA(path.c_str());
   EXPECT_EQ(Rows(), (::Rows{{"tarvelmond_root_test.txt", "C:", "5", "1999/01/02 03:04"}}));
 }
@@ -69,7 +71,7 @@ TEST_F(FileListTest, AddFileTwiceGivesTwoRowsNamedAsOnDisk) {
   OpenMainWindow();
   for (const char* typed : {"Mixed.Txt", "mixed.txt"}) {
     watcher_.ExpectFileDialog("ファイル読み出し", start_.File(typed).c_str());
-    harness::SendCommand(window_, 37829);
+    harness::SendCommand(window_, IDM_ADD_FILE);
   }
   const std::vector<std::string> row = {"Mixed.Txt", start_.Path(), "3", "2010/10/10 10:10"};
   EXPECT_EQ(Rows(), (::Rows{row, row}));
@@ -81,7 +83,7 @@ TEST_F(FileListTest, AddFileSplitsAtTheLastRealBackslash) {
   WriteFileWithTime(start_.File("ソフト\\表予.txt"), 7, Utc(2003, 4, 5, 6, 7, 0));
   OpenMainWindow();
   watcher_.ExpectFileDialog("ファイル読み出し", start_.File("ソフト\\表予.txt").c_str());
-  harness::SendCommand(window_, 37829);
+  harness::SendCommand(window_, IDM_ADD_FILE);
   EXPECT_EQ(Rows(), (::Rows{{"表予.txt", start_.File("ソフト"), "7", "2003/04/05 06:07"}}));
   DeleteFileA(start_.File("ソフト\\表予.txt").c_str());
   RemoveDirectoryA(start_.File("ソフト").c_str());
@@ -92,7 +94,7 @@ TEST_F(FileListTest, AddFileThatCannotBeFoundSaysSoAndAddsNothing) {
   AddRow("kept.txt", "C:\\Kept", "3", "2000/01/01 00:00");
   watcher_.ExpectFileDialog("ファイル読み出し", start_.File("missing.txt").c_str());
   watcher_.ExpectMessageBox("ファイル追加操作", IDOK);
-  harness::SendCommand(window_, 37829);
+  harness::SendCommand(window_, IDM_ADD_FILE);
   const std::vector<harness::ShownWindow> shown = watcher_.Shown();
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1].text, "読込出来ません！");
@@ -103,7 +105,7 @@ TEST_F(FileListTest, AddFileThatCannotBeFoundSaysSoAndAddsNothing) {
 TEST_F(FileListTest, AddFileCancelledAddsNothing) {
   OpenMainWindow();
   watcher_.ExpectFileDialog("ファイル読み出し", nullptr);
-  harness::SendCommand(window_, 37829);
+  harness::SendCommand(window_, IDM_ADD_FILE);
   EXPECT_TRUE(Rows().empty());
 }
 
@@ -117,7 +119,7 @@ TEST_F(FileListTest, AddFileRefusesAPathLongerThanTheBuffer) {
   OpenMainWindow();
   watcher_.ExpectFileDialog("ファイル読み出し", path.c_str());
   watcher_.ExpectMessageBox("ファイル追加操作", IDOK);
-  harness::SendCommand(window_, 37829);
+  harness::SendCommand(window_, IDM_ADD_FILE);
   EXPECT_EQ(Captions(watcher_.Shown()).back(), "ファイル追加操作|読込出来ません！");
   EXPECT_TRUE(Rows().empty());
   DeleteFileA(path.c_str());
@@ -136,7 +138,7 @@ TEST_F(FileListTest, AddFolderListsItsEntriesWithoutRecursion) {
   ASSERT_TRUE(CreateDirectoryA((folder + "\\.git").c_str(), nullptr));
   OpenMainWindow();
   watcher_.ExpectFolderDialog(nullptr, folder.c_str());
-  harness::SendCommand(window_, 37830);
+  harness::SendCommand(window_, IDM_ADD_FOLDER);
 
   ASSERT_EQ(watcher_.Shown().size(), 1u);
   EXPECT_EQ(watcher_.Shown()[0].kind, harness::WindowKind::kFolderDialog);
@@ -167,7 +169,7 @@ TEST_F(FileListTest, AddFolderListsItsEntriesWithoutRecursion) {
 TEST_F(FileListTest, AddFolderOfADriveRootKeepsTheDialogsTrailingBackslash) {
   OpenMainWindow();
   watcher_.ExpectFolderDialog(nullptr, "C:\\");
-  harness::SendCommand(window_, 37830);
+  harness::SendCommand(window_, IDM_ADD_FOLDER);
   const ::Rows rows = Rows();
   ASSERT_FALSE(rows.empty());
   for (const std::vector<std::string>& row : rows) EXPECT_EQ(row[1], "C:\\") << row[0];
@@ -180,15 +182,15 @@ TEST_F(FileListTest, AddFolderOfADriveRootKeepsTheDialogsTrailingBackslash) {
 struct SelectionRecord {
   int count = 0;
   WPARAM isPath = 0;
-  std::string path;
+  std::wstring path;
 };
 SelectionRecord g_selection;
 
 LRESULT CALLBACK RecordSelection(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == BFFM_SETSELECTIONA) {
+  if (message == BFFM_SETSELECTIONW) {
     ++g_selection.count;
     g_selection.isPath = wParam;
-    g_selection.path = reinterpret_cast<const char*>(lParam);
+    g_selection.path = reinterpret_cast<const wchar_t*>(lParam);
     return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
@@ -203,15 +205,17 @@ TEST(SelectInitialFolder, SelectsItsDataOnInitialisationOnly) {
   HWND recorder = CreateWindowExA(0, "SelectionRecorder", "", 0, 0, 0, 0, 0, nullptr, nullptr,
                                   recorderClass.hInstance, nullptr);
   ASSERT_NE(recorder, nullptr);
-  const char folder[] = "C:\\表示\\ソ";
+  // The data is the folder's wide path, as AddFolder hands it over.
+  const WidePath folder("C:\\表示\\ソ");
+  ASSERT_TRUE(folder.Ok());
   g_selection = {};
-  EXPECT_EQ(SelectInitialFolder(recorder, BFFM_SELCHANGED, 0, reinterpret_cast<LPARAM>(folder)), 0);
+  EXPECT_EQ(SelectInitialFolder(recorder, BFFM_SELCHANGED, 0, reinterpret_cast<LPARAM>(folder.CStr())), 0);
   EXPECT_EQ(SelectInitialFolder(recorder, BFFM_INITIALIZED, 0, 0), 0);  // no data: nothing to select
   EXPECT_EQ(g_selection.count, 0);
-  EXPECT_EQ(SelectInitialFolder(recorder, BFFM_INITIALIZED, 0, reinterpret_cast<LPARAM>(folder)), 0);
+  EXPECT_EQ(SelectInitialFolder(recorder, BFFM_INITIALIZED, 0, reinterpret_cast<LPARAM>(folder.CStr())), 0);
   EXPECT_EQ(g_selection.count, 1);
   EXPECT_EQ(g_selection.isPath, static_cast<WPARAM>(TRUE));
-  EXPECT_EQ(g_selection.path, folder);
+  EXPECT_EQ(g_selection.path, folder.View());
   DestroyWindow(recorder);
 }
 
@@ -224,7 +228,7 @@ TEST_F(FileListTest, AddFolderStartsInTheLastUsedFolder) {
   std::string shown;
   for (int attempt = 0; attempt < 3 && shown != name; ++attempt) {
     watcher_.ExpectFolderDialog(nullptr, nullptr);
-    harness::SendCommand(window_, 37830);
+    harness::SendCommand(window_, IDM_ADD_FOLDER);
     ASSERT_EQ(watcher_.Shown().size(), static_cast<std::size_t>(attempt + 1));
     shown = watcher_.Shown().back().initial_folder;
   }
@@ -237,7 +241,7 @@ TEST_F(FileListTest, AddFolderWithoutEntriesAddsNothingAndSaysNothing) {
   start_.MakeFolder("Empty");
   OpenMainWindow();
   watcher_.ExpectFolderDialog(nullptr, start_.File("Empty").c_str());
-  harness::SendCommand(window_, 37830);
+  harness::SendCommand(window_, IDM_ADD_FOLDER);
   EXPECT_EQ(watcher_.Shown().size(), 1u);
   EXPECT_TRUE(Rows().empty());
   EXPECT_EQ(g_model.lastUsedFolder.Str(), start_.File("Empty"));
@@ -254,7 +258,7 @@ TEST_F(FileListTest, AddFolderRefusesAPathLongerThanACell) {
   OpenMainWindow();
   watcher_.ExpectFolderDialog(nullptr, folder.c_str());
   watcher_.ExpectMessageBox("ファイル追加操作", IDOK);
-  harness::SendCommand(window_, 37830);
+  harness::SendCommand(window_, IDM_ADD_FOLDER);
   EXPECT_EQ(Captions(watcher_.Shown()).back(), "ファイル追加操作|読込出来ません！");
   EXPECT_TRUE(Rows().empty());
   EXPECT_EQ(g_model.lastUsedFolder.Str(), start_.Path());
@@ -272,12 +276,12 @@ TEST_F(FileListTest, DeleteRemovesEverySelectedRowAndKeepsTheOrder) {
     state.state = LVIS_SELECTED;
     SendMessageA(List(), LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&state));
   }
-  harness::SendCommand(window_, 37831);
+  harness::SendCommand(window_, IDM_DELETE_FILES);
   std::vector<std::string> names;
   for (const std::vector<std::string>& row : Rows()) names.push_back(row[0]);
   EXPECT_EQ(names, (std::vector<std::string>{"r0", "r3", "r5"}));
   EXPECT_EQ(g_model.exchangeTable.items[0].newNames[0].Str(), "r1");
-  harness::SendCommand(window_, 37831);  // nothing selected: nothing goes
+  harness::SendCommand(window_, IDM_DELETE_FILES);  // nothing selected: nothing goes
   EXPECT_EQ(Rows().size(), 3u);
 }
 
@@ -309,5 +313,68 @@ TEST_F(FileListTest, ProjectTextHoldsTheListsCellsWhole) {
       EXPECT_EQ(out, "kept" + cells[r][c].substr(0, 255)) << r << ", " << c;
     }
   }
+}
+}  // namespace
+
+namespace {
+// Files whose names hold a character code page 932 lacks (Hangul here)
+// cannot be rows: the project, the description and the archive spell names
+// in code page 932, and the name listed would be some other file's. The
+// file list refuses them with a message naming them; the other files of a
+// folder are listed. The watcher reads the message in code page 932, so
+// each such character shows there as "?".
+using NameOutsideCp932Test = MainWindowFixture;
+
+constexpr wchar_t kHangulName[] = L"\xD55C.txt";  // 한.txt
+constexpr char kHangulNameAsRead[] = "?.txt";
+constexpr char kRefusal[] = "次の名前にはシフトJIS（コードページ932）にない文字があるため、扱えません。\r\n\r\n";
+
+void WriteWideFile(const std::string& folder, const wchar_t* name) {
+  const std::wstring path = WidePath(folder).View().data() + std::wstring(L"\\") + name;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+}
+
+void DeleteWideFile(const std::string& folder, const wchar_t* name) {
+  DeleteFileW((WidePath(folder).View().data() + std::wstring(L"\\") + name).c_str());
+}
+
+TEST_F(NameOutsideCp932Test, AddFileRefusesItWithAMessageNamingIt) {
+  WriteWideFile(start_.Path(), kHangulName);
+  OpenMainWindow();
+  AddRow("kept.txt", "C:\\Kept", "3", "2000/01/01 00:00");
+  const std::wstring chosen = WidePath(start_.Path()).View().data() + std::wstring(L"\\") + kHangulName;
+  watcher_.ExpectDialog("ファイル読み出し", [chosen](HWND dialog) {
+    SendMessageW(GetDlgItem(dialog, 0x47C), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(chosen.c_str()));
+    harness::PostDialogCommand(dialog, IDOK);
+  });
+  watcher_.ExpectMessageBox("ファイル追加操作", IDOK);
+  harness::SendCommand(window_, 37829);
+  const std::vector<harness::ShownWindow> shown = watcher_.Shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].text, kRefusal + start_.File(kHangulNameAsRead));
+  EXPECT_EQ(shown[1].icon, static_cast<UINT>(MB_ICONWARNING));
+  EXPECT_EQ(Rows(), (::Rows{{"kept.txt", "C:\\Kept", "3", "2000/01/01 00:00"}}));
+  EXPECT_EQ(watcher_.ExpectNothingElse(), "");
+  DeleteWideFile(start_.Path(), kHangulName);
+}
+
+TEST_F(NameOutsideCp932Test, AddFolderListsTheOthersAndNamesTheRefusedOnes) {
+  start_.MakeFolder("表示");
+  const std::string folder = start_.File("表示");
+  WriteFileWithTime(folder + "\\予定表.txt", 4, Utc(2012, 3, 4, 5, 6, 0));
+  WriteWideFile(folder, kHangulName);
+  OpenMainWindow();
+  watcher_.ExpectMessageBox("ファイル追加操作", IDOK);
+  AddFolderEntries({window_, List(), nullptr}, folder);
+  EXPECT_EQ(Rows(), (::Rows{{"予定表.txt", folder, "4", "2012/03/04 05:06"}}));
+  const std::vector<harness::ShownWindow> shown = watcher_.Shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, std::string(kRefusal) + kHangulNameAsRead);
+  EXPECT_EQ(g_model.lastUsedFolder.Str(), folder);
+  DeleteWideFile(folder, kHangulName);
+  DeleteFileA((folder + "\\予定表.txt").c_str());
+  RemoveDirectoryA(folder.c_str());
 }
 }  // namespace

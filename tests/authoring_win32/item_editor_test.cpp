@@ -180,17 +180,8 @@ TEST_F(ItemEditorTest, DeletingAMiddleItemKeepsEveryLaterItemsOwnPairs) {
 }
 
 TEST_F(ItemEditorTest, EveryWayOfClosingWithoutOkLeavesTheTableAsItWas) {
-  struct Case {
-    const char* what;
-    std::function<void(HWND)> close;
-  };
-  const Case cases[] = {
-      {"Cancel", [](HWND editor) { Press(editor, IDC_ITEM_CANCEL); }},
-      {"close box", [](HWND editor) { SendMessageA(editor, WM_CLOSE, 0, 0); }},
-      {"Esc", [](HWND editor) { EXPECT_TRUE(RouteKey(GetDlgItem(editor, IDC_ITEM_NAME), VK_ESCAPE)); }},
-  };
   PutItems(3, 2);
-  for (const Case& c : cases) {
+  for (const ClosingWay& c : WaysToClose("Cancel", IDC_ITEM_CANCEL, IDC_ITEM_NAME)) {
     SCOPED_TRACE(c.what);
     HWND editor = OpenItemEditor();
     ClickRow(editor, 0);
@@ -356,5 +347,43 @@ TEST_F(ItemEditorTest, BothEditorsMakeTheirListViewsAtStartUp) {
     EXPECT_EQ((std::vector<LONG>{place.left - origin.x, place.top - origin.y, place.right - place.left,
                                  place.bottom - place.top}),
               (std::vector<LONG>{0, 0, c.width, c.height}));
+  }
+}
+
+// A typed name with a character code page 932 lacks (Hangul here) could
+// only be stored as some other name: Add and Rewrite of both editors refuse
+// it with a message and leave the rows as they were.
+TEST_F(ItemEditorTest, TypedNamesOutsideCodePage932AreRefusedWithAMessage) {
+  PutItems(2, 1);
+  HWND items = OpenItemEditor();
+  HWND pairs = OpenPairEditor(items, 0);
+  ASSERT_TRUE(items && pairs);
+  const std::string refusal = "入力された文字にシフトJIS（コードページ932）にない文字があるため、扱えません。";
+  const struct {
+    const char* what;
+    HWND dialog;
+    const char* caption;
+    int refusedBox;
+    int button;
+  } cases[] = {
+      {"item add", items, "交換項目の編集", IDC_ITEM_NAME, IDC_ITEM_ADD},
+      {"item rewrite", items, "交換項目の編集", IDC_ITEM_NAME, IDC_ITEM_REWRITE},
+      {"pair add, old name", pairs, "ファイル交換の編集", IDC_PAIR_OLD_NAME, IDC_PAIR_ADD},
+      {"pair add, new name", pairs, "ファイル交換の編集", IDC_PAIR_NEW_NAME, IDC_PAIR_ADD},
+      {"pair rewrite, old name", pairs, "ファイル交換の編集", IDC_PAIR_OLD_NAME, IDC_PAIR_REWRITE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    watcher_.Clear();
+    const std::vector<std::string> names = Column(c.dialog, 0), second = Column(c.dialog, 1);
+    ClickRow(c.dialog, 0);
+    for (int box : {IDC_ITEM_NAME, IDC_PAIR_OLD_NAME, IDC_PAIR_NEW_NAME})
+      if (c.dialog == (box == IDC_ITEM_NAME ? items : pairs)) SetText(c.dialog, box, "表.txt");
+    SetDlgItemTextW(c.dialog, c.refusedBox, L"\xD55C.txt");  // 한.txt
+    watcher_.ExpectMessageBox(c.caption, IDOK);
+    Press(c.dialog, c.button);
+    EXPECT_EQ(Captions(watcher_.Shown()), (std::vector<std::string>{c.caption + ("|" + refusal)}));
+    EXPECT_EQ(Column(c.dialog, 0), names);
+    EXPECT_EQ(Column(c.dialog, 1), second);
   }
 }

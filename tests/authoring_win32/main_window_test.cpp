@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/win32/resources/resource_ids.h"
 #include "authoring/core/folder_memory.h"
 #include "authoring/win32/main_window.h"
 #include "common/file_bytes.h"
@@ -245,7 +246,7 @@ TEST_F(MainWindowTest, LongProjectPathIsShownWhole) {
 TEST_F(MainWindowTest, ExitWithAnEmptyModelClosesAtOnceAndWritesTheFolderMemory) {
   OpenMainWindow();
   g_model.titleBlock.title.Store("only a title");  // not content
-  harness::SendCommand(window_, 29);
+  harness::SendCommand(window_, IDM_EXIT);
   EXPECT_FALSE(IsWindow(window_));
   WPARAM code = 1;
   EXPECT_TRUE(TakeQuitMessage(&code));
@@ -262,7 +263,7 @@ TEST_F(MainWindowTest, ExitYesWithoutProjectPathOpensTheSaveDialogAndCancellingK
   AddRow("a.dll", "C:\\New", "512", "1999/01/02 03:04");
   watcher_.ExpectMessageBox("終了", IDYES);
   watcher_.ExpectFileDialog("タイマーデーターの書込", nullptr);
-  harness::SendCommand(window_, 29);
+  harness::SendCommand(window_, IDM_EXIT);
 
   const std::vector<harness::ShownWindow> shown = watcher_.Shown();
   ASSERT_EQ(shown.size(), 2u);
@@ -303,7 +304,7 @@ TEST_F(MainWindowTest, ExitYesWhoseSaveFailedKeepsTheWindowAndTheRows) {
     watcher_.ExpectMessageBox("終了", IDYES);
     if (c.projectPath.empty()) watcher_.ExpectFileDialog("タイマーデーターの書込", c.chosenInSaveDialog);
     watcher_.ExpectMessageBox("ﾌｧｲﾙｴﾗｰ", IDOK);
-    harness::SendCommand(window_, 29);
+    harness::SendCommand(window_, IDM_EXIT);
 
     EXPECT_EQ(Captions(watcher_.Shown()).back(), "ﾌｧｲﾙｴﾗｰ|ﾌｧｲﾙが開けません");
     EXPECT_EQ(watcher_.ExpectNothingElse(), "");
@@ -320,7 +321,7 @@ TEST_F(MainWindowTest, ExitYesWhoseSaveFailedKeepsTheWindowAndTheRows) {
   g_model.projectPath.Clear();
   watcher_.ExpectMessageBox("終了", IDYES);
   watcher_.ExpectFileDialog("タイマーデーターの書込", start_.File("elsewhere.ini").c_str());
-  harness::SendCommand(window_, 29);
+  harness::SendCommand(window_, IDM_EXIT);
   EXPECT_FALSE(IsWindow(window_));
   EXPECT_EQ(start_.Read("elsewhere.ini").substr(0, 3), "1\r\n");
   EXPECT_EQ(start_.Read(kFolderMemoryFileName).size(), 512u);
@@ -331,7 +332,7 @@ TEST_F(MainWindowTest, ExitYesWithProjectPathSavesWithoutADialog) {
   g_model.exchangeTable.items[0].name.Store("Item");
   g_model.projectPath.Store(start_.File("p.ini"));
   watcher_.ExpectMessageBox("終了", IDYES);
-  harness::SendCommand(window_, 29);
+  harness::SendCommand(window_, IDM_EXIT);
   EXPECT_FALSE(IsWindow(window_));
   EXPECT_EQ(start_.Read("p.ini"), "0\r\nTIT=\r\nCM1=\r\nCM2=\r\nCRA=\r\nNAM=Item\r\nNEND\r\n");
   EXPECT_EQ(start_.Read(kFolderMemoryFileName).substr(256, 256),
@@ -343,7 +344,7 @@ TEST_F(MainWindowTest, ExitNoClosesWithoutSaving) {
   g_model.exchangeTable.items[0].newNames[0].Store("new.dll");
   g_model.projectPath.Store(start_.File("p.ini"));
   watcher_.ExpectMessageBox("終了", IDNO);
-  harness::SendCommand(window_, 29);
+  harness::SendCommand(window_, IDM_EXIT);
   EXPECT_FALSE(IsWindow(window_));
   EXPECT_EQ(GetFileAttributesA(start_.File("p.ini").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(start_.Read(kFolderMemoryFileName).size(), 512u);
@@ -353,7 +354,7 @@ TEST_F(MainWindowTest, ExitCancelKeepsTheWindowAndWritesNothing) {
   OpenMainWindow();
   AddRow("a.dll", "C:\\New", "512", "1999/01/02 03:04");
   watcher_.ExpectMessageBox("終了", IDCANCEL);
-  harness::SendCommand(window_, 29);
+  harness::SendCommand(window_, IDM_EXIT);
   EXPECT_TRUE(IsWindow(window_));
   EXPECT_FALSE(TakeQuitMessage());
   EXPECT_EQ(GetFileAttributesA(start_.File(kFolderMemoryFileName).c_str()), INVALID_FILE_ATTRIBUTES);
@@ -375,7 +376,7 @@ TEST_F(MainWindowTest, ExitWritesTheFolderMemoryIntoTheStartFolder) {
   OpenMainWindow();
   TestFolder elsewhere;
   ASSERT_TRUE(SetCurrentDirectoryA(elsewhere.Path().c_str()));
-  harness::SendCommand(window_, 29);
+  harness::SendCommand(window_, IDM_EXIT);
   EXPECT_EQ(start_.Read(kFolderMemoryFileName).size(), 512u);
   EXPECT_EQ(GetFileAttributesA(elsewhere.File(kFolderMemoryFileName).c_str()), INVALID_FILE_ATTRIBUTES);
 }
@@ -407,7 +408,7 @@ BOOL CALLBACK CollectOwnedDialog(HWND candidate, LPARAM data) {
 // The dialog commands open their modeless dialog owned by the main window.
 TEST_F(MainWindowTest, DialogCommandsOpenAnOwnedModelessDialog) {
   OpenMainWindow();
-  for (int command : {37836, 37837, 52}) {
+  for (int command : {IDM_EDIT_EXCHANGE, IDM_EDIT_TITLE, IDM_ABOUT}) {
     SCOPED_TRACE(command);
     OwnedDialogs dialogs{window_, {}};
     harness::SendCommand(window_, command);
@@ -423,7 +424,7 @@ TEST_F(MainWindowTest, DialogCommandsOpenAnOwnedModelessDialog) {
 TEST_F(MainWindowTest, HelpWithoutItsPageSaysSo) {
   OpenMainWindow();
   watcher_.ExpectMessageBox("ﾍﾙﾌﾟ", IDOK);
-  harness::SendCommand(window_, 51);
+  harness::SendCommand(window_, IDM_HELP);
   const std::vector<harness::ShownWindow> shown = watcher_.Shown();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].text, "ﾍﾙﾌﾟﾌｧｲﾙ SetTarvelmond.html が見つかりません。");

@@ -218,17 +218,8 @@ TEST_F(PairEditorTest, DeletingTheSecondOfThreeLeavesTheFirstAndTheFormerThird) 
 }
 
 TEST_F(PairEditorTest, EveryWayOfClosingWithoutOkLeavesThePairsAsTheyWere) {
-  struct Case {
-    const char* what;
-    std::function<void(HWND)> close;
-  };
-  const Case cases[] = {
-      {"Cancel", [](HWND editor) { Press(editor, IDC_PAIR_CANCEL); }},
-      {"close box", [](HWND editor) { SendMessageA(editor, WM_CLOSE, 0, 0); }},
-      {"Esc", [](HWND editor) { EXPECT_TRUE(RouteKey(GetDlgItem(editor, IDC_PAIR_OLD_NAME), VK_ESCAPE)); }},
-  };
   PutItems(1, 3);
-  for (const Case& c : cases) {
+  for (const ClosingWay& c : WaysToClose("Cancel", IDC_PAIR_CANCEL, IDC_PAIR_OLD_NAME)) {
     SCOPED_TRACE(c.what);
     HWND editor = OpenPairsOf(0);
     SetText(editor, IDC_PAIR_OLD_NAME, "changed");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/win32/resources/resource_ids.h"
 #include "authoring/core/exchange_model.h"
 #include "authoring/win32/main_window.h"
 #include "tests/authoring_win32/main_window_fixture.h"
@@ -32,7 +33,7 @@ TEST_F(ProjectCommandsTest, SaveAsWritesTheProjectAndShowsItsPath) {
   AddRow("a.dll", "C:\\New", "512", "1999/01/02 03:04");
   FillExampleModel();
   watcher_.ExpectFileDialog("タイマーデーターの書込", start_.File("example.ini").c_str());
-  harness::SendCommand(window_, 37828);
+  harness::SendCommand(window_, IDM_SAVE_PROJECT_AS);
 
   ASSERT_EQ(watcher_.Shown().size(), 1u);
   EXPECT_EQ(watcher_.Shown()[0].kind, harness::WindowKind::kFileDialog);
@@ -51,7 +52,7 @@ TEST_F(ProjectCommandsTest, SaveAsAppendsIniUnlessTheNameEndsInIniOrINI) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.chosen);
     watcher_.ExpectFileDialog("タイマーデーターの書込", start_.File(c.chosen).c_str());
-    harness::SendCommand(window_, 37828);
+    harness::SendCommand(window_, IDM_SAVE_PROJECT_AS);
     EXPECT_EQ(g_model.projectPath.Str(), start_.File(c.written));
     EXPECT_EQ(start_.Read(c.written), "0\r\nTIT=\r\nCM1=\r\nCM2=\r\nCRA=\r\n");
     DeleteFileA(start_.File(c.written).c_str());
@@ -69,7 +70,7 @@ TEST_F(ProjectCommandsTest, SaveAsRefusesAPathTooLongForTheExtension) {
   ASSERT_EQ(chosen.size(), 253u);
   watcher_.ExpectFileDialog("タイマーデーターの書込", chosen.c_str());
   watcher_.ExpectMessageBox("ﾌｧｲﾙｴﾗｰ", IDOK);
-  harness::SendCommand(window_, 37828);
+  harness::SendCommand(window_, IDM_SAVE_PROJECT_AS);
 
   EXPECT_EQ(Captions(watcher_.Shown()).back(), "ﾌｧｲﾙｴﾗｰ|ﾌｧｲﾙが開けません");
   EXPECT_EQ(g_model.projectPath.Str(), start_.File("before.ini"));
@@ -98,7 +99,7 @@ TEST_F(ProjectCommandsTest, OpenAndSaveAsRefuseAPathLongerThanTheBuffer) {
   const struct {
     int command;
     const char* title;
-  } cases[] = {{37827, "タイマーデーターの読込"}, {37828, "タイマーデーターの書込"}};
+  } cases[] = {{IDM_OPEN_PROJECT, "タイマーデーターの読込"}, {IDM_SAVE_PROJECT_AS, "タイマーデーターの書込"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     watcher_.Clear();
@@ -117,7 +118,7 @@ TEST_F(ProjectCommandsTest, SaveAsCancelledChangesNothing) {
   OpenMainWindow();
   g_model.projectPath.Store(start_.File("before.ini"));
   watcher_.ExpectFileDialog("タイマーデーターの書込", nullptr);
-  harness::SendCommand(window_, 37828);
+  harness::SendCommand(window_, IDM_SAVE_PROJECT_AS);
   EXPECT_EQ(g_model.projectPath.Str(), start_.File("before.ini"));
   EXPECT_EQ(GetFileAttributesA(start_.File("before.ini").c_str()), INVALID_FILE_ATTRIBUTES);
 }
@@ -127,7 +128,7 @@ TEST_F(ProjectCommandsTest, SaveWritesToTheProjectPathWithoutADialog) {
   AddRow("a.dll", "C:\\New", "512", "1999/01/02 03:04");
   FillExampleModel();
   g_model.projectPath.Store(start_.File("p.ini"));
-  harness::SendCommand(window_, 22);
+  harness::SendCommand(window_, IDM_SAVE_PROJECT);
   EXPECT_TRUE(watcher_.Shown().empty());
   EXPECT_EQ(start_.Read("p.ini"), kExampleProject);
   EXPECT_EQ(harness::StatusBarText(StatusBar()), start_.File("p.ini"));
@@ -137,7 +138,7 @@ TEST_F(ProjectCommandsTest, SaveWithoutProjectPathShowsTheFileError) {
   OpenMainWindow();
   AddRow("a.dll", "C:\\New", "512", "1999/01/02 03:04");
   watcher_.ExpectMessageBox("ﾌｧｲﾙｴﾗｰ", IDOK);
-  harness::SendCommand(window_, 22);
+  harness::SendCommand(window_, IDM_SAVE_PROJECT);
   const std::vector<harness::ShownWindow> shown = watcher_.Shown();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].text, "ﾌｧｲﾙが開けません");
@@ -152,7 +153,7 @@ TEST_F(ProjectCommandsTest, FailedSaveLeavesTheSavedProjectAsItWas) {
   AddRow("b.dll", "D:\\Other", "1", "2000/01/01 00:00");
   g_model.projectPath.Store(start_.File("kept.ini"));
   watcher_.ExpectMessageBox("ﾌｧｲﾙｴﾗｰ", IDOK);
-  harness::SendCommand(window_, 22);
+  harness::SendCommand(window_, IDM_SAVE_PROJECT);
   const std::vector<harness::ShownWindow> shown = watcher_.Shown();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].text, "ﾌｧｲﾙが開けません");
@@ -167,7 +168,7 @@ TEST_F(ProjectCommandsTest, OpenReplacesTheModelAndShowsThePath) {
   g_model.titleBlock.comment1.Store("old comment");
   g_model.exchangeTable.items[1].name.Store("Old item");
   watcher_.ExpectFileDialog("タイマーデーターの読込", start_.File("example.ini").c_str());
-  harness::SendCommand(window_, 37827);
+  harness::SendCommand(window_, IDM_OPEN_PROJECT);
 
   EXPECT_EQ(Rows(), (std::vector<std::vector<std::string>>{{"a.dll", "C:\\New", "512", "1999/01/02 03:04"}}));
   EXPECT_EQ(g_model.titleBlock.title.Str(), "T");
@@ -200,7 +201,7 @@ TEST_F(ProjectCommandsTest, FailedOpenKeepsTheModelAndThePathAndSaveLeavesTheOth
       ASSERT_TRUE(held.Held());
       watcher_.ExpectFileDialog("タイマーデーターの読込", start_.File(c.name).c_str());
       watcher_.ExpectMessageBox("ﾌｧｲﾙｴﾗｰ", IDOK);
-      harness::SendCommand(window_, 37827);
+      harness::SendCommand(window_, IDM_OPEN_PROJECT);
       EXPECT_EQ(Captions(watcher_.Shown()).back(), "ﾌｧｲﾙｴﾗｰ|ﾌｧｲﾙが開けません");
       EXPECT_EQ(Rows(), (std::vector<std::vector<std::string>>{{"kept.txt", "C:\\Kept", "3", "2000/01/01 00:00"}}));
       EXPECT_EQ(g_model.titleBlock.title.Str(), "kept");
@@ -208,7 +209,7 @@ TEST_F(ProjectCommandsTest, FailedOpenKeepsTheModelAndThePathAndSaveLeavesTheOth
       RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
       EXPECT_EQ(harness::StatusBarText(StatusBar()), start_.File("before.ini"));
     }
-    harness::SendCommand(window_, 22);
+    harness::SendCommand(window_, IDM_SAVE_PROJECT);
     EXPECT_EQ(start_.Read("before.ini"),
               "1\r\nkept.txt C:\\Kept 3 2000/01/01 00:00 \r\nTIT=kept\r\nCM1=\r\nCM2=\r\nCRA=\r\n");
     EXPECT_EQ(start_.Read(c.name), c.exists ? kExampleProject : "<missing>");
@@ -229,16 +230,16 @@ TEST_F(ProjectCommandsTest, ProjectPathOf254BytesSavesReopensAndLeavesNoTemporar
   AddRow("a.dll", "C:\\New", "512", "1999/01/02 03:04");
   FillExampleModel();
   g_model.projectPath.Store(path);
-  harness::SendCommand(window_, 22);
+  harness::SendCommand(window_, IDM_SAVE_PROJECT);
   EXPECT_EQ(start_.Read(inner + "\\" + name), kExampleProject);
   g_model.titleBlock.comment1.Store("again");
-  harness::SendCommand(window_, 22);
+  harness::SendCommand(window_, IDM_SAVE_PROJECT);
   EXPECT_TRUE(watcher_.Shown().empty());  // no file error
   EXPECT_EQ(harness::StatusBarText(StatusBar()), path);
 
-  harness::SendCommand(window_, 37826);
+  harness::SendCommand(window_, IDM_NEW_PROJECT);
   watcher_.ExpectFileDialog("タイマーデーターの読込", path.c_str());
-  harness::SendCommand(window_, 37827);
+  harness::SendCommand(window_, IDM_OPEN_PROJECT);
   EXPECT_EQ(g_model.titleBlock.comment1.Str(), "again");
   EXPECT_EQ(Rows().size(), 1u);
   EXPECT_EQ(g_model.projectPath.Str(), path);
@@ -255,12 +256,12 @@ TEST_F(ProjectCommandsTest, ProjectHeldOpenByAnotherProgramOpensAndSaves) {
   FileHeldElsewhere held(start_.File("能力.ini"), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
   ASSERT_TRUE(held.Held());
   watcher_.ExpectFileDialog("タイマーデーターの読込", start_.File("能力.ini").c_str());
-  harness::SendCommand(window_, 37827);
+  harness::SendCommand(window_, IDM_OPEN_PROJECT);
   EXPECT_EQ(Rows(), (std::vector<std::vector<std::string>>{{"a.dll", "C:\\New", "512", "1999/01/02 03:04"}}));
   EXPECT_EQ(g_model.titleBlock.title.Str(), "T");
 
   g_model.titleBlock.title.Store("U");
-  harness::SendCommand(window_, 22);
+  harness::SendCommand(window_, IDM_SAVE_PROJECT);
   EXPECT_EQ(watcher_.Shown().size(), 1u);  // the open dialog; no file error
   std::string expected = kExampleProject;
   expected.replace(expected.find("TIT=T"), 5, "TIT=U");
@@ -272,7 +273,7 @@ TEST_F(ProjectCommandsTest, OpenCancelledChangesNothing) {
   OpenMainWindow();
   AddRow("kept.txt", "C:\\Kept", "3", "2000/01/01 00:00");
   watcher_.ExpectFileDialog("タイマーデーターの読込", nullptr);
-  harness::SendCommand(window_, 37827);
+  harness::SendCommand(window_, IDM_OPEN_PROJECT);
   EXPECT_EQ(Rows().size(), 1u);
   EXPECT_TRUE(g_model.projectPath.Empty());
 }
@@ -286,7 +287,7 @@ TEST_F(ProjectCommandsTest, NewEmptiesTheModelAndThePathButKeepsTheLastUsedFolde
   g_model.projectPath.Store(start_.File("p.ini"));
   g_model.lastUsedFolder.Store("C:\\Data");
   ShowProjectPath(StatusBarControl());
-  harness::SendCommand(window_, 37826);
+  harness::SendCommand(window_, IDM_NEW_PROJECT);
 
   EXPECT_TRUE(Rows().empty());
   EXPECT_TRUE(g_model.titleBlock.title.Empty() && g_model.titleBlock.comment2.Empty() &&
@@ -309,11 +310,11 @@ TEST_F(ProjectCommandsTest, SavedProjectReopensWhole) {
   g_model.exchangeTable.items[0].name.Store("項目");
   g_model.exchangeTable.items[0].newNames[0].Store("表示.dll");
   g_model.projectPath.Store(start_.File("round.ini"));
-  harness::SendCommand(window_, 22);
+  harness::SendCommand(window_, IDM_SAVE_PROJECT);
   const std::vector<std::vector<std::string>> saved = Rows();
-  harness::SendCommand(window_, 37826);
+  harness::SendCommand(window_, IDM_NEW_PROJECT);
   watcher_.ExpectFileDialog("タイマーデーターの読込", start_.File("round.ini").c_str());
-  harness::SendCommand(window_, 37827);
+  harness::SendCommand(window_, IDM_OPEN_PROJECT);
   EXPECT_EQ(Rows(), saved);
   EXPECT_EQ(g_model.titleBlock.title.Str(), "タイトル");
   EXPECT_EQ(g_model.exchangeTable.items[0].name.Str(), "項目");

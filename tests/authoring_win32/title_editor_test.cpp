@@ -54,17 +54,8 @@ TEST_F(TitleEditorTest, OpensWithTheStoredTextsAndOkStoresWhatWasTyped) {
 }
 
 TEST_F(TitleEditorTest, EveryWayOfClosingWithoutOkLeavesTheTitleBlock) {
-  struct Case {
-    const char* what;
-    std::function<void(HWND)> close;
-  };
-  const Case cases[] = {
-      {"Cancel", [](HWND editor) { Press(editor, IDC_TITLE_CANCEL); }},
-      {"close box", [](HWND editor) { SendMessageA(editor, WM_CLOSE, 0, 0); }},
-      {"Esc", [](HWND editor) { EXPECT_TRUE(RouteKey(GetDlgItem(editor, IDC_TITLE_CREATOR), VK_ESCAPE)); }},
-  };
   PutTitles({"T", "1", "2", "K"});
-  for (const Case& c : cases) {
+  for (const ClosingWay& c : WaysToClose("Cancel", IDC_TITLE_CANCEL, IDC_TITLE_CREATOR)) {
     SCOPED_TRACE(c.what);
     HWND editor = OpenTitleEditor();
     Type(editor, {"x", "y", "z", "w"});
@@ -130,4 +121,24 @@ TEST_F(TitleEditorTest, TheTitleLabelSharingCancelsNumberIsAPlainLabel) {
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(harness::WindowText(label), "タイトル");
   EXPECT_EQ(GetWindowLongA(label, GWL_STYLE) & SS_NOTIFY, 0);
+}
+
+// OK with a text that has a character code page 932 lacks (Hangul here):
+// a message, the editor stays open with what was typed, and the title block
+// keeps all four texts until the text is mended.
+TEST_F(TitleEditorTest, OkRefusesATextOutsideCodePage932AndStoresNone) {
+  PutTitles({"T", "1", "2", "K"});
+  HWND editor = OpenTitleEditor();
+  Type(editor, {"新しい題名", "一行目", "", "作者"});
+  SetDlgItemTextW(editor, IDC_TITLE_COMMENT2, L"\xD55C");  // 한
+  watcher_.ExpectMessageBox("タイトルの編集", IDOK);
+  Press(editor, IDC_DIALOG_OK);
+  EXPECT_EQ(Captions(watcher_.Shown()),
+            (Texts{"タイトルの編集|入力された文字にシフトJIS（コードページ932）にない文字があるため、扱えません。"}));
+  ASSERT_TRUE(IsWindow(editor));
+  EXPECT_EQ(StoredTitles(), (Texts{"T", "1", "2", "K"}));
+  SetText(editor, IDC_TITLE_COMMENT2, "二行目");
+  Press(editor, IDC_DIALOG_OK);
+  EXPECT_FALSE(IsWindow(editor));
+  EXPECT_EQ(StoredTitles(), (Texts{"新しい題名", "一行目", "二行目", "作者"}));
 }

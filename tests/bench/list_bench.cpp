@@ -107,7 +107,7 @@ using Cells = std::vector<std::vector<std::string>>;
 void InsertRows(HWND list, const Cells& rows) {
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
     InsertListViewRow(list, r, rows[r][0]);
-    for (int c = 1; c < static_cast<int>(rows[r].size()); ++c) SetListViewItem(list, r, c, rows[r][c]);
+    for (int c = 1; c < static_cast<int>(rows[r].size()); ++c) SetListViewItemText(list, r, c, rows[r][c]);
   }
 }
 
@@ -283,7 +283,7 @@ int main(int argc, char** argv) {
   Measure({"item editor: 100 names", closeDialogs,
            [&] {
              const std::vector<HWND> before = WindowsNamed("交換項目の編集");
-             OpenItemEditor(window);
+             OpenItemEditor(parts);
              HWND editor = FindNewWindow("交換項目の編集", before);
              UpdateWindow(editor);
              openDialogs.push_back(editor);
@@ -295,7 +295,7 @@ int main(int argc, char** argv) {
            [&] {
              closeDialogs();
              const std::vector<HWND> before = WindowsNamed("交換項目の編集");
-             OpenItemEditor(window);
+             OpenItemEditor(parts);
              itemEditor = FindNewWindow("交換項目の編集", before);
              openDialogs.push_back(itemEditor);
              LVITEMA item{};

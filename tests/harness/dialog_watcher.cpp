@@ -80,7 +80,7 @@ std::string CaptionOf(HWND window) {
   wchar_t wide[1024] = {};
   InternalGetWindowText(window, wide, 1024);
   char text[4096] = {};
-  WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text - 1, nullptr, nullptr);
+  WideCharToMultiByte(932, 0, wide, -1, text, sizeof text - 1, nullptr, nullptr);  // the tests' texts
   return text;
 }
 
@@ -415,13 +415,17 @@ DialogWatcher::~DialogWatcher() {
   state_->thread.join();
 }
 
-static Expectation MakeExpectation(WindowKind kind, const char* caption) {
+namespace {
+
+Expectation MakeExpectation(WindowKind kind, const char* caption) {
   Expectation e{};
   e.kind = kind;
   e.any_caption = caption == nullptr;
   if (caption) e.caption = caption;
   return e;
 }
+
+}  // namespace
 
 void DialogWatcher::ExpectMessageBox(const char* caption, int button) {
   Expectation e = MakeExpectation(WindowKind::kMessageBox, caption);

@@ -18,8 +18,8 @@ bool IsListView(HWND window) {
 }
 
 bool IsRowChange(UINT message) {
-  return message == LVM_INSERTITEMA || message == LVM_SETITEMA || message == LVM_DELETEITEM ||
-         message == LVM_DELETEALLITEMS;
+  return message == LVM_INSERTITEMA || message == LVM_INSERTITEMW || message == LVM_SETITEMA ||
+         message == LVM_SETITEMW || message == LVM_DELETEITEM || message == LVM_DELETEALLITEMS;
 }
 }  // namespace
 

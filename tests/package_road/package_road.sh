@@ -4,13 +4,27 @@
 #   package_road.sh road|release TEST_EXE
 # road:    the programs of bin/ in a fresh start folder with the example
 #          project; ALL作成, 圧縮 then 自動起動設定, a build whose listed file
-#          was deleted; the payloads checked with lha and 7z; then the package
+#          was deleted, a name refused, a rebuild after a failed one with a
+#          row removed; the payloads checked with lha and 7z; then the package
 #          run on another machine (a fresh prefix) with the old files on d:.
 # release: the release zip made by cpack, unpacked into a fresh folder, the
 #          tool started from there makes a package; its payload is checked.
+# LOCALE (default ja_JP.UTF-8) is the author's and the user's locale, and
+# with it the system's ANSI code page (see scripts/lib/wine-env.sh):
+#   package_road.sh road TEST_EXE en_US.UTF-8
+# The runs in other locales than Japanese need every program on the wide
+# calls; they run when TARVELMOND_LOCALE_RUNS=1 and are skipped (exit 77)
+# otherwise.
 set -euo pipefail
-mode=${1:?usage: package_road.sh road|release TEST_EXE}
-exe=$(realpath "${2:?usage: package_road.sh road|release TEST_EXE}")
+usage="usage: package_road.sh road|release TEST_EXE [LOCALE]"
+mode=${1:?$usage}
+exe=$(realpath "${2:?$usage}")
+locale=${3:-ja_JP.UTF-8}
+if [ "$locale" != ja_JP.UTF-8 ] && [ "${TARVELMOND_LOCALE_RUNS:-0}" != 1 ]; then
+  echo "package_road: the run under $locale is off (TARVELMOND_LOCALE_RUNS=1 turns it on)"
+  exit 77
+fi
+export WINE_ENV_LANG=$locale
 here=$(cd "$(dirname "$0")" && pwd)
 source_tree=$(cd "$here/../.." && pwd)
 source "$source_tree/scripts/lib/wine-env.sh"
@@ -21,6 +35,7 @@ wine_env_init "$build"
 bin=$build/bin
 
 work=$(dirname "$exe")/$mode
+[ "$locale" = ja_JP.UTF-8 ] || work=$work-${locale%%.*}
 rm -rf "$work"
 mkdir -p "$work/out"
 out=$work/out
@@ -43,7 +58,7 @@ case $mode in
     unzip -l "$zip"
     unzip -q "$zip" -d "$work/unpacked"
     start=$work/unpacked/SetTarvelmond-1.00-win32
-    for file in SetTarvelmond.exe UNLHA32.DLL Tarvelmond.exe SetTarvelmond.html README.txt; do
+    for file in SetTarvelmond.exe UNLHA32.DLL Tarvelmond.exe SetTarvelmond.html README.txt tarvelmond-build.exe sfxstub.exe; do
       [ -f "$start/$file" ] || fail "the zip lacks $file"
     done
     filter='MakePackage.CreateAllMakesTheExecutable'
@@ -52,12 +67,20 @@ case $mode in
 esac
 
 "$source_tree/authoring/example/prepare_start_folder.sh" "$start" "$(wine_env_dos_path "$start")"
+# One more old file for the item the user applies, named with the trail
+# byte 0x5C (予, 表), which is no backslash there.
+ini=$start/example.ini
+iconv -f CP932 -t UTF-8 "$ini" |
+  awk -v pair='MOT=予定表.dat\r\nNEW=timer.cfg\r\nFEND\r' \
+    '{ line[NR] = $0 } $0 == "NEND\r" { last = NR } END { for (i = 1; i <= NR; i++) { if (i == last) print pair; print line[i] } }' |
+  iconv -f UTF-8 -t CP932 >"$ini.new"
+mv "$ini.new" "$ini"
 export ROAD_START ROAD_OUT ROAD_EXAMPLE
 ROAD_START=$(wine_env_dos_path "$start")
 ROAD_OUT=$(wine_env_dos_path "$out")
 ROAD_EXAMPLE=$(wine_env_dos_path "$source_tree/authoring/example/new")
 
-step "making the packages (Wine, fresh prefix)"
+step "making the packages (Wine, fresh prefix, $locale)"
 "$source_tree/scripts/wine-run.sh" "$exe" --gtest_filter="$filter"
 
 # The package is the stub's image with the archive as its last section
@@ -103,6 +126,9 @@ package_files=("$example/sound.dat" "$example/timer.cfg" "$example/タイマー�
 check_payload "$out/package.exe" package "${package_files[@]}"
 [ "$mode" = road ] || exit 0
 check_payload "$out/two-step.exe" two-step "${package_files[@]}"
+# Made after a failed build and the removal of タイマー説明書.txt.
+check_payload "$out/rebuilt.exe" rebuilt "$example/sound.dat" "$example/timer.cfg" \
+  "$start/Tarvelmond.exe" "$start/Tarvelmond.txt" "$start/\$"
 
-step "running the package on another machine (Wine, fresh prefix)"
+step "running the package on another machine (Wine, fresh prefix, $locale)"
 "$source_tree/scripts/wine-run.sh" "$exe" --gtest_filter='RunPackage.*:PackageScreenshots.*'

@@ -18,13 +18,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <cwchar>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "applier/win32/resources/resource_ids.h"
+#include "authoring/win32/resources/resource_ids.h"
 #include "common/path_text.h"
 #include "tests/harness/harness.h"
+#include "common/win32/wide_text.h"
 #include "tests/support/win32/test_files.h"
 
 using test_support::FileExists;
@@ -33,21 +37,49 @@ using test_support::WriteText;
 
 namespace {
 
+// Everything below speaks to the system in UTF-16, converted from and to
+// code page 932 as the programs do, so that the road runs the same whatever
+// the system's ANSI code page is (package_road.sh runs it under several).
+std::wstring Wide(const std::string& cp932) {
+  std::wstring wide(cp932.size() + 1, L'\0');
+  if (!Cp932ToWide(cp932, wide.data(), wide.size())) return L"<not cp932>";
+  wide.resize(wcslen(wide.c_str()));
+  return wide;
+}
+
+std::string Narrow(const std::wstring& wide) {
+  std::string bytes(2 * wide.size() + 1, '\0');
+  if (!WideToCp932(wide, bytes.data(), bytes.size())) return "<not cp932>";
+  bytes.resize(strlen(bytes.c_str()));
+  return bytes;
+}
+
 std::string Env(const char* name) {
-  char value[1024] = {};
-  const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
-  return length > 0 && length < sizeof value ? value : "";
+  wchar_t value[1024] = {};
+  const DWORD length = GetEnvironmentVariableW(Wide(name).c_str(), value, 1024);
+  return length > 0 && length < 1024 ? Narrow(value) : "";
+}
+
+bool MakeFolder(const std::string& path) { return CreateDirectoryW(Wide(path).c_str(), nullptr) != 0; }
+bool CopyTo(const std::string& from, const std::string& to) {
+  return CopyFileW(Wide(from).c_str(), Wide(to).c_str(), FALSE) != 0;
+}
+bool MoveTo(const std::string& from, const std::string& to) {
+  return MoveFileW(Wide(from).c_str(), Wide(to).c_str()) != 0;
+}
+void SetEnv(const char* name, const std::string& value) {
+  SetEnvironmentVariableW(Wide(name).c_str(), Wide(value).c_str());
 }
 
 // Every file below a folder with its size and last-write time: what "nothing
 // else changed" is checked against.
 using Snapshot = std::map<std::string, std::string>;
 void AddToSnapshot(const std::string& folder, Snapshot& snapshot) {
-  WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(Wide(folder + "\\*").c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) return;
   do {
-    const std::string name = data.cFileName;
+    const std::string name = Narrow(data.cFileName);
     if (name == "." || name == "..") continue;
     const std::string path = folder + "\\" + name;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
@@ -57,7 +89,7 @@ void AddToSnapshot(const std::string& folder, Snapshot& snapshot) {
       snapshot[path] = std::to_string(data.nFileSizeLow) + " " + std::to_string(data.ftLastWriteTime.dwLowDateTime) +
                        " " + std::to_string(data.ftLastWriteTime.dwHighDateTime);
     }
-  } while (FindNextFileA(find, &data));
+  } while (FindNextFileW(find, &data));
   FindClose(find);
 }
 Snapshot SnapshotOf(const std::string& folder) {
@@ -65,6 +97,17 @@ Snapshot SnapshotOf(const std::string& folder) {
   AddToSnapshot(folder, snapshot);
   return snapshot;
 }
+
+// A window's text through WM_GETTEXT in UTF-16 (marshalled to the window's
+// process), as code page 932.
+std::string WindowText(HWND window) {
+  wchar_t text[1024] = {};
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, &ignored);
+  text[1023] = 0;
+  return Narrow(text);
+}
+std::string ControlText(HWND dialog, int id) { return WindowText(GetDlgItem(dialog, id)); }
 
 struct WindowQuery {
   DWORD process;  // 0: any process but this one
@@ -80,11 +123,11 @@ BOOL CALLBACK MatchTopWindow(HWND window, LPARAM parameter) {
   GetWindowThreadProcessId(window, &process);
   if (query->process ? process != query->process : process == GetCurrentProcessId()) return TRUE;
   if (!IsWindowVisible(window)) return TRUE;
-  char className[64] = {}, caption[256] = {};
-  GetClassNameA(window, className, sizeof className);
-  GetWindowTextA(window, caption, sizeof caption);
-  if (query->className && std::string(className) != query->className) return TRUE;
-  if (query->caption && std::string(caption) != query->caption) return TRUE;
+  wchar_t className[64] = {}, caption[256] = {};
+  GetClassNameW(window, className, 64);
+  GetWindowTextW(window, caption, 256);
+  if (query->className && Narrow(className) != query->className) return TRUE;
+  if (query->caption && Narrow(caption) != query->caption) return TRUE;
   if (query->controlId && !GetDlgItem(window, query->controlId)) return TRUE;
   query->found = window;
   return FALSE;
@@ -99,7 +142,7 @@ HWND WaitForTopWindow(DWORD process, const char* className, const char* caption,
     if (query.found) {
       // Let it finish its start before it is driven.
       DWORD_PTR ignored = 0;
-      SendMessageTimeoutA(query.found, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+      SendMessageTimeoutW(query.found, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
       return query.found;
     }
     Sleep(50);
@@ -113,14 +156,18 @@ bool WaitUntilGone(HWND window) {
 }
 
 void Press(HWND dialog, int id) {
-  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 // The message box of that caption: its text, then `button` pressed.
 std::string AnswerBox(DWORD process, const char* caption, int button = IDOK) {
   HWND box = WaitForTopWindow(process, "#32770", caption, 0xFFFF);
-  if (!box) return "<no box>";
-  const std::string text = harness::DialogItemText(box, 0xFFFF);
+  if (!box) {
+    // Whatever box came instead, for the failure's message.
+    HWND other = WaitForTopWindow(process, "#32770", nullptr, 0xFFFF, 100);
+    return other ? "<no box; shown: " + WindowText(other) + " | " + ControlText(other, 0xFFFF) + ">" : "<no box>";
+  }
+  const std::string text = ControlText(box, 0xFFFF);
   Press(box, button);
   WaitUntilGone(box);
   return text;
@@ -139,7 +186,8 @@ void TakePicture(HWND window, const char* name) {
 bool AnswerFileDialog(DWORD process, const char* caption, const std::string& path, const char* picture = nullptr) {
   HWND dialog = WaitForTopWindow(process, "#32770", caption, 0x47C);
   if (!dialog) return false;
-  SendMessageA(GetDlgItem(dialog, 0x47C), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+  const std::wstring typed = Wide(path);
+  SendMessageW(GetDlgItem(dialog, 0x47C), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
   if (picture) TakePicture(dialog, picture);
   Press(dialog, IDOK);
   return WaitUntilGone(dialog);
@@ -153,33 +201,72 @@ std::string RemoteListViewCell(HWND list, int row, int column) {
   HANDLE handle = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process);
   if (!handle) return "<no process>";
   char* remote = static_cast<char*>(VirtualAllocEx(handle, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE));
-  LVITEMA item = {};
+  LVITEMW item = {};
   item.iSubItem = column;
   item.cchTextMax = 256;
-  item.pszText = remote + 1024;
+  item.pszText = reinterpret_cast<wchar_t*>(remote + 1024);
   WriteProcessMemory(handle, remote, &item, sizeof item, nullptr);
   DWORD_PTR ignored = 0;
-  SendMessageTimeoutA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(remote), SMTO_NORMAL, 5000, &ignored);
-  char text[257] = {};
-  ReadProcessMemory(handle, remote + 1024, text, 256, nullptr);
+  SendMessageTimeoutW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(remote), SMTO_NORMAL, 5000, &ignored);
+  wchar_t text[257] = {};
+  ReadProcessMemory(handle, remote + 1024, text, 256 * sizeof(wchar_t), nullptr);
   VirtualFreeEx(handle, remote, 0, MEM_RELEASE);
   CloseHandle(handle);
-  return text;
+  return Narrow(text);
 }
 
-int RowCount(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
+int RowCount(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
+
+std::vector<std::string> RemoteColumn(HWND list, int column) {
+  std::vector<std::string> cells;
+  for (int row = 0; row < RowCount(list); ++row) cells.push_back(RemoteListViewCell(list, row, column));
+  return cells;
+}
+
+// The entries of a combo box in another process (CB_GETLBTEXT is marshalled).
+std::vector<std::string> ComboEntries(HWND combo) {
+  std::vector<std::string> entries;
+  const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    wchar_t text[512] = {};
+    if (SendMessageW(combo, CB_GETLBTEXTLEN, i, 0) < 511)
+      SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+    entries.push_back(Narrow(text));
+  }
+  return entries;
+}
+
+// Selects one row of a list view in another process, and only that one.
+void RemoteSelectOnlyRow(HWND list, int row) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(list, &process);
+  HANDLE handle = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process);
+  if (!handle) return;
+  void* remote = VirtualAllocEx(handle, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE);
+  DWORD_PTR ignored = 0;
+  for (int index : {-1, row}) {
+    LVITEMW item = {};
+    item.stateMask = LVIS_SELECTED;
+    item.state = index == row ? LVIS_SELECTED : 0;
+    WriteProcessMemory(handle, remote, &item, sizeof item, nullptr);
+    SendMessageTimeoutW(list, LVM_SETITEMSTATE, index, reinterpret_cast<LPARAM>(remote), SMTO_NORMAL, 5000, &ignored);
+  }
+  VirtualFreeEx(handle, remote, 0, MEM_RELEASE);
+  CloseHandle(handle);
+}
 
 // A program started in a folder, as Explorer starts it.
 class Program {
  public:
   Program(const std::string& exe, const std::string& folder) {
-    SHELLEXECUTEINFOA start = {};
+    const std::wstring file = Wide(exe), directory = Wide(folder);
+    SHELLEXECUTEINFOW start = {};
     start.cbSize = sizeof start;
     start.fMask = SEE_MASK_NOCLOSEPROCESS;
-    start.lpFile = exe.c_str();
-    start.lpDirectory = folder.c_str();
+    start.lpFile = file.c_str();
+    start.lpDirectory = directory.c_str();
     start.nShow = SW_SHOWNORMAL;
-    if (ShellExecuteExA(&start)) process_ = start.hProcess;
+    if (ShellExecuteExW(&start)) process_ = start.hProcess;
   }
   ~Program() {
     if (!process_) return;
@@ -203,12 +290,14 @@ class Program {
 // The example project's item of two pairs.
 constexpr char kItemOfTwoPairs[] = "設定と音の更新";
 constexpr char kOutFolder[] = "d:\\配布表";  // a fixed drive; 表 ends in the byte 0x5C
+// The old name package_road.sh adds to that item: 予 and 表 end in 0x5C.
+constexpr char kOldNameWithTrailBackslashes[] = "予定表.dat";
 
 class MakePackage : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(start_.empty() || out_.empty()) << "run through package_road.sh";
-    CreateDirectoryA(kOutFolder, nullptr);
+    MakeFolder(kOutFolder);
   }
   // The tool started in its start folder, its example project open.
   HWND StartTool(Program& tool) {
@@ -216,13 +305,16 @@ class MakePackage : public ::testing::Test {
     HWND main = WaitForTopWindow(tool.Id(), "Main Window", "SetTarvelmond Ver1.00");
     EXPECT_TRUE(main);
     if (main) {
-      EXPECT_EQ(RowCount(GetDlgItem(main, 300)), 3);
+      // The example's files, their names read back from the list in UTF-16.
+      std::vector<std::string> names = RemoteColumn(GetDlgItem(main, 300), 0);
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(names, (std::vector<std::string>{"sound.dat", "timer.cfg", "タイマー説明書.txt"}));
     }
     return main;
   }
   // Exit without saving the example.
   void CloseTool(Program& tool, HWND main) {
-    PostMessageA(main, WM_CLOSE, 0, 0);
+    PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(AnswerBox(tool.Id(), "終了", IDNO), "ファイルを保存しますか？");
     EXPECT_EQ(tool.WaitForExit(), 0);
   }
@@ -237,13 +329,13 @@ class MakePackage : public ::testing::Test {
 // extract into the user's own all the same (RunPackage below).
 TEST_F(MakePackage, CreateAllMakesTheExecutable) {
   const char authorTemp[] = "c:\\author-temp\\";
-  CreateDirectoryA(authorTemp, nullptr);
-  SetEnvironmentVariableA("TMP", authorTemp);
-  SetEnvironmentVariableA("TEMP", authorTemp);
+  MakeFolder(authorTemp);
+  SetEnv("TMP", authorTemp);
+  SetEnv("TEMP", authorTemp);
   Program tool(start_ + "\\SetTarvelmond.exe", start_);
   HWND main = StartTool(tool);
   ASSERT_TRUE(main);
-  PostMessageA(main, WM_COMMAND, 37833, 0);
+  PostMessageW(main, WM_COMMAND, IDM_BUILD_ALL, 0);
   ASSERT_TRUE(AnswerFileDialog(tool.Id(), "圧縮ファイル名", std::string(kOutFolder) + "\\タイマー更新",
                                "package-save-dialog.png"));
   EXPECT_EQ(AnswerBox(tool.Id(), "実行ファイル作成"), "実行ファイル作成出来ました。");
@@ -252,7 +344,7 @@ TEST_F(MakePackage, CreateAllMakesTheExecutable) {
   EXPECT_FALSE(FileExists(std::string(kOutFolder) + "\\タイマー更新.lzh"));
   EXPECT_TRUE(FileExists(start_ + "\\Tarvelmond.txt"));
   EXPECT_NE(ReadText(start_ + "\\$").find(std::string("\r\n$InstallDir=") + authorTemp + "\r\n"), std::string::npos);
-  ASSERT_TRUE(CopyFileA(package.c_str(), (out_ + "\\package.exe").c_str(), FALSE));
+  ASSERT_TRUE(CopyTo(package, out_ + "\\package.exe"));
   CloseTool(tool, main);
 }
 
@@ -262,17 +354,17 @@ TEST_F(MakePackage, CompressThenAutoStart) {
   HWND main = StartTool(tool);
   ASSERT_TRUE(main);
   const std::string archive = std::string(kOutFolder) + "\\二段階.lzh";
-  PostMessageA(main, WM_COMMAND, 37834, 0);
+  PostMessageW(main, WM_COMMAND, IDM_BUILD_ARCHIVE, 0);
   ASSERT_TRUE(AnswerFileDialog(tool.Id(), "圧縮ファイル名", archive));
   EXPECT_EQ(AnswerBox(tool.Id(), "圧縮ファイル作成"), "圧縮ファイル作成出来ました。");
   ASSERT_TRUE(FileExists(archive));
-  PostMessageA(main, WM_COMMAND, 37835, 0);
+  PostMessageW(main, WM_COMMAND, IDM_BUILD_SELF_EXTRACT, 0);
   ASSERT_TRUE(AnswerFileDialog(tool.Id(), "自己解答する圧縮ファイル", archive));
   EXPECT_EQ(AnswerBox(tool.Id(), "自己解凍ファイル作成"), "自己解凍ファイル作成出来ました。");
   const std::string package = std::string(kOutFolder) + "\\二段階.exe";
   ASSERT_TRUE(FileExists(package));
   EXPECT_TRUE(FileExists(archive));  // nothing is deleted after a chosen convert
-  ASSERT_TRUE(CopyFileA(package.c_str(), (out_ + "\\two-step.exe").c_str(), FALSE));
+  ASSERT_TRUE(CopyTo(package, out_ + "\\two-step.exe"));
   CloseTool(tool, main);
 }
 
@@ -280,21 +372,85 @@ TEST_F(MakePackage, CompressThenAutoStart) {
 // dialog never comes, no completion and no package.
 TEST_F(MakePackage, ADeletedListedFileStopsTheBuild) {
   const std::string listed = start_ + "\\new\\timer.cfg", aside = start_ + "\\timer.cfg.aside";
-  ASSERT_TRUE(MoveFileA(listed.c_str(), aside.c_str()));
+  ASSERT_TRUE(MoveTo(listed, aside));
   const Snapshot before = SnapshotOf(kOutFolder);
   Program tool(start_ + "\\SetTarvelmond.exe", start_);
   HWND main = StartTool(tool);
   if (main) {
-    PostMessageA(main, WM_COMMAND, 37833, 0);
+    PostMessageW(main, WM_COMMAND, IDM_BUILD_ALL, 0);
     const std::string message = AnswerBox(tool.Id(), "ファイル一覧の確認");
     EXPECT_NE(message.find(listed), std::string::npos) << message;
     // Neither the save dialog nor a completion follows.
     HWND next = WaitForTopWindow(tool.Id(), "#32770", nullptr, 0, 3000);
-    EXPECT_EQ(next ? harness::WindowText(next) : "", "");
+    EXPECT_EQ(next ? WindowText(next) : "", "");
     CloseTool(tool, main);
   }
-  MoveFileA(aside.c_str(), listed.c_str());
+  MoveTo(aside, listed);
   EXPECT_EQ(SnapshotOf(kOutFolder), before);
+}
+
+// A package named like the start folder's applier is refused with its name,
+// and the applier stays as it was.
+TEST_F(MakePackage, APackageNamedLikeTheApplierIsRefused) {
+  const std::string applier = start_ + "\\Tarvelmond.exe";
+  const std::string before = ReadText(applier);
+  Program tool(start_ + "\\SetTarvelmond.exe", start_);
+  HWND main = StartTool(tool);
+  ASSERT_TRUE(main);
+  PostMessageW(main, WM_COMMAND, IDM_BUILD_ALL, 0);
+  ASSERT_TRUE(AnswerFileDialog(tool.Id(), "圧縮ファイル名", start_ + "\\Tarvelmond"));
+  const std::string message = AnswerBox(tool.Id(), "パッケージの名前");
+  EXPECT_NE(message.find(applier), std::string::npos) << message;
+  HWND next = WaitForTopWindow(tool.Id(), "#32770", nullptr, 0, 3000);
+  EXPECT_EQ(next ? harness::WindowText(next) : "", "");
+  EXPECT_TRUE(ReadText(applier) == before);
+  CloseTool(tool, main);
+}
+
+// A rebuild that fails while the package is held open by another program
+// leaves no archive behind; the row removed after it is in no package made
+// later (package_road.sh lists rebuilt.exe).
+TEST_F(MakePackage, ARebuildAfterAFailedOneShipsOnlyTheRowsListedThen) {
+  const std::string package = std::string(kOutFolder) + "\\再作成.exe";
+  Program tool(start_ + "\\SetTarvelmond.exe", start_);
+  HWND main = StartTool(tool);
+  ASSERT_TRUE(main);
+  PostMessageW(main, WM_COMMAND, IDM_BUILD_ALL, 0);
+  ASSERT_TRUE(AnswerFileDialog(tool.Id(), "圧縮ファイル名", std::string(kOutFolder) + "\\再作成"));
+  EXPECT_EQ(AnswerBox(tool.Id(), "実行ファイル作成"), "実行ファイル作成出来ました。");
+  ASSERT_TRUE(FileExists(package));
+  const std::vector<std::string> namesBefore = test_support::FolderNames(kOutFolder);
+
+  HANDLE held = CreateFileW(Wide(package).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  PostMessageW(main, WM_COMMAND, IDM_BUILD_ALL, 0);
+  ASSERT_TRUE(AnswerFileDialog(tool.Id(), "圧縮ファイル名", std::string(kOutFolder) + "\\再作成"));
+  EXPECT_NE(AnswerBox(tool.Id(), "パッケージの名前", IDYES).find(package), std::string::npos);
+  const std::string error = AnswerBox(tool.Id(), "ﾌｧｲﾙｴﾗｰ");
+  EXPECT_NE(error.find(package), std::string::npos) << error;
+  CloseHandle(held);
+  // The tool removes its fresh files once the box is answered: give it the time.
+  for (int waited = 0; test_support::FolderNames(kOutFolder) != namesBefore && waited < 5000; waited += 50) Sleep(50);
+  EXPECT_EQ(test_support::FolderNames(kOutFolder), namesBefore);
+
+  HWND list = GetDlgItem(main, 300);
+  int manual = -1;
+  for (int row = 0; row < RowCount(list); ++row)
+    if (RemoteListViewCell(list, row, 0) == "タイマー説明書.txt") manual = row;
+  ASSERT_GE(manual, 0);
+  RemoteSelectOnlyRow(list, manual);
+  PostMessageW(main, WM_COMMAND, IDM_DELETE_FILES, 0);
+  PostMessageW(main, WM_COMMAND, IDM_BUILD_ALL, 0);
+  // The first item's new file is no longer listed: go on all the same.
+  EXPECT_NE(AnswerBox(tool.Id(), "ファイル一覧の確認", IDYES).find("タイマー説明書.txt"), std::string::npos);
+  ASSERT_TRUE(AnswerFileDialog(tool.Id(), "圧縮ファイル名", std::string(kOutFolder) + "\\再作成"));
+  AnswerBox(tool.Id(), "パッケージの名前", IDYES);
+  EXPECT_EQ(AnswerBox(tool.Id(), "実行ファイル作成"), "実行ファイル作成出来ました。");
+  EXPECT_EQ(test_support::FolderNames(kOutFolder), namesBefore);
+  ASSERT_TRUE(CopyFileW(Wide(package).c_str(), Wide(out_ + "\\rebuilt.exe").c_str(), FALSE));
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(AnswerBox(tool.Id(), "終了", IDNO), "ファイルを保存しますか？");
+  EXPECT_EQ(tool.WaitForExit(), 0);
 }
 
 // The package run on the user's machine (a fresh prefix): the old files on
@@ -304,16 +460,17 @@ TEST(RunPackage, ReplacesTheOldFilesAndLeavesNothingBehind) {
   ASSERT_FALSE(out.empty() || example.empty()) << "run through package_road.sh";
   ASSERT_TRUE(FileExists(example + "\\timer.cfg") && FileExists(example + "\\sound.dat")) << example;
   const std::string oldFolder = "d:\\タイマー";
-  CreateDirectoryA(oldFolder.c_str(), nullptr);
+  MakeFolder(oldFolder);
   WriteText(oldFolder + "\\説明書.txt", "old manual");
   WriteText(oldFolder + "\\timer.cfg", "old settings");
   WriteText(oldFolder + "\\alarm.dat", "old sound");
+  ASSERT_TRUE(WriteText(oldFolder + "\\" + kOldNameWithTrailBackslashes, "old table"));
   const std::string download = "c:\\ダウンロード";
-  CreateDirectoryA(download.c_str(), nullptr);
-  ASSERT_TRUE(CopyFileA((out + "\\package.exe").c_str(), (download + "\\タイマー更新.exe").c_str(), FALSE));
-  char temp[MAX_PATH] = {};
-  GetTempPathA(MAX_PATH, temp);
-  std::string tempFolder = temp;
+  MakeFolder(download);
+  ASSERT_TRUE(CopyTo(out + "\\package.exe", download + "\\タイマー更新.exe"));
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  std::string tempFolder = Narrow(temp);
   if (EndsWithBackslash(tempFolder)) tempFolder.pop_back();
   const Snapshot tempBefore = SnapshotOf(tempFolder), downloadBefore = SnapshotOf(download);
   Snapshot driveBefore = SnapshotOf("d:");
@@ -322,7 +479,12 @@ TEST(RunPackage, ReplacesTheOldFilesAndLeavesNothingBehind) {
   ASSERT_TRUE(package.Started());
   HWND choice = WaitForTopWindow(0, "#32770", "Tarvelmond Dialog", IDC_ITEM_COMBO);
   ASSERT_TRUE(choice);
-  SetDlgItemTextA(choice, IDC_ITEM_COMBO, kItemOfTwoPairs);
+  // The description's texts, read back in UTF-16.
+  EXPECT_EQ(ComboEntries(GetDlgItem(choice, IDC_ITEM_COMBO)),
+            (std::vector<std::string>{"設定と音の更新", "説明書の更新"}));
+  EXPECT_EQ(ControlText(choice, IDC_ITEM_CREDIT), "(C)開発班");
+  const std::wstring item = Wide(kItemOfTwoPairs);
+  SendMessageW(GetDlgItem(choice, IDC_ITEM_COMBO), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(item.c_str()));
   Press(choice, IDC_ITEM_APPLY);
   ASSERT_TRUE(WaitUntilGone(choice));
   HWND results = WaitForTopWindow(0, "#32770", "Tarvelmond Dialog", 300);  // the results list
@@ -335,11 +497,13 @@ TEST(RunPackage, ReplacesTheOldFilesAndLeavesNothingBehind) {
   EXPECT_EQ(extracted, (std::vector<std::string>{"", "Tarvelmond.exe", "Tarvelmond.txt", "sound.dat",
                                                  "timer.cfg", "タイマー説明書.txt"}));
   HWND list = GetDlgItem(results, 300);
-  ASSERT_EQ(RowCount(list), 2);
+  ASSERT_EQ(RowCount(list), 3);
   EXPECT_EQ(RemoteListViewCell(list, 0, 0), oldFolder + "\\timer.cfg");
   EXPECT_EQ(RemoteListViewCell(list, 0, 3), "timer.cfg");
   EXPECT_EQ(RemoteListViewCell(list, 1, 0), oldFolder + "\\alarm.dat");
   EXPECT_EQ(RemoteListViewCell(list, 1, 3), "sound.dat");
+  EXPECT_EQ(RemoteListViewCell(list, 2, 0), oldFolder + "\\" + kOldNameWithTrailBackslashes);
+  EXPECT_EQ(RemoteListViewCell(list, 2, 3), "timer.cfg");
   TakePicture(results, "package-results.png");
   DWORD applier = 0;
   GetWindowThreadProcessId(results, &applier);
@@ -349,12 +513,13 @@ TEST(RunPackage, ReplacesTheOldFilesAndLeavesNothingBehind) {
 
   EXPECT_EQ(ReadText(oldFolder + "\\timer.cfg"), ReadText(example + "\\timer.cfg"));
   EXPECT_EQ(ReadText(oldFolder + "\\alarm.dat"), ReadText(example + "\\sound.dat"));
+  EXPECT_EQ(ReadText(oldFolder + "\\" + kOldNameWithTrailBackslashes), ReadText(example + "\\timer.cfg"));
   EXPECT_EQ(ReadText(oldFolder + "\\説明書.txt"), "old manual");  // the other item's
-  // Only the two replaced files differ on the drive; the extraction folder
-  // is gone from the temporary folder; the download is as it was.
+  // Only the three replaced files differ on the drive; the extraction
+  // folder is gone from the temporary folder; the download is as it was.
   Snapshot driveAfter = SnapshotOf("d:");
-  for (const char* replaced : {"\\timer.cfg", "\\alarm.dat"}) {
-    const std::string path = "d:\\タイマー" + std::string(replaced);
+  for (const std::string replaced : {"timer.cfg", "alarm.dat", kOldNameWithTrailBackslashes}) {
+    const std::string path = oldFolder + "\\" + replaced;
     EXPECT_NE(driveAfter[path], driveBefore[path]) << path;
     driveAfter.erase(path);
     driveBefore.erase(path);
@@ -375,13 +540,13 @@ TEST(PackageScreenshots, ProgressWindow) {
   const std::string picture = harness::ScreenshotPath("package-progress.png");
   if (picture.empty()) GTEST_SKIP() << "SCREENSHOT_DIR is not set";
   const std::string start = Env("ROAD_START");
-  HMODULE dll = LoadLibraryA((start + "\\UNLHA32.DLL").c_str());
+  HMODULE dll = LoadLibraryW(Wide(start + "\\UNLHA32.DLL").c_str());
   ASSERT_TRUE(dll);
   using UnlhaFunction = int(WINAPI*)(HWND, LPCSTR, LPSTR, DWORD);
   const auto unlha = reinterpret_cast<UnlhaFunction>(reinterpret_cast<void*>(GetProcAddress(dll, "Unlha")));
   ASSERT_TRUE(unlha);
   const std::string folder = "c:\\大きな予定";
-  CreateDirectoryA(folder.c_str(), nullptr);
+  MakeFolder(folder);
   // Bytes that do not compress, so the library stores them and the stub
   // only copies: its time is the disk's.
   std::string large(64u << 20, '\0');

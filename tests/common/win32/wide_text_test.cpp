@@ -68,4 +68,25 @@ TEST(WideText, FixedBuffersCarryTheConversionResult) {
   EXPECT_TRUE(text.Empty());
 }
 
+// Cutting a text to a byte count never leaves half a character behind:
+// the lead byte of a character that does not fit goes with it.
+TEST(WideText, PrefixCutsBetweenCharacters) {
+  const struct {
+    const char* text;
+    std::size_t bytes;
+    const char* prefix;
+  } cases[] = {
+      {"\x95\x5C\x97\x5C", 3, "\x95\x5C"},      // 表予 cut in 予
+      {"\x95\x5C\x97\x5C", 4, "\x95\x5C\x97\x5C"},
+      {"a\x95\x5C", 2, "a"},
+      {"\xCC\xA7\xB2", 2, "\xCC\xA7"},            // half-width katakana are one byte each
+      {"abc", 5, "abc"},
+      {"\x83\x5C", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Cp932Prefix(c.text, c.bytes), c.prefix);
+  }
+}
+
 }  // namespace

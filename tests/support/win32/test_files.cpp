@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/path_text.h"
+#include "common/win32/wide_text.h"
 
 namespace test_support {
 
@@ -66,7 +67,7 @@ void MakeFoldersFor(std::string_view path) {
   const std::string_view folder = FolderOfPath(path);
   if (FolderOfPath(folder).empty()) return;
   MakeFoldersFor(folder);
-  CreateDirectoryA(std::string(folder).c_str(), nullptr);
+  CreateDirectoryW(WidePath(folder).CStr(), nullptr);
 }
 
 }  // namespace
@@ -77,7 +78,8 @@ void WriteFileOfSize(const std::string& path, std::size_t size, char fill) {
 
 bool WriteText(const std::string& path, const std::string& bytes) {
   MakeFoldersFor(path);
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(WidePath(path).CStr(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD wrote = 0;
   if (!bytes.empty()) WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr);
@@ -86,7 +88,7 @@ bool WriteText(const std::string& path, const std::string& bytes) {
 }
 
 std::string ReadText(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE file = CreateFileW(WidePath(path).CStr(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return "<missing>";
   std::string bytes;
   char chunk[4096];
@@ -96,7 +98,9 @@ std::string ReadText(const std::string& path) {
   return bytes;
 }
 
-bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool FileExists(const std::string& path) {
+  return GetFileAttributesW(WidePath(path).CStr()) != INVALID_FILE_ATTRIBUTES;
+}
 
 std::uint64_t LastWriteTime(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data = {};

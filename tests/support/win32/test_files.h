@@ -35,6 +35,8 @@ void RemoveTree(const std::string& path);
 std::vector<std::string> FolderNames(const std::string& folder);
 // Writes `size` bytes of `fill`, making the folders on the way.
 void WriteFileOfSize(const std::string& path, std::size_t size, char fill = 'x');
+// The next three take code page 932 paths through the wide calls, so they
+// work whatever the system's ANSI code page is.
 // Makes the folders on the way too; false when not every byte was written.
 bool WriteText(const std::string& path, const std::string& bytes);
 std::string ReadText(const std::string& path);  // "<missing>" when absent

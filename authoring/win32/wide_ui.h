@@ -1,0 +1,36 @@
+// The authoring tool's texts at the window boundary: code page 932 in its
+// own buffers, UTF-16 in every window, converted by common/win32/wide_text.h.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "common/fixed_text.h"
+
+// A code page 932 text of any length as UTF-16 (message texts, filters with
+// their inner zeros). A text cut after a lead byte loses that byte; other
+// bytes that are no code page 932 give an empty text.
+std::wstring WideOf(std::string_view cp932);
+
+// MessageBoxW with code page 932 texts.
+int ShowMessage(HWND owner, std::string_view text, std::string_view caption, UINT flags);
+
+// A control's text set from code page 932 bytes.
+void SetControlText(HWND dialog, int control, std::string_view text);
+
+// A control's text as code page 932, cut to at most 255 bytes between
+// characters; false (and an empty text) when it has a character code page
+// 932 lacks.
+bool ReadControlText(HWND dialog, int control, Text256& text);
+
+// ReadControlText for a text the author typed: one with a character code
+// page 932 lacks is refused with a message of `caption`, and false, so that
+// nothing typed is stored as some other text or lost without a word.
+bool ReadTypedText(HWND dialog, int control, std::string_view caption, Text256& text);
+
+// Refuses files or folders whose names have a character code page 932
+// lacks: the project, the package and the description could not spell
+// them. `names` are the paths or names, one a line, as the system gave them.
+void ShowNamesOutsideCp932(HWND owner, std::string_view caption, std::wstring_view names);

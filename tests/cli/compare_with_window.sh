@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# tarvelmond-build beside the window, for the example project:
+#   compare_with_window.sh PACKAGE_ROAD_TESTS NATIVE_BUILD
+# 1. ALL作成 in SetTarvelmond.exe under Wine makes the package (as
+#    tests/package_road does, the author's temporary folder c:\author-temp\);
+# 2. the native tarvelmond-build makes it from the same start folder with the
+#    same temporary folder: the same entries in the same order, each with the
+#    same name, method, sizes, CRC and attributes; the listed files and
+#    Tarvelmond.exe with the very same stored bytes (header and data, times
+#    included); Tarvelmond.txt and "$" with the same bytes, timed by the
+#    project file where the window's carry the time it wrote them; the same
+#    stub before the archive (but the PE checksum, which covers those times);
+# 3. the Windows build, tarvelmond-build.exe under Wine, makes the very same
+#    bytes as the native one from the same inputs, replaces an older file at
+#    -o's path whole, and refuses a path in no folder with one line;
+# 4. a package the native program signed runs on a user's machine (a fresh
+#    prefix): the item's old files are replaced, nothing is left behind.
+set -euo pipefail
+exe=$(realpath "${1:?usage: compare_with_window.sh PACKAGE_ROAD_TESTS NATIVE_BUILD}")
+native=${2:?usage: compare_with_window.sh PACKAGE_ROAD_TESTS NATIVE_BUILD}
+here=$(cd "$(dirname "$0")" && pwd)
+source_tree=$(cd "$here/../.." && pwd)
+source "$source_tree/scripts/lib/wine-env.sh"
+export LC_ALL=C
+
+fail() { echo "compare_with_window: $*" >&2; exit 1; }
+step() { printf '\n--- %s\n' "$*"; }
+tool=$native/bin/tarvelmond-build
+entries=$native/tests/cli/package_entries
+[ -x "$tool" ] && [ -x "$entries" ] ||
+  fail "no $tool or $entries: build the native tree first (scripts/test.sh does)"
+
+build=$(dirname "$exe")
+while [ ! -f "$build/CMakeCache.txt" ]; do build=$(dirname "$build"); done
+wine_env_init "$build"
+bin=$build/bin
+work=$build/tests/cli/like-window
+rm -rf "$work"
+mkdir -p "$work/out" "$work/signed"
+start=$work/start
+mkdir -p "$start"
+cp "$bin/SetTarvelmond.exe" "$bin/SetTarvelmond.html" "$bin/Tarvelmond.exe" "$bin/UNLHA32.DLL" "$start/"
+"$source_tree/authoring/example/prepare_start_folder.sh" "$start" "$(wine_env_dos_path "$start")"
+export ROAD_START ROAD_OUT ROAD_EXAMPLE
+ROAD_START=$(wine_env_dos_path "$start")
+ROAD_OUT=$(wine_env_dos_path "$work/out")
+ROAD_EXAMPLE=$(wine_env_dos_path "$source_tree/authoring/example/new")
+author_temp='c:\author-temp\'
+
+step "ALL作成 in the window (Wine, fresh prefix)"
+"$source_tree/scripts/wine-run.sh" "$exe" --gtest_filter=MakePackage.CreateAllMakesTheExecutable
+window=$work/out/package.exe
+[ -f "$window" ] || fail "the window made no package"
+
+step "tarvelmond-build (native)"
+from_start=("$start/example.ini" --drive "w=$build" --applier "$start/Tarvelmond.exe" --stub "$bin/sfxstub.exe"
+            --temp-folder "$author_temp")
+"$tool" "${from_start[@]}" -o "$work/native.exe"
+
+step "the two packages, entry by entry"
+mkdir -p "$work/window.files" "$work/native.files"
+"$entries" "$window" --extract "$work/window.files" >"$work/window.list"
+"$entries" "$work/native.exe" --extract "$work/native.files" >"$work/native.list"
+paste "$work/window.list" "$work/native.list" | iconv -f CP932 -t UTF-8 | cut -f1-9,14-22
+[ "$(wc -l <"$work/window.list")" = 6 ] || fail "the window's package holds $(wc -l <"$work/window.list") entries, not 6"
+[ "$(cut -f1-8 "$work/window.list")" = "$(cut -f1-8 "$work/native.list")" ] ||
+  fail "names, methods, sizes, CRCs or attributes differ (or their order)"
+# Fields: 9 base header time, 10-12 creation, last-write, last-access, 13 the stored bytes' hash.
+[ "$(head -n 4 "$work/window.list")" = "$(head -n 4 "$work/native.list")" ] ||
+  fail "a listed file's or Tarvelmond.exe's stored entry differs (times included)"
+filetime() {
+  local seconds nanoseconds
+  read -r seconds nanoseconds < <(stat -c '%Y %y' "$1" | sed -E 's/^([0-9]+) .*\.([0-9]+) .*/\1 \2/')
+  echo $(((seconds + 11644473600) * 10000000 + 10#$nanoseconds / 100))
+}
+line=5
+for made in Tarvelmond.txt '$'; do
+  cmp "$work/window.files/$made" "$work/native.files/$made" || fail "$made: other bytes"
+  cmp "$start/$made" "$work/native.files/$made" || fail "$made: not the bytes the window wrote into its start folder"
+  window_time=$(sed -n "${line}p" "$work/window.list" | cut -f11)
+  native_time=$(sed -n "${line}p" "$work/native.list" | cut -f11)
+  [ "$window_time" = "$(filetime "$start/$made")" ] || fail "$made: the window's entry is not timed by its file"
+  [ "$native_time" = "$(filetime "$start/example.ini")" ] || fail "$made: the native entry is not timed by the project"
+  line=$((line + 1))
+done
+offset=$("$entries" "$window" --offset)
+[ "$offset" = "$("$entries" "$work/native.exe" --offset)" ] || fail "the archives begin at other offsets"
+# The PE checksum covers the archive too, and so the made files' times:
+# everything before the archive but that field is the same.
+pe=$(od -An -tu4 -j 60 -N 4 "$window" | tr -d ' ')
+checksum=$((pe + 88))
+cmp -n "$checksum" "$window" "$work/native.exe" || fail "the stubs before the archives differ"
+cmp -i $((checksum + 4)) -n $((offset - checksum - 4)) "$window" "$work/native.exe" ||
+  fail "the stubs' headers after the checksum differ"
+[ "$(stat -c %s "$window")" = "$(stat -c %s "$work/native.exe")" ] || fail "the packages' sizes differ"
+echo "same entries, names, bytes, times (but the made files'), methods; same \"\$\"; same stub"
+
+step "tarvelmond-build.exe (Wine) makes the native program's bytes"
+# Its applier and stub by default: beside it in bin/.
+SOURCE_DATE_EPOCH=1700000000 "$tool" "$start/example.ini" --drive "w=$build" --applier "$bin/Tarvelmond.exe" \
+  --stub "$bin/sfxstub.exe" --temp-folder "$author_temp" -o "$work/native-epoch.exe"
+SOURCE_DATE_EPOCH=1700000000 "$source_tree/scripts/wine-run.sh" "$bin/tarvelmond-build.exe" \
+  "$(wine_env_dos_path "$start/example.ini")" --temp-folder "$author_temp" -o "$(wine_env_dos_path "$work/windows.exe")"
+cmp "$work/native-epoch.exe" "$work/windows.exe" || fail "the Windows build made other bytes than the native one"
+echo "byte for byte the same"
+# An older file at -o's path is replaced whole; a path in no folder is
+# refused with one line, and nothing is made.
+printf 'old package' >"$work/windows-again.exe"
+SOURCE_DATE_EPOCH=1700000000 "$source_tree/scripts/wine-run.sh" "$bin/tarvelmond-build.exe" --quiet \
+  "$(wine_env_dos_path "$start/example.ini")" --temp-folder "$author_temp" -o "$(wine_env_dos_path "$work/windows-again.exe")"
+cmp "$work/native-epoch.exe" "$work/windows-again.exe" || fail "the Windows build did not replace the older file"
+status=0
+"$source_tree/scripts/wine-run.sh" "$bin/tarvelmond-build.exe" "$(wine_env_dos_path "$start/example.ini")" \
+  -o "$(wine_env_dos_path "$work/none")\\x.exe" >"$work/refused.txt" 2>"$work/refused.err" || status=$?
+tr -d '\r' <"$work/refused.err" | iconv -f CP932 -t UTF-8
+[ "$status" = 1 ] || fail "a package path in no folder: exit code $status, not 1"
+[ "$(tr -d '\r' <"$work/refused.err" | grep -c .)" = 1 ] || fail "a package path in no folder: not one line on stderr"
+grep -qF "$(printf 'パッケージを置くフォルダがありません' | iconv -f UTF-8 -t CP932)" "$work/refused.err" ||
+  fail "a package path in no folder: the cause is not named"
+[ ! -e "$work/none" ] && [ -z "$(ls -A "$work" | grep '^~')" ] || fail "a refused build left files"
+
+step "a signed package runs on a user's machine (Wine, fresh prefix)"
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Package test signer" \
+  -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
+"$tool" "${from_start[@]}" --sign "$work/cert.pem" "$work/key.pem" -o "$work/signed/package.exe"
+osslsigncode extract-signature -in "$work/signed/package.exe" -out "$work/signature.der" >/dev/null ||
+  fail "the package is not signed"
+ROAD_OUT=$(wine_env_dos_path "$work/signed") \
+  "$source_tree/scripts/wine-run.sh" "$exe" --gtest_filter='RunPackage.ReplacesTheOldFilesAndLeavesNothingBehind'
