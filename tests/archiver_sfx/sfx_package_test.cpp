@@ -11,6 +11,7 @@
 #include <functional>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "archiver/core/package_image.h"
@@ -108,6 +109,46 @@ std::string SampleNoise(std::size_t size) {
     c = static_cast<char>(state >> 23);
   }
   return bytes;
+}
+
+// zeros, without holding them: the data of a large entry.
+class ZeroSource final : public lzh::ByteSource {
+ public:
+  explicit ZeroSource(std::uint64_t size) : size_(size) {}
+  std::size_t Read(std::uint8_t* data, std::size_t size) override {
+    const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(size, size_ - position_));
+    std::fill(data, data + take, 0);
+    position_ += take;
+    return take;
+  }
+  bool Failed() const override { return false; }
+  bool Rewind() override { position_ = 0; return true; }
+
+ private:
+  std::uint64_t size_, position_ = 0;
+};
+
+// count entries of 16 MiB of zeros each (zeros0.bin, zeros1.bin, ...): one is
+// compressed, the others take its packed bytes under their own headers.
+void AppendZeroEntries(lzh::MemorySink& archive, int count) {
+  constexpr std::uint64_t kEach = std::uint64_t{16} << 20;
+  lzh::MemorySink first;
+  lzh::NewEntry added;
+  added.name = "zeros0.bin";
+  added.size = kEach;
+  ZeroSource zeros(kEach);
+  lzh::EntryHeader header;
+  std::string error;
+  ASSERT_EQ(lzh::WriteEntry(added, zeros, first, nullptr, &header, error), lzh::ArchiveStatus::kOk) << error;
+  const std::vector<std::uint8_t> packed(first.bytes.end() - static_cast<std::ptrdiff_t>(header.packedSize),
+                                         first.bytes.end());
+  archive.Write(first.bytes.data(), first.bytes.size());
+  for (int i = 1; i < count; ++i) {
+    header.name = "zeros" + std::to_string(i) + ".bin";
+    const std::vector<std::uint8_t> bytes = lzh::FormatLevel2Header(header);
+    archive.Write(bytes.data(), bytes.size());
+    archive.Write(packed.data(), packed.size());
+  }
 }
 
 struct StubRun {
@@ -620,23 +661,6 @@ TEST_F(SfxPackageTest, RefusesEntriesClaimingMoreThanTheFreeSpaceBeforeDecoding)
   }
 }
 
-// zeros, without holding them: the data of a large entry.
-class ZeroSource final : public lzh::ByteSource {
- public:
-  explicit ZeroSource(std::uint64_t size) : size_(size) {}
-  std::size_t Read(std::uint8_t* data, std::size_t size) override {
-    const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(size, size_ - position_));
-    std::fill(data, data + take, 0);
-    position_ += take;
-    return take;
-  }
-  bool Failed() const override { return false; }
-  bool Rewind() override { position_ = 0; return true; }
-
- private:
-  std::uint64_t size_, position_ = 0;
-};
-
 // キャンセル of the progress window stops the check and the writing at once,
 // inside the large entry: nothing is left, the command never runs.
 TEST_F(SfxPackageTest, CancelStopsTheCheckAndTheWritingInsideAnEntry) {
@@ -776,6 +800,38 @@ TEST_F(SfxPackageTest, TheLibraryMakesNoPackageTheStubWouldRefuse) {
     EXPECT_NE(std::string(report.data()).find(c.named), std::string::npos) << report.data();
     EXPECT_EQ(GetFileAttributesA(work_.File("bad.exe").c_str()), INVALID_FILE_ATTRIBUTES);
   }
+}
+
+// "s" checks the whole archive before it makes the package: a long check
+// shows the library's progress window, and its キャンセル stops it (5) with
+// no package made.
+TEST_F(SfxPackageTest, TheLibrarysCheckShowsItsProgressWindowAndStopsAtCancel) {
+  const UnlhaFunction unlha = LoadUnlha();
+  ASSERT_NE(unlha, nullptr);
+  lzh::MemorySink archive;
+  AppendEntry(archive, {"予定表.exe", command_});
+  AppendZeroEntries(archive, 64);  // 1 GiB to decode
+  AppendEntry(archive, {"$", Options("予定表.exe", "", "$Flag=31\r\n")});
+  lzh::WriteEndMark(archive);
+  ASSERT_TRUE(WriteText(work_.File("big.lzh"), Bytes(archive)));
+
+  int result = -1;
+  std::vector<char> report(16384);
+  const std::string line = "s -gw4 \"" + work_.File("big.lzh") + "\"";
+  std::thread convert([&] { result = unlha(nullptr, line.c_str(), report.data(), 16384); });
+  bool cancelled = false;
+  for (int i = 0; i < 1500 && !cancelled && result == -1; ++i, Sleep(10)) {
+    HWND window = FindWindowA("UnlhaProgressWindow", nullptr);
+    HWND button = window ? GetDlgItem(window, IDCANCEL) : nullptr;
+    if (!button) continue;
+    EXPECT_EQ(harness::WindowText(window), "自己解凍書庫を作っています");
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    cancelled = true;
+  }
+  convert.join();
+  EXPECT_TRUE(cancelled) << "no progress window came up: " << report.data();
+  EXPECT_EQ(result, 5) << report.data();
+  EXPECT_EQ(GetFileAttributesA(work_.File("big.exe").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 // An archive named x.exe converted under a name Windows reads as x.exe (a
