@@ -26,7 +26,6 @@ module='common/win32/wide_text.h common/win32/wide_text.cpp'
 not_yet_converted=(
   applier/win32/
   archiver/dll/
-  archiver/sfx/
   common/win32/title_paint.cpp
 )
 # ---- end of the list ----

@@ -120,15 +120,20 @@ PackageImageStatus WritePackageImage(const std::uint8_t* stub, std::size_t stubS
   // The new header goes after the last one, in room the headers already
   // have (zeros before the first section's bytes).
   const std::size_t header = pe.table + pe.sections * PeHeaders::kSectionHeaderSize;
-  std::uint64_t firstRaw = sizeOfHeaders, imageEnd = sizeOfHeaders;
+  std::uint64_t firstRaw = sizeOfHeaders, imageEnd = sizeOfHeaders, virtualEnd = sizeOfImage;
   for (std::uint32_t i = 0; i < pe.sections; ++i) {
     const std::uint8_t* at = stub + pe.table + i * PeHeaders::kSectionHeaderSize;
-    const std::uint32_t rawSize = ReadLe32(at + 16), rawOffset = ReadLe32(at + 20);
+    const std::uint32_t virtualSize = ReadLe32(at + 8), rawSize = ReadLe32(at + 16), rawOffset = ReadLe32(at + 20);
+    // The new section is mapped after every other one, whatever SizeOfImage says.
+    const std::uint64_t mappedEnd = std::uint64_t{ReadLe32(at + 12)} + (virtualSize > rawSize ? virtualSize : rawSize);
+    if (mappedEnd > virtualEnd) virtualEnd = mappedEnd;
     if (rawSize == 0) continue;
     if (rawOffset < firstRaw) firstRaw = rawOffset;
     if (std::uint64_t{rawOffset} + rawSize > imageEnd) imageEnd = std::uint64_t{rawOffset} + rawSize;
   }
-  if (header + PeHeaders::kSectionHeaderSize > firstRaw || imageEnd != stubSize) return PackageImageStatus::kBadStub;
+  constexpr std::uint32_t kMaxSections = 96;  // the loader's own limit, with the new one
+  if (header + PeHeaders::kSectionHeaderSize > firstRaw || imageEnd != stubSize || pe.sections + 1 > kMaxSections)
+    return PackageImageStatus::kBadStub;
   for (std::size_t i = header; i < header + PeHeaders::kSectionHeaderSize; ++i)
     if (stub[i] != 0) return PackageImageStatus::kBadStub;
 
@@ -139,9 +144,10 @@ PackageImageStatus WritePackageImage(const std::uint8_t* stub, std::size_t stubS
 
   const std::uint64_t rawOffset = AlignUp(stubSize, fileAlignment);
   const std::uint64_t rawSize = AlignUp(first.size, fileAlignment);
-  const std::uint64_t rva = AlignUp(sizeOfImage, sectionAlignment);
+  const std::uint64_t rva = AlignUp(virtualEnd, sectionAlignment);
   const std::uint64_t newImageSize = rva + AlignUp(first.size, sectionAlignment);
   if (newImageSize > 0x7FFFFFFF) return PackageImageStatus::kTooLarge;
+  if (rawOffset + rawSize > 0xFFFFFFFF) return PackageImageStatus::kBadStub;  // file offsets of 32 bits
 
   std::vector<std::uint8_t> head(stub, stub + stubSize);
   std::uint8_t* section = head.data() + header;

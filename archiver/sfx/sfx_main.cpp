@@ -16,6 +16,7 @@
 #include "archiver/sfx/progress_window.h"
 #include "archiver/sfx/sfx_files.h"
 #include "archiver/sfx/sfx_system.h"
+#include "common/win32/wide_text.h"
 
 namespace {
 
@@ -86,15 +87,10 @@ const std::uint8_t kFailureCodes[] = {kExitDamaged, kExitDamaged, kExitRefused, 
 bool japaneseUser = false;
 ExtractionFolder* madeFolder = nullptr;  // removed by any failure once made
 
-// Code page 932 to UTF-16, refusing bytes that are no characters of it.
-// out holds room characters; false when the text does not fit.
+// Code page 932 to UTF-16 (the programs' one conversion, which refuses bytes
+// that are no characters of it); out holds room characters.
 bool ToWide(std::string_view text, wchar_t* out, int room) {
-  const int length = text.empty() ? 0
-                                  : MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, text.data(),
-                                                        static_cast<int>(text.size()), out, room - 1);
-  if (length == 0 && !text.empty()) return false;
-  out[length] = 0;
-  return true;
+  return Cp932ToWide(text, out, static_cast<std::size_t>(room));
 }
 
 // The text of the user's language, with its number (kCaptionText, kCancelText or a Failure).

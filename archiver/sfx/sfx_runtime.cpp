@@ -95,5 +95,9 @@ void* memchr(const void* data, int value, std::size_t size) {
     if (*at == static_cast<unsigned char>(value)) return const_cast<unsigned char*>(at);
   return nullptr;
 }
-std::size_t strlen(const char* text) { return static_cast<std::size_t>(lstrlenA(text)); }
+std::size_t strlen(const char* text) {
+  std::size_t length = 0;
+  while (text[length]) ++length;
+  return length;
+}
 }

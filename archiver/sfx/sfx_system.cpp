@@ -31,7 +31,7 @@ bool LoadSystemCalls() {
 
   auto* table = reinterpret_cast<FARPROC*>(&sys);
   HMODULE module = nullptr;
-  for (const char* name = kNames; *name; name += lstrlenA(name) + 1) {
+  for (const char* name = kNames; *name;) {
     if (*name == '*') {
       int i = 0;
       while (name[i + 1]) path[folder + 1 + i] = static_cast<wchar_t>(name[i + 1]), ++i;
@@ -39,9 +39,11 @@ bool LoadSystemCalls() {
       module = narrowed ? LoadLibraryExW(path + folder + 1, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)
                         : LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
       if (!module) return false;
-      continue;
+    } else if (!(*table++ = GetProcAddress(module, name))) {
+      return false;
     }
-    if (!(*table++ = GetProcAddress(module, name))) return false;
+    while (*name++) {
+    }
   }
   return true;
 }

@@ -126,6 +126,19 @@ TEST(PackageImage, RefusesStubsItCannotExtend) {
   EXPECT_NE(Make(once, Archive(100), twice), PackageImageStatus::kOk);
 }
 
+// A section mapped past what SizeOfImage says (a large virtual size): the
+// archive is mapped after it, not over it.
+TEST(PackageImage, MapsTheArchiveAfterEverySectionWhateverSizeOfImageSays) {
+  SyntheticPe pe;
+  pe.sections[1].virtualSize = 0x6800;  // from 0x2000 to 0x8800
+  std::vector<std::uint8_t> package;
+  ASSERT_EQ(Make(pe.Bytes(), Archive(100), package), PackageImageStatus::kOk);
+  ArchiveSection section;
+  ASSERT_TRUE(FindArchiveSection(package.data(), 0x200, section));
+  EXPECT_EQ(section.rva, 0x9000u);
+  EXPECT_EQ(SyntheticPe::Field32(package, SyntheticPe::Optional() + 56), 0xA000u);
+}
+
 // A source whose bytes change after the first read, or that fails.
 class ChangingSource final : public lzh::ByteSource {
  public:

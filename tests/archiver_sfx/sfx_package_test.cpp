@@ -11,6 +11,7 @@
 #include <functional>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "archiver/core/package_image.h"
@@ -110,6 +111,46 @@ std::string SampleNoise(std::size_t size) {
   return bytes;
 }
 
+// zeros, without holding them: the data of a large entry.
+class ZeroSource final : public lzh::ByteSource {
+ public:
+  explicit ZeroSource(std::uint64_t size) : size_(size) {}
+  std::size_t Read(std::uint8_t* data, std::size_t size) override {
+    const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(size, size_ - position_));
+    std::fill(data, data + take, 0);
+    position_ += take;
+    return take;
+  }
+  bool Failed() const override { return false; }
+  bool Rewind() override { position_ = 0; return true; }
+
+ private:
+  std::uint64_t size_, position_ = 0;
+};
+
+// count entries of 16 MiB of zeros each (zeros0.bin, zeros1.bin, ...): one is
+// compressed, the others take its packed bytes under their own headers.
+void AppendZeroEntries(lzh::MemorySink& archive, int count) {
+  constexpr std::uint64_t kEach = std::uint64_t{16} << 20;
+  lzh::MemorySink first;
+  lzh::NewEntry added;
+  added.name = "zeros0.bin";
+  added.size = kEach;
+  ZeroSource zeros(kEach);
+  lzh::EntryHeader header;
+  std::string error;
+  ASSERT_EQ(lzh::WriteEntry(added, zeros, first, nullptr, &header, error), lzh::ArchiveStatus::kOk) << error;
+  const std::vector<std::uint8_t> packed(first.bytes.end() - static_cast<std::ptrdiff_t>(header.packedSize),
+                                         first.bytes.end());
+  archive.Write(first.bytes.data(), first.bytes.size());
+  for (int i = 1; i < count; ++i) {
+    header.name = "zeros" + std::to_string(i) + ".bin";
+    const std::vector<std::uint8_t> bytes = lzh::FormatLevel2Header(header);
+    archive.Write(bytes.data(), bytes.size());
+    archive.Write(packed.data(), packed.size());
+  }
+}
+
 struct StubRun {
   DWORD exitCode = 0;
   std::vector<std::string> boxes;  // message box texts, in order
@@ -186,6 +227,29 @@ UnlhaFunction LoadUnlha() {
                  : nullptr;
 }
 
+// Starts the package and answers nothing: for tests that act on it
+// themselves. hProcess is null when it could not be started.
+PROCESS_INFORMATION StartPackage(const std::string& package, const std::string& startFolder, DWORD flags = 0) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  std::string commandLine = "\"" + package + "\"";
+  if (!CreateProcessA(package.c_str(), &commandLine[0], nullptr, nullptr, FALSE, flags, nullptr, startFolder.c_str(),
+                      &startup, &process))
+    process = PROCESS_INFORMATION();
+  return process;
+}
+
+// Waits for it to end (a failure after 30 s) and gives its exit code.
+DWORD EndOfPackage(PROCESS_INFORMATION& process) {
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0) << "the stub did not end";
+  DWORD exitCode = 0;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return exitCode;
+}
+
 class SfxPackageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -226,6 +290,21 @@ class SfxPackageTest : public ::testing::Test {
     return Package(UsualEntries(), Options("予定表.exe", base_.Path(), flagLine));
   }
   std::string Recorded(const char* name) const { return ReadText(record_.File(name)); }
+  // The usual package with that $InstallDir runs in the user's temporary
+  // folder and removes its folder there.
+  void ExpectRunInTheTemporaryFolder(const std::string& installDir) {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    const StubRun run = RunPackage(Save(Package(UsualEntries(), Options("予定表.exe", installDir, "$Flag=31\r\n"))),
+                                   work_.Path());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 7u);
+    EXPECT_TRUE(run.boxes.empty()) << run.boxes[0];
+    const std::string folder = Recorded("cwd.txt");
+    EXPECT_EQ(JoinPath(FolderOfPath(folder), ""), JoinPath(temp, ""));
+    EXPECT_EQ(ReadText(record_.File("files") + "\\ソース.txt"), SampleText());
+    EXPECT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES) << "the folder was left";
+  }
 
   TestFolder work_, base_, record_;
   std::string stub_, command_;
@@ -274,22 +353,20 @@ TEST_F(SfxPackageTest, ExtractsIntoAFreshFolderRunsTheCommandWaitsAndRemovesTheF
 // package then extracts into the user's own temporary folder.
 TEST_F(SfxPackageTest, AnInstallDirMissingHereGivesWayToTheUsersTemporaryFolder) {
   ASSERT_TRUE(WriteText(base_.File("予定表"), "a file, not a folder"));
-  char temp[MAX_PATH] = {};
-  GetTempPathA(MAX_PATH, temp);
   const std::string elsewhere[] = {JoinPath(base_.Path(), "author\\AppData\\Local\\Temp\\"), base_.File("予定表")};
   for (const std::string& installDir : elsewhere) {
     SCOPED_TRACE(installDir);
-    const StubRun run = RunPackage(Save(Package(UsualEntries(), Options("予定表.exe", installDir, "$Flag=31\r\n"))),
-                                   work_.Path());
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, 7u);
-    EXPECT_TRUE(run.boxes.empty()) << run.boxes[0];
-    const std::string folder = Recorded("cwd.txt");
-    EXPECT_EQ(JoinPath(FolderOfPath(folder), ""), JoinPath(temp, ""));
-    EXPECT_EQ(ReadText(record_.File("files") + "\\ソース.txt"), SampleText());
-    EXPECT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES) << "the folder was left";
+    ExpectRunInTheTemporaryFolder(installDir);
     EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{"予定表"}) << "made where it was not asked";
   }
+}
+
+// $InstallDir exists but no folder can be made in it (sfx_locked, made
+// immutable by the test set-up): the user's own temporary folder is taken.
+TEST_F(SfxPackageTest, DISABLED_AnInstallDirThatRefusesFoldersGivesWayToTheUsersTemporaryFolder) {
+  const std::string locked = TestProgramFolder() + "\\sfx_locked";
+  ASSERT_FALSE(CreateDirectoryA((locked + "\\probe").c_str(), nullptr)) << "the folder is not locked";
+  ExpectRunInTheTemporaryFolder(locked);
 }
 
 TEST_F(SfxPackageTest, FlagBitsDecideWaitingAndRemoval) {
@@ -437,20 +514,12 @@ TEST_F(SfxPackageTest, ReadsTheArchiveOfTheImageThatRunsNotTheFileNowAtItsPath) 
   const std::string path = Save(Usual());
   const std::string other = Package({{"予定表.exe", command_}, {"other.txt", "not the package started"}},
                                     Options("予定表.exe", base_.Path(), "$Flag=31\r\n"));
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  std::string commandLine = "\"" + path + "\"";
-  ASSERT_TRUE(CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                             work_.Path().c_str(), &startup, &process));
+  PROCESS_INFORMATION process = StartPackage(path, work_.Path(), CREATE_SUSPENDED);
+  ASSERT_NE(process.hProcess, nullptr);
   const bool renamed = MoveFileA(path.c_str(), (path + ".started").c_str());
   const bool replaced = renamed && WriteText(path, other);
   ResumeThread(process.hThread);
-  EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
-  DWORD exitCode = 0;
-  GetExitCodeProcess(process.hProcess, &exitCode);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  const DWORD exitCode = EndOfPackage(process);
   ASSERT_TRUE(renamed && replaced) << "the swap itself failed: " << GetLastError();
   EXPECT_EQ(exitCode, 7u);
   std::vector<std::string> expected;
@@ -473,12 +542,8 @@ TEST_F(SfxPackageTest, NoOtherProcessCanSwapTheFolderBeforeItIsRemoved) {
   CreateDirectoryA(victim.c_str(), nullptr);
   ASSERT_TRUE(WriteText(victim + "\\keep.txt", "the user's own file"));
   const std::string path = Save(Usual());
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  std::string commandLine = "\"" + path + "\"";
-  ASSERT_TRUE(CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                             work_.Path().c_str(), &startup, &process));
+  PROCESS_INFORMATION process = StartPackage(path, work_.Path());
+  ASSERT_NE(process.hProcess, nullptr);
   // The extracted folder, and one of its files held open.
   std::string folder;
   HANDLE held = INVALID_HANDLE_VALUE;
@@ -503,11 +568,7 @@ TEST_F(SfxPackageTest, NoOtherProcessCanSwapTheFolderBeforeItIsRemoved) {
     swapped = MoveFileA(folder.c_str(), (folder + ".moved").c_str()) && MoveFileA(victim.c_str(), folder.c_str());
   }
   CloseHandle(held);
-  EXPECT_EQ(WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0);
-  DWORD exitCode = 0;
-  GetExitCodeProcess(process.hProcess, &exitCode);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  const DWORD exitCode = EndOfPackage(process);
   EXPECT_FALSE(swapped) << "another process moved the folder away";
   const std::string kept = swapped ? folder + "\\keep.txt" : victim + "\\keep.txt";
   EXPECT_EQ(ReadText(kept), "the user's own file");
@@ -600,23 +661,6 @@ TEST_F(SfxPackageTest, RefusesEntriesClaimingMoreThanTheFreeSpaceBeforeDecoding)
   }
 }
 
-// zeros, without holding them: the data of a large entry.
-class ZeroSource final : public lzh::ByteSource {
- public:
-  explicit ZeroSource(std::uint64_t size) : size_(size) {}
-  std::size_t Read(std::uint8_t* data, std::size_t size) override {
-    const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(size, size_ - position_));
-    std::fill(data, data + take, 0);
-    position_ += take;
-    return take;
-  }
-  bool Failed() const override { return false; }
-  bool Rewind() override { position_ = 0; return true; }
-
- private:
-  std::uint64_t size_, position_ = 0;
-};
-
 // キャンセル of the progress window stops the check and the writing at once,
 // inside the large entry: nothing is left, the command never runs.
 TEST_F(SfxPackageTest, CancelStopsTheCheckAndTheWritingInsideAnEntry) {
@@ -635,12 +679,8 @@ TEST_F(SfxPackageTest, CancelStopsTheCheckAndTheWritingInsideAnEntry) {
 
   for (bool whileWriting : {false, true}) {
     SCOPED_TRACE(whileWriting ? "while writing" : "while checking");
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    std::string commandLine = "\"" + package + "\"";
-    ASSERT_TRUE(CreateProcessA(package.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                               work_.Path().c_str(), &startup, &process));
+    PROCESS_INFORMATION process = StartPackage(package, work_.Path());
+    ASSERT_NE(process.hProcess, nullptr);
     bool clicked = false, folderSeen = false;
     while (!clicked && WaitForSingleObject(process.hProcess, 5) == WAIT_TIMEOUT) {
       HWND window = harness::FindWindowOfProcess(process.dwProcessId, "SfxBar", nullptr);
@@ -652,11 +692,7 @@ TEST_F(SfxPackageTest, CancelStopsTheCheckAndTheWritingInsideAnEntry) {
       PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(button));
       clicked = true;
     }
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
-    DWORD exitCode = 0;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    const DWORD exitCode = EndOfPackage(process);
     EXPECT_TRUE(clicked) << "the stub ended before its window could be cancelled";
     EXPECT_EQ(exitCode, kExitCancelled);
     EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{}) << "something was left";
@@ -766,6 +802,38 @@ TEST_F(SfxPackageTest, TheLibraryMakesNoPackageTheStubWouldRefuse) {
   }
 }
 
+// "s" checks the whole archive before it makes the package: a long check
+// shows the library's progress window, and its キャンセル stops it (5) with
+// no package made.
+TEST_F(SfxPackageTest, TheLibrarysCheckShowsItsProgressWindowAndStopsAtCancel) {
+  const UnlhaFunction unlha = LoadUnlha();
+  ASSERT_NE(unlha, nullptr);
+  lzh::MemorySink archive;
+  AppendEntry(archive, {"予定表.exe", command_});
+  AppendZeroEntries(archive, 64);  // 1 GiB to decode
+  AppendEntry(archive, {"$", Options("予定表.exe", "", "$Flag=31\r\n")});
+  lzh::WriteEndMark(archive);
+  ASSERT_TRUE(WriteText(work_.File("big.lzh"), Bytes(archive)));
+
+  int result = -1;
+  std::vector<char> report(16384);
+  const std::string line = "s -gw4 \"" + work_.File("big.lzh") + "\"";
+  std::thread convert([&] { result = unlha(nullptr, line.c_str(), report.data(), 16384); });
+  bool cancelled = false;
+  for (int i = 0; i < 1500 && !cancelled && result == -1; ++i, Sleep(10)) {
+    HWND window = FindWindowA("UnlhaProgressWindow", nullptr);
+    HWND button = window ? GetDlgItem(window, IDCANCEL) : nullptr;
+    if (!button) continue;
+    EXPECT_EQ(harness::WindowText(window), "自己解凍書庫を作っています");
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    cancelled = true;
+  }
+  convert.join();
+  EXPECT_TRUE(cancelled) << "no progress window came up: " << report.data();
+  EXPECT_EQ(result, 5) << report.data();
+  EXPECT_EQ(GetFileAttributesA(work_.File("big.exe").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 // An archive named x.exe converted under a name Windows reads as x.exe (a
 // trailing blank): the package would replace the archive it is made from.
 TEST_F(SfxPackageTest, TheLibraryComparesTheArchiveAndThePackageAsFilesNotNames) {
@@ -826,6 +894,30 @@ TEST(SfxStub, TakesItsArchiveAsASectionHidesNoHeaderAndAsksForTheHighestAvailabl
   FreeLibrary(image);
 }
 
+// An icon and a version resource (unsigned programs without them fare
+// worse with SmartScreen and scanners), within 27,648 bytes in all.
+TEST(SfxStub, CarriesAnIconAndAVersionWithinItsSize) {
+  const std::string stub = ReadText(StubPath());
+  ASSERT_NE(stub, "<missing>");
+  EXPECT_LE(stub.size(), 27648u);
+  HMODULE image = LoadLibraryExA(StubPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(image, nullptr);
+  EXPECT_NE(FindResourceA(image, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(14)), nullptr);  // RT_GROUP_ICON
+  FreeLibrary(image);
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeA(StubPath().c_str(), &ignored);
+  ASSERT_GT(size, 0u);
+  std::vector<char> version(size);
+  ASSERT_TRUE(GetFileVersionInfoA(StubPath().c_str(), 0, size, version.data()));
+  for (const char* key : {"FileDescription", "ProductName", "FileVersion"}) {
+    char* value = nullptr;
+    UINT length = 0;
+    const std::string path = std::string("\\StringFileInfo\\041104B0\\") + key;
+    EXPECT_TRUE(VerQueryValueA(version.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) && length > 1)
+        << key;
+  }
+}
+
 // A package signed after it was made (Authenticode appends a certificate
 // table): MakeUnsigned writes it, the test set-up signs it with osslsigncode
 // (sign_package.sh), Runs starts the signed one.
@@ -843,6 +935,21 @@ TEST_F(SfxPackageTest, PlantedDllPackageMake) {
   const std::string folder = TestProgramFolder() + "\\sfx_planted";
   CreateDirectoryA(folder.c_str(), nullptr);
   ASSERT_TRUE(WriteText(folder + "\\package.exe", Package(UsualEntries(), Options("予定表.exe", "", "$Flag=31\r\n"))));
+}
+
+// The packages that other_locale.sh runs under another system locale: the
+// usual one (its E keys name the same command; the folder is kept for the
+// script to look into), and one that is damaged.
+TEST_F(SfxPackageTest, OtherLocalePackagesMake) {
+  const std::string folder = TestProgramFolder() + "\\sfx_locale";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  std::string options = Options("予定表.exe", "", "$Flag=7\r\n");
+  options.replace(options.find("missing.exe"), 11, "予定表.exe");
+  const std::string package = Package(UsualEntries(), options);
+  ASSERT_TRUE(WriteText(folder + "\\package.exe", package));
+  std::string damaged = package;
+  damaged[damaged.size() - 5000] ^= 0x10;
+  ASSERT_TRUE(WriteText(folder + "\\damaged.exe", damaged));
 }
 
 TEST_F(SfxPackageTest, SignedPackageRuns) {
