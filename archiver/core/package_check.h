@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "archiver/lzh/entry_header.h"
+#include "common/file_name_compare.h"
 
 // The name of the options entry: never extracted.
 inline constexpr char kOptionsEntryName[] = "$";
@@ -18,11 +19,6 @@ enum class PackageRefusal {
   kBadName,       // a folder part, or a name IsPlainEntryName refuses
   kSameName,      // a name the file system takes for an earlier entry's
 };
-
-// Whether the file system takes two names for one: ASCII letters and the
-// double-byte full-width Latin, Greek and Cyrillic letters of code page 932
-// match their other case; every other character matches only itself.
-bool SameFileSystemName(std::string_view a, std::string_view b);
 
 // Fed every entry in archive order; remembers the names it has passed.
 class PackageEntryCheck {

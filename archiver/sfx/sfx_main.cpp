@@ -257,7 +257,7 @@ void WalkPackage(Package& package, Pass pass, ProgressWindow* window = nullptr) 
             data == lzh::ArchiveStatus::kOk && LastWriteTimeOf(header, written) && SetFileTime(file, nullptr, nullptr, &written);
         const bool closed = CloseHandle(file);
         if (data == lzh::ArchiveStatus::kOk && (!timed || !closed)) data = lzh::ArchiveStatus::kWriteFailed;
-        commandWritten = commandWritten || SameFileSystemName(header.name, package.chosen.command);
+        commandWritten = commandWritten || SameFileName(header.name, package.chosen.command);
       }
     }
     if (window && window->Cancelled()) Cancel();

@@ -35,8 +35,8 @@ TEST(PackageCheck, ComparesNamesAsTheFileSystemDoes) {
       {"", "", true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SameFileSystemName(c.a, c.b), c.same) << c.a << " / " << c.b;
-    EXPECT_EQ(SameFileSystemName(c.b, c.a), c.same) << c.b << " / " << c.a;
+    EXPECT_EQ(SameFileName(c.a, c.b), c.same) << c.a << " / " << c.b;
+    EXPECT_EQ(SameFileName(c.b, c.a), c.same) << c.b << " / " << c.a;
   }
 }
 
