@@ -1,6 +1,10 @@
 // Start to end of the applier: one dialog at a time, chosen by the state.
+#include "applier/win32/state_loop.h"
+
 #include "applier/core/description_reader.h"
-#include "applier/win32/dialogs.h"
+#include "applier/win32/item_choice_dialog.h"
+#include "applier/win32/results_dialog.h"
+#include "applier/win32/transfer.h"
 #include "applier/win32/resources/resource_ids.h"
 
 namespace applier {
@@ -20,23 +24,6 @@ void RunDialog(ApplierSession& session, int resource, DLGPROC procedure, int wid
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
-}
-
-void LeaveDialog(HWND dialog, ApplierSession& session, std::int32_t next) {
-  session.applierState = next;
-  DestroyWindow(dialog);
-}
-
-bool HandleDialogEnd(HWND dialog, UINT message, ApplierSession& session) {
-  switch (message) {
-    case WM_CLOSE:
-      LeaveDialog(dialog, session, kStateFinish);
-      return true;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return true;
-  }
-  return false;
 }
 
 void RunApplierSession(ApplierSession& session) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "applier/win32/dialogs.h"
+#include "applier/win32/drive_search.h"
 #include "applier_test_support.h"
 
 using namespace applier;
