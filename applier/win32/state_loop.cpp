@@ -2,6 +2,7 @@
 #include "applier/win32/state_loop.h"
 
 #include "applier/core/description_reader.h"
+#include "applier/win32/description_file.h"
 #include "applier/win32/item_choice_dialog.h"
 #include "applier/win32/results_dialog.h"
 #include "applier/win32/transfer.h"
@@ -29,7 +30,8 @@ void RunDialog(ApplierSession& session, int resource, DLGPROC procedure, int wid
 void RunApplierSession(ApplierSession& session) {
   GetCurrentDirectoryA(session.startFolder.Size(), session.startFolder.Data());
   session.startFolder.Terminate();
-  ReadDescriptionFile(session.rawText, session.titleBlock, session.exchangeTable);
+  ReadDescriptionBytes(session.rawText);
+  ParseDescriptionText(session.rawText, session.titleBlock, session.exchangeTable);
   if (session.rawText[0] == 0) {
     MessageBoxA(nullptr, "設定ファイルがありませんでの終了します。", "Tarvelmond", MB_OK);
     return;
