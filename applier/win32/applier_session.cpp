@@ -3,8 +3,8 @@
 namespace applier {
 
 ApplierSession* SessionOfDialog(HWND dialog, UINT message, LPARAM lParam) {
-  if (message == WM_INITDIALOG) SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-  return reinterpret_cast<ApplierSession*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  if (message == WM_INITDIALOG) SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+  return reinterpret_cast<ApplierSession*>(GetWindowLongPtrW(dialog, DWLP_USER));
 }
 
 void LeaveDialog(HWND dialog, ApplierSession& session, std::int32_t next) {

@@ -14,11 +14,15 @@
 
 namespace applier {
 
-// A folder's entries through FindFirstFileExA (basic information, large
-// fetches) and FindNextFileA.
+// A folder's entries through FindFirstFileExW (basic information, large
+// fetches where the system has them) and FindNextFileW, their names in
+// code page 932; names that have no code page 932 form are left out.
 class FindFileLister final : public FolderLister {
  public:
   void ListFolder(std::string_view folder, FunctionRef<bool(const FolderEntry&)> visit) override;
+
+ private:
+  bool standardLevelOnly_ = false;  // the system refused the basic level once
 };
 
 // Names compared as the file system compares them: their wide forms, with

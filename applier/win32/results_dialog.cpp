@@ -6,12 +6,14 @@
 
 #include "applier/core/result_rows.h"
 #include "applier/win32/drive_search.h"
+#include "applier/win32/message_box.h"
 #include "applier/win32/search_notice.h"
 #include "applier/win32/transfer.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "common/win32/list_view_cells.h"
 #include "common/win32/title_paint.h"
 #include "common/win32/wait_cursor.h"
+#include "common/win32/wide_text.h"
 
 namespace applier {
 
@@ -60,12 +62,12 @@ bool SearchAndFillResults(HWND dialog, ApplierSession& session, int a) {
 void CreateResultsList(HWND dialog, ApplierSession& session) {
   FillColumnDescriptors(session.columns);
   InitCommonControls();
-  HWND list = CreateWindowExA(WS_EX_CLIENTEDGE, "SysListView32", "", WS_CHILD | WS_VISIBLE | LVS_REPORT, 10, 45, 770,
+  HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, L"SysListView32", L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 10, 45, 770,
                               175, dialog, reinterpret_cast<HMENU>(IDC_RESULTS_LIST),
-                              reinterpret_cast<HINSTANCE>(GetWindowLongA(dialog, GWL_HINSTANCE)), nullptr);
+                              reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE)), nullptr);
   session.resultsList = list;
-  const LRESULT extended = SendMessageA(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
-  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
+  const LRESULT extended = SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
+  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                extended | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   // The frame lies over the whole face: kept behind every control, the list
   // made here included, so that painting it never covers them.
@@ -73,13 +75,14 @@ void CreateResultsList(HWND dialog, ApplierSession& session) {
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   for (int c = 0; c < kResultColumns; ++c) {
     ColumnDescriptor& descriptor = session.columns[c];
-    LVCOLUMNA column = {};
+    WideText<decltype(descriptor.header)::Size()> header(descriptor.header.View());
+    LVCOLUMNW column = {};
     column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     column.fmt = c == 1 ? LVCFMT_RIGHT : LVCFMT_LEFT;
     column.cx = descriptor.width;
-    column.pszText = descriptor.header.Data();
+    column.pszText = header.Data();
     column.iSubItem = c;
-    SendMessageA(list, LVM_INSERTCOLUMNA, c, reinterpret_cast<LPARAM>(&column));
+    SendMessageW(list, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
   }
 }
 
@@ -96,7 +99,7 @@ void FillResultsList(HWND dialog, ApplierSession& session, const ExchangeItem& i
       InsertResultRow(session.resultsList, i, MakeFoundRow(wanted[i].foundPath.View(), stamp, item.newNames[i].View()));
       continue;
     }
-    MessageBoxA(dialog, "転送先のファイルが見つかりませんでした。", "ファイル検索", MB_OK | MB_ICONWARNING);
+    ShowMessageBox(dialog, "転送先のファイルが見つかりませんでした。", "ファイル検索", MB_OK | MB_ICONWARNING);
     WaitCursor::ShowAgain();
     InsertResultRow(session.resultsList, i, MakeNotFoundRow(item.newNames[i].View()));
   }

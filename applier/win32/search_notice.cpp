@@ -17,7 +17,7 @@ bool ReadMessagesUntilDone(HWND notice, ApplierSession& session, DriveSearchJob&
   bool stopped = false;
   MSG message;
   for (;;) {
-    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got <= 0) {
       // A quit asked meanwhile is kept for the loop it belongs to.
       if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
@@ -37,9 +37,9 @@ bool ReadMessagesUntilDone(HWND notice, ApplierSession& session, DriveSearchJob&
         continue;
       }
     }
-    if (IsDialogMessageA(notice, &message)) continue;
+    if (IsDialogMessageW(notice, &message)) continue;
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
   }
 }
 
@@ -60,7 +60,7 @@ INT_PTR CALLBACK SearchNoticeProc(HWND dialog, UINT message, WPARAM wParam, LPAR
       [[fallthrough]];
     case WM_CLOSE:
       ShowWindow(dialog, SW_HIDE);
-      PostMessageA(dialog, kSearchStopMessage, 0, 0);
+      PostMessageW(dialog, kSearchStopMessage, 0, 0);
       return TRUE;
   }
   return FALSE;
@@ -74,7 +74,7 @@ void ShowSearchProgress(ApplierSession& session, HWND notice, std::string_view f
 }
 
 bool SearchWithNotice(HWND owner, ApplierSession& session, DriveSearchJob& job) {
-  HWND notice = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SEARCH_NOTICE), owner,
+  HWND notice = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_SEARCH_NOTICE), owner,
                                    SearchNoticeProc, reinterpret_cast<LPARAM>(&session));
   ShowWindow(notice, SW_SHOWNORMAL);
   job.window = notice;

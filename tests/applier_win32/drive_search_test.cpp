@@ -11,6 +11,7 @@
 
 #include "applier/win32/drive_search.h"
 #include "applier_test_support.h"
+#include "common/win32/wide_text.h"
 
 using namespace applier;
 using namespace applier_test;
@@ -121,6 +122,38 @@ TEST(DriveSearch, TheRecycleBinsAndSystemVolumeInformationAreNotWalked) {
   for (const std::string& folder : systemFolders) RemoveTree(folder);
   EXPECT_FALSE(wanted[0].found) << wanted[0].foundPath.View();
   EXPECT_EQ(wanted[1].foundPath.View(), onD.File("app\\" + both));
+}
+
+TEST(DriveSearch, NamesWithoutACodePage932FormAreSkipped) {
+  // "é" has no code page 932 form; a best-fit guess would take it for "e".
+  DriveFolder onD("d:\\");
+  DriveFolder start("c:\\");
+  const std::string stem = "tvm_caf", tail = "_" + std::to_string(GetCurrentProcessId()) + ".dll";
+  const std::string inside = Unique("inside");
+  WidePath folder(onD.File("app"));
+  ASSERT_TRUE(CreateDirectoryW(folder.CStr(), nullptr));
+  const std::wstring base(folder.View());
+  const std::wstring wideTail(tail.begin(), tail.end()), wideInside(inside.begin(), inside.end());
+  ASSERT_TRUE(CreateDirectoryW((base + L"\\\u00e9").c_str(), nullptr));
+  for (const std::wstring& path : {base + L"\\tvm_caf\u00e9" + wideTail, base + L"\\\u00e9\\" + wideInside}) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+  }
+  std::vector<WantedFile> wanted(3);
+  wanted[0].name.Store(stem + "e" + tail);
+  wanted[1].name.Store(stem + "?" + tail);
+  wanted[2].name.Store(inside);
+  SearchFixedDrives(start.Path(), wanted);
+  for (const WantedFile& file : wanted) EXPECT_FALSE(file.found) << file.name.View() << " " << file.foundPath.View();
+  // The entries the lister gives are those that have a form.
+  FindFileLister lister;
+  std::vector<std::string> names;
+  lister.ListFolder(onD.File("app\\"), [&](const FolderEntry& entry) {
+    names.push_back(std::string(entry.name));
+    return true;
+  });
+  EXPECT_TRUE(names.empty()) << names.size();
 }
 
 TEST(DriveSearch, WineLinksToHostFoldersAreNotWalked) {
