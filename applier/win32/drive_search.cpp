@@ -42,6 +42,22 @@ bool SameWide(const WCHAR* a, int aLength, const WCHAR* b, int bLength) {
   return aLength > 0 && bLength > 0 && CompareStringOrdinal(a, aLength, b, bLength, TRUE) == CSTR_EQUAL;
 }
 
+// A found name in code page 932, and its length; 0 when it has no such
+// form. ASCII, nearly every name on a disk, is its own code page 932 form
+// and is copied as it is.
+std::size_t NarrowName(const wchar_t* wide, char* out, std::size_t capacity) {
+  std::size_t length = 0;
+  while (length + 1 < capacity && wide[length] != 0 && wide[length] < 0x80) {
+    out[length] = static_cast<char>(wide[length]);
+    ++length;
+  }
+  if (wide[length] == 0) {
+    out[length] = 0;
+    return length;
+  }
+  return WideToCp932(std::wstring_view(wide), out, capacity) ? std::strlen(out) : 0;
+}
+
 bool IsFixedDrive(std::string_view root) {
   const WideText<8> text(root);
   return text.Ok() && GetDriveTypeW(text.CStr()) == DRIVE_FIXED;
@@ -91,12 +107,13 @@ void FindFileLister::ListFolder(std::string_view folder, FunctionRef<bool(const 
     // A name with a character the code page lacks is no old file's, and a
     // folder of such a name has no path the applier could hold: neither is
     // taken for a name it merely resembles.
-    if (dots || !WideToCp932(std::wstring_view(wide), name, sizeof name)) {
+    const std::size_t length = dots ? 0 : NarrowName(wide, name, sizeof name);
+    if (length == 0) {
       data.dwReserved0 = 0;
       continue;
     }
     FolderEntry entry;
-    entry.name = std::string_view(name, std::strlen(name));
+    entry.name = std::string_view(name, length);
     entry.isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     entry.isReparsePoint = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     entry.reparseTag = entry.isReparsePoint ? data.dwReserved0 : 0;
