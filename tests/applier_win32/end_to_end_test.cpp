@@ -176,7 +176,7 @@ bool Answers(HWND window) {
 }  // namespace
 
 // Needs a tree whose walk takes many seconds, which only the host makes fast
-// enough: tests/applier_win32/long_search.sh makes it on d: and runs this.
+// enough: tests/applier_win32/prefix_runs.sh long-search makes it on d: and runs this.
 TEST_F(EndToEnd, DISABLED_TheNoticeAnswersDuringALongSearchAndClosingItStopsTheSearch) {
   char tree[MAX_PATH] = {};
   ASSERT_TRUE(GetEnvironmentVariableA("TVM_LONG_SEARCH_TREE", tree, sizeof tree)) << "no tree given";
@@ -308,7 +308,7 @@ void PostButton(HWND window, int id) {
 
 }  // namespace
 
-// Runs where the system's code page is not 932 (tests/applier_win32/other_locale.sh).
+// Runs where the system's code page is not 932 (tests/applier_win32/prefix_runs.sh other-locale).
 TEST(OtherLocale, DISABLED_FindsAndReplacesAJapaneseNamedFileAndShowsTheJapaneseTexts) {
   ASSERT_NE(GetACP(), 932u) << "this run is meant for another system code page";
   const std::wstring id = std::to_wstring(GetCurrentProcessId());
