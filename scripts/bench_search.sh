@@ -11,8 +11,8 @@
 #  - our search of the fixed drives for an item of 20 old names, 10 of which
 #    exist nowhere (one walk per drive for all of them),
 #  - the bare walk of the same drives, which does nothing per entry: the
-#    floor of any search (with FindFirstFileExA as ours lists, and with
-#    FindFirstFileA),
+#    floor of any search (with FindFirstFileExW as ours lists, without any
+#    conversion of names, and with FindFirstFileA),
 #  - the platform's tree search (SearchTreeForFile) per name over the same
 #    drives: once for one name that exists nowhere (one full walk), and for
 #    all 20 names,

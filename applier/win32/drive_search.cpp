@@ -1,14 +1,18 @@
-// The fixed drives' folders through FindFirstFileA and FindNextFileA. The
+// The fixed drives' folders through FindFirstFileExW and FindNextFileW. The
 // platform's tree search is not used: under some systems it also takes
 // names that merely end in the wanted one and fails on long paths.
+#include "applier/win32/drive_search.h"
+
 #include <array>
 #include <cstring>
 
-#include "applier/win32/dialogs.h"
+#include "common/win32/wide_text.h"
 
 namespace applier {
 
 namespace {
+
+constexpr DWORD kProgressInterval = 100;  // ms between two folders shown
 
 bool IsAscii(std::string_view text) {
   for (const char c : text)
@@ -27,62 +31,95 @@ bool SameAsciiText(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The wide form of text in code page 932, as the A calls convert it; 0 when
-// it does not fit.
+// The wide form of text in code page 932; 0 when it is no such text or
+// does not fit.
 int Widen(std::string_view text, WCHAR* wide, int capacity) {
-  if (text.empty()) return 0;
-  return MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide, capacity);
+  if (text.empty() || !Cp932ToWide(text, wide, static_cast<std::size_t>(capacity))) return 0;
+  return static_cast<int>(std::wstring_view(wide).size());
 }
 
 bool SameWide(const WCHAR* a, int aLength, const WCHAR* b, int bLength) {
   return aLength > 0 && bLength > 0 && CompareStringOrdinal(a, aLength, b, bLength, TRUE) == CSTR_EQUAL;
 }
 
+// A found name in code page 932, and its length; 0 when it has no such
+// form. ASCII, nearly every name on a disk, is its own code page 932 form
+// and is copied as it is.
+std::size_t NarrowName(const wchar_t* wide, char* out, std::size_t capacity) {
+  std::size_t length = 0;
+  while (length + 1 < capacity && wide[length] != 0 && wide[length] < 0x80) {
+    out[length] = static_cast<char>(wide[length]);
+    ++length;
+  }
+  if (wide[length] == 0) {
+    out[length] = 0;
+    return length;
+  }
+  return WideToCp932(std::wstring_view(wide), out, capacity) ? std::strlen(out) : 0;
+}
+
 bool IsFixedDrive(std::string_view root) {
-  const Text256 text(root);
-  return GetDriveTypeA(text.CStr()) == DRIVE_FIXED;
+  const WideText<8> text(root);
+  return text.Ok() && GetDriveTypeW(text.CStr()) == DRIVE_FIXED;
 }
 
 // The start folder as the walk spells it: long names, not 8.3 short ones.
 Text256 LongStartFolder(const Text256& startFolder) {
+  const WidePath given(startFolder.View());
+  WidePath wide;
+  const DWORD length = given.Ok() ? GetLongPathNameW(given.CStr(), wide.Data(), wide.Size()) : 0;
   Text256 folder;
-  const DWORD length = GetLongPathNameA(startFolder.CStr(), folder.Data(), folder.Size());
-  if (length == 0 || length >= static_cast<DWORD>(folder.Size())) folder = startFolder;
-  folder.Terminate();
+  if (length == 0 || length >= static_cast<DWORD>(wide.Size()) || !StoreWide(wide.View(), folder)) folder = startFolder;
   return folder;
 }
 
 }  // namespace
 
 void FindFileLister::ListFolder(std::string_view folder, FunctionRef<bool(const FolderEntry&)> visit) {
-  char pattern[Text256::Size() + 2];
-  if (folder.size() + 1 >= sizeof pattern) return;
-  std::memcpy(pattern, folder.data(), folder.size());
-  pattern[folder.size()] = '*';
-  pattern[folder.size() + 1] = 0;
-  WIN32_FIND_DATAA data;
+  char bytes[Text256::Size() + 2];
+  if (folder.size() + 1 >= sizeof bytes) return;
+  std::memcpy(bytes, folder.data(), folder.size());
+  bytes[folder.size()] = '*';
+  const WidePath pattern(std::string_view(bytes, folder.size() + 1));
+  if (!pattern.Ok()) return;
+  WIN32_FIND_DATAW data;
   // Wine leaves the reparse tag unwritten for its links to host folders:
   // zero then reads as "no tag given".
   data.dwReserved0 = 0;
-  // No short names wanted, and as many entries per call as the system gives.
-  HANDLE find = FindFirstFileExA(pattern, FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
-                                 FIND_FIRST_EX_LARGE_FETCH);
+  // No short names wanted, and as many entries per call as the system
+  // gives; before Windows 7 neither exists, and the standard level is asked.
+  HANDLE find = INVALID_HANDLE_VALUE;
+  if (!standardLevelOnly_) {
+    find = FindFirstFileExW(pattern.CStr(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                            FIND_FIRST_EX_LARGE_FETCH);
+    standardLevelOnly_ = find == INVALID_HANDLE_VALUE && GetLastError() == ERROR_INVALID_PARAMETER;
+  }
+  if (standardLevelOnly_) {
+    data.dwReserved0 = 0;
+    find = FindFirstFileExW(pattern.CStr(), FindExInfoStandard, &data, FindExSearchNameMatch, nullptr, 0);
+  }
   if (find == INVALID_HANDLE_VALUE) return;
+  // A name's code page 932 bytes: at most two for each of its units.
+  char name[2 * MAX_PATH + 2];
   do {
-    const char* name = data.cFileName;
-    // "." and "..", by their bytes.
-    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) {
+    const wchar_t* wide = data.cFileName;
+    const bool dots = wide[0] == L'.' && (wide[1] == 0 || (wide[1] == L'.' && wide[2] == 0));
+    // A name with a character the code page lacks is no old file's, and a
+    // folder of such a name has no path the applier could hold: neither is
+    // taken for a name it merely resembles.
+    const std::size_t length = dots ? 0 : NarrowName(wide, name, sizeof name);
+    if (length == 0) {
       data.dwReserved0 = 0;
       continue;
     }
     FolderEntry entry;
-    entry.name = std::string_view(name, std::strlen(name));
+    entry.name = std::string_view(name, length);
     entry.isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     entry.isReparsePoint = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     entry.reparseTag = entry.isReparsePoint ? data.dwReserved0 : 0;
     if (!visit(entry)) break;
     data.dwReserved0 = 0;
-  } while (FindNextFileA(find, &data));
+  } while (FindNextFileW(find, &data));
   FindClose(find);
 }
 
@@ -128,17 +165,55 @@ bool OrdinalNameComparer::SamePath(std::string_view a, std::string_view b) {
   return SameWide(wideA.data(), lengthA, wideB.data(), lengthB);
 }
 
-void SearchFixedDrives(ApplierSession& session, Span<WantedFile> wanted, HWND notice) {
+void SearchFixedDrives(std::string_view startFolder, Span<WantedFile> wanted,
+                       FunctionRef<void(std::string_view folder)> onFolder, const std::atomic<bool>* stop) {
   FindFileLister lister;
-  const Text256 startFolder = LongStartFolder(session.startFolder);
+  const Text256 longStart = LongStartFolder(Text256(startFolder));
   OrdinalNameComparer comparer;
   TreeWalkOptions options;
-  options.excludedFolder = startFolder.View();
+  options.excludedFolder = longStart.View();
   options.comparer = &comparer;
-  const auto progress = [&session, notice](std::string_view folder) { ShowSearchProgress(session, notice, folder); };
-  options.onFolder = progress;
+  options.onFolder = onFolder;
+  options.stop = stop;
   const auto isFixed = [](std::string_view root) { return IsFixedDrive(root); };
   SearchDrivesForFiles(lister, isFixed, wanted, options);
+}
+
+namespace {
+
+// The folder goes to the window only once it has taken the last one.
+void OfferFolder(DriveSearchJob& job, std::string_view folder) {
+  if (!job.window) return;
+  const DWORD now = GetTickCount();
+  if (now - job.lastShown < kProgressInterval || job.folderReady.load(std::memory_order_acquire)) return;
+  job.lastShown = now;
+  job.folder.Store(folder);
+  job.folderReady.store(1, std::memory_order_release);
+  PostMessageW(job.window, kSearchProgressMessage, 0, reinterpret_cast<LPARAM>(&job));
+}
+
+DWORD WINAPI DriveSearchThread(void* parameter) {
+  DriveSearchJob& job = *static_cast<DriveSearchJob*>(parameter);
+  const auto offer = [&job](std::string_view folder) { OfferFolder(job, folder); };
+  SearchFixedDrives(job.startFolder.View(), Span<WantedFile>(job.wanted, job.count), offer, &job.stop);
+  if (job.window) PostMessageW(job.window, kSearchDoneMessage, 0, reinterpret_cast<LPARAM>(&job));
+  return 0;
+}
+
+}  // namespace
+
+bool StartDriveSearch(DriveSearchJob& job) {
+  // The first folder is shown at once.
+  job.lastShown = GetTickCount() - kProgressInterval;
+  job.thread = CreateThread(nullptr, 0, DriveSearchThread, &job, 0, nullptr);
+  return job.thread != nullptr;
+}
+
+void FinishDriveSearch(DriveSearchJob& job) {
+  if (!job.thread) return;
+  WaitForSingleObject(job.thread, INFINITE);
+  CloseHandle(job.thread);
+  job.thread = nullptr;
 }
 
 }  // namespace applier

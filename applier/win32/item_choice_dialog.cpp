@@ -1,23 +1,30 @@
 // Item choice, dialog 2: the title texts and the combo box of item names.
-#include "applier/win32/dialogs.h"
+#include "applier/win32/item_choice_dialog.h"
+
 #include "applier/core/item_choice.h"
+#include "applier/win32/applier_session.h"
+#include "applier/win32/message_box.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "common/win32/title_paint.h"
+#include "common/win32/wide_text.h"
 
 namespace applier {
 
+namespace {
+
 void FillItemChoice(HWND dialog, ApplierSession& session) {
   HWND combo = GetDlgItem(dialog, IDC_ITEM_COMBO);
-  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  SendMessageW(combo, CB_RESETCONTENT, 0, 0);
   const ExchangeTable& table = session.exchangeTable;
   const int count = CountNamedItems(table);
   for (int record = 0; record < count; ++record) {
-    const LRESULT at =
-        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(table.items[record].name.CStr()));
+    const WideText<Text256::Size()> name(table.items[record].name.View());
+    const LRESULT at = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.CStr()));
     // The list is sorted: each entry remembers its record.
-    if (at >= 0) SendMessageA(combo, CB_SETITEMDATA, at, record);
+    if (at >= 0) SendMessageW(combo, CB_SETITEMDATA, at, record);
   }
-  SendMessageA(combo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(table.items[0].name.CStr()));
+  const WideText<Text256::Size()> first(table.items[0].name.View());
+  SendMessageW(combo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(first.CStr()));
   session.itemCount = count;
 }
 
@@ -30,22 +37,28 @@ void PaintTitleBlock(HWND dialog, const ApplierSession& session) {
 }
 
 void ChooseItem(HWND dialog, ApplierSession& session) {
+  // Compared as code page 932 bytes; a text the code page cannot hold names
+  // no item.
+  WideText<Text256::Size()> typed;
+  GetDlgItemTextW(dialog, IDC_ITEM_COMBO, typed.Data(), typed.Size());
+  typed.Terminate();
   Text256 text;
-  GetDlgItemTextA(dialog, IDC_ITEM_COMBO, text.Data(), text.Size());
-  text.Terminate();
+  StoreWide(typed.View(), text);
   HWND combo = GetDlgItem(dialog, IDC_ITEM_COMBO);
-  const LRESULT selected = SendMessageA(combo, CB_GETCURSEL, 0, 0);
-  const int picked = selected == CB_ERR ? -1 : static_cast<int>(SendMessageA(combo, CB_GETITEMDATA, selected, 0));
+  const LRESULT selected = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+  const int picked = selected == CB_ERR ? -1 : static_cast<int>(SendMessageW(combo, CB_GETITEMDATA, selected, 0));
   const int chosen = FindChosenItem(session.exchangeTable, session.itemCount, text.View(), picked);
   if (chosen < 0) {
     // Applying some other item than the one named would rewrite the wrong files.
-    MessageBoxA(dialog, "その名前の項目はありません。コンボＢＯＸから項目を選んで下さい。", "Tarvelmond",
-                MB_OK | MB_ICONWARNING);
+    ShowMessageBox(dialog, "その名前の項目はありません。コンボＢＯＸから項目を選んで下さい。", "Tarvelmond",
+                   MB_OK | MB_ICONWARNING);
     return;
   }
   session.chosenItem = chosen;
   LeaveDialog(dialog, session, kStateResults);
 }
+
+}  // namespace
 
 INT_PTR CALLBACK ItemChoiceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   ApplierSession* session = SessionOfDialog(dialog, message, lParam);

@@ -1,15 +1,19 @@
 // Results, dialog 5: where each old file of the chosen item was found.
 // Row r of the list always stands for pair r.
-#include <windows.h>
+#include "applier/win32/results_dialog.h"
 
 #include <commctrl.h>
 
-#include "applier/win32/dialogs.h"
 #include "applier/core/result_rows.h"
+#include "applier/win32/drive_search.h"
+#include "applier/win32/message_box.h"
+#include "applier/win32/search_notice.h"
+#include "applier/win32/transfer.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "common/win32/list_view_cells.h"
 #include "common/win32/title_paint.h"
 #include "common/win32/wait_cursor.h"
+#include "common/win32/wide_text.h"
 
 namespace applier {
 
@@ -37,30 +41,33 @@ void PaintResultsTitle(HWND dialog, const ApplierSession& session) {
   PaintPlacedTexts(dialog, {{session.titleBlock.title.View(), 3, 4}});
 }
 
-}  // namespace
-
-bool ReadFileStamp(const char* path, FileStamp& stamp) {
-  WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA(path, &data);
-  if (find == INVALID_HANDLE_VALUE) return false;
-  SYSTEMTIME time = {};
-  FileTimeToSystemTime(&data.ftLastWriteTime, &time);  // kept in UTC, as the file system has it
-  stamp.sizeLow = data.nFileSizeLow;
-  stamp.year = time.wYear, stamp.month = time.wMonth, stamp.day = time.wDay;
-  stamp.hour = time.wHour, stamp.minute = time.wMinute;
-  FindClose(find);
+// False when the user stopped the search: the list then stays empty.
+bool SearchAndFillResults(HWND dialog, ApplierSession& session, int a) {
+  WaitCursor wait;
+  const ExchangeItem& item = session.exchangeTable.items[a < 0 || a >= kMaxItems ? 0 : a];
+  const int pairs = item.pairCount < 0 ? 0 : item.pairCount > kMaxPairs ? kMaxPairs : item.pairCount;
+  // One walk of each fixed drive for all the item's old names, on a thread
+  // that has its own copy of them.
+  DriveSearchJob job;
+  job.startFolder = session.startFolder;
+  job.count = static_cast<std::size_t>(pairs);
+  for (int i = 0; i < pairs; ++i) job.wanted[i].name = item.oldNames[i];
+  if (!SearchWithNotice(dialog, session, job)) return false;
+  FillResultsList(dialog, session, item, Span<const WantedFile>(job.wanted, job.count));
   return true;
 }
+
+}  // namespace
 
 void CreateResultsList(HWND dialog, ApplierSession& session) {
   FillColumnDescriptors(session.columns);
   InitCommonControls();
-  HWND list = CreateWindowExA(WS_EX_CLIENTEDGE, "SysListView32", "", WS_CHILD | WS_VISIBLE | LVS_REPORT, 10, 45, 770,
+  HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, L"SysListView32", L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 10, 45, 770,
                               175, dialog, reinterpret_cast<HMENU>(IDC_RESULTS_LIST),
-                              reinterpret_cast<HINSTANCE>(GetWindowLongA(dialog, GWL_HINSTANCE)), nullptr);
+                              reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE)), nullptr);
   session.resultsList = list;
-  const LRESULT extended = SendMessageA(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
-  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
+  const LRESULT extended = SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
+  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                extended | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   // The frame lies over the whole face: kept behind every control, the list
   // made here included, so that painting it never covers them.
@@ -68,30 +75,15 @@ void CreateResultsList(HWND dialog, ApplierSession& session) {
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   for (int c = 0; c < kResultColumns; ++c) {
     ColumnDescriptor& descriptor = session.columns[c];
-    LVCOLUMNA column = {};
+    WideText<decltype(descriptor.header)::Size()> header(descriptor.header.View());
+    LVCOLUMNW column = {};
     column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     column.fmt = c == 1 ? LVCFMT_RIGHT : LVCFMT_LEFT;
     column.cx = descriptor.width;
-    column.pszText = descriptor.header.Data();
+    column.pszText = header.Data();
     column.iSubItem = c;
-    SendMessageA(list, LVM_INSERTCOLUMNA, c, reinterpret_cast<LPARAM>(&column));
+    SendMessageW(list, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
   }
-}
-
-void SearchAndFillResults(HWND dialog, ApplierSession& session, int a) {
-  WaitCursor wait;
-  HWND notice = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SEARCH_NOTICE), dialog,
-                                   SearchNoticeProc, reinterpret_cast<LPARAM>(&session));
-  ShowWindow(notice, SW_SHOWNORMAL);
-
-  const ExchangeItem& item = session.exchangeTable.items[a < 0 || a >= kMaxItems ? 0 : a];
-  const int pairs = item.pairCount < 0 ? 0 : item.pairCount > kMaxPairs ? kMaxPairs : item.pairCount;
-  // One walk of each fixed drive for all the item's old names.
-  WantedFile wanted[kMaxPairs];
-  for (int i = 0; i < pairs; ++i) wanted[i].name = item.oldNames[i];
-  SearchFixedDrives(session, Span<WantedFile>(wanted, pairs), notice);
-  FillResultsList(dialog, session, item, Span<const WantedFile>(wanted, pairs));
-  EndDialog(notice, IDOK);
 }
 
 // The dialog is not shown yet while its list fills, so the not-found boxes
@@ -107,7 +99,7 @@ void FillResultsList(HWND dialog, ApplierSession& session, const ExchangeItem& i
       InsertResultRow(session.resultsList, i, MakeFoundRow(wanted[i].foundPath.View(), stamp, item.newNames[i].View()));
       continue;
     }
-    MessageBoxA(dialog, "転送先のファイルが見つかりませんでした。", "ファイル検索", MB_OK | MB_ICONWARNING);
+    ShowMessageBox(dialog, "転送先のファイルが見つかりませんでした。", "ファイル検索", MB_OK | MB_ICONWARNING);
     WaitCursor::ShowAgain();
     InsertResultRow(session.resultsList, i, MakeNotFoundRow(item.newNames[i].View()));
   }
@@ -119,7 +111,10 @@ INT_PTR CALLBACK ResultsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
   switch (message) {
     case WM_INITDIALOG:
       CreateResultsList(dialog, *session);
-      SearchAndFillResults(dialog, *session, session->chosenItem);
+      // A stopped search goes back to the item choice, as キャンセル does,
+      // before the dialog was ever shown.
+      if (!SearchAndFillResults(dialog, *session, session->chosenItem))
+        LeaveDialog(dialog, *session, kStateItemChoice);
       return TRUE;
     case WM_PAINT:
       PaintResultsTitle(dialog, *session);

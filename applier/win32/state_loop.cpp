@@ -1,50 +1,61 @@
 // Start to end of the applier: one dialog at a time, chosen by the state.
+#include "applier/win32/state_loop.h"
+
 #include "applier/core/description_reader.h"
-#include "applier/win32/dialogs.h"
+#include "applier/win32/description_file.h"
+#include "applier/win32/item_choice_dialog.h"
+#include "applier/win32/message_box.h"
+#include "applier/win32/results_dialog.h"
+#include "applier/win32/transfer.h"
 #include "applier/win32/resources/resource_ids.h"
+#include "common/win32/wide_text.h"
 
 namespace applier {
 
+namespace {
+
+// The current folder in code page 932; where its long form has a character
+// the code page lacks, its short form, which has none; else empty.
+void ReadStartFolder(Text256& folder) {
+  WidePath wide;
+  const DWORD length = GetCurrentDirectoryW(wide.Size(), wide.Data());
+  if (length == 0 || length >= static_cast<DWORD>(wide.Size())) return folder.Clear();
+  if (StoreWide(wide.View(), folder)) return;
+  WidePath shortForm;
+  const DWORD shortLength = GetShortPathNameW(wide.CStr(), shortForm.Data(), shortForm.Size());
+  if (shortLength == 0 || shortLength >= static_cast<DWORD>(shortForm.Size()) || !StoreWide(shortForm.View(), folder))
+    folder.Clear();
+}
+
+}  // namespace
+
 void RunDialog(ApplierSession& session, int resource, DLGPROC procedure, int width) {
-  HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resource), nullptr, procedure,
+  const std::int32_t state = session.applierState;
+  HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource), nullptr, procedure,
                                    reinterpret_cast<LPARAM>(&session));
-  if (!dialog) {
+  if (!dialog && session.applierState == state) {
     // Without its dialog the state would never change: end instead of looping.
     session.applierState = kStateFinish;
     return;
   }
-  SetWindowPos(dialog, HWND_TOPMOST, (session.screenWidth - width) / 2, (session.screenHeight - 300) / 2, width,
-               300, SWP_NOSIZE);
+  // A dialog that left while it was made (a search the user stopped) has
+  // posted its quit already: the loop below ends at once.
+  if (dialog && IsWindow(dialog))
+    SetWindowPos(dialog, HWND_TOPMOST, (session.screenWidth - width) / 2, (session.screenHeight - 300) / 2, width,
+                 300, SWP_NOSIZE);
   MSG message;
-  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
   }
-}
-
-void LeaveDialog(HWND dialog, ApplierSession& session, std::int32_t next) {
-  session.applierState = next;
-  DestroyWindow(dialog);
-}
-
-bool HandleDialogEnd(HWND dialog, UINT message, ApplierSession& session) {
-  switch (message) {
-    case WM_CLOSE:
-      LeaveDialog(dialog, session, kStateFinish);
-      return true;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return true;
-  }
-  return false;
 }
 
 void RunApplierSession(ApplierSession& session) {
-  GetCurrentDirectoryA(session.startFolder.Size(), session.startFolder.Data());
-  session.startFolder.Terminate();
-  ReadDescriptionFile(session.rawText, session.titleBlock, session.exchangeTable);
+  ReadStartFolder(session.startFolder);
+  ReadDescriptionBytes(session.rawText);
+  ParseDescriptionText(session.rawText, session.titleBlock, session.exchangeTable);
   if (session.rawText[0] == 0) {
-    MessageBoxA(nullptr, "設定ファイルがありませんでの終了します。", "Tarvelmond", MB_OK);
+    ShowMessageBox(nullptr, "設定ファイルがありませんでの終了します。", "Tarvelmond", MB_OK);
     return;
   }
   HDC screen = GetDC(nullptr);

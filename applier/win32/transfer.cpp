@@ -1,34 +1,55 @@
 // Path correction, the transfer of the new files and the clean-up of the
 // start folder. Every path is built from the start folder, never from the
 // current folder, which the file dialog may move.
-#include <windows.h>
+#include "applier/win32/transfer.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
 
-#include "applier/win32/dialogs.h"
 #include "applier/core/package_paths.h"
+#include "applier/win32/copy_over.h"
+#include "applier/win32/message_box.h"
 #include "common/win32/list_view_cells.h"
+#include "common/win32/wide_text.h"
 
 namespace applier {
 
+bool ReadFileStamp(const char* path, FileStamp& stamp) {
+  const WidePath wide{std::string_view(path)};
+  WIN32_FIND_DATAW data;
+  HANDLE find = wide.Ok() ? FindFirstFileW(wide.CStr(), &data) : INVALID_HANDLE_VALUE;
+  if (find == INVALID_HANDLE_VALUE) return false;
+  SYSTEMTIME time = {};
+  FileTimeToSystemTime(&data.ftLastWriteTime, &time);  // kept in UTC, as the file system has it
+  stamp.sizeLow = data.nFileSizeLow;
+  stamp.year = time.wYear, stamp.month = time.wMonth, stamp.day = time.wDay;
+  stamp.hour = time.wHour, stamp.minute = time.wMinute;
+  FindClose(find);
+  return true;
+}
+
 void CorrectPath(HWND dialog, const ApplierSession& session) {
   HWND list = session.resultsList;
-  const int row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED));
+  const int row = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED));
   if (row < 0) return;
-  Text256 file = ReadListViewCell(list, row, 0);  // the dialog starts from the row's path
+  // The dialog starts from the row's path.
+  WideText<Text256::Size()> chosen(ReadListViewCell(list, row, 0).View());
+  const WideText<16> title{std::string_view("ファイル読み出し")};
 
-  OPENFILENAMEA open = {};
+  OPENFILENAMEW open = {};
   open.lStructSize = sizeof open;
   open.hwndOwner = dialog;
-  open.lpstrFilter = "ALLFile(*.*)\0*.*\0";
+  open.lpstrFilter = L"ALLFile(*.*)\0*.*\0";
   open.nFilterIndex = 1;
-  open.lpstrFile = file.Data();
-  open.nMaxFile = file.Size();
-  open.lpstrTitle = "ファイル読み出し";
+  open.lpstrFile = chosen.Data();
+  open.nMaxFile = chosen.Size();
+  open.lpstrTitle = title.CStr();
   open.Flags = OFN_HIDEREADONLY;
-  if (!GetOpenFileNameA(&open)) return;
-  file.Terminate();
+  if (!GetOpenFileNameW(&open)) return;
+  chosen.Terminate();
+  // A path the code page cannot hold is no row's.
+  Text256 file;
+  if (!StoreWide(chosen.View(), file)) return;
 
   FileStamp stamp;
   if (!ReadFileStamp(file.CStr(), stamp)) return;
@@ -42,7 +63,7 @@ void CorrectPath(HWND dialog, const ApplierSession& session) {
 void TransferFiles(HWND dialog, const ApplierSession& session, int chosenItem) {
   const ExchangeItem& item = session.exchangeTable.items[chosenItem < 0 || chosenItem >= kMaxItems ? 0 : chosenItem];
   HWND list = session.resultsList;
-  const int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
   bool failed = false;
   for (int r = 0; r < rows; ++r) {
     const Text256 target = ReadListViewCell(list, r, 0);
@@ -51,18 +72,21 @@ void TransferFiles(HWND dialog, const ApplierSession& session, int chosenItem) {
     const bool copied = r < kMaxPairs && JoinStartFolder(session.startFolder.View(), item.newNames[r].View(), source) &&
                         CopyOverOldFile(source.CStr(), target.CStr());
     if (!copied) {
-      MessageBoxA(dialog, "ファイル転送に失敗しました", "ファイル転送", MB_OK | MB_ICONWARNING);
+      ShowMessageBox(dialog, "ファイル転送に失敗しました", "ファイル転送", MB_OK | MB_ICONWARNING);
       failed = true;
     }
   }
-  if (!failed) MessageBoxA(dialog, "ファイルコピーが正常に終了しました。", "交換作業", MB_OK | MB_ICONWARNING);
+  if (!failed) ShowMessageBox(dialog, "ファイルコピーが正常に終了しました。", "交換作業", MB_OK | MB_ICONWARNING);
 }
 
 void RemoveExtractedFiles(const ApplierSession& session) {
   // Only files directly in the start folder: a name with a folder in it
   // would delete something outside the package.
   ListExtractedFiles(session.exchangeTable, session.itemCount, session.startFolder.View(),
-                     [](const Text256& path) { DeleteFileA(path.CStr()); });
+                     [](const Text256& path) {
+                       const WidePath wide(path.View());
+                       if (wide.Ok()) DeleteFileW(wide.CStr());
+                     });
 }
 
 }  // namespace applier

@@ -1,5 +1,6 @@
 // Texts drawn straight onto a window's face at pixel places, on a clear
-// background: the package's title texts and the search notice's folder.
+// background: the package's title texts and the search notice's folder,
+// code page 932 texts of at most 255 bytes drawn through the wide call.
 // Called for WM_PAINT; it begins and ends the paint.
 #pragma once
 

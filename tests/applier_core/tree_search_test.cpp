@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <iterator>
 #include <map>
@@ -319,6 +320,8 @@ TEST(TreeSearch, FollowsReparseFoldersExceptLinks) {
       {"deduplicated", 0x80000013, true},
       {"junction", kReparseTagMountPoint, false},
       {"symbolic link", kReparseTagSymlink, false},
+      {"Linux subsystem's symbolic link", 0xA000001D, false},
+      {"another name surrogate", 0x20000099, false},
       {"no tag given", 0, false},
   };
   for (const Case& c : cases) {
@@ -340,6 +343,48 @@ TEST(TreeSearch, FollowsReparseFoldersExceptLinks) {
   auto wanted = Wanted({"linked.dll"});
   SearchDrivesForFiles(files, kFixedCAndD, wanted, {});
   EXPECT_EQ(wanted[0].foundPath.View(), "c:\\app\\linked.dll");
+}
+
+TEST(TreeSearch, NeverWalksTheSystemsOwnFoldersAtADriveRoot) {
+  // NTFS lists "$Recycle.Bin" before the other folders: a stale copy there
+  // would be found before the live file.
+  for (const char* folder : {"$Recycle.Bin", "$RECYCLE.BIN", "RECYCLER", "Recycled", "System Volume Information"}) {
+    MemoryTree tree;
+    tree.AddFile(std::string("d:\\") + folder + "\\S-1-5-21\\表.dll");
+    tree.AddFile("d:\\app\\表.dll");
+    auto wanted = Wanted({"表.dll"});
+    SearchDrivesForFiles(tree, kFixedCAndD, wanted, {});
+    EXPECT_EQ(wanted[0].foundPath.View(), "d:\\app\\表.dll") << folder;
+    for (const auto& listed : tree.listed) EXPECT_EQ(listed.find(folder), std::string::npos) << listed;
+  }
+  // Below the root such names are folders like any other.
+  MemoryTree tree;
+  tree.AddFile("d:\\backup\\RECYCLER\\表.dll");
+  tree.AddFile("d:\\app\\表.dll");
+  auto wanted = Wanted({"表.dll"});
+  SearchDrivesForFiles(tree, kFixedCAndD, wanted, {});
+  EXPECT_EQ(wanted[0].foundPath.View(), "d:\\backup\\RECYCLER\\表.dll");
+  EXPECT_FALSE(IsSystemRootFolder("$Recycle.Bin2"));
+  EXPECT_FALSE(IsSystemRootFolder("System Volume"));
+}
+
+TEST(TreeSearch, AStopEndsTheWalkAtTheNextEntry) {
+  MemoryTree tree;
+  tree.AddFile("c:\\a\\first.dll");
+  tree.AddFile("c:\\b\\x.txt");
+  tree.AddFile("c:\\c\\second.dll");
+  tree.AddFile("d:\\third.dll");
+  std::atomic<bool> stop{false};
+  TreeWalkOptions options;
+  options.stop = &stop;
+  // Asked while the walk is in c:\b\, as another thread would.
+  const auto onFolder = [&](std::string_view folder) { stop = stop || folder == "c:\\b\\"; };
+  options.onFolder = onFolder;
+  auto wanted = Wanted({"first.dll", "x.txt", "second.dll", "third.dll"});
+  SearchDrivesForFiles(tree, kFixedCAndD, wanted, options);
+  EXPECT_EQ(wanted[0].foundPath.View(), "c:\\a\\first.dll");  // found before the stop
+  for (int i = 1; i < 4; ++i) EXPECT_FALSE(wanted[i].found) << i;
+  EXPECT_EQ(tree.listed, (std::vector<std::string>{"c:\\", "c:\\a\\", "c:\\b\\"}));
 }
 
 namespace {

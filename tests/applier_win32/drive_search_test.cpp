@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "applier/win32/dialogs.h"
+#include "applier/win32/drive_search.h"
 #include "applier_test_support.h"
+#include "common/win32/wide_text.h"
 
 using namespace applier;
 using namespace applier_test;
@@ -95,11 +96,64 @@ TEST(DriveSearch, FindsOldNamesInAnotherCaseAndWithTrailByte5C) {
   std::vector<WantedFile> wanted(std::size(names));
   for (std::size_t i = 0; i < wanted.size(); ++i) wanted[i].name.Store(names[i][1]);
   const auto session = MakeSession("", start.Path());
-  SearchFixedDrives(*session, wanted, nullptr);
+  SearchFixedDrives(session->startFolder.View(), wanted);
   for (std::size_t i = 0; i < wanted.size(); ++i) {
     EXPECT_TRUE(wanted[i].found) << names[i][1];
     EXPECT_EQ(wanted[i].foundPath.View(), onD.File("app\\表\\" + names[i][0]));
   }
+}
+
+TEST(DriveSearch, TheRecycleBinsAndSystemVolumeInformationAreNotWalked) {
+  DriveFolder onD("d:\\");
+  DriveFolder start("c:\\");
+  const std::string binned = Unique("表binned"), both = Unique("表both");
+  const std::vector<std::string> systemFolders = {"d:\\$Recycle.Bin", "d:\\RECYCLER", "d:\\RECYCLED",
+                                                  "d:\\System Volume Information"};
+  for (const std::string& folder : systemFolders) {
+    ASSERT_TRUE(WriteText(folder + "\\S-1-5-21-1000\\" + binned, "deleted"));
+    ASSERT_TRUE(WriteText(folder + "\\S-1-5-21-1000\\" + both, "deleted"));
+  }
+  ASSERT_TRUE(WriteText(onD.File("app\\" + both), "live"));
+  std::vector<WantedFile> wanted(2);
+  wanted[0].name.Store(binned);
+  wanted[1].name.Store(both);
+  const auto session = MakeSession("", start.Path());
+  SearchFixedDrives(session->startFolder.View(), wanted);
+  for (const std::string& folder : systemFolders) RemoveTree(folder);
+  EXPECT_FALSE(wanted[0].found) << wanted[0].foundPath.View();
+  EXPECT_EQ(wanted[1].foundPath.View(), onD.File("app\\" + both));
+}
+
+TEST(DriveSearch, NamesWithoutACodePage932FormAreSkipped) {
+  // "é" has no code page 932 form; a best-fit guess would take it for "e".
+  DriveFolder onD("d:\\");
+  DriveFolder start("c:\\");
+  const std::string stem = "tvm_caf", tail = "_" + std::to_string(GetCurrentProcessId()) + ".dll";
+  const std::string inside = Unique("inside");
+  WidePath folder(onD.File("app"));
+  ASSERT_TRUE(CreateDirectoryW(folder.CStr(), nullptr));
+  const std::wstring base(folder.View());
+  const std::wstring wideTail(tail.begin(), tail.end()), wideInside(inside.begin(), inside.end());
+  ASSERT_TRUE(CreateDirectoryW((base + L"\\\u00e9").c_str(), nullptr));
+  for (const std::wstring& path : {base + L"\\tvm_caf\u00e9" + wideTail, base + L"\\\u00e9\\" + wideInside}) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+  }
+  std::vector<WantedFile> wanted(3);
+  wanted[0].name.Store(stem + "e" + tail);
+  wanted[1].name.Store(stem + "?" + tail);
+  wanted[2].name.Store(inside);
+  SearchFixedDrives(start.Path(), wanted);
+  for (const WantedFile& file : wanted) EXPECT_FALSE(file.found) << file.name.View() << " " << file.foundPath.View();
+  // The entries the lister gives are those that have a form.
+  FindFileLister lister;
+  std::vector<std::string> names;
+  lister.ListFolder(onD.File("app\\"), [&](const FolderEntry& entry) {
+    names.push_back(std::string(entry.name));
+    return true;
+  });
+  EXPECT_TRUE(names.empty()) << names.size();
 }
 
 TEST(DriveSearch, WineLinksToHostFoldersAreNotWalked) {

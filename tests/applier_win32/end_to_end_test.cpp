@@ -6,6 +6,7 @@
 
 #include "applier/win32/resources/resource_ids.h"
 #include "applier_test_support.h"
+#include "common/win32/wide_text.h"
 
 using namespace applier_test;
 
@@ -160,4 +161,198 @@ TEST_F(EndToEnd, OldNamesAndAStartFolderWithTrailByte5C) {
   EXPECT_EQ(ReadText(onD_.File("app\\" + other)), "new y.dll");
   EXPECT_EQ(ReadText(onD_.File("app\\" + cased)), "new z.dll");
   EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"Tarvelmond.exe"});
+}
+
+namespace {
+
+// Whether a window of another process answers as Windows' test for a hung
+// window asks it to.
+bool Answers(HWND window) {
+  DWORD_PTR ignored = 0;
+  return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &ignored) != 0 &&
+         !IsHungAppWindow(window);
+}
+
+}  // namespace
+
+// Needs a tree whose walk takes many seconds, which only the host makes fast
+// enough: tests/applier_win32/prefix_runs.sh long-search makes it on d: and runs this.
+TEST_F(EndToEnd, DISABLED_TheNoticeAnswersDuringALongSearchAndClosingItStopsTheSearch) {
+  char tree[MAX_PATH] = {};
+  ASSERT_TRUE(GetEnvironmentVariableA("TVM_LONG_SEARCH_TREE", tree, sizeof tree)) << "no tree given";
+  ASSERT_EQ(GetFileAttributesA(tree), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY)) << tree;
+  // One old file beside the large tree, the other nowhere: the walk would
+  // go through all of it.
+  PlaceOldFiles();
+  struct Case {
+    const char* how;
+    UINT message;
+    WPARAM wParam;
+  } cases[] = {
+      {"close box", WM_SYSCOMMAND, SC_CLOSE},
+      {"Esc", WM_KEYDOWN, VK_ESCAPE},
+  };
+  for (const Case& c : cases) {
+    DeleteFileA(onD_.File("app\\" + oldTwo_).c_str());
+    ExtractPackage(start_.Path(), Description(), {"x.dll", "y.dll", "z.dll"});
+    ApplierProcess applier(start_.File("Tarvelmond.exe"), start_.Path());
+    HWND choice = applier.WaitForWindow("Tarvelmond Dialog");
+    ASSERT_TRUE(choice) << c.how;
+    applier.PostCommand(choice, IDC_ITEM_APPLY);
+    HWND notice = applier.WaitForWindow("ファイル検索中", "#32770");
+    ASSERT_TRUE(notice) << c.how;
+    // Checked over more than Windows' five seconds without a message read.
+    for (int check = 0; check < 7; ++check) {
+      if (check) Sleep(1000);
+      ASSERT_TRUE(IsWindowVisible(notice)) << c.how << ": the walk ended at check " << check << "; a larger tree is needed";
+      EXPECT_TRUE(Answers(notice)) << c.how << " check " << check;
+    }
+    PostMessageA(notice, c.message, c.wParam, 0);
+    EXPECT_TRUE(applier.WaitUntilGone(notice)) << c.how;
+    HWND back = applier.WaitForWindow("Tarvelmond Dialog");
+    ASSERT_TRUE(back) << c.how;
+    EXPECT_TRUE(GetDlgItem(back, IDC_ITEM_COMBO)) << c.how << ": the item choice, not the results";
+    applier.PostCommand(back, IDC_ITEM_QUIT);
+    EXPECT_EQ(applier.WaitForExit(), 0) << c.how;
+    // Nothing was copied, no temporary file was left, the package is gone.
+    EXPECT_EQ(FilesIn(onD_.File("app")), std::vector<std::string>{oldOne_}) << c.how;
+    EXPECT_EQ(ReadText(onD_.File("app\\" + oldOne_)), "old") << c.how;
+    EXPECT_EQ(FilesIn(start_.Path()), std::vector<std::string>{"Tarvelmond.exe"}) << c.how;
+  }
+}
+
+namespace {
+
+// For a run under another system code page: every name and text through
+// the wide calls, converted from the code page 932 bytes of this source.
+std::wstring Wide(const std::string& cp932) {
+  WideText<1024> wide(cp932);
+  EXPECT_TRUE(wide.Ok()) << cp932;
+  return std::wstring(wide.View());
+}
+
+bool WriteWide(const std::wstring& path, const std::string& bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD wrote = 0;
+  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr) && wrote == bytes.size();
+  CloseHandle(file);
+  return ok;
+}
+
+std::string ReadWide(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "<missing>";
+  char bytes[256];
+  DWORD got = 0;
+  ReadFile(file, bytes, sizeof bytes, &got, nullptr);
+  CloseHandle(file);
+  return std::string(bytes, got);
+}
+
+std::vector<std::wstring> WideFilesIn(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(data.cFileName);
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return names;
+}
+
+std::wstring TextOf(HWND window) {
+  wchar_t text[512] = {};
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, &ignored);
+  return text;
+}
+
+struct WindowSearch {
+  DWORD process;
+  std::wstring caption;
+  HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter) {
+  auto& search = *reinterpret_cast<WindowSearch*>(parameter);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process != search.process || !IsWindowVisible(window)) return TRUE;
+  wchar_t caption[256] = {};
+  GetWindowTextW(window, caption, 256);
+  if (search.caption != caption) return TRUE;
+  search.found = window;
+  return FALSE;
+}
+
+// A visible top-level window of the process with that caption, waited for.
+HWND WaitForWideWindow(const PROCESS_INFORMATION& process, const std::wstring& caption) {
+  for (int waited = 0; waited < 60000; waited += 50) {
+    WindowSearch search{process.dwProcessId, caption, nullptr};
+    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+    if (search.found) {
+      DWORD_PTR ignored = 0;
+      SendMessageTimeoutW(search.found, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+      return search.found;
+    }
+    if (WaitForSingleObject(process.hProcess, 50) != WAIT_TIMEOUT) return nullptr;
+  }
+  return nullptr;
+}
+
+void PostButton(HWND window, int id) {
+  PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
+}
+
+}  // namespace
+
+// Runs where the system's code page is not 932 (tests/applier_win32/prefix_runs.sh other-locale).
+TEST(OtherLocale, DISABLED_FindsAndReplacesAJapaneseNamedFileAndShowsTheJapaneseTexts) {
+  ASSERT_NE(GetACP(), 932u) << "this run is meant for another system code page";
+  const std::wstring id = std::to_wstring(GetCurrentProcessId());
+  // 表 and ソ end in byte 0x5C; the folders are named in Japanese.
+  const std::wstring startRoot = L"c:\\tvm_locale_" + id, oldRoot = L"d:\\tvm_locale_" + id;
+  const std::wstring start = startRoot + L"\\" + Wide("タイマー"), oldFolder = oldRoot + L"\\" + Wide("アプリ");
+  for (const std::wstring& folder : {startRoot, start, oldRoot, oldFolder})
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr)) << GetLastError();
+  const std::string oldName = "表示ソ.dll", newName = "新表.dll", item = "本体の更新";
+  ASSERT_TRUE(WriteWide(oldFolder + L"\\" + Wide(oldName), "old"));
+  ASSERT_TRUE(WriteWide(start + L"\\" + Wide(newName), "new"));
+  ASSERT_TRUE(WriteWide(start + L"\\Tarvelmond.txt", "TIT=更新パック\r\nCM1=説明です\r\nCM2=\r\nCRA=開発班\r\nNAM=" + item +
+                                                          "\r\nMOT=" + oldName + "\r\nNEW=" + newName +
+                                                          "\r\nFEND\r\nNEND\r\n"));
+  const std::wstring exe = start + L"\\Tarvelmond.exe";
+  ASSERT_TRUE(CopyFileW(Wide(TarvelmondExePath()).c_str(), exe.c_str(), FALSE));
+
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  std::wstring commandLine = L"\"" + exe + L"\"";
+  ASSERT_TRUE(CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, start.c_str(),
+                             &startup, &process));
+  HWND choice = WaitForWideWindow(process, L"Tarvelmond Dialog");
+  ASSERT_TRUE(choice);
+  EXPECT_EQ(TextOf(GetDlgItem(choice, IDC_ITEM_COMBO)), Wide(item));
+  PostButton(choice, IDC_ITEM_APPLY);
+  for (int waited = 0; IsWindow(choice) && waited < 60000; waited += 20) Sleep(20);
+  HWND results = WaitForWideWindow(process, L"Tarvelmond Dialog");
+  ASSERT_TRUE(results && GetDlgItem(results, IDC_RESULTS_CORRECT)) << "no results: the item was not found";
+  EXPECT_EQ(TextOf(GetDlgItem(results, IDC_RESULTS_TRANSFER)), Wide("全交換開始"));
+  PostButton(results, IDC_RESULTS_TRANSFER);
+  HWND box = WaitForWideWindow(process, Wide("交換作業"));
+  ASSERT_TRUE(box) << "no success box";
+  EXPECT_EQ(TextOf(GetDlgItem(box, 0xFFFF)), Wide("ファイルコピーが正常に終了しました。"));
+  PostButton(box, IDOK);
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+
+  EXPECT_EQ(ReadWide(oldFolder + L"\\" + Wide(oldName)), "new");
+  EXPECT_EQ(WideFilesIn(oldFolder), std::vector<std::wstring>{Wide(oldName)});
+  EXPECT_EQ(WideFilesIn(start), std::vector<std::wstring>{L"Tarvelmond.exe"});
+  DeleteFileW(exe.c_str());
+  DeleteFileW((oldFolder + L"\\" + Wide(oldName)).c_str());
+  for (const std::wstring& folder : {start, startRoot, oldFolder, oldRoot}) RemoveDirectoryW(folder.c_str());
 }

@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "applier/win32/dialogs.h"
+#include "applier/win32/copy_over.h"
+#include "applier/win32/transfer.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "applier_test_support.h"
 #include "tests/harness/harness.h"
@@ -257,6 +258,26 @@ TEST_F(Transfer, ACopyThatFailsPartWayLeavesTheOldFileAndNoTemporaryFile) {
   // A target that is not there yet is made, as a plain copy makes it.
   ASSERT_TRUE(CopyOverOldFile(source.c_str(), folder.File("表\\能.dll").c_str()));
   EXPECT_EQ(FolderNames(folder.File("表")), (std::vector<std::string>{"能.dll", "予定.dll"}));  // in byte order
+}
+
+TEST_F(Transfer, AReplacedOldFileKeepsItsAttributes) {
+  // Hidden, system or archive: what the old file was, the new one in its
+  // place is too; a plain rename would give it the temporary file's.
+  const DWORD cases[] = {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, FILE_ATTRIBUTE_ARCHIVE};
+  DriveFolder folder("d:\\");
+  const std::string source = start_.File("ソフト.dll");
+  WriteText(source, "new bytes");
+  for (const DWORD attributes : cases) {
+    const std::string old = folder.File("表\\予定.dll");
+    WriteText(old, "old bytes");
+    ASSERT_TRUE(SetFileAttributesA(old.c_str(), attributes));
+    ASSERT_TRUE(CopyOverOldFile(source.c_str(), old.c_str())) << attributes;
+    EXPECT_EQ(ReadText(old), "new bytes") << attributes;
+    EXPECT_EQ(GetFileAttributesA(old.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
+              attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) << attributes;
+    EXPECT_EQ(FolderNames(folder.File("表")), std::vector<std::string>{"予定.dll"}) << attributes;
+    SetFileAttributesA(old.c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
 }
 
 TEST_F(Transfer, AnOldFileThatIsReadOnlyOrHeldOpenStaysAsItWas) {

@@ -1,4 +1,5 @@
-// Times the applier's search of the fixed drives against a bare walk of the
+// Times the applier's search of the fixed drives (on its own thread, as the
+// program runs it) against a bare walk of the
 // same drives that does nothing per entry (the floor) and against the
 // platform's tree search called once per name, on the tree that
 // scripts/bench_search.sh builds. Prints one line per measurement and the
@@ -17,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "applier/win32/dialogs.h"
+#include "applier/win32/drive_search.h"
 
 using namespace applier;
 
@@ -52,24 +53,30 @@ bool SearchDrivesPerName(const char* name, char* found) {
 }
 
 // The walk itself and nothing else: every folder of the fixed drives that
-// our search enters (links left out, no path over 255 bytes), listed with
-// FindFirstFileExA (basic information, large fetches) or FindFirstFileA.
+// our search enters (links left out, no path over 255 units), listed with
+// FindFirstFileExW (basic information, large fetches: as ours lists, but
+// with no conversion of names at all) or with FindFirstFileA.
+template <typename Char, typename FindData>
 struct BareWalk {
-  bool extended = true;
   long entries = 0;
-  char path[MAX_PATH + 2];
+  Char path[MAX_PATH + 2];
+
+  static HANDLE First(const wchar_t* pattern, WIN32_FIND_DATAW* data) {
+    return FindFirstFileExW(pattern, FindExInfoBasic, data, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  }
+  static HANDLE First(const char* pattern, WIN32_FIND_DATAA* data) { return FindFirstFileA(pattern, data); }
+  static BOOL Next(HANDLE find, WIN32_FIND_DATAW* data) { return FindNextFileW(find, data); }
+  static BOOL Next(HANDLE find, WIN32_FIND_DATAA* data) { return FindNextFileA(find, data); }
 
   void Folder(std::size_t length) {
     path[length] = '*';
     path[length + 1] = 0;
-    WIN32_FIND_DATAA data;
+    FindData data;
     data.dwReserved0 = 0;
-    HANDLE find = extended ? FindFirstFileExA(path, FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
-                                              FIND_FIRST_EX_LARGE_FETCH)
-                           : FindFirstFileA(path, &data);
+    HANDLE find = First(path, &data);
     if (find == INVALID_HANDLE_VALUE) return;
     do {
-      const char* name = data.cFileName;
+      const Char* name = data.cFileName;
       if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
       ++entries;
       if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
@@ -77,12 +84,13 @@ struct BareWalk {
       entry.isFolder = true;
       entry.isReparsePoint = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
       entry.reparseTag = entry.isReparsePoint ? data.dwReserved0 : 0;
-      const std::size_t nameLength = std::strlen(name);
+      std::size_t nameLength = 0;
+      while (name[nameLength]) ++nameLength;
       if (IsFolderLink(entry) || length + nameLength + 1 >= Text256::kCapacity) continue;
-      std::memcpy(path + length, name, nameLength);
+      std::memcpy(path + length, name, nameLength * sizeof(Char));
       path[length + nameLength] = '\\';
       Folder(length + nameLength + 1);
-    } while ((data.dwReserved0 = 0, FindNextFileA(find, &data)));
+    } while ((data.dwReserved0 = 0, Next(find, &data)));
     FindClose(find);
   }
 
@@ -91,7 +99,7 @@ struct BareWalk {
     for (char letter = 'a'; letter <= 'z'; ++letter) {
       const char root[] = {letter, ':', '\\', 0};
       if (GetDriveTypeA(root) != DRIVE_FIXED) continue;
-      std::memcpy(path, root, 3);
+      for (int i = 0; i < 3; ++i) path[i] = static_cast<Char>(root[i]);
       Folder(3);
     }
   }
@@ -118,12 +126,17 @@ int main(int argc, char** argv) {
   const int runs = GetEnvironmentVariableA("BENCH_RUNS", setting, sizeof setting) ? std::max(1, std::atoi(setting)) : 9;
   const bool samples = GetEnvironmentVariableA("BENCH_SAMPLES", setting, sizeof setting) && setting[0] == '1';
 
-  std::vector<WantedFile> wanted;
-  const auto session = std::make_unique<ApplierSession>();  // no start folder
+  // Ours as the results dialog runs it: on a thread of its own, here with
+  // no window to tell (no start folder).
+  const auto job = std::make_unique<DriveSearchJob>();
+  const std::size_t count = std::min(names.size(), static_cast<std::size_t>(kMaxPairs));
   auto ours = [&] {
-    wanted.assign(names.size(), WantedFile());
-    for (std::size_t i = 0; i < names.size(); ++i) wanted[i].name.Store(names[i]);
-    SearchFixedDrives(*session, wanted, nullptr);
+    job->count = count;
+    for (std::size_t i = 0; i < count; ++i) {
+      job->wanted[i] = WantedFile();
+      job->wanted[i].name.Store(names[i]);
+    }
+    if (StartDriveSearch(*job)) FinishDriveSearch(*job);
   };
   auto baselineOne = [&] {
     char found[MAX_PATH + 16] = {};
@@ -138,8 +151,8 @@ int main(int argc, char** argv) {
     }
   };
 
-  BareWalk bare, bareA;
-  bareA.extended = false;
+  BareWalk<wchar_t, WIN32_FIND_DATAW> bare;
+  BareWalk<char, WIN32_FIND_DATAA> bareA;
 
   // Rounds in a turning order: the machine's other load, and whatever one
   // kind of walk leaves warm for the next, fall on all alike. The best of
@@ -169,11 +182,11 @@ int main(int argc, char** argv) {
     median[w] = n % 2 ? times[w][n / 2] : (times[w][n / 2 - 1] + times[w][n / 2]) / 2;
   }
   int oursFound = 0;
-  for (const WantedFile& file : wanted) oursFound += file.found ? 1 : 0;
+  for (std::size_t i = 0; i < count; ++i) oursFound += job->wanted[i].found ? 1 : 0;
   std::printf("rounds=%d\n", runs);
   std::printf("ours_all_names_ms=%.1f median %.1f (found %d of %d)\n", best[0], median[0], oursFound,
               static_cast<int>(names.size()));
-  std::printf("bare_walk_ms=%.1f median %.1f (FindFirstFileExA, basic, large fetch, as ours lists; %ld entries)\n",
+  std::printf("bare_walk_ms=%.1f median %.1f (FindFirstFileExW, basic, large fetch, as ours lists; %ld entries)\n",
               best[1], median[1], bare.entries);
   std::printf("bare_walk_findfirstfilea_ms=%.1f median %.1f (%ld entries)\n", best[3], median[3], bareA.entries);
   std::printf("baseline_one_missing_name_ms=%.1f median %.1f\n", best[2], median[2]);

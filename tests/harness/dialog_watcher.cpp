@@ -169,12 +169,22 @@ void Describe(HWND dialog, WindowKind kind, ShownWindow& shown) {
       break;
     case WindowKind::kFileDialog: {
       shown.text = TextByMessage(GetDlgItem(dialog, kFileNameFieldId));
-      char folder[MAX_PATH] = {};
+      // The dialog answers in the form its caller used: UTF-16 for a wide
+      // caller, whose path then starts with a zero byte after its first letter.
+      wchar_t units[MAX_PATH] = {};
+      char* folder = reinterpret_cast<char*>(units);
       DWORD_PTR ignored = 0;
-      SendMessageTimeoutA(dialog, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder), SMTO_NORMAL,
+      SendMessageTimeoutA(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(units), SMTO_NORMAL,
                           kSyncTimeoutMs, &ignored);
-      folder[sizeof folder - 1] = 0;
-      shown.initial_folder = folder;
+      units[MAX_PATH - 1] = 0;
+      if (folder[0] != 0 && folder[1] == 0) {
+        char bytes[2 * MAX_PATH] = {};
+        WideCharToMultiByte(932, 0, units, -1, bytes, sizeof bytes - 1, nullptr, nullptr);
+        shown.initial_folder = bytes;
+      } else {
+        folder[MAX_PATH - 1] = 0;
+        shown.initial_folder = folder;
+      }
       break;
     }
     case WindowKind::kFolderDialog:

@@ -1,14 +1,18 @@
-// Windows: the description is opened for reading by the applier alone.
+// The description is opened for reading by the applier alone.
+#include "applier/win32/description_file.h"
+
 #include <windows.h>
 
-#include "applier/core/description_reader.h"
+#include "common/description_format.h"
+#include "common/win32/wide_text.h"
 
 namespace applier {
 
 std::size_t ReadDescriptionBytes(RawText& raw) {
   raw.fill(0);
   DWORD got = 0;
-  HANDLE file = CreateFileA(kDescriptionFileName, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+  const WidePath name{std::string_view(kDescriptionFileName)};
+  HANDLE file = CreateFileW(name.CStr(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file != INVALID_HANDLE_VALUE) {
     if (!ReadFile(file, raw.data(), kDescriptionReadLimit, &got, nullptr)) got = 0;
