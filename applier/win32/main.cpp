@@ -1,9 +1,12 @@
-// Tarvelmond.exe: takes no arguments and always ends with code 0.
+// Tarvelmond.exe: takes no arguments and always ends with code 0. It starts
+// here, without the C run-time library's start-up: the program has no
+// arguments to parse and no global objects to construct, and that start-up
+// would be a sixth of its size.
 #include <windows.h>
 
 #include "applier/win32/dialogs.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+extern "C" void WINAPI TarvelmondStart() {
   applier::RunApplier();
-  return 0;
+  ExitProcess(0);
 }

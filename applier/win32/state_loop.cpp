@@ -1,6 +1,7 @@
 // Start to end of the applier: one dialog at a time, chosen by the state.
 #include "applier/core/description_reader.h"
 #include "applier/win32/dialogs.h"
+#include "applier/win32/restore_dialog.h"
 #include "applier/win32/resources/resource_ids.h"
 
 namespace applier {
@@ -44,6 +45,8 @@ void RunApplierSession(ApplierSession& session) {
   session.startFolder.Terminate();
   ReadDescriptionFile(session.rawText, session.titleBlock, session.exchangeTable);
   if (session.rawText[0] == 0) {
+    // 元に戻す.exe in its backup folder: a restore list instead.
+    if (RunUndoIfListed()) return;
     MessageBoxA(nullptr, "設定ファイルがありませんでの終了します。", "Tarvelmond", MB_OK);
     return;
   }
