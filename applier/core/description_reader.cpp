@@ -63,9 +63,4 @@ void ParseDescriptionText(const RawText& raw, TitleBlock& titles, ExchangeTable&
   }
 }
 
-void ReadDescriptionFile(RawText& raw, TitleBlock& titles, ExchangeTable& table) {
-  ReadDescriptionBytes(raw);
-  ParseDescriptionText(raw, titles, table);
-}
-
 }  // namespace applier

@@ -51,6 +51,9 @@ void StoreFolder(std::string_view folder, FixedText<N>& text) {
   if (!JoinPath(folder, std::string_view(), text)) text.Clear();
 }
 
+// "c:\" and the like.
+bool IsDriveRoot(std::string_view folder) { return folder.size() == 3 && folder[1] == ':' && EndsWithBackslash(folder); }
+
 class TreeWalk {
  public:
   TreeWalk(FolderLister& lister, Span<WantedFile> wanted, const TreeWalkOptions& options)
@@ -85,13 +88,14 @@ class TreeWalk {
     const std::string_view folder(path_.CStr(), pathLength_);
     if (options_.onFolder) options_.onFolder(folder);
     const bool excluded = pathLength_ == excludedLength_ && comparer_.SamePath(folder, excluded_.View());
+    const bool driveRoot = IsDriveRoot(folder);
     bool goOn = true;
     lister_.ListFolder(folder, [&](const FolderEntry& entry) {
       const std::size_t length = pathLength_;
       const std::size_t nameLength = entry.name.size();
       char* const end = path_.Data() + length;
       if (entry.isFolder) {
-        if (IsFolderLink(entry)) return true;
+        if (IsFolderLink(entry) || (driveRoot && IsSystemRootFolder(entry.name))) return true;
         // A file below needs at least one more byte after the backslash.
         if (length + nameLength + 1 >= Text256::kCapacity) return true;
         std::memcpy(end, entry.name.data(), nameLength);
@@ -144,7 +148,13 @@ class TreeWalk {
 
 bool IsFolderLink(const FolderEntry& entry) {
   if (!entry.isFolder || !entry.isReparsePoint) return false;
-  return entry.reparseTag == kReparseTagMountPoint || entry.reparseTag == kReparseTagSymlink || entry.reparseTag == 0;
+  return entry.reparseTag == 0 || (entry.reparseTag & kReparseTagNameSurrogate) != 0;
+}
+
+bool IsSystemRootFolder(std::string_view name) {
+  for (const char* folder : {"$Recycle.Bin", "RECYCLER", "RECYCLED", "System Volume Information"})
+    if (SameFolded(name, folder)) return true;
+  return false;
 }
 
 void CodePage932Comparer::SetWanted(Span<const std::string_view> names) {

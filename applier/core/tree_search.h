@@ -27,13 +27,21 @@ struct FolderEntry {
 
 inline constexpr std::uint32_t kReparseTagMountPoint = 0xA0000003;  // a junction or a mounted volume
 inline constexpr std::uint32_t kReparseTagSymlink = 0xA000000C;
+// Set in the tag of every reparse point that names another place.
+inline constexpr std::uint32_t kReparseTagNameSurrogate = 0x20000000;
 
-// A folder that only leads elsewhere: a junction or a symbolic link, or a
-// reparse point whose tag was not given (Wine's links to host folders), since
-// every tag the system does give is nonzero. It leads into a tree that is
-// walked anyway, or into itself, and is not followed. Other reparse folders
-// (a cloud-sync client's folders, deduplicated ones) hold their own files.
+// A folder that only leads elsewhere: a name surrogate (a junction, a
+// symbolic link of Windows or of a Linux subsystem), or a reparse point
+// whose tag was not given (Wine's links to host folders), since every tag
+// the system does give is nonzero. It leads into a tree that is walked
+// anyway, or into itself, and is not followed. Other reparse folders (a
+// cloud-sync client's folders, deduplicated ones) hold their own files.
 bool IsFolderLink(const FolderEntry& entry);
+
+// The system's own folders at a drive root, never walked: the recycle bins
+// hold stale copies of deleted files, and System Volume Information the
+// restore points.
+bool IsSystemRootFolder(std::string_view name);
 
 // The entries of one folder. The platform version runs FindFirstFileA and
 // FindNextFileA; tests give a tree held in memory.
@@ -113,7 +121,7 @@ bool SameFileName(std::string_view a, std::string_view b);
 
 // One walk of the tree below root (such as "c:\") for every wanted file not
 // yet found (the first kMaxWantedFiles of them); ends early once none is
-// missing. A path longer than 255 bytes is never reported, and folders too
+// missing. At a drive root the system's own folders are left out. A path longer than 255 bytes is never reported, and folders too
 // deep to hold one are not entered.
 void SearchTreeForFiles(FolderLister& lister, std::string_view root, Span<WantedFile> wanted,
                         const TreeWalkOptions& options);

@@ -47,5 +47,11 @@ struct ApplierSession {
 // parameter into the dialog's user data, read from there afterwards; null
 // for the messages before WM_INITDIALOG.
 ApplierSession* SessionOfDialog(HWND dialog, UINT message, LPARAM lParam);
+// Ends a dialog of the state loop: its message loop returns and the loop
+// goes on in state `next`.
+void LeaveDialog(HWND dialog, ApplierSession& session, std::int32_t next);
+// What every dialog of the loop does on WM_CLOSE (the run finishes) and
+// WM_DESTROY (its message loop quits); false for every other message.
+bool HandleDialogEnd(HWND dialog, UINT message, ApplierSession& session);
 
 }  // namespace applier

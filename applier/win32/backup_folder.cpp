@@ -5,7 +5,7 @@
 #include "applier/core/backup_name.h"
 #include "applier/core/package_paths.h"
 #include "applier/core/undo_texts.h"
-#include "applier/win32/dialogs.h"
+#include "applier/win32/copy_over.h"
 #include "common/win32/list_view_cells.h"
 
 namespace applier {

@@ -2,12 +2,19 @@
 // file in the old file's folder, which then takes the old file's place in
 // one step: after any failure the old file is exactly as it was, and the
 // temporary file is gone.
-#include "applier/win32/dialogs.h"
+#include "applier/win32/copy_over.h"
+
+#include <string_view>
+
+#include "common/fixed_text.h"
 #include "common/path_text.h"
 
 namespace applier {
 
 namespace {
+
+// A temporary file's path: the ANSI calls' limit.
+using TempPath = FixedText<MAX_PATH>;
 
 constexpr DWORD kChunkBytes = 64 * 1024;
 char g_chunk[kChunkBytes];

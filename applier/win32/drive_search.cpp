@@ -1,10 +1,12 @@
 // The fixed drives' folders through FindFirstFileA and FindNextFileA. The
 // platform's tree search is not used: under some systems it also takes
 // names that merely end in the wanted one and fails on long paths.
+#include "applier/win32/drive_search.h"
+
 #include <array>
 #include <cstring>
 
-#include "applier/win32/dialogs.h"
+#include "applier/win32/search_notice.h"
 
 namespace applier {
 

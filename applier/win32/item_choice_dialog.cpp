@@ -1,10 +1,14 @@
 // Item choice, dialog 2: the title texts and the combo box of item names.
-#include "applier/win32/dialogs.h"
+#include "applier/win32/item_choice_dialog.h"
+
 #include "applier/core/item_choice.h"
+#include "applier/win32/applier_session.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "common/win32/title_paint.h"
 
 namespace applier {
+
+namespace {
 
 void FillItemChoice(HWND dialog, ApplierSession& session) {
   HWND combo = GetDlgItem(dialog, IDC_ITEM_COMBO);
@@ -46,6 +50,8 @@ void ChooseItem(HWND dialog, ApplierSession& session) {
   session.chosenItem = chosen;
   LeaveDialog(dialog, session, kStateResults);
 }
+
+}  // namespace
 
 INT_PTR CALLBACK ItemChoiceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   ApplierSession* session = SessionOfDialog(dialog, message, lParam);

@@ -4,7 +4,7 @@
 // would be a sixth of its size.
 #include <windows.h>
 
-#include "applier/win32/dialogs.h"
+#include "applier/win32/state_loop.h"
 
 extern "C" void WINAPI TarvelmondStart() {
   applier::RunApplier();

@@ -3,7 +3,7 @@
 #include "applier/core/restore_list.h"
 #include "applier/core/undo_texts.h"
 #include "applier/win32/backup_folder.h"
-#include "applier/win32/dialogs.h"
+#include "applier/win32/copy_over.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "applier/win32/undo_message.h"
 

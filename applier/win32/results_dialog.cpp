@@ -1,11 +1,13 @@
 // Results, dialog 5: where each old file of the chosen item was found.
 // Row r of the list always stands for pair r.
-#include <windows.h>
+#include "applier/win32/results_dialog.h"
 
 #include <commctrl.h>
 
-#include "applier/win32/dialogs.h"
 #include "applier/core/result_rows.h"
+#include "applier/win32/drive_search.h"
+#include "applier/win32/search_notice.h"
+#include "applier/win32/transfer.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "common/win32/list_view_cells.h"
 #include "common/win32/title_paint.h"
@@ -37,20 +39,23 @@ void PaintResultsTitle(HWND dialog, const ApplierSession& session) {
   PaintPlacedTexts(dialog, {{session.titleBlock.title.View(), 3, 4}});
 }
 
-}  // namespace
+void SearchAndFillResults(HWND dialog, ApplierSession& session, int a) {
+  WaitCursor wait;
+  HWND notice = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SEARCH_NOTICE), dialog,
+                                   SearchNoticeProc, reinterpret_cast<LPARAM>(&session));
+  ShowWindow(notice, SW_SHOWNORMAL);
 
-bool ReadFileStamp(const char* path, FileStamp& stamp) {
-  WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA(path, &data);
-  if (find == INVALID_HANDLE_VALUE) return false;
-  SYSTEMTIME time = {};
-  FileTimeToSystemTime(&data.ftLastWriteTime, &time);  // kept in UTC, as the file system has it
-  stamp.sizeLow = data.nFileSizeLow;
-  stamp.year = time.wYear, stamp.month = time.wMonth, stamp.day = time.wDay;
-  stamp.hour = time.wHour, stamp.minute = time.wMinute;
-  FindClose(find);
-  return true;
+  const ExchangeItem& item = session.exchangeTable.items[a < 0 || a >= kMaxItems ? 0 : a];
+  const int pairs = item.pairCount < 0 ? 0 : item.pairCount > kMaxPairs ? kMaxPairs : item.pairCount;
+  // One walk of each fixed drive for all the item's old names.
+  WantedFile wanted[kMaxPairs];
+  for (int i = 0; i < pairs; ++i) wanted[i].name = item.oldNames[i];
+  SearchFixedDrives(session, Span<WantedFile>(wanted, pairs), notice);
+  FillResultsList(dialog, session, item, Span<const WantedFile>(wanted, pairs));
+  EndDialog(notice, IDOK);
 }
+
+}  // namespace
 
 void CreateResultsList(HWND dialog, ApplierSession& session) {
   FillColumnDescriptors(session.columns);
@@ -76,22 +81,6 @@ void CreateResultsList(HWND dialog, ApplierSession& session) {
     column.iSubItem = c;
     SendMessageA(list, LVM_INSERTCOLUMNA, c, reinterpret_cast<LPARAM>(&column));
   }
-}
-
-void SearchAndFillResults(HWND dialog, ApplierSession& session, int a) {
-  WaitCursor wait;
-  HWND notice = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SEARCH_NOTICE), dialog,
-                                   SearchNoticeProc, reinterpret_cast<LPARAM>(&session));
-  ShowWindow(notice, SW_SHOWNORMAL);
-
-  const ExchangeItem& item = session.exchangeTable.items[a < 0 || a >= kMaxItems ? 0 : a];
-  const int pairs = item.pairCount < 0 ? 0 : item.pairCount > kMaxPairs ? kMaxPairs : item.pairCount;
-  // One walk of each fixed drive for all the item's old names.
-  WantedFile wanted[kMaxPairs];
-  for (int i = 0; i < pairs; ++i) wanted[i].name = item.oldNames[i];
-  SearchFixedDrives(session, Span<WantedFile>(wanted, pairs), notice);
-  FillResultsList(dialog, session, item, Span<const WantedFile>(wanted, pairs));
-  EndDialog(notice, IDOK);
 }
 
 // The dialog is not shown yet while its list fills, so the not-found boxes

@@ -1,5 +1,6 @@
 // Search notice, dialog 3: shown while the fixed drives are searched.
-#include "applier/win32/dialogs.h"
+#include "applier/win32/search_notice.h"
+
 #include "common/win32/title_paint.h"
 
 namespace applier {

@@ -1,7 +1,12 @@
 // Start to end of the applier: one dialog at a time, chosen by the state.
+#include "applier/win32/state_loop.h"
+
 #include "applier/core/description_reader.h"
-#include "applier/win32/dialogs.h"
+#include "applier/win32/description_file.h"
+#include "applier/win32/item_choice_dialog.h"
 #include "applier/win32/restore_dialog.h"
+#include "applier/win32/results_dialog.h"
+#include "applier/win32/transfer.h"
 #include "applier/win32/resources/resource_ids.h"
 
 namespace applier {
@@ -23,27 +28,11 @@ void RunDialog(ApplierSession& session, int resource, DLGPROC procedure, int wid
   }
 }
 
-void LeaveDialog(HWND dialog, ApplierSession& session, std::int32_t next) {
-  session.applierState = next;
-  DestroyWindow(dialog);
-}
-
-bool HandleDialogEnd(HWND dialog, UINT message, ApplierSession& session) {
-  switch (message) {
-    case WM_CLOSE:
-      LeaveDialog(dialog, session, kStateFinish);
-      return true;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return true;
-  }
-  return false;
-}
-
 void RunApplierSession(ApplierSession& session) {
   GetCurrentDirectoryA(session.startFolder.Size(), session.startFolder.Data());
   session.startFolder.Terminate();
-  ReadDescriptionFile(session.rawText, session.titleBlock, session.exchangeTable);
+  ReadDescriptionBytes(session.rawText);
+  ParseDescriptionText(session.rawText, session.titleBlock, session.exchangeTable);
   if (session.rawText[0] == 0) {
     // 元に戻す.exe in its backup folder: a restore list instead.
     if (RunUndoIfListed()) return;

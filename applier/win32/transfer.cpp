@@ -1,17 +1,30 @@
 // Path correction, the transfer of the new files and the clean-up of the
 // start folder. Every path is built from the start folder, never from the
 // current folder, which the file dialog may move.
-#include <windows.h>
+#include "applier/win32/transfer.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
 
-#include "applier/win32/dialogs.h"
 #include "applier/core/package_paths.h"
 #include "applier/win32/backup_folder.h"
+#include "applier/win32/copy_over.h"
 #include "common/win32/list_view_cells.h"
 
 namespace applier {
+
+bool ReadFileStamp(const char* path, FileStamp& stamp) {
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA(path, &data);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  SYSTEMTIME time = {};
+  FileTimeToSystemTime(&data.ftLastWriteTime, &time);  // kept in UTC, as the file system has it
+  stamp.sizeLow = data.nFileSizeLow;
+  stamp.year = time.wYear, stamp.month = time.wMonth, stamp.day = time.wDay;
+  stamp.hour = time.wHour, stamp.minute = time.wMinute;
+  FindClose(find);
+  return true;
+}
 
 void CorrectPath(HWND dialog, const ApplierSession& session) {
   HWND list = session.resultsList;

@@ -6,15 +6,6 @@
 #include <random>
 #include <string>
 
-#include "tests/support/test_folder.h"
-
-#ifdef _WIN32
-#include <direct.h>
-#define chdir _chdir
-#define getcwd _getcwd
-#else
-#include <unistd.h>
-#endif
 
 using namespace applier;
 
@@ -218,15 +209,8 @@ TEST(DescriptionReader, RandomBytesStayInsideTheBuffers) {
   }
 }
 
-TEST(DescriptionReader, ReadsTarvelmondTxtFromTheCurrentFolder) {
-  TestFolder folder;
-  folder.Write("Tarvelmond.txt", kExample + std::string(6000, 'z'));
-  char previous[1024] = {};
-  ASSERT_TRUE(getcwd(previous, sizeof previous));
-  ASSERT_EQ(chdir(folder.Path().c_str()), 0);
-  auto read = std::make_unique<Parsed>();
-  ReadDescriptionFile(read->raw, read->titles, read->table);
-  ASSERT_EQ(chdir(previous), 0);
+TEST(DescriptionReader, KeepsTheFirst5000BytesOfALongFile) {
+  auto read = Parse(kExample + std::string(6000, 'z'));
   EXPECT_EQ(read->titles.title.View(), "T1");
   EXPECT_EQ(read->table.items[0].pairCount, 2);
   EXPECT_EQ(read->raw[4999], 'z');

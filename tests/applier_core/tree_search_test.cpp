@@ -319,6 +319,8 @@ TEST(TreeSearch, FollowsReparseFoldersExceptLinks) {
       {"deduplicated", 0x80000013, true},
       {"junction", kReparseTagMountPoint, false},
       {"symbolic link", kReparseTagSymlink, false},
+      {"Linux subsystem's symbolic link", 0xA000001D, false},
+      {"another name surrogate", 0x20000099, false},
       {"no tag given", 0, false},
   };
   for (const Case& c : cases) {
@@ -340,6 +342,29 @@ TEST(TreeSearch, FollowsReparseFoldersExceptLinks) {
   auto wanted = Wanted({"linked.dll"});
   SearchDrivesForFiles(files, kFixedCAndD, wanted, {});
   EXPECT_EQ(wanted[0].foundPath.View(), "c:\\app\\linked.dll");
+}
+
+TEST(TreeSearch, NeverWalksTheSystemsOwnFoldersAtADriveRoot) {
+  // NTFS lists "$Recycle.Bin" before the other folders: a stale copy there
+  // would be found before the live file.
+  for (const char* folder : {"$Recycle.Bin", "$RECYCLE.BIN", "RECYCLER", "Recycled", "System Volume Information"}) {
+    MemoryTree tree;
+    tree.AddFile(std::string("d:\\") + folder + "\\S-1-5-21\\表.dll");
+    tree.AddFile("d:\\app\\表.dll");
+    auto wanted = Wanted({"表.dll"});
+    SearchDrivesForFiles(tree, kFixedCAndD, wanted, {});
+    EXPECT_EQ(wanted[0].foundPath.View(), "d:\\app\\表.dll") << folder;
+    for (const auto& listed : tree.listed) EXPECT_EQ(listed.find(folder), std::string::npos) << listed;
+  }
+  // Below the root such names are folders like any other.
+  MemoryTree tree;
+  tree.AddFile("d:\\backup\\RECYCLER\\表.dll");
+  tree.AddFile("d:\\app\\表.dll");
+  auto wanted = Wanted({"表.dll"});
+  SearchDrivesForFiles(tree, kFixedCAndD, wanted, {});
+  EXPECT_EQ(wanted[0].foundPath.View(), "d:\\backup\\RECYCLER\\表.dll");
+  EXPECT_FALSE(IsSystemRootFolder("$Recycle.Bin2"));
+  EXPECT_FALSE(IsSystemRootFolder("System Volume"));
 }
 
 namespace {

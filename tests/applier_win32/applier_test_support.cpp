@@ -2,7 +2,7 @@
 
 #include "applier/core/description_reader.h"
 #include "applier/win32/resources/resource_ids.h"
-#include "applier/win32/dialogs.h"
+#include "applier/win32/results_dialog.h"
 #include "common/path_text.h"
 #include "tests/harness/harness.h"
 

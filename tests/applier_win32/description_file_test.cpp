@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "applier/core/description_reader.h"
+#include "applier/win32/description_file.h"
 #include "applier_test_support.h"
 
 using namespace applier;

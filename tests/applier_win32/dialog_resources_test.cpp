@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "applier/win32/dialogs.h"
+#include "applier/win32/item_choice_dialog.h"
+#include "applier/win32/results_dialog.h"
+#include "applier/win32/search_notice.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "applier_test_support.h"
 #include "tests/harness/harness.h"

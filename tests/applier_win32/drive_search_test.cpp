@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "applier/win32/dialogs.h"
+#include "applier/win32/drive_search.h"
 #include "applier_test_support.h"
 
 using namespace applier;
@@ -100,6 +100,27 @@ TEST(DriveSearch, FindsOldNamesInAnotherCaseAndWithTrailByte5C) {
     EXPECT_TRUE(wanted[i].found) << names[i][1];
     EXPECT_EQ(wanted[i].foundPath.View(), onD.File("app\\表\\" + names[i][0]));
   }
+}
+
+TEST(DriveSearch, TheRecycleBinsAndSystemVolumeInformationAreNotWalked) {
+  DriveFolder onD("d:\\");
+  DriveFolder start("c:\\");
+  const std::string binned = Unique("表binned"), both = Unique("表both");
+  const std::vector<std::string> systemFolders = {"d:\\$Recycle.Bin", "d:\\RECYCLER", "d:\\RECYCLED",
+                                                  "d:\\System Volume Information"};
+  for (const std::string& folder : systemFolders) {
+    ASSERT_TRUE(WriteText(folder + "\\S-1-5-21-1000\\" + binned, "deleted"));
+    ASSERT_TRUE(WriteText(folder + "\\S-1-5-21-1000\\" + both, "deleted"));
+  }
+  ASSERT_TRUE(WriteText(onD.File("app\\" + both), "live"));
+  std::vector<WantedFile> wanted(2);
+  wanted[0].name.Store(binned);
+  wanted[1].name.Store(both);
+  const auto session = MakeSession("", start.Path());
+  SearchFixedDrives(*session, wanted, nullptr);
+  for (const std::string& folder : systemFolders) RemoveTree(folder);
+  EXPECT_FALSE(wanted[0].found) << wanted[0].foundPath.View();
+  EXPECT_EQ(wanted[1].foundPath.View(), onD.File("app\\" + both));
 }
 
 TEST(DriveSearch, WineLinksToHostFoldersAreNotWalked) {

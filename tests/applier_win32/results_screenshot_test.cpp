@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 
-#include "applier/win32/dialogs.h"
+#include "applier/win32/item_choice_dialog.h"
+#include "applier/win32/results_dialog.h"
+#include "applier/win32/search_notice.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "applier_test_support.h"
 #include "tests/harness/harness.h"

@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "applier/win32/dialogs.h"
+#include "applier/win32/copy_over.h"
+#include "applier/win32/transfer.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "applier_test_support.h"
 #include "tests/harness/harness.h"

@@ -17,7 +17,7 @@
 
 #include "applier/core/applier_tables.h"
 #include "applier/win32/applier_session.h"
-#include "applier/win32/dialogs.h"
+#include "applier/win32/results_dialog.h"
 #include "authoring/core/exchange_model.h"
 #include "authoring/core/project_file.h"
 #include "authoring/win32/resources/resource_ids.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "applier/win32/dialogs.h"
+#include "applier/win32/drive_search.h"
 
 using namespace applier;
 

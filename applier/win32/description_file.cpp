@@ -1,7 +1,9 @@
-// Windows: the description is opened for reading by the applier alone.
+// The description is opened for reading by the applier alone.
+#include "applier/win32/description_file.h"
+
 #include <windows.h>
 
-#include "applier/core/description_reader.h"
+#include "common/description_format.h"
 
 namespace applier {
 
