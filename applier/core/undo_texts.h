@@ -40,6 +40,7 @@ struct UndoTexts {
   const char* failedCount;
   const char* deleteQuestion;        // then the folder
   const char* deleted;
+  const char* deletedLater;          // what goes at the next start of Windows
   const char* notDeleted;            // then what is left
   const char* listUnreadable;
   // Lines of the log.

@@ -164,11 +164,20 @@ bool TransferBackup::Note(int row, bool copied, std::string_view target) {
   if (copied) {
     AppendLogLine(log_.CStr(), {texts.logReplaced, target});
   } else {
-    const DWORD attributes = GetFileAttributesW(WidePath(target).CStr());
-    error_ = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) ? kReadOnlyError
-                                                                                           : GetLastError();
+    error_ = GetLastError();
+    const WidePath wide(target);
+    const DWORD attributes = GetFileAttributesW(wide.CStr());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) error_ = kReadOnlyError;
     // No error at all: the new file's name was no file of the package.
     if (!error_) error_ = ERROR_FILE_NOT_FOUND;
+    // A file open elsewhere refuses its replacement as access denied; one
+    // whose deletion is refused to one who shares everything is in use.
+    if (error_ == ERROR_ACCESS_DENIED) {
+      HANDLE file = CreateFileW(wide.CStr(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+      if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+      else if (GetLastError() == ERROR_SHARING_VIOLATION) error_ = ERROR_SHARING_VIOLATION;
+    }
     AppendLogLine(log_.CStr(), {texts.logFailed, target, " (", ReasonText(error_).View(), ")"});
   }
   SetLastError(0);

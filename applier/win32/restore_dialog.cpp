@@ -37,13 +37,18 @@ void ShowTexts(HWND dialog) {
 }
 
 // Everything the backup put into its folder, this program included, and
-// the folder itself; what could not go is added to `left`.
-void DeleteBackupFolder(WideMessage& left) {
+// the folder itself; what could not go is added to `left`. True when some
+// of it goes only at the next start of Windows.
+bool DeleteBackupFolder(WideMessage& left) {
   WidePath folder;
   GetCurrentDirectoryW(folder.Size() - 1, folder.Data());
+  bool later = false;
   auto remove = [&](const wchar_t* path, BOOL removed) {
-    // A running program cannot delete itself: it goes at the next start.
-    if (!removed && !MoveFileExW(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) left.Line().AddWide(path);
+    if (removed) return;
+    // A running program cannot delete itself, nor its folder: they go when
+    // Windows starts next.
+    if (MoveFileExW(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) later = true;
+    else left.Line().AddWide(path);
   };
   for (int i = 0; i < g_list.count; ++i) {
     const WidePath copy(g_list.entries[i].copyName.View());
@@ -59,6 +64,7 @@ void DeleteBackupFolder(WideMessage& left) {
   // Not the current folder any more, or it could not go.
   SetCurrentDirectoryW(L"..");
   remove(folder.CStr(), RemoveDirectoryW(folder.CStr()));
+  return later;
 }
 
 void AddCount(WideMessage& message, const char* label, int n) {
@@ -100,10 +106,12 @@ void RestoreFiles(HWND dialog) {
   question.Add(texts.deleteQuestion).Line().AddWide(folder.View());
   if (ShowMessage(dialog, question, texts.restoreCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   WideMessage left;
-  DeleteBackupFolder(left);
+  const bool later = DeleteBackupFolder(left);
   const bool all = !*left.CStr();
-  ShowMessage(dialog, WideMessage().Add(all ? texts.deleted : texts.notDeleted).AddWide(left.CStr()),
-              texts.restoreCaption, MB_OK | (all ? MB_ICONINFORMATION : MB_ICONWARNING));
+  WideMessage done;
+  done.Add(all ? texts.deleted : texts.notDeleted).AddWide(left.CStr());
+  if (all && later) done.Line().Add(texts.deletedLater);
+  ShowMessage(dialog, done, texts.restoreCaption, MB_OK | (all ? MB_ICONINFORMATION : MB_ICONWARNING));
 }
 
 }  // namespace
