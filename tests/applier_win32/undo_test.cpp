@@ -12,7 +12,9 @@
 
 #include "applier/core/restore_list.h"
 #include "applier/win32/resources/resource_ids.h"
+#include "common/win32/wide_text.h"
 #include "applier_test_support.h"
+#include "tests/harness/harness.h"
 #include "tests/support/test_folder.h"
 
 using namespace applier_test;
@@ -241,4 +243,68 @@ TEST_F(Undo, ABackupThatCannotBeMadeReplacesNothing) {
     // The folder begun for it is gone again.
     EXPECT_EQ(FolderNames(root), backupsBefore_) << c.what;
   }
+}
+
+namespace {
+
+// A file of a code page 932 name through the wide calls, whatever code page
+// the process runs with.
+bool WriteByWideName(const std::string& folder, const char* name, const std::string& bytes) {
+  const WidePath path(folder + "\\" + name);
+  HANDLE file = CreateFileW(path.CStr(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD wrote = 0;
+  const bool written = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr) &&
+                       wrote == bytes.size();
+  return CloseHandle(file) && written;
+}
+
+}  // namespace
+
+// Run twice: as every test, by a Japanese user, and by in_english.sh as a
+// user whose interface language is English. Only ASCII paths here, since
+// then the ANSI calls of this test use another code page.
+TEST_F(Undo, SpeaksTheUsersLanguage) {
+  struct Texts {
+    const char* dialogCaption;
+    const char* button;
+    const char* close;
+    const char* intro;
+    const char* boxCaption;
+    const char* unreadable;
+  };
+  const Texts japanese = {"元に戻す - Tarvelmond", "元に戻す", "閉じる", "次のファイルを、置き換える前の状態に戻します。",
+                          "元に戻す", "復元リストが読めないので、何もしません。"};
+  const Texts english = {"Undo - Tarvelmond", "Undo", "Close",
+                         "These files will be put back as they were before they were replaced:", "Undo",
+                         "The restore list cannot be read, so nothing was done."};
+  const Texts& texts = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? japanese : english;
+
+  // A backup folder of one file whose bytes are still those the run wrote;
+  // the program is known by its list there, not by its name.
+  const std::string folder = start_.File("backup");
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  ASSERT_TRUE(CopyFileA(TarvelmondExePath().c_str(), (folder + "\\Tarvelmond.exe").c_str(), FALSE));
+  WriteText(OldOne(), "new x.dll");
+  WriteText(folder + "\\001.old", "old one");
+  ASSERT_TRUE(WriteByWideName(folder, "復元リスト.txt",
+                              "Tarvelmond restore list 1\r\n" + ListLine(OldOne(), "001.old", "x.dll")));
+  {
+    ApplierProcess undo(folder + "\\Tarvelmond.exe", folder);
+    HWND dialog = undo.WaitForWindow(texts.dialogCaption, "#32770");
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(harness::DialogItemText(dialog, IDC_RESTORE_START), texts.button);
+    EXPECT_EQ(harness::DialogItemText(dialog, IDCANCEL), texts.close);
+    EXPECT_EQ(harness::DialogItemText(dialog, IDC_RESTORE_INTRO), texts.intro);
+    undo.PostCommand(dialog, IDCANCEL);  // closed: nothing is put back
+    EXPECT_EQ(undo.WaitForExit(), 0);
+  }
+  EXPECT_EQ(ReadText(OldOne()), "new x.dll");
+
+  // A list that is not one of ours does nothing, and says so.
+  ASSERT_TRUE(WriteByWideName(folder, "復元リスト.txt", "Tarvelmond restore list 1\r\n" + OldOne() + "\r\n"));
+  ApplierProcess undo(folder + "\\Tarvelmond.exe", folder);
+  EXPECT_EQ(undo.AnswerMessageBox(texts.boxCaption), texts.unreadable);
+  EXPECT_EQ(undo.WaitForExit(), 0);
+  EXPECT_EQ(ReadText(OldOne()), "new x.dll");
 }
