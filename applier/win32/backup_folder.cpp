@@ -89,18 +89,16 @@ bool TransferBackup::KeepFiles(const ApplierSession& session) {
   if (!WidePath(name.View()).Ok()) name = MakeBackupFolderName(time, "");  // a title of no real characters
   const WidePath parent = path_;
   for (char attempt = '1';; ++attempt) {
-    folder_ = parent;
+    path_ = parent;
     const char suffix[] = {'-', attempt};
-    if (!AppendCp932(folder_, "\\") || !AppendCp932(folder_, name.View()) ||
-        (attempt > '1' && !AppendCp932(folder_, std::string_view(suffix, 2))))
+    if (!AppendCp932(path_, "\\") || !AppendCp932(path_, name.View()) ||
+        (attempt > '1' && !AppendCp932(path_, std::string_view(suffix, 2))))
       return false;
-    path_ = folder_;
-    if (CreateDirectoryW(folder_.CStr(), nullptr)) break;
-    if (GetLastError() != ERROR_ALREADY_EXISTS || attempt == '9') {
-      folder_ = WidePath();
-      return false;
-    }
+    if (CreateDirectoryW(path_.CStr(), nullptr)) break;
+    if (GetLastError() != ERROR_ALREADY_EXISTS || attempt == '9') return false;
   }
+  // Only a folder made here is ever emptied and removed again.
+  folder_ = path_;
   InFolder(kBackupLogName);
   log_ = path_;
   // The copies keep the old files' bytes and last-write times; they must
