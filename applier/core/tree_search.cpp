@@ -83,7 +83,7 @@ class TreeWalk {
   }
 
  private:
-  // False once nothing is missing: every level then stops at once.
+  // False once nothing is missing or a stop was asked: every level then stops at once.
   bool Walk() {
     const std::string_view folder(path_.CStr(), pathLength_);
     if (options_.onFolder) options_.onFolder(folder);
@@ -91,6 +91,7 @@ class TreeWalk {
     const bool driveRoot = IsDriveRoot(folder);
     bool goOn = true;
     lister_.ListFolder(folder, [&](const FolderEntry& entry) {
+      if (options_.stop && options_.stop->load(std::memory_order_relaxed)) return goOn = false;
       const std::size_t length = pathLength_;
       const std::size_t nameLength = entry.name.size();
       char* const end = path_.Data() + length;
@@ -180,7 +181,7 @@ void SearchDrivesForFiles(FolderLister& lister, FunctionRef<bool(std::string_vie
   for (char letter = 'a'; letter <= 'z'; ++letter) {
     bool anyMissing = false;
     for (const WantedFile& file : wanted) anyMissing = anyMissing || !file.found;
-    if (!anyMissing) return;
+    if (!anyMissing || (options.stop && options.stop->load(std::memory_order_relaxed))) return;
     const char root[] = {letter, ':', '\\', 0};
     if (isFixedDrive(root)) SearchTreeForFiles(lister, root, wanted, options);
   }

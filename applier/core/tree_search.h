@@ -7,6 +7,7 @@
 // wanted name in that order is the one reported.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -114,6 +115,9 @@ struct TreeWalkOptions {
   // How names and the excluded folder are compared; CodePage932Comparer
   // when not given.
   NameComparer* comparer = nullptr;
+  // Set from another thread to end the walk at the next entry; what was
+  // found until then stays found.
+  const std::atomic<bool>* stop = nullptr;
 };
 
 // Two names by CodePage932Comparer's rule.
@@ -127,7 +131,8 @@ void SearchTreeForFiles(FolderLister& lister, std::string_view root, Span<Wanted
                         const TreeWalkOptions& options);
 
 // Drives a to z in order, those isFixedDrive accepts ("c:\" style roots);
-// a name found on one drive is not looked for on later ones.
+// a name found on one drive is not looked for on later ones. A stop ends
+// the search.
 void SearchDrivesForFiles(FolderLister& lister, FunctionRef<bool(std::string_view root)> isFixedDrive,
                           Span<WantedFile> wanted, const TreeWalkOptions& options);
 

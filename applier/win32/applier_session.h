@@ -28,10 +28,8 @@ struct ApplierSession {
   int screenWidth = 0;
   int screenHeight = 0;
 
-  // The results dialog's list; the search notice's last repaint.
+  // The results dialog's list.
   HWND resultsList = nullptr;
-  DWORD lastProgress = 0;
-  bool progressShown = false;
 
   Text256 startFolder;
   Text256 searchText;                        // what the search notice paints

@@ -6,11 +6,12 @@
 #include <array>
 #include <cstring>
 
-#include "applier/win32/search_notice.h"
 
 namespace applier {
 
 namespace {
+
+constexpr DWORD kProgressInterval = 100;  // ms between two folders shown
 
 bool IsAscii(std::string_view text) {
   for (const char c : text)
@@ -130,17 +131,55 @@ bool OrdinalNameComparer::SamePath(std::string_view a, std::string_view b) {
   return SameWide(wideA.data(), lengthA, wideB.data(), lengthB);
 }
 
-void SearchFixedDrives(ApplierSession& session, Span<WantedFile> wanted, HWND notice) {
+void SearchFixedDrives(std::string_view startFolder, Span<WantedFile> wanted,
+                       FunctionRef<void(std::string_view folder)> onFolder, const std::atomic<bool>* stop) {
   FindFileLister lister;
-  const Text256 startFolder = LongStartFolder(session.startFolder);
+  const Text256 longStart = LongStartFolder(Text256(startFolder));
   OrdinalNameComparer comparer;
   TreeWalkOptions options;
-  options.excludedFolder = startFolder.View();
+  options.excludedFolder = longStart.View();
   options.comparer = &comparer;
-  const auto progress = [&session, notice](std::string_view folder) { ShowSearchProgress(session, notice, folder); };
-  options.onFolder = progress;
+  options.onFolder = onFolder;
+  options.stop = stop;
   const auto isFixed = [](std::string_view root) { return IsFixedDrive(root); };
   SearchDrivesForFiles(lister, isFixed, wanted, options);
+}
+
+namespace {
+
+// The folder goes to the window only once it has taken the last one.
+void OfferFolder(DriveSearchJob& job, std::string_view folder) {
+  if (!job.window) return;
+  const DWORD now = GetTickCount();
+  if (now - job.lastShown < kProgressInterval || job.folderReady.load(std::memory_order_acquire)) return;
+  job.lastShown = now;
+  job.folder.Store(folder);
+  job.folderReady.store(1, std::memory_order_release);
+  PostMessageA(job.window, kSearchProgressMessage, 0, reinterpret_cast<LPARAM>(&job));
+}
+
+DWORD WINAPI DriveSearchThread(void* parameter) {
+  DriveSearchJob& job = *static_cast<DriveSearchJob*>(parameter);
+  const auto offer = [&job](std::string_view folder) { OfferFolder(job, folder); };
+  SearchFixedDrives(job.startFolder.View(), Span<WantedFile>(job.wanted, job.count), offer, &job.stop);
+  if (job.window) PostMessageA(job.window, kSearchDoneMessage, 0, reinterpret_cast<LPARAM>(&job));
+  return 0;
+}
+
+}  // namespace
+
+bool StartDriveSearch(DriveSearchJob& job) {
+  // The first folder is shown at once.
+  job.lastShown = GetTickCount() - kProgressInterval;
+  job.thread = CreateThread(nullptr, 0, DriveSearchThread, &job, 0, nullptr);
+  return job.thread != nullptr;
+}
+
+void FinishDriveSearch(DriveSearchJob& job) {
+  if (!job.thread) return;
+  WaitForSingleObject(job.thread, INFINITE);
+  CloseHandle(job.thread);
+  job.thread = nullptr;
 }
 
 }  // namespace applier

@@ -4,11 +4,13 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstddef>
 #include <string_view>
 
+#include "applier/core/applier_tables.h"
 #include "applier/core/tree_search.h"
-#include "applier/win32/applier_session.h"
+#include "common/fixed_text.h"
 
 namespace applier {
 
@@ -45,7 +47,38 @@ class OrdinalNameComparer final : public NameComparer {
 };
 
 // Every wanted file on the fixed drives a to z, one walk per drive for all
-// of them; files directly in the session's start folder are never reported.
-void SearchFixedDrives(ApplierSession& session, Span<WantedFile> wanted, HWND notice);
+// of them; files directly in the start folder are never reported. onFolder
+// and stop as in TreeWalkOptions.
+void SearchFixedDrives(std::string_view startFolder, Span<WantedFile> wanted,
+                       FunctionRef<void(std::string_view folder)> onFolder = {},
+                       const std::atomic<bool>* stop = nullptr);
+
+// Posted by a search's thread to its window, lParam the job: the folder being
+// walked is ready in the job's folder (at most every 100 ms), and the walk has
+// ended.
+inline constexpr UINT kSearchProgressMessage = WM_APP + 1;
+inline constexpr UINT kSearchDoneMessage = WM_APP + 2;
+
+// One search of the fixed drives on a thread of its own. The thread reads
+// the start folder and the wanted names and writes only the results, which
+// are the window's once kSearchDoneMessage came.
+struct DriveSearchJob {
+  HWND window = nullptr;  // told of progress and of the end; none for a bare run
+  Text256 startFolder;
+  WantedFile wanted[kMaxPairs];
+  std::size_t count = 0;
+  std::atomic<bool> stop{false};  // set by the window's thread to end the walk
+  // The folder shown next: written by the thread while folderReady is 0,
+  // read by the window's thread while it is 1, which then sets it to 0.
+  Text256 folder;
+  std::atomic<int> folderReady{0};
+  DWORD lastShown = 0;  // the thread's own
+  HANDLE thread = nullptr;
+};
+
+// Starts the job's thread; false when none could be made.
+bool StartDriveSearch(DriveSearchJob& job);
+// Waits until the job's thread has ended, and closes it.
+void FinishDriveSearch(DriveSearchJob& job);
 
 }  // namespace applier

@@ -39,20 +39,20 @@ void PaintResultsTitle(HWND dialog, const ApplierSession& session) {
   PaintPlacedTexts(dialog, {{session.titleBlock.title.View(), 3, 4}});
 }
 
-void SearchAndFillResults(HWND dialog, ApplierSession& session, int a) {
+// False when the user stopped the search: the list then stays empty.
+bool SearchAndFillResults(HWND dialog, ApplierSession& session, int a) {
   WaitCursor wait;
-  HWND notice = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SEARCH_NOTICE), dialog,
-                                   SearchNoticeProc, reinterpret_cast<LPARAM>(&session));
-  ShowWindow(notice, SW_SHOWNORMAL);
-
   const ExchangeItem& item = session.exchangeTable.items[a < 0 || a >= kMaxItems ? 0 : a];
   const int pairs = item.pairCount < 0 ? 0 : item.pairCount > kMaxPairs ? kMaxPairs : item.pairCount;
-  // One walk of each fixed drive for all the item's old names.
-  WantedFile wanted[kMaxPairs];
-  for (int i = 0; i < pairs; ++i) wanted[i].name = item.oldNames[i];
-  SearchFixedDrives(session, Span<WantedFile>(wanted, pairs), notice);
-  FillResultsList(dialog, session, item, Span<const WantedFile>(wanted, pairs));
-  EndDialog(notice, IDOK);
+  // One walk of each fixed drive for all the item's old names, on a thread
+  // that has its own copy of them.
+  DriveSearchJob job;
+  job.startFolder = session.startFolder;
+  job.count = static_cast<std::size_t>(pairs);
+  for (int i = 0; i < pairs; ++i) job.wanted[i].name = item.oldNames[i];
+  if (!SearchWithNotice(dialog, session, job)) return false;
+  FillResultsList(dialog, session, item, Span<const WantedFile>(job.wanted, job.count));
+  return true;
 }
 
 }  // namespace
@@ -108,7 +108,10 @@ INT_PTR CALLBACK ResultsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
   switch (message) {
     case WM_INITDIALOG:
       CreateResultsList(dialog, *session);
-      SearchAndFillResults(dialog, *session, session->chosenItem);
+      // A stopped search goes back to the item choice, as キャンセル does,
+      // before the dialog was ever shown.
+      if (!SearchAndFillResults(dialog, *session, session->chosenItem))
+        LeaveDialog(dialog, *session, kStateItemChoice);
       return TRUE;
     case WM_PAINT:
       PaintResultsTitle(dialog, *session);

@@ -1,40 +1,94 @@
 // Search notice, dialog 3: shown while the fixed drives are searched.
 #include "applier/win32/search_notice.h"
 
+#include "applier/win32/resources/resource_ids.h"
 #include "common/win32/title_paint.h"
 
 namespace applier {
 
 namespace {
-constexpr DWORD kProgressInterval = 100;  // ms between two repaints of the notice
+
+// Posted by the notice to itself when the user closes it.
+constexpr UINT kSearchStopMessage = WM_APP + 3;
+
+// Until the thread's last message the notice stays, hidden once closed, so
+// that the end of the walk still finds it.
+bool ReadMessagesUntilDone(HWND notice, ApplierSession& session, DriveSearchJob& job) {
+  bool stopped = false;
+  MSG message;
+  for (;;) {
+    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+    if (got <= 0) {
+      // A quit asked meanwhile is kept for the loop it belongs to.
+      if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
+      job.stop.store(true);
+      return false;
+    }
+    if (message.hwnd == notice) {
+      if (message.message == kSearchDoneMessage) return !stopped;
+      if (message.message == kSearchProgressMessage) {
+        ShowSearchProgress(session, notice, job.folder.View());
+        job.folderReady.store(0, std::memory_order_release);
+        continue;
+      }
+      if (message.message == kSearchStopMessage) {
+        stopped = true;
+        job.stop.store(true);
+        continue;
+      }
+    }
+    if (IsDialogMessageA(notice, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
 }  // namespace
 
-INT_PTR CALLBACK SearchNoticeProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+INT_PTR CALLBACK SearchNoticeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   ApplierSession* session = SessionOfDialog(dialog, message, lParam);
   if (!session) return FALSE;
   switch (message) {
     case WM_INITDIALOG:
-      session->progressShown = false;
       return TRUE;
     case WM_PAINT:
       PaintPlacedTexts(dialog, {{session->searchText.View(), 5, 50}});
       return FALSE;
+    case WM_COMMAND:
+      // Esc, and the close box through the dialog manager.
+      if (LOWORD(wParam) != IDCANCEL) return FALSE;
+      [[fallthrough]];
     case WM_CLOSE:
-      EndDialog(dialog, IDOK);
-      return FALSE;
+      ShowWindow(dialog, SW_HIDE);
+      PostMessageA(dialog, kSearchStopMessage, 0, 0);
+      return TRUE;
   }
   return FALSE;
 }
 
 void ShowSearchProgress(ApplierSession& session, HWND notice, std::string_view folder) {
-  const DWORD now = GetTickCount();
-  if (session.progressShown && now - session.lastProgress < kProgressInterval) return;
-  session.progressShown = true;
-  session.lastProgress = now;
   session.searchText.Store(folder);
   if (!notice) return;
   InvalidateRect(notice, nullptr, TRUE);
-  UpdateWindow(notice);  // paints the notice and its labels now, without a message loop
+  UpdateWindow(notice);  // paints the notice and its labels now
+}
+
+bool SearchWithNotice(HWND owner, ApplierSession& session, DriveSearchJob& job) {
+  HWND notice = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SEARCH_NOTICE), owner,
+                                   SearchNoticeProc, reinterpret_cast<LPARAM>(&session));
+  ShowWindow(notice, SW_SHOWNORMAL);
+  job.window = notice;
+  bool finished = true;
+  if (notice && StartDriveSearch(job)) {
+    finished = ReadMessagesUntilDone(notice, session, job);
+    FinishDriveSearch(job);
+  } else {
+    // Without a notice or a thread the search still runs, on this thread.
+    job.window = nullptr;
+    SearchFixedDrives(job.startFolder.View(), Span<WantedFile>(job.wanted, job.count));
+  }
+  if (notice) DestroyWindow(notice);
+  return finished;
 }
 
 }  // namespace applier

@@ -1,4 +1,5 @@
-// Search notice, dialog 3: shown while the fixed drives are searched.
+// Search notice, dialog 3: shown while the fixed drives are searched on a
+// thread of their own; closing it stops the search.
 #pragma once
 
 #include <windows.h>
@@ -6,13 +7,19 @@
 #include <string_view>
 
 #include "applier/win32/applier_session.h"
+#include "applier/win32/drive_search.h"
 
 namespace applier {
 
 // Created with the run's ApplierSession as its parameter.
 INT_PTR CALLBACK SearchNoticeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// Shows the folder being walked, at most every 100 ms, painting at once:
-// the search blocks the thread, so no message loop would paint it.
+// Shows the folder being walked, painting at once.
 void ShowSearchProgress(ApplierSession& session, HWND notice, std::string_view folder);
+// Runs the job's search on its thread with the notice over owner, reading
+// this thread's messages meanwhile (the notice moves and repaints, and shows
+// the folders the thread offers). False when the user closed the notice
+// (close box or Esc): the walk then stopped at its next entry. The thread
+// has ended when this returns.
+bool SearchWithNotice(HWND owner, ApplierSession& session, DriveSearchJob& job);
 
 }  // namespace applier

@@ -12,15 +12,19 @@
 namespace applier {
 
 void RunDialog(ApplierSession& session, int resource, DLGPROC procedure, int width) {
+  const std::int32_t state = session.applierState;
   HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resource), nullptr, procedure,
                                    reinterpret_cast<LPARAM>(&session));
-  if (!dialog) {
+  if (!dialog && session.applierState == state) {
     // Without its dialog the state would never change: end instead of looping.
     session.applierState = kStateFinish;
     return;
   }
-  SetWindowPos(dialog, HWND_TOPMOST, (session.screenWidth - width) / 2, (session.screenHeight - 300) / 2, width,
-               300, SWP_NOSIZE);
+  // A dialog that left while it was made (a search the user stopped) has
+  // posted its quit already: the loop below ends at once.
+  if (dialog && IsWindow(dialog))
+    SetWindowPos(dialog, HWND_TOPMOST, (session.screenWidth - width) / 2, (session.screenHeight - 300) / 2, width,
+                 300, SWP_NOSIZE);
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <iterator>
 #include <map>
@@ -365,6 +366,25 @@ TEST(TreeSearch, NeverWalksTheSystemsOwnFoldersAtADriveRoot) {
   EXPECT_EQ(wanted[0].foundPath.View(), "d:\\backup\\RECYCLER\\表.dll");
   EXPECT_FALSE(IsSystemRootFolder("$Recycle.Bin2"));
   EXPECT_FALSE(IsSystemRootFolder("System Volume"));
+}
+
+TEST(TreeSearch, AStopEndsTheWalkAtTheNextEntry) {
+  MemoryTree tree;
+  tree.AddFile("c:\\a\\first.dll");
+  tree.AddFile("c:\\b\\x.txt");
+  tree.AddFile("c:\\c\\second.dll");
+  tree.AddFile("d:\\third.dll");
+  std::atomic<bool> stop{false};
+  TreeWalkOptions options;
+  options.stop = &stop;
+  // Asked while the walk is in c:\b\, as another thread would.
+  const auto onFolder = [&](std::string_view folder) { stop = stop || folder == "c:\\b\\"; };
+  options.onFolder = onFolder;
+  auto wanted = Wanted({"first.dll", "x.txt", "second.dll", "third.dll"});
+  SearchDrivesForFiles(tree, kFixedCAndD, wanted, options);
+  EXPECT_EQ(wanted[0].foundPath.View(), "c:\\a\\first.dll");  // found before the stop
+  for (int i = 1; i < 4; ++i) EXPECT_FALSE(wanted[i].found) << i;
+  EXPECT_EQ(tree.listed, (std::vector<std::string>{"c:\\", "c:\\a\\", "c:\\b\\"}));
 }
 
 namespace {

@@ -95,7 +95,7 @@ TEST(DriveSearch, FindsOldNamesInAnotherCaseAndWithTrailByte5C) {
   std::vector<WantedFile> wanted(std::size(names));
   for (std::size_t i = 0; i < wanted.size(); ++i) wanted[i].name.Store(names[i][1]);
   const auto session = MakeSession("", start.Path());
-  SearchFixedDrives(*session, wanted, nullptr);
+  SearchFixedDrives(session->startFolder.View(), wanted);
   for (std::size_t i = 0; i < wanted.size(); ++i) {
     EXPECT_TRUE(wanted[i].found) << names[i][1];
     EXPECT_EQ(wanted[i].foundPath.View(), onD.File("app\\表\\" + names[i][0]));
@@ -117,7 +117,7 @@ TEST(DriveSearch, TheRecycleBinsAndSystemVolumeInformationAreNotWalked) {
   wanted[0].name.Store(binned);
   wanted[1].name.Store(both);
   const auto session = MakeSession("", start.Path());
-  SearchFixedDrives(*session, wanted, nullptr);
+  SearchFixedDrives(session->startFolder.View(), wanted);
   for (const std::string& folder : systemFolders) RemoveTree(folder);
   EXPECT_FALSE(wanted[0].found) << wanted[0].foundPath.View();
   EXPECT_EQ(wanted[1].foundPath.View(), onD.File("app\\" + both));

@@ -152,3 +152,61 @@ TEST_F(EndToEnd, OldNamesAndAStartFolderWithTrailByte5C) {
   EXPECT_EQ(ReadText(onD_.File("app\\" + cased)), "new z.dll");
   EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"Tarvelmond.exe"});
 }
+
+namespace {
+
+// Whether a window of another process answers as Windows' test for a hung
+// window asks it to.
+bool Answers(HWND window) {
+  DWORD_PTR ignored = 0;
+  return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &ignored) != 0 &&
+         !IsHungAppWindow(window);
+}
+
+}  // namespace
+
+// Needs a tree whose walk takes many seconds, which only the host makes fast
+// enough: tests/applier_win32/long_search.sh makes it on d: and runs this.
+TEST_F(EndToEnd, DISABLED_TheNoticeAnswersDuringALongSearchAndClosingItStopsTheSearch) {
+  char tree[MAX_PATH] = {};
+  ASSERT_TRUE(GetEnvironmentVariableA("TVM_LONG_SEARCH_TREE", tree, sizeof tree)) << "no tree given";
+  ASSERT_EQ(GetFileAttributesA(tree), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY)) << tree;
+  // One old file beside the large tree, the other nowhere: the walk would
+  // go through all of it.
+  PlaceOldFiles();
+  struct Case {
+    const char* how;
+    UINT message;
+    WPARAM wParam;
+  } cases[] = {
+      {"close box", WM_SYSCOMMAND, SC_CLOSE},
+      {"Esc", WM_KEYDOWN, VK_ESCAPE},
+  };
+  for (const Case& c : cases) {
+    DeleteFileA(onD_.File("app\\" + oldTwo_).c_str());
+    ExtractPackage(start_.Path(), Description(), {"x.dll", "y.dll", "z.dll"});
+    ApplierProcess applier(start_.File("Tarvelmond.exe"), start_.Path());
+    HWND choice = applier.WaitForWindow("Tarvelmond Dialog");
+    ASSERT_TRUE(choice) << c.how;
+    applier.PostCommand(choice, IDC_ITEM_APPLY);
+    HWND notice = applier.WaitForWindow("ファイル検索中", "#32770");
+    ASSERT_TRUE(notice) << c.how;
+    // Checked over more than Windows' five seconds without a message read.
+    for (int check = 0; check < 7; ++check) {
+      if (check) Sleep(1000);
+      ASSERT_TRUE(IsWindowVisible(notice)) << c.how << ": the walk ended at check " << check << "; a larger tree is needed";
+      EXPECT_TRUE(Answers(notice)) << c.how << " check " << check;
+    }
+    PostMessageA(notice, c.message, c.wParam, 0);
+    EXPECT_TRUE(applier.WaitUntilGone(notice)) << c.how;
+    HWND back = applier.WaitForWindow("Tarvelmond Dialog");
+    ASSERT_TRUE(back) << c.how;
+    EXPECT_TRUE(GetDlgItem(back, IDC_ITEM_COMBO)) << c.how << ": the item choice, not the results";
+    applier.PostCommand(back, IDC_ITEM_QUIT);
+    EXPECT_EQ(applier.WaitForExit(), 0) << c.how;
+    // Nothing was copied, no temporary file was left, the package is gone.
+    EXPECT_EQ(FilesIn(onD_.File("app")), std::vector<std::string>{oldOne_}) << c.how;
+    EXPECT_EQ(ReadText(onD_.File("app\\" + oldOne_)), "old") << c.how;
+    EXPECT_EQ(FilesIn(start_.Path()), std::vector<std::string>{"Tarvelmond.exe"}) << c.how;
+  }
+}

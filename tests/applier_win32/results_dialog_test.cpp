@@ -90,7 +90,7 @@ TEST_F(ResultsDialog, TheExtractedNewFileIsNotTakenForTheOldOne) {
   WriteText(onD_.File("app\\" + below), "old");
   std::vector<WantedFile> wanted(1);
   wanted[0].name.Store(same);
-  SearchFixedDrives(*MakeSession("", "c:\\elsewhere"), wanted, nullptr);
+  SearchFixedDrives("c:\\elsewhere", wanted);
   ASSERT_TRUE(wanted[0].found);
   ASSERT_EQ(wanted[0].foundPath.View(), start_.File(same));  // what the walk reaches first
 

@@ -1,4 +1,5 @@
-// Times the applier's search of the fixed drives against a bare walk of the
+// Times the applier's search of the fixed drives (on its own thread, as the
+// program runs it) against a bare walk of the
 // same drives that does nothing per entry (the floor) and against the
 // platform's tree search called once per name, on the tree that
 // scripts/bench_search.sh builds. Prints one line per measurement and the
@@ -118,12 +119,17 @@ int main(int argc, char** argv) {
   const int runs = GetEnvironmentVariableA("BENCH_RUNS", setting, sizeof setting) ? std::max(1, std::atoi(setting)) : 9;
   const bool samples = GetEnvironmentVariableA("BENCH_SAMPLES", setting, sizeof setting) && setting[0] == '1';
 
-  std::vector<WantedFile> wanted;
-  const auto session = std::make_unique<ApplierSession>();  // no start folder
+  // Ours as the results dialog runs it: on a thread of its own, here with
+  // no window to tell (no start folder).
+  const auto job = std::make_unique<DriveSearchJob>();
+  const std::size_t count = std::min(names.size(), static_cast<std::size_t>(kMaxPairs));
   auto ours = [&] {
-    wanted.assign(names.size(), WantedFile());
-    for (std::size_t i = 0; i < names.size(); ++i) wanted[i].name.Store(names[i]);
-    SearchFixedDrives(*session, wanted, nullptr);
+    job->count = count;
+    for (std::size_t i = 0; i < count; ++i) {
+      job->wanted[i] = WantedFile();
+      job->wanted[i].name.Store(names[i]);
+    }
+    if (StartDriveSearch(*job)) FinishDriveSearch(*job);
   };
   auto baselineOne = [&] {
     char found[MAX_PATH + 16] = {};
@@ -169,7 +175,7 @@ int main(int argc, char** argv) {
     median[w] = n % 2 ? times[w][n / 2] : (times[w][n / 2 - 1] + times[w][n / 2]) / 2;
   }
   int oursFound = 0;
-  for (const WantedFile& file : wanted) oursFound += file.found ? 1 : 0;
+  for (std::size_t i = 0; i < count; ++i) oursFound += job->wanted[i].found ? 1 : 0;
   std::printf("rounds=%d\n", runs);
   std::printf("ours_all_names_ms=%.1f median %.1f (found %d of %d)\n", best[0], median[0], oursFound,
               static_cast<int>(names.size()));
