@@ -7,6 +7,7 @@
 #include <commdlg.h>
 
 #include "applier/core/package_paths.h"
+#include "applier/win32/backup_folder.h"
 #include "applier/win32/copy_over.h"
 #include "applier/win32/message_box.h"
 #include "common/win32/list_view_cells.h"
@@ -64,6 +65,9 @@ void TransferFiles(HWND dialog, const ApplierSession& session, int chosenItem) {
   const ExchangeItem& item = session.exchangeTable.items[chosenItem < 0 || chosenItem >= kMaxItems ? 0 : chosenItem];
   HWND list = session.resultsList;
   const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  // Every old file is kept before the first is replaced, or none is replaced.
+  TransferBackup backup;
+  if (!backup.Make(dialog, session, item, list, rows)) return;
   bool failed = false;
   for (int r = 0; r < rows; ++r) {
     const Text256 target = ReadListViewCell(list, r, 0);
@@ -71,12 +75,14 @@ void TransferFiles(HWND dialog, const ApplierSession& session, int chosenItem) {
     // A new file is only ever taken from the start folder itself.
     const bool copied = r < kMaxPairs && JoinStartFolder(session.startFolder.View(), item.newNames[r].View(), source) &&
                         CopyOverOldFile(source.CStr(), target.CStr());
+    const bool stop = backup.Note(r, copied, target.View());
     if (!copied) {
       ShowMessageBox(dialog, "ファイル転送に失敗しました", "ファイル転送", MB_OK | MB_ICONWARNING);
       failed = true;
     }
+    if (stop) return backup.PutBack(dialog);
   }
-  if (!failed) ShowMessageBox(dialog, "ファイルコピーが正常に終了しました。", "交換作業", MB_OK | MB_ICONWARNING);
+  if (!failed) backup.ShowSuccess(dialog, "ファイルコピーが正常に終了しました。", "交換作業");
 }
 
 void RemoveExtractedFiles(const ApplierSession& session) {

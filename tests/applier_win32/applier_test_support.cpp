@@ -1,5 +1,9 @@
 #include "applier_test_support.h"
 
+#include <shlobj.h>
+
+#include <algorithm>
+
 #include "applier/core/description_reader.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "applier/win32/results_dialog.h"
@@ -50,6 +54,38 @@ void ResultsDialogTest::Open() {
 
 std::string TarvelmondExePath() { return JoinPath(BinFolder(), "Tarvelmond.exe"); }
 
+void ExtractPackage(const std::string& folder, const std::string& description,
+                    const std::vector<std::string>& newFiles) {
+  ASSERT_TRUE(CopyFileA(TarvelmondExePath().c_str(), (folder + "\\Tarvelmond.exe").c_str(), FALSE))
+      << TarvelmondExePath();
+  if (!description.empty()) WriteText(folder + "\\Tarvelmond.txt", description);
+  for (const auto& name : newFiles) WriteText(folder + "\\" + name, "new " + name);
+}
+
+std::string BackupRoot() {
+  char folder[MAX_PATH] = {};
+  SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder);
+  return std::string(folder) + "\\Tarvelmond\\バックアップ";
+}
+
+std::string NewBackupFolder(const std::vector<std::string>& before) {
+  std::string found;
+  int count = 0;
+  for (const std::string& name : FolderNames(BackupRoot()))
+    if (std::find(before.begin(), before.end(), name) == before.end()) found = BackupRoot() + "\\" + name, ++count;
+  return count == 1 ? found : "";
+}
+
+std::string LineOf(const std::string& text, int n) {
+  std::size_t start = 0;
+  for (int line = 0; line < n; ++line) {
+    start = text.find("\r\n", start);
+    if (start == std::string::npos) return "";
+    start += 2;
+  }
+  return text.substr(start, text.find("\r\n", start) - start);
+}
+
 ApplierProcess::ApplierProcess(const std::string& exe, const std::string& folder) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
@@ -80,12 +116,12 @@ HWND ApplierProcess::WaitForWindow(const char* caption, const char* className) {
   return nullptr;
 }
 
-std::string ApplierProcess::AnswerMessageBox(const char* caption) {
+std::string ApplierProcess::AnswerMessageBox(const char* caption, int button) {
   HWND box = WaitForWindow(caption, "#32770");
   if (!box) return "<no box>";
   char text[1024] = {};
   GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-  PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+  PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
   // Wait until that box is gone, so that the next wait does not find it again.
   for (int waited = 0; IsWindow(box) && IsWindowVisible(box) && waited < 10000; waited += 20) Sleep(20);
   return text;

@@ -53,6 +53,20 @@ class ResultsDialogTest : public ::testing::Test {
 // The program under test, next to this test in the build tree's bin/.
 std::string TarvelmondExePath();
 
+// The package as extracted into `folder`: the program, the description
+// (unless empty) and each new file, holding "new " and its name.
+void ExtractPackage(const std::string& folder, const std::string& description,
+                    const std::vector<std::string>& newFiles);
+
+// Where the applier keeps its backups: the local application data's
+// Tarvelmond\バックアップ.
+std::string BackupRoot();
+// The full path of the one backup folder that `before` (FolderNames of
+// BackupRoot() earlier) did not hold; "" unless there is exactly one.
+std::string NewBackupFolder(const std::vector<std::string>& before);
+// Line n (from 0) of a message box text; "" when it has fewer.
+std::string LineOf(const std::string& text, int n);
+
 // Tarvelmond.exe started in `folder`; windows of its process found and
 // answered from here.
 class ApplierProcess {
@@ -62,8 +76,8 @@ class ApplierProcess {
   // A visible top-level window of the process with that caption (and, when
   // given, that class), waited for up to 60 s; nullptr if none came.
   HWND WaitForWindow(const char* caption, const char* className = nullptr);
-  // Message box: its text, then OK pressed.
-  std::string AnswerMessageBox(const char* caption);
+  // Message box: its text, then that button pressed.
+  std::string AnswerMessageBox(const char* caption, int button = IDOK);
   void PostCommand(HWND window, int id);
   bool WaitUntilGone(HWND window);
   // Exit code, or -1 when it did not end within 60 s.

@@ -12,15 +12,6 @@ using namespace applier_test;
 
 namespace {
 
-// The package as extracted: the program, the description and the new files.
-void ExtractPackage(const std::string& folder, const std::string& description,
-                    const std::vector<std::string>& newFiles) {
-  ASSERT_TRUE(CopyFileA(TarvelmondExePath().c_str(), (folder + "\\Tarvelmond.exe").c_str(), FALSE))
-      << TarvelmondExePath();
-  if (!description.empty()) WriteText(folder + "\\Tarvelmond.txt", description);
-  for (const auto& name : newFiles) WriteText(folder + "\\" + name, "new " + name);
-}
-
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;
   WIN32_FIND_DATAA data;
@@ -79,7 +70,7 @@ TEST_F(EndToEnd, TransfersTheChosenItemAndCleansUp) {
   HWND results = ChooseFirstItem(applier);
   ASSERT_TRUE(results);
   applier.PostCommand(results, IDC_RESULTS_TRANSFER);
-  EXPECT_EQ(applier.AnswerMessageBox("交換作業"), "ファイルコピーが正常に終了しました。");
+  EXPECT_EQ(LineOf(applier.AnswerMessageBox("交換作業"), 0), "ファイルコピーが正常に終了しました。");
   EXPECT_EQ(applier.WaitForExit(), 0);
   EXPECT_EQ(ReadText(onD_.File("app\\" + oldOne_)), "new x.dll");
   EXPECT_EQ(ReadText(onD_.File("app\\" + oldTwo_)), "new y.dll");
@@ -130,7 +121,7 @@ TEST_F(EndToEnd, RunsInADriveRoot) {
   HWND results = ChooseFirstItem(applier);
   ASSERT_TRUE(results);
   applier.PostCommand(results, IDC_RESULTS_TRANSFER);
-  EXPECT_EQ(applier.AnswerMessageBox("交換作業"), "ファイルコピーが正常に終了しました。");
+  EXPECT_EQ(LineOf(applier.AnswerMessageBox("交換作業"), 0), "ファイルコピーが正常に終了しました。");
   EXPECT_EQ(applier.WaitForExit(), 0);
   EXPECT_EQ(ReadText(onD_.File("app\\" + oldOne_)), "new x.dll");
   EXPECT_EQ(FilesIn("e:"), std::vector<std::string>{"Tarvelmond.exe"});
@@ -155,7 +146,7 @@ TEST_F(EndToEnd, OldNamesAndAStartFolderWithTrailByte5C) {
   HWND results = ChooseFirstItem(applier);
   ASSERT_TRUE(results);
   applier.PostCommand(results, IDC_RESULTS_TRANSFER);
-  EXPECT_EQ(applier.AnswerMessageBox("交換作業"), "ファイルコピーが正常に終了しました。");
+  EXPECT_EQ(LineOf(applier.AnswerMessageBox("交換作業"), 0), "ファイルコピーが正常に終了しました。");
   EXPECT_EQ(applier.WaitForExit(), 0);
   EXPECT_EQ(ReadText(onD_.File("app\\" + same)), "new " + same);
   EXPECT_EQ(ReadText(onD_.File("app\\" + other)), "new y.dll");

@@ -47,12 +47,17 @@ TEST_F(Transfer, CopiesEveryFoundRowThenReportsSuccess) {
   const std::string one = Unique("one"), two = Unique("two");
   Prepare({{one, "new1.dll"}, {two, "new2.dll"}});
   Open();
+  const auto backupsBefore = FolderNames(BackupRoot());
   harness::DialogWatcher watcher;
   watcher.ExpectMessageBox("交換作業", IDOK);
   harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
   EXPECT_EQ(watcher.ExpectNothingElse(), "");
   ASSERT_EQ(watcher.Shown().size(), 1u);
-  EXPECT_EQ(watcher.Shown()[0].text, "ファイルコピーが正常に終了しました。");
+  // The first line as ever; one more names where the undo is.
+  const std::string backup = NewBackupFolder(backupsBefore);
+  ASSERT_NE(backup, "");
+  EXPECT_EQ(watcher.Shown()[0].text,
+            "ファイルコピーが正常に終了しました。\r\n元に戻すには " + backup + "\\元に戻す.exe を起動してください。");
   EXPECT_EQ(watcher.Shown()[0].icon, static_cast<UINT>(MB_ICONWARNING));
   EXPECT_EQ(ReadText(OldFile(one)), "new new1.dll");
   EXPECT_EQ(ReadText(OldFile(two)), "new new2.dll");
@@ -88,6 +93,7 @@ TEST_F(Transfer, NewFilesAreTakenOnlyFromTheStartFolder) {
   Open();
   harness::DialogWatcher watcher;
   watcher.ExpectMessageBox("ファイル転送", IDOK);
+  watcher.ExpectMessageBox("ファイル転送", IDOK);  // which file, why, and that nothing stays replaced
   harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
   EXPECT_EQ(watcher.ExpectNothingElse(), "");
   EXPECT_EQ(ReadText(OldFile(target)), "old");
@@ -285,10 +291,11 @@ TEST_F(Transfer, AnOldFileThatIsReadOnlyOrHeldOpenStaysAsItWas) {
     const char* what;
     bool readOnly;
     DWORD share;  // of the other program's open handle; 0 for none
+    const char* reason;
   } cases[] = {
-      {"read-only", true, 0},
-      {"open elsewhere for reading", false, FILE_SHARE_READ},
-      {"open elsewhere, others may write", false, FILE_SHARE_READ | FILE_SHARE_WRITE},
+      {"read-only", true, 0, "読み取り専用です"},
+      {"open elsewhere for reading", false, FILE_SHARE_READ, "ほかのプログラムが使っています"},
+      {"open elsewhere, others may write", false, FILE_SHARE_READ | FILE_SHARE_WRITE, "ほかのプログラムが使っています"},
   };
   for (const Case& c : cases) {
     const std::string kept = Unique("表kept"), other = Unique("other");
@@ -303,15 +310,20 @@ TEST_F(Transfer, AnOldFileThatIsReadOnlyOrHeldOpenStaysAsItWas) {
       }
       harness::DialogWatcher watcher;
       watcher.ExpectMessageBox("ファイル転送", IDOK);
+      watcher.ExpectMessageBox("ファイル転送", IDOK);
       harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
       EXPECT_EQ(watcher.ExpectNothingElse(), "") << c.what;  // no success box
-      ASSERT_EQ(watcher.Shown().size(), 1u) << c.what;
+      ASSERT_EQ(watcher.Shown().size(), 2u) << c.what;
       EXPECT_EQ(watcher.Shown()[0].text, "ファイル転送に失敗しました") << c.what;
+      EXPECT_EQ(watcher.Shown()[1].text, "次のファイルを置き換えられませんでした。\r\n" + OldFile(kept) + "\r\n理由: " +
+                                             c.reason + "\r\n\r\nこの回に置き換えたファイルは、すべて元に戻しました。")
+          << c.what;
     }
     EXPECT_EQ(ReadText(OldFile(kept)), "old") << c.what;
     EXPECT_EQ(GetFileAttributesA(OldFile(kept).c_str()) & FILE_ATTRIBUTE_READONLY,
               c.readOnly ? static_cast<DWORD>(FILE_ATTRIBUTE_READONLY) : 0u) << c.what;
-    EXPECT_EQ(ReadText(OldFile(other)), "new o.dll") << c.what;  // the other row is still copied
+    // All or nothing: the transfer stops at the first kept file it cannot replace.
+    EXPECT_EQ(ReadText(OldFile(other)), "old") << c.what;
     std::vector<std::string> both{kept, other};
     std::sort(both.begin(), both.end());
     EXPECT_EQ(FolderNames(onD_.File("app")), both) << c.what;

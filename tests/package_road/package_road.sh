@@ -118,6 +118,10 @@ example=$source_tree/authoring/example/new
 package_files=("$example/sound.dat" "$example/timer.cfg" "$example/タイマー説明書.txt"
                "$start/Tarvelmond.exe" "$start/Tarvelmond.txt" "$start/\$")
 check_payload "$out/package.exe" package "${package_files[@]}"
+# A package of a few small files, the applier in it, stays within 64 KiB.
+package_size=$(stat -c %s "$out/package.exe")
+echo "package.exe: $package_size bytes"
+[ "$package_size" -le 65536 ] || fail "package.exe is $package_size bytes, more than 64 KiB"
 [ "$mode" = road ] || exit 0
 check_payload "$out/two-step.exe" two-step "${package_files[@]}"
 # Made after a failed build and the removal of タイマー説明書.txt.

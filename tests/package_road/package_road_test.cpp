@@ -474,6 +474,7 @@ TEST(RunPackage, ReplacesTheOldFilesAndLeavesNothingBehind) {
   if (EndsWithBackslash(tempFolder)) tempFolder.pop_back();
   const Snapshot tempBefore = SnapshotOf(tempFolder), downloadBefore = SnapshotOf(download);
   Snapshot driveBefore = SnapshotOf("d:");
+  const Snapshot driveAtStart = driveBefore;
 
   Program package(download + "\\タイマー更新.exe", download);
   ASSERT_TRUE(package.Started());
@@ -508,8 +509,14 @@ TEST(RunPackage, ReplacesTheOldFilesAndLeavesNothingBehind) {
   DWORD applier = 0;
   GetWindowThreadProcessId(results, &applier);
   Press(results, IDC_RESULTS_TRANSFER);
-  EXPECT_EQ(AnswerBox(applier, "交換作業"), "ファイルコピーが正常に終了しました。");
+  // The closing box names the backup's 元に戻す.exe on its second line.
+  const std::string done = AnswerBox(applier, "交換作業");
   EXPECT_EQ(package.WaitForExit(), 0);
+  const std::string first = "ファイルコピーが正常に終了しました。\r\n元に戻すには ", last = "\\元に戻す.exe を起動してください。";
+  ASSERT_TRUE(done.size() > first.size() + last.size() && done.compare(0, first.size(), first) == 0 &&
+              done.compare(done.size() - last.size(), last.size(), last) == 0)
+      << done;
+  const std::string backup = done.substr(first.size(), done.size() - first.size() - last.size());
 
   EXPECT_EQ(ReadText(oldFolder + "\\timer.cfg"), ReadText(example + "\\timer.cfg"));
   EXPECT_EQ(ReadText(oldFolder + "\\alarm.dat"), ReadText(example + "\\sound.dat"));
@@ -527,6 +534,23 @@ TEST(RunPackage, ReplacesTheOldFilesAndLeavesNothingBehind) {
   EXPECT_EQ(driveAfter, driveBefore);
   EXPECT_EQ(SnapshotOf(tempFolder), tempBefore);
   EXPECT_EQ(SnapshotOf(download), downloadBefore);
+
+  // The undo from the backup folder brings back both old files, their
+  // bytes and their times.
+  Program undo(backup + "\\元に戻す.exe", backup);
+  ASSERT_TRUE(undo.Started());
+  HWND restore = WaitForTopWindow(0, "#32770", "元に戻す - Tarvelmond", IDC_RESTORE_START);
+  ASSERT_TRUE(restore);
+  DWORD undoProcess = 0;
+  GetWindowThreadProcessId(restore, &undoProcess);
+  Press(restore, IDC_RESTORE_START);
+  EXPECT_EQ(AnswerBox(undoProcess, "元に戻す"),
+            "元に戻したファイル: 2\r\nそのままにしたファイル: 0\r\n元に戻せなかったファイル: 0");
+  EXPECT_EQ(AnswerBox(undoProcess, "元に戻す", IDNO), "バックアップのフォルダを削除しますか?\r\n" + backup);
+  EXPECT_EQ(undo.WaitForExit(), 0);
+  EXPECT_EQ(ReadText(oldFolder + "\\timer.cfg"), "old settings");
+  EXPECT_EQ(ReadText(oldFolder + "\\alarm.dat"), "old sound");
+  EXPECT_EQ(SnapshotOf("d:"), driveAtStart);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #define IDD_ITEM_CHOICE 2
 #define IDD_SEARCH_NOTICE 3
 #define IDD_RESULTS 5
+#define IDD_RESTORE 6
 
 // Item choice dialog (2).
 #define IDC_ITEM_COMBO 101
@@ -40,3 +41,8 @@
 #define IDC_RESULTS_FACE_FRAME 111
 #define IDC_RESULTS_CREDIT 113
 #define IDC_RESULTS_LIST 300
+
+// Undo, dialog 6 (元に戻す.exe in its backup folder); its close button is IDCANCEL.
+#define IDC_RESTORE_START 101
+#define IDC_RESTORE_INTRO 102
+#define IDC_RESTORE_FILES 103
