@@ -120,11 +120,6 @@ for file in "${cmake_files[@]}"; do
   done < <(cmake_calls "$file" add_library; cmake_calls "$file" add_executable)
 done
 windows_libraries=' kernel32 user32 gdi32 comctl32 comdlg32 shell32 shlwapi advapi32 ole32 oleaut32 uuid imagehlp version winmm ws2_32 ntdll crypt32 bcrypt '
-# TEMPORARY: the applier's description reader still opens its file through
-# applier/win32 (applier_description_file). Remove this exception together
-# with that dependency; the check says when it is no longer needed.
-link_exceptions=' applier_core:applier_description_file '
-used_exceptions=' '
 for file in "${cmake_files[@]}"; do
   case "$file" in
     */core/CMakeLists.txt | archiver/lzh/CMakeLists.txt | common/CMakeLists.txt) ;;
@@ -136,19 +131,11 @@ for file in "${cmake_files[@]}"; do
       case "$library" in PUBLIC | PRIVATE | INTERFACE) continue ;; esac
       name=$(printf '%s' "${library#-l}" | tr 'A-Z' 'a-z'); name=${name%.lib}
       if [[ $win32_targets == *" $library "* || $windows_libraries == *" $name "* ]]; then
-        if [[ $link_exceptions == *" $target:$library "* ]]; then
-          used_exceptions+="$target:$library "
-          continue
-        fi
         echo "check_includes: portable $target ($file) links the Win32 library $library" >&2
         status=1
       fi
     done
   done < <(cmake_calls "$file" target_link_libraries)
-done
-for exception in $link_exceptions; do
-  [[ $used_exceptions == *" $exception "* ]] ||
-    echo "check_includes: the temporary link exception $exception is no longer needed: remove it" >&2
 done
 
 [ $status = 0 ] && echo "check_includes: ${#sources[@]} files, $(printf '%s\n' "$graph" | grep -c .) includes, no cycle, Windows headers only in Win32 folders, no Win32 library in a portable core"

@@ -20,15 +20,9 @@ cd "$root"
 # The conversion module: the only place that converts.
 module='common/win32/wide_text.h common/win32/wide_text.cpp'
 
-# ---- NOT YET CONVERTED: taken out of the ANSI rule for now. ----
-# Each entry is a folder (ending in /) or a file. Empty this list as the
-# parts move to the W calls; the rule then holds for the whole tree.
-not_yet_converted=(
-  applier/win32/
-  archiver/dll/
-  common/win32/title_paint.cpp
-)
-# ---- end of the list ----
+# Files taken out of the ANSI rule: none. Each entry would be a folder
+# (ending in /) or a file; keep it empty.
+not_yet_converted=()
 
 # Names that end in "A" by chance and have nothing ANSI about them, although
 # a "...W" name exists beside them.

@@ -9,7 +9,7 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 
 # A tree that keeps every rule: a portable core, a Win32 folder that uses it
-# and links Windows libraries, the temporary exception in use.
+# and links Windows libraries.
 make_tree() {
   local tree=$1
   rm -rf "$tree"
@@ -30,9 +30,7 @@ make_tree() {
     >"$tree/authoring/win32/CMakeLists.txt"
   printf 'add_library(applier_core STATIC reader.cpp)\ntarget_link_libraries(applier_core PUBLIC common_core)\n' \
     >"$tree/applier/core/CMakeLists.txt"
-  printf 'if(WIN32)\n  target_link_libraries(applier_core PUBLIC applier_description_file)\nendif()\n' \
-    >>"$tree/applier/core/CMakeLists.txt"
-  printf 'add_library(applier_description_file STATIC file.cpp)\n' >"$tree/applier/win32/CMakeLists.txt"
+  printf 'add_library(applier_win32 STATIC dialogs.cpp)\n' >"$tree/applier/win32/CMakeLists.txt"
   printf 'add_library(lzh_reader STATIC crc16.cpp)\ntarget_link_libraries(lzh_reader PUBLIC common_core)\n' \
     >"$tree/archiver/lzh/CMakeLists.txt"
 }
@@ -80,18 +78,13 @@ printf 'target_link_libraries(lzh_reader PUBLIC -lKernel32)\n' >>"$tree/archiver
 run_case "the format library linking -lKernel32 fails" 1 "links the Win32 library -lKernel32"
 
 make_tree "$tree"
-printf 'target_link_libraries(applier_core PUBLIC applier_win32)\n' >>"$tree/applier/core/CMakeLists.txt"
-printf 'add_library(applier_win32 STATIC dialogs.cpp)\n' >>"$tree/applier/win32/CMakeLists.txt"
-run_case "the exception covers one library only" 1 "portable applier_core (applier/core/CMakeLists.txt) links the Win32 library applier_win32"
+printf 'if(WIN32)\n  target_link_libraries(applier_core PUBLIC applier_win32)\nendif()\n' \
+  >>"$tree/applier/core/CMakeLists.txt"
+run_case "a core linking its program's Win32 target, only on Windows, fails" 1 "portable applier_core (applier/core/CMakeLists.txt) links the Win32 library applier_win32"
 
 make_tree "$tree"
 printf '# target_link_libraries(authoring_core PUBLIC user32)\n' >>"$tree/authoring/core/CMakeLists.txt"
 run_case "a commented-out link is no link" 0 ""
-
-make_tree "$tree"
-printf 'add_library(applier_core STATIC reader.cpp)\ntarget_link_libraries(applier_core PUBLIC common_core)\n' \
-  >"$tree/applier/core/CMakeLists.txt"
-run_case "an exception no longer needed is named" 0 "applier_core:applier_description_file is no longer needed"
 
 # --graph FOLDER: one line per file of the folder, with the project files it
 # includes (system headers left out), a file without any included too.

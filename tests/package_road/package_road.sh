@@ -12,18 +12,11 @@
 # LOCALE (default ja_JP.UTF-8) is the author's and the user's locale, and
 # with it the system's ANSI code page (see scripts/lib/wine-env.sh):
 #   package_road.sh road TEST_EXE en_US.UTF-8
-# The runs in other locales than Japanese need every program on the wide
-# calls; they run when TARVELMOND_LOCALE_RUNS=1 and are skipped (exit 77)
-# otherwise.
 set -euo pipefail
 usage="usage: package_road.sh road|release TEST_EXE [LOCALE]"
 mode=${1:?$usage}
 exe=$(realpath "${2:?$usage}")
 locale=${3:-ja_JP.UTF-8}
-if [ "$locale" != ja_JP.UTF-8 ] && [ "${TARVELMOND_LOCALE_RUNS:-0}" != 1 ]; then
-  echo "package_road: the run under $locale is off (TARVELMOND_LOCALE_RUNS=1 turns it on)"
-  exit 77
-fi
 export WINE_ENV_LANG=$locale
 here=$(cd "$(dirname "$0")" && pwd)
 source_tree=$(cd "$here/../.." && pwd)
