@@ -122,7 +122,7 @@ bool IsFolderLink(const FolderEntry& entry) {
 
 bool IsSystemRootFolder(std::string_view name) {
   for (const char* folder : {"$Recycle.Bin", "RECYCLER", "RECYCLED", "System Volume Information"})
-    if (SameFolded(name, folder)) return true;
+    if (SameFileName(name, folder)) return true;
   return false;
 }
 
