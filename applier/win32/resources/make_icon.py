@@ -23,13 +23,22 @@ def pixel(x, y, n):
     return (0, 0, 0, 0)
 
 
+# The picture has three colours and transparent pixels: a 16-colour palette
+# keeps the icon small (the program travels in every package).
+PALETTE = [(0, 0, 0), (230, 120, 20), (40, 70, 160), (245, 248, 255)]
+BITS = 4
+
+
 def image(n):
-    rows = []
+    row_bytes = ((n * BITS + 31) // 32) * 4
+    xor = bytearray()
     for y in reversed(range(n)):  # bottom-up rows
+        row = bytearray(row_bytes)
         for x in range(n):
             r, g, b, a = pixel(x, y, n)
-            rows.append(struct.pack("BBBB", b, g, r, a))
-    xor = b"".join(rows)
+            index = PALETTE.index((r, g, b)) if a else 0
+            row[x // 2] |= index << (4 if x % 2 == 0 else 0)
+        xor += row
     mask_row = ((n + 31) // 32) * 4
     mask = bytearray()
     for y in reversed(range(n)):
@@ -38,8 +47,11 @@ def image(n):
             if pixel(x, y, n)[3] == 0:
                 row[x // 8] |= 0x80 >> (x % 8)
         mask += row
-    header = struct.pack("<IiiHHIIiiII", 40, n, 2 * n, 1, 32, 0, len(xor) + len(mask), 0, 0, 0, 0)
-    return header + xor + bytes(mask)
+    colours = 1 << BITS
+    palette = b"".join(struct.pack("BBBB", b, g, r, 0) for r, g, b in PALETTE)
+    palette += bytes(4 * (colours - len(PALETTE)))
+    header = struct.pack("<IiiHHIIiiII", 40, n, 2 * n, 1, BITS, 0, len(xor) + len(mask), 0, 0, colours, 0)
+    return header + palette + bytes(xor) + bytes(mask)
 
 
 def main():
@@ -48,7 +60,7 @@ def main():
     out = struct.pack("<HHH", 0, 1, len(sizes))
     offset = 6 + 16 * len(sizes)
     for n, data in zip(sizes, images):
-        out += struct.pack("<BBBBHHII", n, n, 0, 0, 1, 32, len(data), offset)
+        out += struct.pack("<BBBBHHII", n, n, 1 << BITS, 0, 1, BITS, len(data), offset)
         offset += len(data)
     out += b"".join(images)
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tarvelmond.ico")
