@@ -334,7 +334,10 @@ TEST(OtherLocale, DISABLED_FindsAndReplacesAJapaneseNamedFileAndShowsTheJapanese
   PostButton(results, IDC_RESULTS_TRANSFER);
   HWND box = WaitForWideWindow(process, Wide("交換作業"));
   ASSERT_TRUE(box) << "no success box";
-  EXPECT_EQ(TextOf(GetDlgItem(box, 0xFFFF)), Wide("ファイルコピーが正常に終了しました。"));
+  // The program's own first line, then the backup's line in the user's language.
+  const std::wstring done = TextOf(GetDlgItem(box, 0xFFFF));
+  EXPECT_EQ(done.substr(0, done.find(L"\r\n")), Wide("ファイルコピーが正常に終了しました。"));
+  EXPECT_NE(done.find(L"\r\nTo undo, start "), std::wstring::npos) << "the backup line is not in English";
   PostButton(box, IDOK);
   EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
   CloseHandle(process.hThread);

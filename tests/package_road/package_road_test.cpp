@@ -512,7 +512,10 @@ TEST(RunPackage, ReplacesTheOldFilesAndLeavesNothingBehind) {
   // The closing box names the backup's 元に戻す.exe on its second line.
   const std::string done = AnswerBox(applier, "交換作業");
   EXPECT_EQ(package.WaitForExit(), 0);
-  const std::string first = "ファイルコピーが正常に終了しました。\r\n元に戻すには ", last = "\\元に戻す.exe を起動してください。";
+  // The added line is in the user's language; the first line is the program's own.
+  const bool japanese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
+  const std::string first = std::string("ファイルコピーが正常に終了しました。\r\n") + (japanese ? "元に戻すには " : "To undo, start "),
+                    last = japanese ? "\\元に戻す.exe を起動してください。" : "\\元に戻す.exe.";
   ASSERT_TRUE(done.size() > first.size() + last.size() && done.compare(0, first.size(), first) == 0 &&
               done.compare(done.size() - last.size(), last.size(), last) == 0)
       << done;
@@ -535,22 +538,25 @@ TEST(RunPackage, ReplacesTheOldFilesAndLeavesNothingBehind) {
   EXPECT_EQ(SnapshotOf(tempFolder), tempBefore);
   EXPECT_EQ(SnapshotOf(download), downloadBefore);
 
-  // The undo from the backup folder brings back both old files, their
-  // bytes and their times.
+  // The undo from the backup folder brings back every old file the run
+  // replaced, their bytes and their times.
   Program undo(backup + "\\元に戻す.exe", backup);
   ASSERT_TRUE(undo.Started());
-  HWND restore = WaitForTopWindow(0, "#32770", "元に戻す - Tarvelmond", IDC_RESTORE_START);
+  HWND restore = WaitForTopWindow(0, "#32770", japanese ? "元に戻す - Tarvelmond" : "Undo - Tarvelmond", IDC_RESTORE_START);
   ASSERT_TRUE(restore);
   DWORD undoProcess = 0;
   GetWindowThreadProcessId(restore, &undoProcess);
   Press(restore, IDC_RESTORE_START);
-  EXPECT_EQ(AnswerBox(undoProcess, "元に戻す"),
-            "元に戻したファイル: 2\r\nそのままにしたファイル: 0\r\n元に戻せなかったファイル: 0");
-  EXPECT_EQ(AnswerBox(undoProcess, "元に戻す", IDNO), "バックアップのフォルダを削除しますか?\r\n" + backup);
+  const char* undoCaption = japanese ? "元に戻す" : "Undo";
+  EXPECT_EQ(AnswerBox(undoProcess, undoCaption),
+            japanese ? "元に戻したファイル: 3\r\nそのままにしたファイル: 0\r\n元に戻せなかったファイル: 0"
+                     : "Files put back: 3\r\nFiles left as they are: 0\r\nFiles that could not be put back: 0");
+  EXPECT_EQ(AnswerBox(undoProcess, undoCaption, IDNO),
+            std::string(japanese ? "バックアップのフォルダを削除しますか?" : "Delete the backup folder?") + "\r\n" + backup);
   EXPECT_EQ(undo.WaitForExit(), 0);
   EXPECT_EQ(ReadText(oldFolder + "\\timer.cfg"), "old settings");
   EXPECT_EQ(ReadText(oldFolder + "\\alarm.dat"), "old sound");
-  EXPECT_EQ(SnapshotOf("d:"), driveAtStart);
+  EXPECT_EQ(SnapshotOf("d:"), driveAtStart);  // 予定表.dat as it was too
 }
 
 }  // namespace
