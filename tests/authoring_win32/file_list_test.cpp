@@ -350,7 +350,7 @@ TEST_F(NameOutsideCp932Test, AddFileRefusesItWithAMessageNamingIt) {
     harness::PostDialogCommand(dialog, IDOK);
   });
   watcher_.ExpectMessageBox("ファイル追加操作", IDOK);
-  harness::SendCommand(window_, 37829);
+  harness::SendCommand(window_, IDM_ADD_FILE);
   const std::vector<harness::ShownWindow> shown = watcher_.Shown();
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1].text, kRefusal + start_.File(kHangulNameAsRead));

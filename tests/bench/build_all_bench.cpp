@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "authoring/win32/resources/resource_ids.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
     const std::string name = out + "\\bench" + std::to_string(run);
     LARGE_INTEGER begin, end;
     QueryPerformanceCounter(&begin);
-    PostMessageA(main, WM_COMMAND, 37833, 0);
+    PostMessageW(main, WM_COMMAND, IDM_BUILD_ALL, 0);
     HWND save = WaitFor(process, "#32770", "圧縮ファイル名");
     if (!save) {
       status = 1;
