@@ -334,7 +334,10 @@ TEST(OtherLocale, DISABLED_FindsAndReplacesAJapaneseNamedFileAndShowsTheJapanese
   PostButton(results, IDC_RESULTS_TRANSFER);
   HWND box = WaitForWideWindow(process, Wide("交換作業"));
   ASSERT_TRUE(box) << "no success box";
-  EXPECT_EQ(TextOf(GetDlgItem(box, 0xFFFF)), Wide("ファイルコピーが正常に終了しました。"));
+  // Its first line as ever; the second names the undo, in the user's language.
+  const std::wstring done = TextOf(GetDlgItem(box, 0xFFFF));
+  EXPECT_EQ(done.substr(0, done.find(L"\r\n")), Wide("ファイルコピーが正常に終了しました。"));
+  EXPECT_NE(done.find(Wide("\\元に戻す.exe")), std::wstring::npos);
   PostButton(box, IDOK);
   EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
   CloseHandle(process.hThread);

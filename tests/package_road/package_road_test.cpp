@@ -509,10 +509,13 @@ TEST(RunPackage, ReplacesTheOldFilesAndLeavesNothingBehind) {
   DWORD applier = 0;
   GetWindowThreadProcessId(results, &applier);
   Press(results, IDC_RESULTS_TRANSFER);
-  // The closing box names the backup's 元に戻す.exe on its second line.
+  // The closing box names the backup's 元に戻す.exe on its second line, in
+  // the user's language (English in the runs under another locale).
+  const bool japanese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
   const std::string done = AnswerBox(applier, "交換作業");
   EXPECT_EQ(package.WaitForExit(), 0);
-  const std::string first = "ファイルコピーが正常に終了しました。\r\n元に戻すには ", last = "\\元に戻す.exe を起動してください。";
+  const std::string first = std::string("ファイルコピーが正常に終了しました。\r\n") + (japanese ? "元に戻すには " : "To undo, start "),
+                    last = japanese ? "\\元に戻す.exe を起動してください。" : "\\元に戻す.exe.";
   ASSERT_TRUE(done.size() > first.size() + last.size() && done.compare(0, first.size(), first) == 0 &&
               done.compare(done.size() - last.size(), last.size(), last) == 0)
       << done;
@@ -535,21 +538,25 @@ TEST(RunPackage, ReplacesTheOldFilesAndLeavesNothingBehind) {
   EXPECT_EQ(SnapshotOf(tempFolder), tempBefore);
   EXPECT_EQ(SnapshotOf(download), downloadBefore);
 
-  // The undo from the backup folder brings back both old files, their
+  // The undo from the backup folder brings back the three old files, their
   // bytes and their times.
   Program undo(backup + "\\元に戻す.exe", backup);
   ASSERT_TRUE(undo.Started());
-  HWND restore = WaitForTopWindow(0, "#32770", "元に戻す - Tarvelmond", IDC_RESTORE_START);
+  HWND restore = WaitForTopWindow(0, "#32770", japanese ? "元に戻す - Tarvelmond" : "Undo - Tarvelmond", IDC_RESTORE_START);
   ASSERT_TRUE(restore);
   DWORD undoProcess = 0;
   GetWindowThreadProcessId(restore, &undoProcess);
   Press(restore, IDC_RESTORE_START);
-  EXPECT_EQ(AnswerBox(undoProcess, "元に戻す"),
-            "元に戻したファイル: 2\r\nそのままにしたファイル: 0\r\n元に戻せなかったファイル: 0");
-  EXPECT_EQ(AnswerBox(undoProcess, "元に戻す", IDNO), "バックアップのフォルダを削除しますか?\r\n" + backup);
+  const char* caption = japanese ? "元に戻す" : "Undo";
+  EXPECT_EQ(AnswerBox(undoProcess, caption),
+            japanese ? "元に戻したファイル: 3\r\nそのままにしたファイル: 0\r\n元に戻せなかったファイル: 0"
+                     : "Files put back: 3\r\nFiles left as they are: 0\r\nFiles that could not be put back: 0");
+  EXPECT_EQ(AnswerBox(undoProcess, caption, IDNO),
+            (japanese ? "バックアップのフォルダを削除しますか?\r\n" : "Delete the backup folder?\r\n") + backup);
   EXPECT_EQ(undo.WaitForExit(), 0);
   EXPECT_EQ(ReadText(oldFolder + "\\timer.cfg"), "old settings");
   EXPECT_EQ(ReadText(oldFolder + "\\alarm.dat"), "old sound");
+  EXPECT_EQ(ReadText(oldFolder + "\\" + kOldNameWithTrailBackslashes), "old table");
   EXPECT_EQ(SnapshotOf("d:"), driveAtStart);
 }
 
