@@ -24,7 +24,9 @@ std::unique_ptr<ApplierSession> MakeSession(const std::string& description, cons
 }
 
 HWND OpenDialog(int resource, DLGPROC procedure, ApplierSession& session) {
-  return CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resource), nullptr, procedure,
+  // Wide, as the program makes it: an ANSI dialog would take its texts and
+  // its font's face name through the system's code page.
+  return CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource), nullptr, procedure,
                             reinterpret_cast<LPARAM>(&session));
 }
 

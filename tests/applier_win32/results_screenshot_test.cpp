@@ -1,6 +1,8 @@
 // The picture of the results dialog in the README: found and not-found
 // rows, and the search notice and the item choice beside it. Runs only when
-// SCREENSHOT_DIR names the folder of the pictures (scripts/take_screenshots.sh).
+// SCREENSHOT_DIR names the folder of the pictures (scripts/take_screenshots.sh),
+// which runs it once more under code page 1252: every Japanese name goes
+// through the wide calls, so that both pictures are the same.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include "applier/win32/results_dialog.h"
 #include "applier/win32/search_notice.h"
 #include "applier/win32/resources/resource_ids.h"
+#include "common/win32/wide_text.h"
 #include "applier_test_support.h"
 #include "tests/harness/harness.h"
 
@@ -70,5 +73,5 @@ TEST(ResultsScreenshot, FoundAndNotFoundRows) {
   }
   for (const char* path : {"c:\\Program Files\\Sample Viewer\\viewer.dll", "c:\\Program Files\\Sample Viewer\\設定.ini",
                            "d:\\tools\\help\\viewer.hlp"})
-    DeleteFileA(path);
+    DeleteFileW(WidePath(path).CStr());
 }

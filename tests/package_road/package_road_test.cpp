@@ -509,11 +509,11 @@ TEST(RunPackage, ReplacesTheOldFilesAndLeavesNothingBehind) {
   DWORD applier = 0;
   GetWindowThreadProcessId(results, &applier);
   Press(results, IDC_RESULTS_TRANSFER);
-  // The closing box names the backup's 元に戻す.exe on its second line.
+  // The closing box names the backup's 元に戻す.exe on its second line, in
+  // the user's language (English in the runs under another locale).
+  const bool japanese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
   const std::string done = AnswerBox(applier, "交換作業");
   EXPECT_EQ(package.WaitForExit(), 0);
-  // The added line is in the user's language; the first line is the program's own.
-  const bool japanese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
   const std::string first = std::string("ファイルコピーが正常に終了しました。\r\n") + (japanese ? "元に戻すには " : "To undo, start "),
                     last = japanese ? "\\元に戻す.exe を起動してください。" : "\\元に戻す.exe.";
   ASSERT_TRUE(done.size() > first.size() + last.size() && done.compare(0, first.size(), first) == 0 &&
@@ -538,8 +538,8 @@ TEST(RunPackage, ReplacesTheOldFilesAndLeavesNothingBehind) {
   EXPECT_EQ(SnapshotOf(tempFolder), tempBefore);
   EXPECT_EQ(SnapshotOf(download), downloadBefore);
 
-  // The undo from the backup folder brings back every old file the run
-  // replaced, their bytes and their times.
+  // The undo from the backup folder brings back the three old files, their
+  // bytes and their times.
   Program undo(backup + "\\元に戻す.exe", backup);
   ASSERT_TRUE(undo.Started());
   HWND restore = WaitForTopWindow(0, "#32770", japanese ? "元に戻す - Tarvelmond" : "Undo - Tarvelmond", IDC_RESTORE_START);
@@ -547,16 +547,17 @@ TEST(RunPackage, ReplacesTheOldFilesAndLeavesNothingBehind) {
   DWORD undoProcess = 0;
   GetWindowThreadProcessId(restore, &undoProcess);
   Press(restore, IDC_RESTORE_START);
-  const char* undoCaption = japanese ? "元に戻す" : "Undo";
-  EXPECT_EQ(AnswerBox(undoProcess, undoCaption),
+  const char* caption = japanese ? "元に戻す" : "Undo";
+  EXPECT_EQ(AnswerBox(undoProcess, caption),
             japanese ? "元に戻したファイル: 3\r\nそのままにしたファイル: 0\r\n元に戻せなかったファイル: 0"
                      : "Files put back: 3\r\nFiles left as they are: 0\r\nFiles that could not be put back: 0");
-  EXPECT_EQ(AnswerBox(undoProcess, undoCaption, IDNO),
-            std::string(japanese ? "バックアップのフォルダを削除しますか?" : "Delete the backup folder?") + "\r\n" + backup);
+  EXPECT_EQ(AnswerBox(undoProcess, caption, IDNO),
+            (japanese ? "バックアップのフォルダを削除しますか?\r\n" : "Delete the backup folder?\r\n") + backup);
   EXPECT_EQ(undo.WaitForExit(), 0);
   EXPECT_EQ(ReadText(oldFolder + "\\timer.cfg"), "old settings");
   EXPECT_EQ(ReadText(oldFolder + "\\alarm.dat"), "old sound");
-  EXPECT_EQ(SnapshotOf("d:"), driveAtStart);  // 予定表.dat as it was too
+  EXPECT_EQ(ReadText(oldFolder + "\\" + kOldNameWithTrailBackslashes), "old table");
+  EXPECT_EQ(SnapshotOf("d:"), driveAtStart);
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ void SetLastWriteUtc(const std::string& path, int year, int month, int day, int 
   const SYSTEMTIME time = UtcTime(year, month, day, hour, minute);
   FILETIME stamp;
   SystemTimeToFileTime(&time, &stamp);
-  HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE file = CreateFileW(WidePath(path).CStr(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   SetFileTime(file, nullptr, nullptr, &stamp);
   CloseHandle(file);
 }

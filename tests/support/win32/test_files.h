@@ -48,6 +48,7 @@ std::uint64_t LastWriteTime(const std::string& path);
 std::string TestProgramFolder();
 std::string BinFolder();
 SYSTEMTIME UtcTime(int year, int month, int day, int hour, int minute, int second = 0);
+// A code page 932 path through the wide calls, as WriteText.
 void SetLastWriteUtc(const std::string& path, int year, int month, int day, int hour, int minute);
 
 }  // namespace test_support
