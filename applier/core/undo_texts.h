@@ -1,6 +1,7 @@
 // The texts of the backup, the put-back after a failed copy and the undo:
 // Japanese, and English for a user whose interface language is another.
-// The Parts' own texts stay where they are and are never translated.
+// The program's own texts (the item choice, the results, the transfer) stay
+// where they are and are never translated.
 #pragma once
 
 namespace applier {
