@@ -2,7 +2,8 @@
 // code page 932 bytes (the data's encoding, never the system's), so each text
 // handed to a W function is converted here, explicitly, and each text coming
 // back is converted to code page 932 only when it round-trips exactly. This is
-// the one place where the programs convert; no CP_ACP anywhere. Windows only.
+// the one place where the programs convert, always from and to 932 and never
+// through the system's code page. Windows only.
 #pragma once
 
 #include <windows.h>
