@@ -21,11 +21,6 @@ UnlhaResult Fail(std::string& report, UnlhaResult result, std::string_view path,
   return result;
 }
 
-DWORD AttributesOf(const std::string& path) {
-  const WidePath wide(path);
-  return wide.Ok() ? GetFileAttributesW(wide.CStr()) : INVALID_FILE_ATTRIBUTES;
-}
-
 // Whether the file at path is the open file: the same volume and file index,
 // whatever the names (a trailing blank, a short name, another case).
 bool IsSameFile(HANDLE open, const std::string& path) {
@@ -102,23 +97,20 @@ UnlhaResult CheckPackageArchive(FileSource& in, const std::string& archive, Chec
 UnlhaResult MakeExecutable(HINSTANCE module, HWND owner, const UnlhaCommand& command, std::string& report) {
   // A file that exists under the name given is the archive; otherwise the
   // name is read as "a" reads it.
-  const DWORD attributes = AttributesOf(command.archive);
+  const DWORD attributes = FileAttributes(command.archive);
   const std::string archive = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)
                                   ? command.archive
                                   : ArchiveNameOfStem(command.archive);
   if (archive.empty()) return Fail(report, UnlhaResult::kBadCommand, command.archive, "書庫の名前がありません");
   const std::string executable = ExecutableNameOfArchive(archive);
 
-  const WidePath wideArchive(archive);
-  FileHandle file(wideArchive.Ok() ? CreateFileW(wideArchive.CStr(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)
-                                   : INVALID_HANDLE_VALUE);
+  FileHandle file(OpenFileToRead(archive));
   if (!file.Valid()) return Fail(report, UnlhaResult::kArchiveUnreadable, archive, SystemErrorText(GetLastError()));
   // Names can differ and still name one file ("x.exe " is x.exe).
   if (IsSameFile(file.Get(), executable))
     return Fail(report, UnlhaResult::kBadCommand, archive, "実行ファイルが書庫自身を上書きしてしまいます");
 
-  const DWORD existing = AttributesOf(executable);
+  const DWORD existing = FileAttributes(executable);
   if (existing != INVALID_FILE_ATTRIBUTES && (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
     return Fail(report, UnlhaResult::kNotWritable, executable, "読み取り専用かフォルダです");
 
