@@ -9,12 +9,6 @@
 namespace {
 using BuildStep = bool (*)(MainWindowParts parts);
 
-// A step that needs only the owner of its boxes and dialogs.
-template <bool (*Step)(HWND owner)>
-bool OwnedBy(MainWindowParts parts) {
-  return Step(parts.window);
-}
-
 // False when a step failed or was cancelled: the steps after it do not run
 // and no completion is shown.
 bool RunBuildSequence(MainWindowParts parts, std::initializer_list<BuildStep> steps, const char* message,
@@ -28,18 +22,18 @@ bool RunBuildSequence(MainWindowParts parts, std::initializer_list<BuildStep> st
 
 void BuildAll(MainWindowParts parts) {
   if (!RunBuildSequence(parts,
-                        {OwnedBy<WriteDescriptionFile>, ChoosePackageAndPackListedFiles, OwnedBy<PackApplierFiles>,
-                         OwnedBy<WriteExtractOptions>, OwnedBy<PackExtractOptions>, OwnedBy<ConvertArchive>},
+                        {WriteDescriptionFile, ChoosePackageAndPackListedFiles, PackApplierFiles,
+                         WriteExtractOptions, PackExtractOptions, ConvertArchive},
                         "実行ファイル作成出来ました。", "実行ファイル作成"))
-    DiscardUnfinishedPackage();
+    DiscardUnfinishedPackage(parts);
 }
 
 void BuildText(MainWindowParts parts) {
-  RunBuildSequence(parts, {OwnedBy<WriteDescriptionFile>}, "テキスト作成出来ました。", "Text作成");
+  RunBuildSequence(parts, {WriteDescriptionFile}, "テキスト作成出来ました。", "Text作成");
 }
 
 void BuildArchive(MainWindowParts parts) {
-  RunBuildSequence(parts, {ChooseArchiveAndPackListedFiles, OwnedBy<PackApplierFiles>},
+  RunBuildSequence(parts, {ChooseArchiveAndPackListedFiles, PackApplierFiles},
                    "圧縮ファイル作成出来ました。", "圧縮ファイル作成");
 }
 
@@ -47,11 +41,11 @@ void BuildArchive(MainWindowParts parts) {
 // yet: the open dialog comes first, and its archive gets "$" and is converted.
 void BuildSelfExtractingArchive(MainWindowParts parts) {
   constexpr char kDone[] = "自己解凍ファイル作成出来ました。", kTitle[] = "自己解凍ファイル作成";
-  if (!ArchiveChosen()) {
-    RunBuildSequence(parts, {OwnedBy<WriteExtractOptions>, OwnedBy<ChooseArchivePackOptionsAndConvert>}, kDone, kTitle);
+  if (!ArchiveChosen(parts)) {
+    RunBuildSequence(parts, {WriteExtractOptions, ChooseArchivePackOptionsAndConvert}, kDone, kTitle);
     return;
   }
   RunBuildSequence(parts,
-                   {OwnedBy<WriteExtractOptions>, OwnedBy<PackExtractOptions>, OwnedBy<ChooseAndConvertArchive>},
+                   {WriteExtractOptions, PackExtractOptions, ChooseAndConvertArchive},
                    kDone, kTitle);
 }

@@ -9,7 +9,6 @@
 #include "authoring/win32/file_list_view.h"
 #include "authoring/win32/wide_ui.h"
 #include "common/path_text.h"
-#include "authoring/win32/authoring_state.h"
 #include "common/win32/list_view_cells.h"
 #include "common/win32/wait_cursor.h"
 #include "common/win32/wide_text.h"
@@ -79,7 +78,7 @@ int CALLBACK SelectInitialFolder(HWND dialog, UINT message, LPARAM, LPARAM data)
 }
 
 void AddFolder(MainWindowParts parts) {
-  const WidePath initial(g_model.lastUsedFolder.View());
+  const WidePath initial(parts.session->model.lastUsedFolder.View());
   const std::wstring title = WideOf("フォルダを選択");
   BROWSEINFOW browse{};
   browse.lpszTitle = title.c_str();
@@ -108,7 +107,7 @@ void AddFolderEntries(MainWindowParts parts, std::string_view folder) {
     ShowCannotRead(owner);
     return;
   }
-  g_model.lastUsedFolder.Store(folder);
+  parts.session->model.lastUsedFolder.Store(folder);
   const WidePath pattern(std::string(folder) + "\\*.*");
   WIN32_FIND_DATAW entry{};
   HANDLE find = pattern.Ok() ? FindFirstFileW(pattern.CStr(), &entry) : INVALID_HANDLE_VALUE;

@@ -5,7 +5,6 @@
 #include "authoring/core/project_file.h"
 #include "authoring/win32/project_storage.h"
 #include "authoring/win32/file_list_view.h"
-#include "authoring/win32/authoring_state.h"
 #include "authoring/win32/file_dialog.h"
 #include "authoring/win32/wide_ui.h"
 #include "common/win32/wait_cursor.h"
@@ -27,8 +26,9 @@ bool ChooseProjectFile(HWND owner, FileDialogKind kind, const char* title, Text2
 
 bool NewProject(MainWindowParts parts) {
   ListViewRows rows(parts.list);
-  ClearModel(g_model, rows);
-  g_model.projectPath.Clear();
+  AuthoringModel& model = parts.session->model;
+  ClearModel(model, rows);
+  model.projectPath.Clear();
   return true;
 }
 
@@ -43,13 +43,13 @@ bool OpenProjectFile(MainWindowParts parts, const std::string& path) {
   // The path becomes the project's only once it was read: a later save
   // must not write this model over a file that failed to open.
   ListViewRows rows(parts.list);
-  return ReadProjectFile(parts.window, rows, path);
+  return ReadProjectFile(parts.window, parts.session->model, rows, path);
 }
 
 bool SaveProject(MainWindowParts parts) {
   WaitCursor wait;
   ListViewRows rows(parts.list);
-  return WriteProjectFile(parts.window, rows);
+  return WriteProjectFile(parts.window, parts.session->model, rows);
 }
 
 bool SaveProjectAs(MainWindowParts parts) {
@@ -61,14 +61,15 @@ bool SaveProjectAs(MainWindowParts parts) {
     ShowFileOpenError(parts.window);
     return false;
   }
-  g_model.projectPath.Store(path);
+  parts.session->model.projectPath.Store(path);
   return SaveProject(parts);
 }
 
 void RunExitSequence(MainWindowParts parts) {
+  const AuthoringModel& model = parts.session->model;
   ListViewRows rows(parts.list);
-  if (ModelHasContent(g_model, rows)) {
-    const bool pathEmpty = g_model.projectPath.Empty();
+  if (ModelHasContent(model, rows)) {
+    const bool pathEmpty = model.projectPath.Empty();
     switch (ShowMessage(parts.window, "ファイルを保存しますか？", "終了", MB_YESNOCANCEL)) {
       case IDYES:
         // Work that was not saved is not thrown away: the author stays in
@@ -81,6 +82,6 @@ void RunExitSequence(MainWindowParts parts) {
         return;
     }
   }
-  SaveFolderMemory();
+  SaveFolderMemory(model);
   DestroyWindow(parts.window);
 }
