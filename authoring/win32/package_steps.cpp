@@ -257,6 +257,13 @@ bool ChooseArchivePackOptionsAndConvert(MainWindowParts parts) {
   Text256 chosen;
   if (!ChooseArchiveFile(parts.window, kOpenDialogTitle, FileDialogKind::kOpen, chosen)) return false;
   const std::string_view path = chosen.View();
-  if (!AddFromStartFolderTo(parts, path.substr(0, ArchiveStemLength(path)), kExtractOptionsFileName)) return false;
-  return ConvertChosenArchive(parts, PackageNamesOf(path).archive);
+  const std::string archive = PackageNamesOf(path).archive;
+  // A typed name of no archive yet: the add makes one holding only "$",
+  // which is no archive of the author's and goes again when a step fails.
+  const bool madeHere = !archive.empty() && AttributesOf(archive) == INVALID_FILE_ATTRIBUTES;
+  if (AddFromStartFolderTo(parts, path.substr(0, ArchiveStemLength(path)), kExtractOptionsFileName) &&
+      ConvertChosenArchive(parts, archive))
+    return true;
+  if (madeHere) DeleteFileAt(archive);
+  return false;
 }

@@ -32,5 +32,6 @@ bool ChooseAndConvertArchive(MainWindowParts parts);
 // Whether an archive was chosen with the save dialog since the tool started.
 bool ArchiveChosen(MainWindowParts parts);
 // Asks for an archive (open dialog), adds "$" from the start folder to it
-// and converts it.
+// and converts it. An archive the add made (a typed name of none) is
+// removed again when the add or the convert fails.
 bool ChooseArchivePackOptionsAndConvert(MainWindowParts parts);

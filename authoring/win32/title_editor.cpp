@@ -46,7 +46,11 @@ INT_PTR CALLBACK TitleEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARA
       SetWindowLongPtrW(dialog, DWLP_USER, lParam);
       SessionOf(dialog).dialogs.Register(dialog);
       LoadTitleTexts(dialog);
-      return TRUE;
+      // The first box, not OK (first in the template's tab order), where
+      // the author's first space or Enter would close the editor. FALSE:
+      // the focus is set already.
+      SetFocus(GetDlgItem(dialog, IDC_TITLE_TEXT));
+      return FALSE;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDC_DIALOG_OK:

@@ -680,6 +680,40 @@ TEST_F(BuildCommandsTest, AutoStartWithNoArchiveChosenAsksForItFirst) {
   DeleteFileA(out_.File("upd.exe").c_str());
 }
 
+// 自動起動設定 with no archive chosen yet, whose convert fails: the archive
+// of a typed name that did not exist, which the add of "$" made, goes
+// again; an archive that was there keeps its entries and the "$" added.
+TEST_F(BuildCommandsTest, AutoStartWhoseConvertFailsRemovesOnlyTheArchiveItMade) {
+  OpenMainWindow();
+  const std::string archive = out_.File("new.lzh");
+  const struct {
+    const char* what;
+    bool existed;
+  } cases[] = {{"a typed name that did not exist", false}, {"an archive made by 圧縮 earlier", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    archiver_.Reset();
+    archiver_.FailAt(1, 2, "変換できません");
+    watcher_.Clear();
+    if (c.existed) WriteText(archive, "a.dll\n");
+    SeenWindow open, warning;
+    ExpectFileDialog("自己解答する圧縮ファイル", out_.File("new").c_str(), &open);
+    ExpectBox("UNLHA32.DLL", IDOK, &warning);
+    harness::SendCommand(window_, IDM_BUILD_SELF_EXTRACT);
+    EXPECT_EQ(archiver_.Lines(), (std::vector<std::string>{Add(out_.File("new"), start_.File("$")),
+                                                           "s -gw4 " + Quoted(archive)}));
+    EXPECT_EQ(warning.text.find("変換できません"), 0u) << warning.text;
+    EXPECT_EQ(watcher_.Shown().size(), 2u);  // the dialog and the warning: no completion
+    if (c.existed) {
+      EXPECT_EQ(out_.Names(), std::vector<std::string>{"new.lzh"});
+      EXPECT_EQ(test_support::ReadText(archive), "a.dll\n$\n");
+    } else {
+      EXPECT_TRUE(out_.Names().empty());
+    }
+    DeleteFileA(archive.c_str());
+  }
+}
+
 // A folder standing where "$" should go: the file error; nothing is added.
 TEST_F(BuildCommandsTest, AutoStartStopsWhenTheOptionsFileCannotBeWritten) {
   start_.MakeFolder("$");

@@ -91,6 +91,24 @@ TEST_F(TitleEditorTest, TheLastOfTwoEditorsToPressOkSetsAllFourTexts) {
   EXPECT_EQ(Titles(model_.titleBlock), (Texts{"T", "first comment", "2", "K"}));
 }
 
+// The first key the author types goes into the title box: the focus is
+// there, not on OK (where a space or Enter would close the editor).
+TEST_F(TitleEditorTest, OpensWithTheFocusInTheTitleBoxSoTypingGoesThere) {
+  PutTitles(model_.titleBlock, {"T", "1", "2", "K"});
+  HWND editor = OpenTitleEditor();
+  ASSERT_EQ(GetFocus(), GetDlgItem(editor, IDC_TITLE_TEXT));
+  for (UINT key : {VK_SPACE, VK_RETURN}) {
+    MSG down{GetFocus(), WM_KEYDOWN, key, 1, 0, {}};
+    MSG up{GetFocus(), WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u), 0, {}};
+    const MainWindowParts parts = Parts();
+    parts.session->dialogs.Route(down);
+    parts.session->dialogs.Route(up);
+    ASSERT_TRUE(IsWindow(editor)) << key;
+  }
+  EXPECT_EQ(GetFocus(), GetDlgItem(editor, IDC_TITLE_TEXT));
+  EXPECT_EQ(Titles(model_.titleBlock), (Texts{"T", "1", "2", "K"}));
+}
+
 TEST_F(TitleEditorTest, TabAndShiftTabMoveBetweenTheControls) {
   HWND editor = OpenTitleEditor();
   SetFocus(GetDlgItem(editor, IDC_TITLE_TEXT));
