@@ -40,7 +40,7 @@ void InitItemEditor(HWND dialog, MainWindowParts parts) {
   SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(editor));
   parts.session->dialogs.Register(dialog);
   editor->list = CreateEditorList(dialog, 350, 200);
-  InsertEditorColumn(editor->list, 0, "交換項目名", 344);
+  InsertEditorColumn(editor->list, 0, IDS_ITEM_COLUMN, 344);
   FillItemList(*editor);
 }
 
@@ -50,7 +50,7 @@ void ReadItemName(HWND dialog) {
   SetControlText(dialog, IDC_ITEM_NAME, ReadListViewCell(EditorOf(dialog).list, row, 0).View());
 }
 
-constexpr char kCaption[] = "交換項目の編集";
+constexpr UINT kCaption = IDS_ITEM_EDITOR_CAPTION;
 
 void RewriteItemName(HWND dialog) {
   const Text256 name = ReadEditorText(dialog, IDC_ITEM_NAME, kCaption);
@@ -68,7 +68,7 @@ void AddItemName(HWND dialog) {
   ItemEditor& editor = EditorOf(dialog);
   const int count = CountRows(editor.list);
   if (count >= kMaxItems) {
-    ShowMessage(dialog, "交換項目は100個までです。", kCaption, MB_OK | MB_ICONWARNING);
+    ShowMessage(dialog, IDS_TOO_MANY_ITEMS, kCaption, MB_OK | MB_ICONWARNING);
     return;
   }
   InsertListViewRow(editor.list, count, name.View());

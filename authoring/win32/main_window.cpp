@@ -7,10 +7,15 @@
 #include "authoring/win32/file_list_view.h"
 #include "authoring/win32/main_commands.h"
 #include "authoring/win32/project_commands.h"
+#include "authoring/win32/wide_ui.h"
 #include "common/win32/wait_cursor.h"
 #include "common/win32/wide_text.h"
 
 namespace {
+constexpr const char* kMainWindowClass = "Main Window";
+constexpr int kMainWindowWidth = 600;
+constexpr int kMainWindowHeight = 400;
+
 AuthoringSession* SessionOfWindow(HWND window) {
   return reinterpret_cast<AuthoringSession*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
@@ -92,8 +97,9 @@ HWND CreateMainWindow(HINSTANCE instance, AuthoringSession& session) {
   const int left = (GetDeviceCaps(screen, HORZRES) - kMainWindowWidth) / 2;
   const int top = (GetDeviceCaps(screen, VERTRES) - kMainWindowHeight) / 2;
   ReleaseDC(nullptr, screen);
-  const WideText<64> className(kMainWindowClass), title(kMainWindowTitle);
-  return CreateWindowExW(0, className.CStr(), title.CStr(), WS_CAPTION | WS_SYSMENU, left, top,
+  const WideText<64> className(kMainWindowClass);
+  const std::wstring title = UiString(IDS_MAIN_WINDOW_TITLE);
+  return CreateWindowExW(0, className.CStr(), title.c_str(), WS_CAPTION | WS_SYSMENU, left, top,
                          kMainWindowWidth, kMainWindowHeight, nullptr, nullptr, instance, &session);
 }
 

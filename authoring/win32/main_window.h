@@ -7,11 +7,6 @@
 
 #include "authoring/win32/main_window_parts.h"
 
-constexpr const char* kMainWindowClass = "Main Window";
-constexpr const char* kMainWindowTitle = "SetTarvelmond Ver1.00";
-constexpr int kMainWindowWidth = 600;
-constexpr int kMainWindowHeight = 400;
-
 // False when the class could not be registered.
 bool RegisterMainWindowClass(HINSTANCE instance);
 

@@ -9,6 +9,7 @@
 #include "authoring/win32/file_dialog.h"
 #include "authoring/win32/file_list_view.h"
 #include "authoring/win32/project_storage.h"
+#include "authoring/win32/resources/resource_ids.h"
 #include "authoring/win32/wide_ui.h"
 #include "authoring/win32/unlha.h"
 #include "common/description_format.h"
@@ -17,9 +18,11 @@
 #include "common/win32/wide_text.h"
 
 namespace {
-constexpr char kArchiveFilter[] = "lhaFile(*.lzh)\0*.lzh\0ALLFile(*.*)\0*.*\0";
-constexpr char kArchiverCaption[] = "UNLHA32.DLL";
-constexpr char kOpenDialogTitle[] = "自己解答する圧縮ファイル";
+constexpr UINT kOpenDialogTitle = IDS_CONVERT_OPEN_TITLE;
+
+void ShowPathError(HWND owner, UINT text, std::string_view path) {
+  ShowMessage(owner, UiString(text, WideOf(path)), UiString(IDS_FILE_ERROR_CAPTION), MB_OK | MB_ICONWARNING);
+}
 
 DWORD AttributesOf(std::string_view path) {
   const WidePath wide(path);
@@ -39,9 +42,9 @@ bool CallArchiver(MainWindowParts parts, const CommandLineText& line) {
   const int result = Unlha(parts.window, line.CStr(), report.Data(), ArchiverReport::Size());
   report.Terminate();
   if (result == 0) return true;
-  std::string text = report.Empty() ? std::string("圧縮ライブラリの処理に失敗しました。") : report.Str();
-  text += "\r\n\r\n(UNLHA32.DLL の結果: " + std::to_string(result) + ")";
-  ShowMessage(parts.window, text, kArchiverCaption, MB_OK | MB_ICONWARNING);
+  std::wstring text = report.Empty() ? UiString(IDS_ARCHIVER_FAILED) : WideOf(report.View());
+  text += UiString(IDS_ARCHIVER_RESULT, std::to_wstring(result));
+  ShowMessage(parts.window, text, UiString(IDS_ARCHIVER_CAPTION), MB_OK | MB_ICONWARNING);
   return false;
 }
 
@@ -65,9 +68,8 @@ bool AddFromStartFolder(MainWindowParts parts, const char* name) {
   return AddFromStartFolderTo(parts, StemOfAdds(*parts.session), name);
 }
 
-bool ChooseArchiveFile(HWND owner, const char* title, FileDialogKind kind, Text256& chosen) {
-  switch (ChooseFile(owner, kind, std::string_view(kArchiveFilter, sizeof kArchiveFilter), title, "ﾌｧｲﾙｴﾗｰ",
-                     chosen)) {
+bool ChooseArchiveFile(HWND owner, UINT title, FileDialogKind kind, Text256& chosen) {
+  switch (ChooseFile(owner, kind, IDS_ARCHIVE_FILTER, title, IDS_FILE_ERROR_CAPTION, chosen)) {
     case FileChoice::kChosen: return true;
     // A path longer than the buffer is refused, not taken as a cancel.
     case FileChoice::kTooLong: ShowFileOpenError(owner); return false;
@@ -99,8 +101,7 @@ bool ConvertChosenArchive(MainWindowParts parts, std::string_view archivePath) {
   return CallArchiver(parts, ConvertCommandLine(archivePath));
 }
 
-constexpr char kSaveDialogTitle[] = "圧縮ファイル名";
-constexpr char kPackageNameCaption[] = "パッケージの名前";
+constexpr UINT kSaveDialogTitle = IDS_ARCHIVE_SAVE_TITLE;
 
 // The file list checked, then the save dialog. A name whose archive or
 // package would be a listed file or one of the start folder's package files
@@ -113,7 +114,7 @@ bool ChooseCheckedArchive(HWND owner, const AuthoringModel& model, const FileLis
   const std::vector<std::string> clashes =
       PackageNameClashes(rows, model.startFolder.View(), names.archive, names.executable);
   if (!clashes.empty()) {
-    ShowMessage(owner, PackageNameMessage(clashes), kPackageNameCaption, MB_OK | MB_ICONWARNING);
+    ShowMessage(owner, WideOf(PackageNameMessage(clashes)), UiString(IDS_PACKAGE_NAME_CAPTION), MB_OK | MB_ICONWARNING);
     return false;
   }
   return true;
@@ -137,8 +138,8 @@ bool PackListedFiles(MainWindowParts parts, const FileListRows& rows) {
 // As a Windows program asks before it overwrites a file; いいえ is the default.
 bool MayReplaceExisting(HWND owner, const std::string& executable) {
   if (AttributesOf(executable) == INVALID_FILE_ATTRIBUTES) return true;
-  const std::string question = executable + " は既にあります。\r\n置き換えますか？";
-  return ShowMessage(owner, question, kPackageNameCaption, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+  return ShowMessage(owner, UiString(IDS_PACKAGE_EXISTS, WideOf(executable)), UiString(IDS_PACKAGE_NAME_CAPTION),
+                     MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 // A fresh archive and the package its convert makes, in the package's folder
@@ -185,8 +186,7 @@ bool ChoosePackageAndPackListedFiles(MainWindowParts parts) {
   if (!MayReplaceExisting(owner, names.executable)) return false;
   PackageInProgress package;
   if (!ChooseFreshNames(names.executable, package)) {
-    ShowMessage(owner, "作業用の圧縮ファイルを作れませんでした。短い名前のフォルダを指定してください。\r\n" + names.executable,
-            "ﾌｧｲﾙｴﾗｰ", MB_OK | MB_ICONWARNING);
+    ShowPathError(owner, IDS_NO_FRESH_ARCHIVE, names.executable);
     return false;
   }
   RememberArchivePath(parts.session->model, chosen);
@@ -224,13 +224,11 @@ bool ConvertArchive(MainWindowParts parts) {
   const WidePath made(built.freshExecutable), package(built.executable);
   if (!made.Ok() || !package.Ok() ||
       !MoveFileExW(made.CStr(), package.CStr(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    const std::string text = "パッケージを書き込めませんでした。ほかのプログラムが使っているか、書き込みが禁止されています。\r\n" +
-                             built.executable;
-    ShowMessage(owner, text, "ﾌｧｲﾙｴﾗｰ", MB_OK | MB_ICONWARNING);
+    ShowPathError(owner, IDS_PACKAGE_NOT_WRITTEN, built.executable);
     return false;
   }
   if (!DeleteFileAt(built.freshArchive)) {
-    ShowMessage(owner, "圧縮ファイルを削除できませんでした。\r\n" + built.freshArchive, "ﾌｧｲﾙｴﾗｰ", MB_OK | MB_ICONWARNING);
+    ShowPathError(owner, IDS_ARCHIVE_NOT_DELETED, built.freshArchive);
     return false;
   }
   built = PackageInProgress();

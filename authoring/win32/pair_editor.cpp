@@ -25,7 +25,7 @@ struct PairEditorStart {
   MainWindowParts parts;
 };
 
-constexpr char kCaption[] = "ファイル交換の編集";
+constexpr UINT kCaption = IDS_PAIR_EDITOR_CAPTION;
 
 PairEditor& EditorOf(HWND dialog) { return *reinterpret_cast<PairEditor*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
 
@@ -59,8 +59,8 @@ void InitPairEditor(HWND dialog, const PairEditorStart& start) {
   SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(editor));
   editor->session->dialogs.Register(dialog);
   editor->list = CreateEditorList(dialog, 450, 230);
-  InsertEditorColumn(editor->list, 0, "旧ファイル名", 220);
-  InsertEditorColumn(editor->list, 1, "新ファイル名", 220);
+  InsertEditorColumn(editor->list, 0, IDS_OLD_NAME_COLUMN, 220);
+  InsertEditorColumn(editor->list, 1, IDS_NEW_NAME_COLUMN, 220);
   FillPairList(*editor);
   FillNewNameChoices(dialog, start.parts.list);
 }
@@ -93,7 +93,7 @@ void AddPair(HWND dialog) {
   HWND list = EditorOf(dialog).list;
   const int count = CountRows(list);
   if (count >= kMaxPairs) {
-    ShowMessage(dialog, "ファイル交換は100組までです。", kCaption, MB_OK | MB_ICONWARNING);
+    ShowMessage(dialog, IDS_TOO_MANY_PAIRS, kCaption, MB_OK | MB_ICONWARNING);
     return;
   }
   InsertListViewRow(list, count, oldName.View());

@@ -6,17 +6,15 @@
 #include "authoring/win32/project_storage.h"
 #include "authoring/win32/file_list_view.h"
 #include "authoring/win32/file_dialog.h"
+#include "authoring/win32/resources/resource_ids.h"
 #include "authoring/win32/wide_ui.h"
 #include "common/win32/wait_cursor.h"
 
 namespace {
-constexpr char kProjectFilter[] = "無題(*.ini)\0*.ini\0ALLFile(*.*)\0*.*\0";
-
 // False when cancelled. A path longer than the buffer is refused with the
 // file error rather than taken as a cancel.
-bool ChooseProjectFile(HWND owner, FileDialogKind kind, const char* title, Text256& chosen) {
-  switch (ChooseFile(owner, kind, std::string_view(kProjectFilter, sizeof kProjectFilter), title, "ﾌｧｲﾙｴﾗｰ",
-                     chosen)) {
+bool ChooseProjectFile(HWND owner, FileDialogKind kind, UINT titleId, Text256& chosen) {
+  switch (ChooseFile(owner, kind, IDS_PROJECT_FILTER, titleId, IDS_FILE_ERROR_CAPTION, chosen)) {
     case FileChoice::kChosen: return true;
     case FileChoice::kTooLong: ShowFileOpenError(owner); return false;
     default: return false;
@@ -34,7 +32,7 @@ bool NewProject(MainWindowParts parts) {
 
 bool OpenProject(MainWindowParts parts) {
   Text256 chosen;
-  if (!ChooseProjectFile(parts.window, FileDialogKind::kOpen, "タイマーデーターの読込", chosen)) return false;
+  if (!ChooseProjectFile(parts.window, FileDialogKind::kOpen, IDS_OPEN_PROJECT_TITLE, chosen)) return false;
   return OpenProjectFile(parts, chosen.Str());
 }
 
@@ -54,7 +52,7 @@ bool SaveProject(MainWindowParts parts) {
 
 bool SaveProjectAs(MainWindowParts parts) {
   Text256 chosen;
-  if (!ChooseProjectFile(parts.window, FileDialogKind::kSave, "タイマーデーターの書込", chosen)) return false;
+  if (!ChooseProjectFile(parts.window, FileDialogKind::kSave, IDS_SAVE_PROJECT_TITLE, chosen)) return false;
   const std::string path = ProjectPathWithIniExtension(chosen.View());
   if (path.empty()) {
     // No room for ".ini": a cut path would name some other file.
@@ -70,7 +68,7 @@ void RunExitSequence(MainWindowParts parts) {
   ListViewRows rows(parts.list);
   if (ModelHasContent(model, rows)) {
     const bool pathEmpty = model.projectPath.Empty();
-    switch (ShowMessage(parts.window, "ファイルを保存しますか？", "終了", MB_YESNOCANCEL)) {
+    switch (ShowMessage(parts.window, IDS_SAVE_QUESTION, IDS_EXIT_CAPTION, MB_YESNOCANCEL)) {
       case IDYES:
         // Work that was not saved is not thrown away: the author stays in
         // the tool and can save elsewhere.

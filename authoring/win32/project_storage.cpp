@@ -3,6 +3,7 @@
 #include "authoring/core/folder_memory.h"
 #include "authoring/core/project_file.h"
 #include "common/file_bytes.h"
+#include "authoring/win32/resources/resource_ids.h"
 #include "authoring/win32/wide_ui.h"
 #include "common/win32/wide_text.h"
 
@@ -11,7 +12,7 @@
 constexpr std::size_t kMaxProjectFileBytes = 256u << 20;
 
 void ShowFileOpenError(HWND owner) {
-  ShowMessage(owner, "ﾌｧｲﾙが開けません", "ﾌｧｲﾙｴﾗｰ", MB_OK | MB_ICONWARNING);
+  ShowMessage(owner, IDS_FILE_OPEN_ERROR, IDS_FILE_ERROR_CAPTION, MB_OK | MB_ICONWARNING);
 }
 
 bool WriteProjectFile(HWND owner, const AuthoringModel& model, const FileListRows& rows) {

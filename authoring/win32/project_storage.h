@@ -8,7 +8,7 @@
 
 #include "authoring/core/exchange_model.h"
 
-// "ﾌｧｲﾙが開けません" / "ﾌｧｲﾙｴﾗｰ", warning icon: a text file could not be opened.
+// The file error, warning icon: a text file could not be opened.
 void ShowFileOpenError(HWND owner);
 
 // Writes the model and the rows to the model's project path. On failure

@@ -34,7 +34,7 @@ bool StoreTitleTexts(HWND dialog) {
   TitleBlock& block = SessionOf(dialog).model.titleBlock;
   TitleBlock typed = block;
   for (const TitleBox& box : kTitleBoxes)
-    if (!ReadTypedText(dialog, box.control, "タイトルの編集", typed.*box.text)) return false;
+    if (!ReadTypedText(dialog, box.control, IDS_TITLE_EDITOR_CAPTION, typed.*box.text)) return false;
   block = typed;
   return true;
 }
