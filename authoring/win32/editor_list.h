@@ -9,7 +9,7 @@
 #include "common/fixed_text.h"
 #include "common/win32/list_view_cells.h"  // cell reads and writes
 
-// Control 300 at pixel (0, 0): report view, single selection, full-row
+// The dialog's list control (IDC_DIALOG_LIST) at pixel (0, 0): report view, single selection, full-row
 // selection and grid lines, no icons, no sorting, no label editing.
 HWND CreateEditorList(HWND dialog, int width, int height);
 void InsertEditorColumn(HWND list, int column, UINT headerId, int width);  // header: a text of the tables
