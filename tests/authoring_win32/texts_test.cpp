@@ -1,11 +1,13 @@
-// The tool's texts as its string table carries them (resources/texts_ja.rc):
-// the Japanese table holds every text byte for byte, as code page 932 gives
-// it back, and a filter becomes its parts with the zeros between them.
+// The tool's texts as its string tables carry them (resources/texts_ja.rc,
+// texts_en.rc): the Japanese table holds every text byte for byte, as code
+// page 932 gives it back, the English one each text with the same marks, and
+// a filter becomes its parts with the zeros between them.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "authoring/win32/resources/resource_ids.h"
@@ -85,6 +87,28 @@ const TableText kTexts[] = {
 
 TEST(ToolTexts, TheJapaneseTableHoldsEveryTextByteForByte) {
   for (const TableText& t : kTexts) EXPECT_EQ(JapaneseText(t.id), t.text) << t.id;
+}
+
+std::size_t Count(std::wstring_view text, std::wstring_view mark) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(mark); at != std::wstring_view::npos; at = text.find(mark, at + mark.size())) ++count;
+  return count;
+}
+
+// The table of every other user: each text there too, with the marks the
+// code fills in, in plain ASCII, so no code page can garble it.
+TEST(ToolTexts, TheEnglishTableHoldsEachTextWithTheSameMarks) {
+  constexpr LANGID kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+  HINSTANCE module = GetModuleHandleW(nullptr);
+  for (const TableText& t : kTexts) {
+    SCOPED_TRACE(t.text);
+    const std::wstring_view japanese = UiTextView(module, t.id, kJapanese);
+    const std::wstring_view english = UiTextView(module, t.id, kEnglish);
+    ASSERT_FALSE(english.empty());
+    EXPECT_NE(english.data(), japanese.data()) << "read from the Japanese table";
+    for (const wchar_t* mark : {L"%1", L"|", L"\r\n"}) EXPECT_EQ(Count(english, mark), Count(japanese, mark)) << mark;
+    for (wchar_t unit : english) EXPECT_LT(unit, 0x80);
+  }
 }
 
 TEST(ToolTexts, TheToolReadsTheTableOfAJapaneseUser) {
