@@ -67,7 +67,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       return 0;
     case WM_NCDESTROY:
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);  // the session is no longer this window's
-      return 0;
+      return DefWindowProcW(window, message, wParam, lParam);
     case WM_COMMAND:
       if (const MainWindowParts parts = PartsOfMainWindow(window); RunMainCommand(parts, LOWORD(wParam)))
         ShowProjectPath(parts);

@@ -420,6 +420,42 @@ TEST_F(MainWindowTest, DialogCommandsOpenAnOwnedModelessDialog) {
   EXPECT_TRUE(watcher_.Shown().empty());
 }
 
+// Everything of a run lives in the session the window was made with: two
+// windows on two sessions share no model, no rows and no open dialogs.
+TEST_F(MainWindowTest, EachWindowWorksOnlyOnTheSessionItWasMadeWith) {
+  OpenMainWindow();
+  const auto other = std::make_unique<AuthoringSession>();
+  HWND second = CreateMainWindow(GetModuleHandleA(nullptr), *other);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(PartsOfMainWindow(second).session, other.get());
+  EXPECT_EQ(Parts().session, session_.get());
+  EXPECT_EQ(PartsOfMainWindow(GetDlgItem(second, IDC_FILE_LIST)).session, nullptr) << "the list is no main window";
+
+  model_.titleBlock.title.Store("first");
+  other->model.titleBlock.title.Store("second");
+  harness::SendCommand(second, IDM_EDIT_TITLE);
+  HWND editor = nullptr;
+  for (HWND window = GetWindow(second, GW_HWNDFIRST); window; window = GetWindow(window, GW_HWNDNEXT))
+    if (GetWindow(window, GW_OWNER) == second && harness::WindowText(window) == "タイトルの編集") editor = window;
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(harness::DialogItemText(editor, IDC_TITLE_TEXT), "second");
+  MSG key{GetDlgItem(editor, IDC_TITLE_TEXT), WM_KEYDOWN, VK_TAB, 1, 0, {}};
+  EXPECT_FALSE(session_->dialogs.Route(key)) << "the first window's loop knows nothing of it";
+  EXPECT_TRUE(other->dialogs.Route(key));
+  SetDlgItemTextA(editor, IDC_TITLE_TEXT, "typed");
+  harness::SendCommand(editor, IDC_DIALOG_OK);
+  EXPECT_EQ(other->model.titleBlock.title.Str(), "typed");
+  EXPECT_EQ(model_.titleBlock.title.Str(), "first");
+
+  AddRow("a.dll", "C:\\New", "1", "2000/01/01 00:00");
+  EXPECT_EQ(harness::ListViewRowCount(PartsOfMainWindow(second).list), 0);
+  DestroyWindow(second);
+  TakeQuitMessage();
+  EXPECT_EQ(PartsOfMainWindow(second).session, nullptr);
+  EXPECT_EQ(Parts().session, session_.get());
+  EXPECT_TRUE(watcher_.Shown().empty());
+}
+
 TEST_F(MainWindowTest, HelpWithoutItsPageSaysSo) {
   OpenMainWindow();
   watcher_.ExpectMessageBox("ﾍﾙﾌﾟ", IDOK);

@@ -1,7 +1,7 @@
-// The tool's texts as its string tables carry them (resources/texts_ja.rc,
-// texts_en.rc): the Japanese table holds every text byte for byte, as code
-// page 932 gives it back, the English one each text with the same marks, and
-// a filter becomes its parts with the zeros between them.
+// The tool's texts as its string table carries them (resources/texts_ja.rc):
+// the Japanese table holds every text byte for byte, as code page 932 gives
+// it back, for every user, and a filter becomes its parts with the zeros
+// between them.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -89,31 +89,15 @@ TEST(ToolTexts, TheJapaneseTableHoldsEveryTextByteForByte) {
   for (const TableText& t : kTexts) EXPECT_EQ(JapaneseText(t.id), t.text) << t.id;
 }
 
-std::size_t Count(std::wstring_view text, std::wstring_view mark) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(mark); at != std::wstring_view::npos; at = text.find(mark, at + mark.size())) ++count;
-  return count;
-}
-
-// The table of every other user: each text there too, with the marks the
-// code fills in, in plain ASCII, so no code page can garble it.
-TEST(ToolTexts, TheEnglishTableHoldsEachTextWithTheSameMarks) {
-  constexpr LANGID kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+// The tool has the Japanese table only: a user of any other interface
+// language reads it too, as the menu and the dialogs are Japanese for all.
+TEST(ToolTexts, EveryUserReadsTheJapaneseTexts) {
   HINSTANCE module = GetModuleHandleW(nullptr);
   for (const TableText& t : kTexts) {
-    SCOPED_TRACE(t.text);
-    const std::wstring_view japanese = UiTextView(module, t.id, kJapanese);
-    const std::wstring_view english = UiTextView(module, t.id, kEnglish);
-    ASSERT_FALSE(english.empty());
-    EXPECT_NE(english.data(), japanese.data()) << "read from the Japanese table";
-    for (const wchar_t* mark : {L"%1", L"|", L"\r\n"}) EXPECT_EQ(Count(english, mark), Count(japanese, mark)) << mark;
-    for (wchar_t unit : english) EXPECT_LT(unit, 0x80);
+    EXPECT_EQ(UiString(t.id), WideOf(t.text)) << t.id;
+    for (LANGID other : {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), MAKELANGID(LANG_GERMAN, SUBLANG_DEFAULT)})
+      EXPECT_EQ(UiTextView(module, t.id, other), UiTextView(module, t.id, kJapanese)) << t.id;
   }
-}
-
-TEST(ToolTexts, TheToolReadsTheTableOfAJapaneseUser) {
-  ASSERT_EQ(UiLanguage(), kJapanese) << "the window tests run as a Japanese user";
-  for (const TableText& t : kTexts) EXPECT_EQ(UiString(t.id), WideOf(t.text)) << t.id;
 }
 
 TEST(ToolTexts, AnInsertedPathTakesThePlaceOfTheMarkWholeAndAFilterGetsItsZeros) {
