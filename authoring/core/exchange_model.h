@@ -23,6 +23,15 @@ struct ExchangeTable {
   std::array<ExchangeItem, kMaxItems> items;
 };
 
+// The records are their texts' bytes in that order and nothing else: a text
+// is its 256 bytes, an item 201 texts, the table 100 items (about 5 MB, which
+// is why the model never lives on a stack).
+static_assert(sizeof(Text256) == 256, "a text is its bytes alone");
+static_assert(offsetof(ExchangeItem, oldNames) == sizeof(Text256), "the old names follow the name");
+static_assert(offsetof(ExchangeItem, newNames) == sizeof(Text256) * (1 + kMaxPairs), "then the new names");
+static_assert(sizeof(ExchangeItem) == sizeof(Text256) * (1 + 2 * kMaxPairs), "and nothing after them");
+static_assert(sizeof(ExchangeTable) == sizeof(ExchangeItem) * kMaxItems, "the items, without padding");
+
 struct AuthoringModel {
   TitleBlock titleBlock;
   ExchangeTable exchangeTable;

@@ -17,20 +17,21 @@ bool ChooseArchiveAndPackListedFiles(MainWindowParts parts);
 bool ChoosePackageAndPackListedFiles(MainWindowParts parts);
 // Adds Tarvelmond.exe and Tarvelmond.txt from the start folder (to the
 // package's fresh archive while an ALL作成 builds).
-bool PackApplierFiles(HWND owner);
+bool PackApplierFiles(MainWindowParts parts);
 // Writes the options file "$" into the start folder.
-bool WriteExtractOptions(HWND owner);
+bool WriteExtractOptions(MainWindowParts parts);
 // Adds "$" from the start folder.
-bool PackExtractOptions(HWND owner);
+bool PackExtractOptions(MainWindowParts parts);
 // Ends an ALL作成: converts the package's fresh archive, puts the package in
 // the place of NAME.exe and deletes the fresh archive.
-bool ConvertArchive(HWND owner);
+bool ConvertArchive(MainWindowParts parts);
 // Removes what an ALL作成 that stopped has made; nothing when none is built.
-void DiscardUnfinishedPackage();
+void DiscardUnfinishedPackage(MainWindowParts parts);
 // Asks for an archive (open dialog) and converts it.
-bool ChooseAndConvertArchive(HWND owner);
+bool ChooseAndConvertArchive(MainWindowParts parts);
 // Whether an archive was chosen with the save dialog since the tool started.
-bool ArchiveChosen();
+bool ArchiveChosen(MainWindowParts parts);
 // Asks for an archive (open dialog), adds "$" from the start folder to it
-// and converts it.
-bool ChooseArchivePackOptionsAndConvert(HWND owner);
+// and converts it. An archive the add made (a typed name of none) is
+// removed again when the add or the convert fails.
+bool ChooseArchivePackOptionsAndConvert(MainWindowParts parts);
