@@ -5,16 +5,15 @@
 
 #include "archiver/core/archive_name.h"
 #include "archiver/core/file_entry.h"
-#include "archiver/core/package_check.h"
 #include "archiver/core/package_image.h"
 #include "archiver/lzh/archive.h"
 #include "authoring/cli/host_files.h"
 #include "authoring/cli/project_paths.h"
 #include "authoring/core/archive_commands.h"
-#include "authoring/core/description_file.h"
 #include "authoring/core/extract_options_file.h"
 #include "authoring/core/listed_file_checks.h"
 #include "authoring/core/memory_file_list.h"
+#include "authoring/core/package_plan.h"
 #include "authoring/core/project_file.h"
 #include "common/description_format.h"
 
@@ -43,6 +42,7 @@ struct PackageFile {
   std::string shown;      // how messages name it (code page 932)
   std::string hostPath;   // empty for a made one
   std::string bytes;      // a made one's bytes
+  bool applier = false;   // Tarvelmond.exe: its host path is set once known
 };
 
 // The time of Tarvelmond.txt and "$": SOURCE_DATE_EPOCH (whole seconds since
@@ -90,51 +90,79 @@ std::string ShownListedFile(const std::string& path, const std::string& hostPath
   return shownHost == path ? path : path + " (" + shownHost + ")";
 }
 
-// The listed files by their host paths, checked as ALL作成 checks them.
-bool ListedFiles(const BuildOptions& options, const std::string& project, const MemoryFileList& rows,
-                 const ExchangeTable& table, std::vector<PackageFile>& files) {
+// The host path of a listed file (its Windows path in the project).
+bool HostPathOfListed(const BuildOptions& options, std::string_view path, std::string& hostPath, std::string& error) {
+  return HostPathOfProjectPath(path, options.drives, kWindowsHost, hostPath, error);
+}
+
+// The package's entries, planned and checked as ALL作成 plans them; the
+// listed files by their host paths. False when the build stops there (each
+// cause reported).
+bool PlannedFiles(const BuildOptions& options, const AuthoringModel& model, const MemoryFileList& rows,
+                  std::vector<PackageFile>& files) {
   bool mapped = true;
-  std::vector<std::string> hostPaths;
   for (int row = 0; row < rows.Count(); ++row) {
     const FilePathText path = ListedFilePath(rows.Cell(row, 1).View(), rows.Cell(row, 0).View());
     std::string hostPath, error;
-    if (!HostPathOfProjectPath(path.View(), options.drives, kWindowsHost, hostPath, error)) {
+    if (!HostPathOfListed(options, path.View(), hostPath, error)) {
       Fail(path.View(), error);
       mapped = false;
     }
-    hostPaths.push_back(hostPath);
   }
   if (!mapped) return false;
-  const ListedFileProblems problems = CheckListedFiles(rows, table, [&](const std::string& path) {
+  const std::string temporaryFolder = TextOfHostPath(options.temporaryFolder.value_or(""));
+  const PackagePlan plan = PlanPackage({rows, model.titleBlock, model.exchangeTable, temporaryFolder,
+                                        [&](const std::string& path) {
+                                          std::string hostPath, error;
+                                          return HostPathOfListed(options, path, hostPath, error) &&
+                                                 IsHostFile(hostPath);
+                                        }});
+  const auto shownListed = [&](const std::string& path) {
     std::string hostPath, error;
-    return HostPathOfProjectPath(path, options.drives, kWindowsHost, hostPath, error) && IsHostFile(hostPath);
-  });
-  const auto report = [&](const std::vector<std::string>& paths, const char* problem) {
-    for (const std::string& path : paths) {
-      std::string hostPath, error;
-      HostPathOfProjectPath(path, options.drives, kWindowsHost, hostPath, error);
-      Fail(ShownListedFile(path, hostPath), problem);
-    }
+    HostPathOfListed(options, path, hostPath, error);
+    return ShownListedFile(path, hostPath);
   };
-  report(problems.sameNames, kSameNamesProblem);
-  report(problems.reservedNames, kReservedNamesProblem);
-  report(problems.missingFiles, kMissingFilesProblem);
-  if (problems.MustStop()) return false;
+  const auto report = [&](const std::vector<std::string>& paths, const char* problem) {
+    for (const std::string& path : paths) Fail(shownListed(path), problem);
+  };
+  report(plan.listProblems.sameNames, kSameNamesProblem);
+  report(plan.listProblems.reservedNames, kReservedNamesProblem);
+  report(plan.listProblems.missingFiles, kMissingFilesProblem);
+  if (plan.listProblems.MustStop()) return false;
+  for (const RefusedEntry& refused : plan.refusals) {
+    const PlannedEntry& entry = plan.entries[refused.entry];
+    Fail(entry.source == PlannedSource::kListedFile ? shownListed(entry.listedPath) : entry.name,
+         RefusalText(refused.why));
+  }
+  if (plan.MustStop()) return false;
   // ALL作成 asks whether to go on, No being the default answer; here --yes
   // answers Yes, and the question's lines are then only a warning.
-  if (problems.NeedsConfirmation()) {
-    const std::string shown = TextOfHostPath(project);
-    for (const std::string& pair : problems.unlistedNewNames)
+  if (plan.NeedsConfirmation()) {
+    const std::string shown = TextOfHostPath(options.project);
+    for (const std::string& pair : plan.listProblems.unlistedNewNames)
       if (!options.yes || !options.quiet) Fail(shown, std::string(kUnlistedNewNamesProblem) + ": " + pair);
     if (!options.yes) {
       Fail(shown, "作成を止めました (このまま作成するには --yes)");
       return false;
     }
   }
-  for (int row = 0; row < rows.Count(); ++row) {
-    const FilePathText path = ListedFilePath(rows.Cell(row, 1).View(), rows.Cell(row, 0).View());
-    files.push_back({std::string(EntryNameOfFile(path.View())), ShownListedFile(path.Str(), hostPaths[row]),
-                     hostPaths[row], ""});
+  for (const PlannedEntry& entry : plan.entries) {
+    PackageFile file;
+    file.name = entry.name;
+    switch (entry.source) {
+      case PlannedSource::kListedFile: {
+        std::string error;
+        HostPathOfListed(options, entry.listedPath, file.hostPath, error);
+        file.shown = ShownListedFile(entry.listedPath, file.hostPath);
+        break;
+      }
+      case PlannedSource::kApplier: file.applier = true; break;  // its path: BuildPackage's
+      case PlannedSource::kMadeFile:
+        file.shown = entry.name;
+        file.bytes = entry.bytes;
+        break;
+    }
+    files.push_back(std::move(file));
   }
   return true;
 }
@@ -157,27 +185,6 @@ bool AddEntry(const PackageFile& file, const lzh::NewEntry& entry, lzh::ByteSour
   if (result == UnlhaResult::kOk) return true;
   if (result == UnlhaResult::kTooLarge) return Fail(file.shown, "4 GiB 以上のファイルは入りません"), false;
   return Fail(file.shown, "読めません: " + (readError.empty() ? detail : readError)), false;
-}
-
-// Every entry as the stub checks it before it extracts anything (and as the
-// library's "s" checks it): a file the package names so that no user's
-// machine could extract it is refused here.
-bool CheckEntriesAsTheStubDoes(const lzh::MemorySink& archive, const std::vector<PackageFile>& files) {
-  lzh::MemorySource in(archive.bytes);
-  lzh::ArchiveReader reader(in);
-  PackageEntryCheck check;
-  for (const PackageFile& file : files) {
-    lzh::EntryHeader header;
-    if (reader.Next(header) != lzh::ArchiveStatus::kOk || reader.Skip() != lzh::ArchiveStatus::kOk)
-      return Fail(file.shown, "書庫に入りません: " + reader.Error()), false;
-    switch (check.Check(header)) {
-      case PackageRefusal::kNone: break;
-      case PackageRefusal::kBadName: return Fail(file.shown, "展開できない名前です"), false;
-      case PackageRefusal::kSameName: return Fail(file.shown, "同じ名前のファイルが前にあります"), false;
-      case PackageRefusal::kFolderOrLink: return Fail(file.shown, "フォルダかリンクです"), false;
-    }
-  }
-  return true;
 }
 
 // The package of the stub and the archive, laid out as the library's "s"
@@ -263,7 +270,7 @@ int BuildPackage(const BuildOptions& options) {
     return Fail("SOURCE_DATE_EPOCH", error);
 
   std::vector<PackageFile> files;
-  if (!ListedFiles(options, options.project, rows, model->exchangeTable, files)) return kBuildFailed;
+  if (!PlannedFiles(options, *model, rows, files)) return kBuildFailed;
 
   // The applier and the stub: given, or beside this program.
   const std::string here = ProgramFolder();
@@ -276,11 +283,11 @@ int BuildPackage(const BuildOptions& options) {
   if (!stub)
     return Fail(TextOfHostPath(stubPath), (options.stub.empty() ? "見つかりません (--stub で指定できます): "
                                                                 : "読めません: ") + error);
-  files.push_back({kApplierProgramName, TextOfHostPath(applier), applier, ""});
-  files.push_back({kDescriptionFileName, kDescriptionFileName, "",
-                   FormatDescriptionFile(model->titleBlock, model->exchangeTable)});
-  files.push_back({kExtractOptionsFileName, kExtractOptionsFileName, "",
-                   FormatExtractOptions(TextOfHostPath(options.temporaryFolder.value_or("")))});
+  for (PackageFile& file : files)
+    if (file.applier) {
+      file.hostPath = applier;
+      file.shown = TextOfHostPath(applier);
+    }
 
   std::vector<std::string> inputs = {options.project, applier, stubPath};
   for (const PackageFile& file : files)
@@ -312,7 +319,6 @@ int BuildPackage(const BuildOptions& options) {
     if (!options.quiet) PrintLine(ProgressLine(added));
   }
   lzh::WriteEndMark(archive);
-  if (!CheckEntriesAsTheStubDoes(archive, files)) return kBuildFailed;
 
   // The package beside its path, moved there once whole (and signed).
   const std::string outputShown = TextOfHostPath(options.output);

@@ -28,8 +28,7 @@ bool RunBuildSequence(MainWindowParts parts, std::initializer_list<BuildStep> st
 
 void BuildAll(MainWindowParts parts) {
   if (!RunBuildSequence(parts,
-                        {OwnedBy<WriteDescriptionFile>, ChoosePackageAndPackListedFiles, OwnedBy<PackApplierFiles>,
-                         OwnedBy<WriteExtractOptions>, OwnedBy<PackExtractOptions>, OwnedBy<ConvertArchive>},
+                        {OwnedBy<WriteDescriptionFile>, ChoosePackageAndPackPlannedEntries, OwnedBy<ConvertArchive>},
                         "実行ファイル作成出来ました。", "実行ファイル作成"))
     DiscardUnfinishedPackage();
 }
