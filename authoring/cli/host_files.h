@@ -38,6 +38,12 @@ bool IsHostFile(const std::string& path);
 bool IsHostFolder(const std::string& path);
 // The two paths name one file (both exist).
 bool SameHostFile(const std::string& a, const std::string& b);
+// Where a path leads once "..", "." and every link on its way are followed:
+// an absolute path, nullopt when there is nothing there.
+std::optional<std::string> ResolvedHostPath(const std::string& path);
+// A resolved path is the resolved folder or lies inside it (as the host
+// compares names: bytes on Linux, without case on Windows).
+bool HostPathInside(std::string_view path, std::string_view folder);
 
 // A file read from its start, with the facts its entry's header is made of.
 class InputFile final : public lzh::ByteSource {
@@ -101,8 +107,11 @@ std::optional<std::string> ReadHostFile(const std::string& path, std::size_t max
 // The value of an environment variable, nullopt when unset.
 std::optional<std::string> HostEnvironment(const char* name);
 
-// Runs a program found on the search path with these arguments and waits:
-// its exit code, or -1 with error when it could not be started (notFound
+// Runs a program found on the search path with these arguments and waits.
+// Only the search path's absolute folders are looked in: never the current
+// folder (an empty or relative entry) nor, on Windows, the program's own
+// folder, where a downloaded or checked-out file could stand in for it.
+// Returns its exit code, or -1 with error when it could not be started (notFound
 // says whether it is missing). Its output (stdout and stderr) is kept in
 // output, as the host's text.
 int RunHostProgram(const std::string& program, const std::vector<std::string>& arguments, std::string& output,

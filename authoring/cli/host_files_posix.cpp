@@ -128,6 +128,20 @@ bool SameHostFile(const std::string& a, const std::string& b) {
          first.st_ino == second.st_ino;
 }
 
+std::optional<std::string> ResolvedHostPath(const std::string& path) {
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (!resolved) return std::nullopt;
+  std::string result(resolved);
+  free(resolved);
+  return result;
+}
+
+bool HostPathInside(std::string_view path, std::string_view folder) {
+  if (folder == "/") return !path.empty() && path[0] == '/';
+  return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                            path[folder.size()] == '/');
+}
+
 InputFile::~InputFile() {
   if (handle_ >= 0) close(static_cast<int>(handle_));
 }
@@ -284,10 +298,36 @@ std::optional<std::string> HostEnvironment(const char* name) {
   return std::string(value);
 }
 
+namespace {
+
+// The program in the first absolute folder of PATH that holds it as an
+// executable file; empty when none does.
+std::string FoundOnSearchPath(const std::string& program) {
+  const char* path = getenv("PATH");
+  std::string_view folders = path ? path : "";
+  while (!folders.empty()) {
+    const std::size_t colon = folders.find(':');
+    const std::string_view folder = folders.substr(0, colon);
+    folders = colon == std::string_view::npos ? std::string_view() : folders.substr(colon + 1);
+    if (folder.empty() || folder[0] != '/') continue;  // the current folder, or one relative to it
+    const std::string candidate = HostJoin(folder, program);
+    if (IsHostFile(candidate) && access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+}  // namespace
+
 int RunHostProgram(const std::string& program, const std::vector<std::string>& arguments, std::string& output,
                    bool& notFound, std::string& error) {
   notFound = false;
   output.clear();
+  const std::string found = FoundOnSearchPath(program);
+  if (found.empty()) {
+    notFound = true;
+    error = ErrnoText(ENOENT);
+    return -1;
+  }
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -304,7 +344,7 @@ int RunHostProgram(const std::string& program, const std::vector<std::string>& a
   posix_spawn_file_actions_adddup2(&actions, pipe_[1], 2);
   posix_spawn_file_actions_addclose(&actions, pipe_[0]);
   pid_t child = 0;
-  const int started = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int started = posix_spawn(&child, found.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(pipe_[1]);
   if (started != 0) {

@@ -43,6 +43,7 @@ struct PackageFile {
   std::string hostPath;   // empty for a made one
   std::string bytes;      // a made one's bytes
   bool applier = false;   // Tarvelmond.exe: its host path is set once known
+  std::string factsFrom;  // the time and attributes from this file (the applier signed into a copy)
 };
 
 // The time of Tarvelmond.txt and "$": SOURCE_DATE_EPOCH (whole seconds since
@@ -95,6 +96,27 @@ bool HostPathOfListed(const BuildOptions& options, std::string_view path, std::s
   return HostPathOfProjectPath(path, options.drives, kWindowsHost, hostPath, error);
 }
 
+// A listed file on a mapped drive must lie inside the drive's folder once
+// "..", "." and links are followed: a contributed project that names
+// "w:\..\secret" or a link to a file elsewhere would otherwise ship the
+// builder's own files. False (one line said) when it leaves the folder; a
+// file that is not there is left to the plan's missing-file check.
+bool InsideItsDrive(const BuildOptions& options, std::string_view path, const std::string& hostPath) {
+  const DriveMapping* mapping = nullptr;
+  for (const DriveMapping& drive : options.drives)
+    if (path.size() >= 2 && path[1] == ':' && (path[0] == drive.letter || path[0] == drive.letter - 'A' + 'a'))
+      mapping = &drive;
+  if (!mapping) return true;  // a Windows host's own path, taken as it stands
+  const std::optional<std::string> resolved = ResolvedHostPath(hostPath);
+  if (!resolved) return true;
+  const std::optional<std::string> folder = ResolvedHostPath(mapping->folder);
+  if (folder && HostPathInside(*resolved, *folder)) return true;
+  Fail(ShownListedFile(std::string(path), *resolved),
+       "ドライブ " + std::string(1, static_cast<char>(mapping->letter - 'A' + 'a')) + ": のフォルダ (" +
+           TextOfHostPath(mapping->folder) + ") の外のファイルです (入れるには --allow-outside)");
+  return false;
+}
+
 // The package's entries, planned and checked as ALL作成 plans them; the
 // listed files by their host paths. False when the build stops there (each
 // cause reported).
@@ -106,6 +128,8 @@ bool PlannedFiles(const BuildOptions& options, const AuthoringModel& model, cons
     std::string hostPath, error;
     if (!HostPathOfListed(options, path.View(), hostPath, error)) {
       Fail(path.View(), error);
+      mapped = false;
+    } else if (!options.allowOutside && !InsideItsDrive(options, path.View(), hostPath)) {
       mapped = false;
     }
   }
@@ -214,11 +238,12 @@ std::string SignerCause(const std::string& output) {
   return "";
 }
 
-// osslsigncode signs the written package into a second file beside it,
-// which then takes the package's place.
-bool SignPackage(const BuildOptions& options, const std::string& unsigned_, std::int64_t signingTime) {
-  const std::string shown = TextOfHostPath(options.output);
-  const std::string signedPath = unsigned_ + ".signed";
+// osslsigncode signs `in` into `out`, a file that is not there yet, with the
+// package's own time as the signing time (a signed build is repeatable too)
+// and, when asked, a timestamp. A failure is reported under `shown`.
+bool SignFile(const BuildOptions& options, const std::string& in, const std::string& out, const std::string& shown,
+              std::int64_t signingTime) {
+  const std::string time = std::to_string(signingTime < 0 ? 0 : signingTime);
   std::vector<std::string> arguments = {"sign"};
   if (!options.signPkcs12.empty()) {
     arguments.insert(arguments.end(), {"-pkcs12", options.signPkcs12});
@@ -226,26 +251,51 @@ bool SignPackage(const BuildOptions& options, const std::string& unsigned_, std:
     arguments.insert(arguments.end(), {"-certs", options.signCertificate, "-key", options.signKey});
   }
   if (!options.signPasswordFile.empty()) arguments.insert(arguments.end(), {"-readpass", options.signPasswordFile});
-  // The signing time is the package's own, so a signed build is repeatable too.
-  arguments.insert(arguments.end(), {"-time", std::to_string(signingTime < 0 ? 0 : signingTime), "-in", unsigned_,
-                                     "-out", signedPath});
+  // An RFC 3161 timestamp keeps the signature good after the certificate
+  // expires: from the authority at the URL, or made by osslsigncode itself.
+  if (!options.timestampUrl.empty()) arguments.insert(arguments.end(), {"-ts", options.timestampUrl});
+  if (!options.timestampCertificate.empty())
+    arguments.insert(arguments.end(), {"-TSA-certs", options.timestampCertificate, "-TSA-key", options.timestampKey,
+                                       "-TSA-time", time});
+  arguments.insert(arguments.end(), {"-time", time, "-in", in, "-out", out});
   bool notFound = false;
   std::string output, error;
   const int code = RunHostProgram(kSignerProgram, arguments, output, notFound, error);
-  if (code != 0) {
-    RemoveHostFile(signedPath);
-    if (notFound) return Fail(shown, "署名できません: osslsigncode が見つかりません"), false;
-    if (code < 0) return Fail(shown, "署名できません: " + error), false;
-    return Fail(shown, "署名できません: osslsigncode が失敗しました (" + std::to_string(code) + ")" +
-                           SignerCause(TextOfHostPath(output))),
-           false;
-  }
+  if (code == 0) return true;
+  RemoveHostFile(out);
+  if (notFound) return Fail(shown, "署名できません: osslsigncode が見つかりません"), false;
+  if (code < 0) return Fail(shown, "署名できません: " + error), false;
+  return Fail(shown, "署名できません: osslsigncode が失敗しました (" + std::to_string(code) + ")" +
+                         SignerCause(TextOfHostPath(output))),
+         false;
+}
+
+// The written package signed into a second file beside it, which then takes
+// the package's place.
+bool SignPackage(const BuildOptions& options, const std::string& unsigned_, std::int64_t signingTime) {
+  const std::string shown = TextOfHostPath(options.output);
+  const std::string signedPath = unsigned_ + ".signed";
+  if (!SignFile(options, unsigned_, signedPath, shown, signingTime)) return false;
+  std::string error;
   if (!ReplaceHostFile(signedPath, options.output, error)) {
     RemoveHostFile(signedPath);
     return Fail(shown, "書き込めません: " + error), false;
   }
   return true;
 }
+
+// A file of the build's own beside the package, removed when the build ends.
+class ScratchFile {
+ public:
+  explicit ScratchFile(std::string path) : path_(std::move(path)) {}
+  ~ScratchFile() { RemoveHostFile(path_); }
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 }  // namespace
 
@@ -294,6 +344,26 @@ int BuildPackage(const BuildOptions& options) {
     if (!file.hostPath.empty()) inputs.push_back(file.hostPath);
   if (!CheckOutput(options.output, inputs)) return kBuildFailed;
 
+  // Signing: Tarvelmond.exe is signed before it is packed (the undo program
+  // it becomes runs elevated and shows its publisher), into a file of a name
+  // of our own beside the package; its entry keeps the applier's own time
+  // and attributes, so a signed build is repeatable too.
+  const bool signing = !options.signPkcs12.empty() || !options.signCertificate.empty();
+  OutputFile reserved;  // holds a fresh name beside the package for the signed applier
+  std::unique_ptr<ScratchFile> signedApplier;
+  if (signing) {
+    if (!reserved.Create(options.output, error)) return Fail(TextOfHostPath(options.output), "書き込めません: " + error);
+    if (!reserved.Close(error)) return Fail(TextOfHostPath(options.output), "書き込めません: " + error);
+    signedApplier = std::make_unique<ScratchFile>(reserved.Path() + ".applier");
+    if (!SignFile(options, applier, signedApplier->Path(), TextOfHostPath(applier), generatedSeconds))
+      return kBuildFailed;
+    for (PackageFile& file : files)
+      if (file.applier) {
+        file.factsFrom = file.hostPath;
+        file.hostPath = signedApplier->Path();
+      }
+  }
+
   // The archive, entry by entry, in memory.
   lzh::MemorySink archive;
   std::uint64_t bytesIn = 0;
@@ -311,7 +381,14 @@ int BuildPackage(const BuildOptions& options) {
     } else {
       InputFile data;
       if (!data.Open(file.hostPath, error)) return Fail(file.shown, "ﾌｧｲﾙが開けません: " + error);
-      const UnlhaResult made = NewEntryOfFile(file.name, data.Facts(), entry, detail);
+      FileFacts facts = data.Facts();
+      if (!file.factsFrom.empty()) {
+        InputFile original;
+        if (!original.Open(file.factsFrom, error)) return Fail(file.shown, "ﾌｧｲﾙが開けません: " + error);
+        facts.attributes = original.Facts().attributes;
+        facts.lastWriteTime = original.Facts().lastWriteTime;
+      }
+      const UnlhaResult made = NewEntryOfFile(file.name, facts, entry, detail);
       if (made != UnlhaResult::kOk) return Fail(file.shown, detail);
       if (!AddEntry(file, entry, data, archive, data.Error(), added)) return kBuildFailed;
     }
@@ -326,7 +403,6 @@ int BuildPackage(const BuildOptions& options) {
   if (!package.Create(options.output, error)) return Fail(outputShown, "書き込めません: " + error);
   if (!WritePackage(*stub, TextOfHostPath(stubPath), archive, package, outputShown)) return kBuildFailed;
   const std::uint64_t packageSize = package.Position();
-  const bool signing = !options.signPkcs12.empty() || !options.signCertificate.empty();
   if (signing) {
     if (!package.Close(error)) return Fail(outputShown, "書き込めません: " + error);
     if (!SignPackage(options, package.Path(), generatedSeconds)) return kBuildFailed;

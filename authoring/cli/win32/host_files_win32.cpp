@@ -151,6 +151,37 @@ bool SameHostFile(const std::string& a, const std::string& b) {
          infos[0].nFileIndexHigh == infos[1].nFileIndexHigh && infos[0].nFileIndexLow == infos[1].nFileIndexLow;
 }
 
+std::optional<std::string> ResolvedHostPath(const std::string& path) {
+  const std::wstring wide = Wide(path);
+  if (wide.empty()) return std::nullopt;
+  HANDLE file = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::vector<wchar_t> final(32768);
+  const DWORD length =
+      GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+  CloseHandle(file);
+  if (length == 0 || length >= final.size()) return std::nullopt;
+  std::wstring_view view(final.data(), length);
+  // "\\?\C:\x" is "C:\x"; "\\?\UNC\server\share" is "\\server\share".
+  std::wstring text;
+  if (view.substr(0, 8) == L"\\\\?\\UNC\\") text = L"\\\\" + std::wstring(view.substr(8));
+  else if (view.substr(0, 4) == L"\\\\?\\") text = std::wstring(view.substr(4));
+  else text = std::wstring(view);
+  const std::string narrow = Narrow(text, false);
+  if (narrow.empty()) return std::nullopt;
+  return narrow;
+}
+
+bool HostPathInside(std::string_view path, std::string_view folder) {
+  const std::wstring widePath = Wide(path), wideFolder = Wide(folder);
+  if (widePath.empty() || wideFolder.empty() || widePath.size() < wideFolder.size()) return false;
+  if (CompareStringOrdinal(widePath.data(), static_cast<int>(wideFolder.size()), wideFolder.data(),
+                           static_cast<int>(wideFolder.size()), TRUE) != CSTR_EQUAL)
+    return false;
+  return widePath.size() == wideFolder.size() || wideFolder.back() == L'\\' || widePath[wideFolder.size()] == L'\\';
+}
+
 InputFile::~InputFile() {
   if (Valid(handle_)) CloseHandle(AsHandle(handle_));
 }
@@ -313,10 +344,49 @@ std::optional<std::string> HostEnvironment(const char* name) {
   return Narrow(value.data(), true);
 }
 
+namespace {
+
+// "C:\\..." or "\\\\server\\...": a folder that does not hang on the current one.
+bool IsAbsoluteFolder(std::wstring_view folder) {
+  return (folder.size() >= 3 && folder[1] == L':' && (folder[2] == L'\\' || folder[2] == L'/')) ||
+         (folder.size() >= 2 && folder[0] == L'\\' && folder[1] == L'\\');
+}
+
+// PROGRAM.exe in the first absolute folder of PATH that holds it; empty when
+// none does. CreateProcessW's own search would look in this program's
+// folder and the current one first.
+std::wstring FoundOnSearchPath(const std::string& program) {
+  const DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
+  std::vector<wchar_t> value(size + 1);
+  if (size == 0 || GetEnvironmentVariableW(L"PATH", value.data(), size) == 0) return L"";
+  std::wstring_view folders(value.data());
+  const std::wstring name = Wide(program) + L".exe";
+  while (!folders.empty()) {
+    const std::size_t semicolon = folders.find(L';');
+    std::wstring folder(folders.substr(0, semicolon));
+    folders = semicolon == std::wstring_view::npos ? std::wstring_view() : folders.substr(semicolon + 1);
+    if (folder.size() >= 2 && folder.front() == L'"' && folder.back() == L'"') folder = folder.substr(1, folder.size() - 2);
+    if (!IsAbsoluteFolder(folder)) continue;
+    if (folder.back() != L'\\') folder += L'\\';
+    const std::wstring candidate = folder + name;
+    const DWORD attributes = GetFileAttributesW(candidate.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return candidate;
+  }
+  return L"";
+}
+
+}  // namespace
+
 int RunHostProgram(const std::string& program, const std::vector<std::string>& arguments, std::string& output,
                    bool& notFound, std::string& error) {
   notFound = false;
   output.clear();
+  std::wstring found = FoundOnSearchPath(program);
+  if (found.empty()) {
+    notFound = true;
+    error = SystemText(ERROR_FILE_NOT_FOUND);
+    return -1;
+  }
   std::wstring line = QuotedArgument(Wide(program));
   for (const std::string& argument : arguments) line += L" " + QuotedArgument(Wide(argument));
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
@@ -334,7 +404,8 @@ int RunHostProgram(const std::string& program, const std::vector<std::string>& a
   startup.hStdError = writeEnd;
   PROCESS_INFORMATION process = {};
   const BOOL started =
-      CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+      CreateProcessW(found.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                     &process);
   const DWORD startError = GetLastError();
   CloseHandle(writeEnd);
   if (!started) {
