@@ -80,8 +80,9 @@ struct FileDetails {
   bool folder = false;
 };
 
-// A file read from its start. A folder opens too (its details say so); any
-// other kind of file (a device, a pipe) is refused.
+// A file read from its start, shared as a plain open for reading is (a file
+// another program has open for writing is still read). A folder opens too
+// (its details say so); any other kind of file (a device, a pipe) is refused.
 class FileInput {
  public:
   FileStatus Open(const std::string& path);
@@ -136,7 +137,12 @@ FileStatus ReadWholeFile(const std::string& path, std::size_t maxBytes, std::str
 // The bytes into a new file beside the target, which then takes its place:
 // a failure leaves the target as it was.
 FileStatus WriteWholeFile(const std::string& path, std::string_view bytes);
-// Moves a file over another in the same folder.
+// The bytes written into the file itself, created or cut to zero length, as
+// a plain save does it: others that hold it open for reading and writing
+// keep their handles. Only for a target that cannot be replaced whole.
+FileStatus WriteFileInPlace(const std::string& path, std::string_view bytes);
+// Moves a file over another in the same folder; a read-only file or a
+// folder in the target's place is never replaced.
 FileStatus MoveFileOver(const std::string& from, const std::string& to);
 // Removes a file; nothing when it is not there.
 void RemoveFileAt(const std::string& path);

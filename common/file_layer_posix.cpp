@@ -166,4 +166,21 @@ FileStatus MoveFileOver(const std::string& from, const std::string& to) {
   return {};
 }
 
+FileStatus WriteFileInPlace(const std::string& path, std::string_view bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return LastStatus();
+  FileHandle file(fd);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return LastStatus();
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  if (!file.Reset()) return LastStatus();
+  return {};
+}
+
 void RemoveFileAt(const std::string& path) { unlink(path.c_str()); }

@@ -92,8 +92,8 @@ FileStatus FileInput::Open(const std::string& path) {
   status_ = FileStatus();
   const std::wstring wide = Wide(path);
   if (wide.empty()) return {FileProblem::kNotFound, ERROR_NO_UNICODE_TRANSLATION};
-  HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return LastStatus();
   handle_.Reset(reinterpret_cast<std::intptr_t>(file));
   BY_HANDLE_FILE_INFORMATION info;
@@ -135,7 +135,7 @@ FileStatus FileOutput::Create(const std::string& target) {
   if (wide.empty()) return {FileProblem::kNotFound, ERROR_NO_UNICODE_TRANSLATION};
   // The one way to name a fresh file beside a target (temp_beside.h).
   WidePath temp;
-  HANDLE file = CreateFileBeside(wide.c_str(), L"~tb", GENERIC_READ | GENERIC_WRITE, temp);
+  HANDLE file = CreateFileBeside(wide.c_str(), L"~st", GENERIC_READ | GENERIC_WRITE, temp);
   if (file == INVALID_HANDLE_VALUE) return LastStatus();
   handle_.Reset(reinterpret_cast<std::intptr_t>(file));
   char narrow[(MAX_PATH + 8) * 2] = {};
@@ -200,6 +200,27 @@ FileStatus MoveFileOver(const std::string& from, const std::string& to) {
     return {FileProblem::kReadOnly, ERROR_ACCESS_DENIED};
   if (!MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return WriteStatus(wideTo, GetLastError());
+  return {};
+}
+
+FileStatus WriteFileInPlace(const std::string& path, std::string_view bytes) {
+  const std::wstring wide = Wide(path);
+  if (wide.empty()) return {FileProblem::kNotFound, ERROR_NO_UNICODE_TRANSLATION};
+  HANDLE opened = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return WriteStatus(wide, GetLastError());
+  FileHandle file(reinterpret_cast<std::intptr_t>(opened));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD put = 0;
+    const DWORD ask = static_cast<DWORD>(bytes.size() - done < (1u << 30) ? bytes.size() - done : (1u << 30));
+    if (!WriteFile(opened, bytes.data() + done, ask, &put, nullptr) || put == 0) {
+      const FileStatus status = LastStatus();
+      return status.Ok() ? StatusOf(ERROR_DISK_FULL) : status;
+    }
+    done += put;
+  }
+  if (!file.Reset()) return LastStatus();
   return {};
 }
 

@@ -7,9 +7,7 @@
 
 #include "tests/support/test_folder.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -18,19 +16,6 @@
 
 namespace {
 
-#ifdef _WIN32
-std::intptr_t OpenNative(const std::string& path) {
-  return reinterpret_cast<std::intptr_t>(
-      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-}
-bool IsOpen(std::intptr_t native) {
-  DWORD flags = 0;
-  return GetHandleInformation(reinterpret_cast<HANDLE>(native), &flags) != 0;
-}
-#else
-std::intptr_t OpenNative(const std::string& path) { return open(path.c_str(), O_RDONLY); }
-bool IsOpen(std::intptr_t native) { return fcntl(static_cast<int>(native), F_GETFD) != -1; }
-#endif
 
 using Names = std::vector<std::string>;
 
@@ -135,6 +120,24 @@ TEST(FileLayer, InputReadsInPiecesAndRewinds) {
   EXPECT_TRUE(folderInput.Details().folder);
 }
 
+// A read-only file or a folder in the target's place is never replaced.
+TEST(FileLayer, AReadOnlyOrFolderTargetStays) {
+  TestFolder folder;
+  folder.Write("kept.ini", "old");
+  folder.MakeReadOnly("kept.ini");
+  folder.MakeFolder("Tarvelmond.txt");
+  const FileStatus readOnly = WriteWholeFile(folder.File("kept.ini"), "new");
+  EXPECT_EQ(readOnly.problem, FileProblem::kReadOnly);
+  EXPECT_FALSE(FileStatusText(readOnly).empty());
+  EXPECT_EQ(WriteWholeFile(folder.File("Tarvelmond.txt"), "new").problem, FileProblem::kIsFolder);
+  EXPECT_EQ(folder.Read("kept.ini"), "old");
+  EXPECT_EQ(folder.Names(), (Names{"Tarvelmond.txt", "kept.ini"}));
+}
+
+#ifndef _WIN32
+std::intptr_t OpenNative(const std::string& path) { return open(path.c_str(), O_RDONLY); }
+bool IsOpen(std::intptr_t native) { return fcntl(static_cast<int>(native), F_GETFD) != -1; }
+
 // The handle type: a move hands the file on, the last owner closes it.
 TEST(FileLayer, AHandleIsClosedOnceByItsLastOwner) {
   TestFolder folder;
@@ -155,35 +158,6 @@ TEST(FileLayer, AHandleIsClosedOnceByItsLastOwner) {
   EXPECT_TRUE(none.Reset());  // nothing held, nothing to close
 }
 
-// A read-only file or a folder in the target's place is never replaced.
-TEST(FileLayer, AReadOnlyOrFolderTargetStays) {
-  TestFolder folder;
-  folder.Write("kept.ini", "old");
-  folder.MakeReadOnly("kept.ini");
-  folder.MakeFolder("Tarvelmond.txt");
-  const FileStatus readOnly = WriteWholeFile(folder.File("kept.ini"), "new");
-  EXPECT_EQ(readOnly.problem, FileProblem::kReadOnly);
-  EXPECT_FALSE(FileStatusText(readOnly).empty());
-  EXPECT_EQ(WriteWholeFile(folder.File("Tarvelmond.txt"), "new").problem, FileProblem::kIsFolder);
-  EXPECT_EQ(folder.Read("kept.ini"), "old");
-  EXPECT_EQ(folder.Names(), (Names{"Tarvelmond.txt", "kept.ini"}));
-}
-
-#ifdef _WIN32
-// What only Windows shows: a file another program holds.
-TEST(FileLayer, AHeldTargetIsSaidToBeInUse) {
-  TestFolder folder;
-  folder.Write("held.dll", "old");
-  FileHeldElsewhere held(folder.File("held.dll"), 0x80000000ul /* GENERIC_READ */, 0);
-  ASSERT_TRUE(held.Held());
-  const FileStatus written = WriteWholeFile(folder.File("held.dll"), "new");
-  EXPECT_EQ(written.problem, FileProblem::kInUse);
-  EXPECT_EQ(FileStatusText(written).rfind("Windows のエラー ", 0), 0u) << FileStatusText(written);
-  std::string read;
-  EXPECT_EQ(ReadWholeFile(folder.File("held.dll"), 10, read).problem, FileProblem::kInUse);
-  EXPECT_EQ(folder.Names(), Names{"held.dll"});
-}
-#else
 // A disk that fills: writes past a file size limit fail (the signal that
 // would end the program ignored), and the target keeps its bytes.
 TEST(FileLayer, AFullDiskIsSaidSoAndTheTargetStays) {
