@@ -132,6 +132,16 @@ class FileOutput {
   FileStatus status_;
 };
 
+// What is at a path, links followed.
+enum class FileKind { kNone, kFile, kFolder, kOther };
+FileKind KindOfFileAt(const std::string& path);
+// Whether two paths name one file, both there (the same device and file
+// number; on Windows the same volume serial and file index).
+bool SameFileAt(const std::string& a, const std::string& b);
+// Where a path leads once "..", "." and every link (a junction on Windows)
+// on its way are followed: an absolute path; empty when nothing is there.
+std::string ResolvedFilePath(const std::string& path);
+
 // The whole file, or its first maxBytes; a folder is kIsFolder.
 FileStatus ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes);
 // The bytes into a new file beside the target, which then takes its place:

@@ -2,6 +2,16 @@
 // the file layer.
 #include "authoring/cli/host_files.h"
 
+bool IsHostFile(const std::string& path) { return KindOfFileAt(path) == FileKind::kFile; }
+bool IsHostFolder(const std::string& path) { return KindOfFileAt(path) == FileKind::kFolder; }
+bool SameHostFile(const std::string& a, const std::string& b) { return SameFileAt(a, b); }
+
+std::optional<std::string> ResolvedHostPath(const std::string& path) {
+  std::string resolved = ResolvedFilePath(path);
+  if (resolved.empty()) return std::nullopt;
+  return resolved;
+}
+
 std::string ShownFileError(const FileStatus& status) {
   if (status.problem == FileProblem::kIsFolder) return "フォルダです";
   return TextOfHostPath(FileStatusText(status));

@@ -91,30 +91,6 @@ std::string HostFolderOf(std::string_view path) {
   return std::string(path.substr(0, slash));
 }
 
-bool IsHostFile(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool IsHostFolder(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool SameHostFile(const std::string& a, const std::string& b) {
-  struct stat first, second;
-  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
-}
-
-std::optional<std::string> ResolvedHostPath(const std::string& path) {
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (!resolved) return std::nullopt;
-  std::string result(resolved);
-  free(resolved);
-  return result;
-}
-
 bool HostPathInside(std::string_view path, std::string_view folder) {
   if (folder == "/") return !path.empty() && path[0] == '/';
   return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&

@@ -203,6 +203,55 @@ FileStatus MoveFileOver(const std::string& from, const std::string& to) {
   return {};
 }
 
+FileKind KindOfFileAt(const std::string& path) {
+  const std::wstring wide = Wide(path);
+  const DWORD attributes = wide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::kNone;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::kFolder : FileKind::kFile;
+}
+
+namespace {
+
+// A handle for the facts of a file or folder, links followed.
+FileHandle OpenForFacts(const std::string& path) {
+  const std::wstring wide = Wide(path);
+  if (wide.empty()) return FileHandle();
+  HANDLE file = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  return FileHandle(file == INVALID_HANDLE_VALUE ? FileHandle::kNone : reinterpret_cast<std::intptr_t>(file));
+}
+
+}  // namespace
+
+bool SameFileAt(const std::string& a, const std::string& b) {
+  BY_HANDLE_FILE_INFORMATION infos[2] = {};
+  const std::string* paths[2] = {&a, &b};
+  for (int i = 0; i < 2; ++i) {
+    const FileHandle file = OpenForFacts(*paths[i]);
+    if (!file.Valid() || !GetFileInformationByHandle(AsHandle(file), &infos[i])) return false;
+  }
+  return infos[0].dwVolumeSerialNumber == infos[1].dwVolumeSerialNumber &&
+         infos[0].nFileIndexHigh == infos[1].nFileIndexHigh && infos[0].nFileIndexLow == infos[1].nFileIndexLow;
+}
+
+std::string ResolvedFilePath(const std::string& path) {
+  const FileHandle file = OpenForFacts(path);
+  if (!file.Valid()) return "";
+  std::vector<wchar_t> final(32768);
+  const DWORD length =
+      GetFinalPathNameByHandleW(AsHandle(file), final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+  if (length == 0 || length >= final.size()) return "";
+  std::wstring_view view(final.data(), length);
+  // "\\?\C:\x" is "C:\x"; "\\?\UNC\server\share" is "\\server\share".
+  std::wstring text;
+  if (view.substr(0, 8) == L"\\\\?\\UNC\\") text = L"\\\\" + std::wstring(view.substr(8));
+  else if (view.substr(0, 4) == L"\\\\?\\") text = std::wstring(view.substr(4));
+  else text = std::wstring(view);
+  std::vector<char> narrow(text.size() * 2 + 1);
+  if (!WideToCp932(text, narrow.data(), narrow.size())) return "";
+  return narrow.data();
+}
+
 FileStatus WriteFileInPlace(const std::string& path, std::string_view bytes) {
   const std::wstring wide = Wide(path);
   if (wide.empty()) return {FileProblem::kNotFound, ERROR_NO_UNICODE_TRANSLATION};

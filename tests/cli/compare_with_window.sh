@@ -123,6 +123,29 @@ grep -qF "$(printf 'パッケージを置くフォルダがありません' | ic
   fail "a package path in no folder: the cause is not named"
 [ ! -e "$work/none" ] && [ -z "$(ls -A "$work" | grep '^~')" ] || fail "a refused build left files"
 
+# A row that leads outside its drive's folder is refused by the Windows
+# build too (the folder resolved through the handle, compared without case).
+outside=$work/outside
+mkdir -p "$outside/v" "$outside/secret"
+printf 'private key' >"$outside/secret/id_rsa"
+printf '1\r\nid_rsa V:\\..\\SECRET 11 2026/01/01 00:00 \r\nTIT=\r\nCM1=\r\nCM2=\r\nCRA=\r\n' >"$outside/outside.ini"
+status=0
+"$source_tree/scripts/wine-run.sh" "$bin/tarvelmond-build.exe" "$(wine_env_dos_path "$outside/outside.ini")" \
+  --drive "v=$(wine_env_dos_path "$outside/v")" -o "$(wine_env_dos_path "$outside/x.exe")" \
+  >"$outside/out.txt" 2>"$outside/err.txt" || status=$?
+tr -d '\r' <"$outside/err.txt" | iconv -f CP932 -t UTF-8
+[ "$status" = 1 ] || fail "a row outside its drive's folder: exit code $status, not 1"
+grep -qF "$(printf 'の外のファイルです (入れるには --allow-outside)' | iconv -f UTF-8 -t CP932)" "$outside/err.txt" ||
+  fail "a row outside its drive's folder: the cause is not named"
+[ ! -e "$outside/x.exe" ] || fail "a row outside its drive's folder: a package was made"
+# Inside the folder, whatever the case of its letters, it builds.
+mkdir -p "$outside/v/Sub"
+printf 'inside' >"$outside/v/Sub/in.dll"
+printf '1\r\nin.dll v:\\sub 6 2026/01/01 00:00 \r\nTIT=\r\nCM1=\r\nCM2=\r\nCRA=\r\n' >"$outside/inside.ini"
+"$source_tree/scripts/wine-run.sh" "$bin/tarvelmond-build.exe" "$(wine_env_dos_path "$outside/inside.ini")" --quiet \
+  --drive "v=$(wine_env_dos_path "$outside/v")" -o "$(wine_env_dos_path "$outside/in.exe")" ||
+  fail "a row inside its drive's folder was refused"
+
 openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Package test signer" \
   -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
 

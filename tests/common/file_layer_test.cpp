@@ -120,6 +120,27 @@ TEST(FileLayer, InputReadsInPiecesAndRewinds) {
   EXPECT_TRUE(folderInput.Details().folder);
 }
 
+// What is at a path, whether two paths are one file, where a path leads.
+TEST(FileLayer, PathsAreResolvedAndComparedAsTheSystemSeesThem) {
+  TestFolder folder;
+  folder.MakeFolder("表");
+  folder.Write("a.txt", "a");
+  const std::string sep(1, folder.Separator());
+  const std::string roundabout = folder.File("表") + sep + ".." + sep + "a.txt";
+  EXPECT_EQ(KindOfFileAt(folder.File("a.txt")), FileKind::kFile);
+  EXPECT_EQ(KindOfFileAt(folder.File("表")), FileKind::kFolder);
+  EXPECT_EQ(KindOfFileAt(folder.File("none")), FileKind::kNone);
+  EXPECT_TRUE(SameFileAt(roundabout, folder.File("a.txt")));
+  EXPECT_FALSE(SameFileAt(folder.File("表"), folder.File("a.txt")));
+  EXPECT_FALSE(SameFileAt(folder.File("none"), folder.File("none")));
+  const std::string resolved = ResolvedFilePath(roundabout);
+  ASSERT_FALSE(resolved.empty());
+  EXPECT_EQ(resolved, ResolvedFilePath(folder.File("a.txt")));
+  EXPECT_EQ(resolved.find(".."), std::string::npos) << resolved;
+  EXPECT_EQ(resolved.substr(resolved.size() - 6), sep + "a.txt");
+  EXPECT_EQ(ResolvedFilePath(folder.File("none")), "");
+}
+
 // A read-only file or a folder in the target's place is never replaced.
 TEST(FileLayer, AReadOnlyOrFolderTargetStays) {
   TestFolder folder;

@@ -107,53 +107,6 @@ std::string HostFolderOf(std::string_view path) {
   return std::string(path.substr(0, cut));
 }
 
-bool IsHostFile(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool IsHostFolder(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool SameHostFile(const std::string& a, const std::string& b) {
-  BY_HANDLE_FILE_INFORMATION infos[2] = {};
-  const std::string* paths[2] = {&a, &b};
-  for (int i = 0; i < 2; ++i) {
-    HANDLE file = CreateFileW(Wide(*paths[i]).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    const BOOL got = GetFileInformationByHandle(file, &infos[i]);
-    CloseHandle(file);
-    if (!got) return false;
-  }
-  return infos[0].dwVolumeSerialNumber == infos[1].dwVolumeSerialNumber &&
-         infos[0].nFileIndexHigh == infos[1].nFileIndexHigh && infos[0].nFileIndexLow == infos[1].nFileIndexLow;
-}
-
-std::optional<std::string> ResolvedHostPath(const std::string& path) {
-  const std::wstring wide = Wide(path);
-  if (wide.empty()) return std::nullopt;
-  HANDLE file = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::vector<wchar_t> final(32768);
-  const DWORD length =
-      GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
-  CloseHandle(file);
-  if (length == 0 || length >= final.size()) return std::nullopt;
-  std::wstring_view view(final.data(), length);
-  // "\\?\C:\x" is "C:\x"; "\\?\UNC\server\share" is "\\server\share".
-  std::wstring text;
-  if (view.substr(0, 8) == L"\\\\?\\UNC\\") text = L"\\\\" + std::wstring(view.substr(8));
-  else if (view.substr(0, 4) == L"\\\\?\\") text = std::wstring(view.substr(4));
-  else text = std::wstring(view);
-  const std::string narrow = Narrow(text, false);
-  if (narrow.empty()) return std::nullopt;
-  return narrow;
-}
-
 bool HostPathInside(std::string_view path, std::string_view folder) {
   const std::wstring widePath = Wide(path), wideFolder = Wide(folder);
   if (widePath.empty() || wideFolder.empty() || widePath.size() < wideFolder.size()) return false;
