@@ -256,6 +256,18 @@ cmp -s out/outside.files/link.dll "$work/secret/id_rsa" || problem "--allow-outs
 # the program is ignored, so the write itself fails).
 refuse "disk full" 1 "out/refused/x.exe: 書き込めません: File too large" -- \
   bash -c 'trap "" XFSZ; ulimit -f 16; exec "$@"' bash "$tool" "$project" "${common[@]}"
+# A read-only file at -o's path is never replaced (as on Windows; root's
+# rename would replace it).
+mkdir -p out/readonly
+printf 'old package' >out/readonly/x.exe
+chmod 444 out/readonly/x.exe
+status=0
+build -o out/readonly/x.exe >/dev/null 2>out/readonly.err || status=$?
+[ "$status" = 1 ] || problem "a read-only package path: exit code $status, not 1"
+[ "$(cat out/readonly.err)" = "out/readonly/x.exe: 書き込めません: Permission denied" ] ||
+  problem "a read-only package path said: $(cat out/readonly.err)"
+[ "$(cat out/readonly/x.exe)" = "old package" ] && [ "$(ls -A out/readonly)" = x.exe ] ||
+  problem "a read-only package path: the old file changed or files were left beside it"
 # The unlisted new file, answered as the window's Yes.
 "$tool" "$work/unlisted/example.ini" "${common[@]}" -o out/unlisted.exe --yes >/dev/null 2>out/unlisted.err ||
   problem "--yes did not go on: $(cat out/unlisted.err)"
