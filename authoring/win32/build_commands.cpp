@@ -22,8 +22,7 @@ bool RunBuildSequence(MainWindowParts parts, std::initializer_list<BuildStep> st
 
 void BuildAll(MainWindowParts parts) {
   if (!RunBuildSequence(parts,
-                        {WriteDescriptionFile, ChoosePackageAndPackListedFiles, PackApplierFiles,
-                         WriteExtractOptions, PackExtractOptions, ConvertArchive},
+                        {WriteDescriptionFile, ChoosePackageAndPackPlannedEntries, ConvertArchive},
                         IDS_BUILD_ALL_DONE, IDS_BUILD_ALL_CAPTION))
     DiscardUnfinishedPackage(parts);
 }

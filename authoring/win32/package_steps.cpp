@@ -1,11 +1,13 @@
 #include "authoring/win32/package_steps.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "authoring/core/archive_commands.h"
 #include "authoring/core/extract_options_file.h"
 #include "authoring/core/listed_file_checks.h"
+#include "authoring/core/package_plan.h"
 #include "authoring/win32/file_dialog.h"
 #include "authoring/win32/file_list_view.h"
 #include "authoring/win32/project_storage.h"
@@ -97,6 +99,63 @@ bool CheckFileList(HWND owner, const AuthoringModel& model, const FileListRows& 
   return true;
 }
 
+// The text of "$InstallDir=": the author's temporary folder. A folder that
+// does not fit, or that code page 932 cannot spell, is left out rather than
+// cut: the stub then takes the user's temporary folder itself.
+Text256 TemporaryFolderText() {
+  Text256 temporaryFolder;
+  WidePath wide;
+  const DWORD length = GetTempPathW(wide.Size(), wide.Data());
+  if (length == 0 || length >= static_cast<DWORD>(wide.Size()) || !StoreWide(wide.View(), temporaryFolder))
+    temporaryFolder.Clear();
+  return temporaryFolder;
+}
+
+// The plan's checks, shown as CheckFileList shows the list's: a stop, or
+// the question whether to go on.
+bool CheckPlan(HWND owner, const PackagePlan& plan) {
+  if (plan.MustStop()) {
+    ShowMessage(owner, PlanStopMessage(plan), kListCheckCaption, MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  if (plan.NeedsConfirmation())
+    return ShowMessage(owner, ConfirmationQuestion(plan.listProblems), kListCheckCaption,
+                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+  return true;
+}
+
+// A made entry's file in the start folder, where its add takes it from:
+// written unless it already holds those bytes (Tarvelmond.txt, written by
+// the build's first step).
+bool WriteMadeFile(MainWindowParts parts, const PlannedEntry& entry) {
+  const std::string path = JoinPath(parts.session->model.startFolder.View(), entry.name);
+  const std::optional<std::string> there = ReadFileBytes(path, entry.bytes.size() + 1);
+  if (there && *there == entry.bytes) return true;
+  if (!WriteFileReplacing(path, entry.bytes)) {
+    ShowFileOpenError(parts.window);
+    return false;
+  }
+  return true;
+}
+
+// Every entry of the plan into the package's fresh archive, in its order.
+bool PackPlannedEntries(MainWindowParts parts, const PackagePlan& plan) {
+  for (const PlannedEntry& entry : plan.entries) {
+    switch (entry.source) {
+      case PlannedSource::kListedFile:
+        if (!AddToArchive(parts, entry.listedPath)) return false;
+        break;
+      case PlannedSource::kMadeFile:
+        if (!WriteMadeFile(parts, entry)) return false;
+        [[fallthrough]];
+      case PlannedSource::kApplier:
+        if (!AddFromStartFolder(parts, entry.name.c_str())) return false;
+        break;
+    }
+  }
+  return true;
+}
+
 bool ConvertChosenArchive(MainWindowParts parts, std::string_view archivePath) {
   return CallArchiver(parts, ConvertCommandLine(archivePath));
 }
@@ -106,9 +165,9 @@ constexpr UINT kSaveDialogTitle = IDS_ARCHIVE_SAVE_TITLE;
 // The file list checked, then the save dialog. A name whose archive or
 // package would be a listed file or one of the start folder's package files
 // is refused before anything is written.
-bool ChooseCheckedArchive(HWND owner, const AuthoringModel& model, const FileListRows& rows, Text256& chosen,
-                          PackageNames& names) {
-  if (!CheckFileList(owner, model, rows)) return false;
+bool ChooseCheckedArchive(HWND owner, const AuthoringModel& model, const FileListRows& rows, bool checked,
+                          Text256& chosen, PackageNames& names) {
+  if (!checked) return false;
   if (!ChooseArchiveFile(owner, kSaveDialogTitle, FileDialogKind::kSave, chosen)) return false;
   names = PackageNamesOf(chosen.View());
   const std::vector<std::string> clashes =
@@ -172,17 +231,23 @@ bool ChooseArchiveAndPackListedFiles(MainWindowParts parts) {
   const ListViewRows rows(parts.list);
   Text256 chosen;
   PackageNames names;
-  if (!ChooseCheckedArchive(owner, parts.session->model, rows, chosen, names)) return false;
+  if (!ChooseCheckedArchive(owner, parts.session->model, rows, CheckFileList(owner, parts.session->model, rows), chosen,
+                            names))
+    return false;
   RememberArchivePath(parts.session->model, chosen);
   return PackListedFiles(parts, rows);
 }
 
-bool ChoosePackageAndPackListedFiles(MainWindowParts parts) {
+bool ChoosePackageAndPackPlannedEntries(MainWindowParts parts) {
   const HWND owner = parts.window;
   const ListViewRows rows(parts.list);
+  const Text256 temporaryFolder = TemporaryFolderText();
+  const PackagePlan plan =
+      PlanPackage({rows, parts.session->model.titleBlock, parts.session->model.exchangeTable, temporaryFolder.View(),
+                   IsExistingFile});
   Text256 chosen;
   PackageNames names;
-  if (!ChooseCheckedArchive(owner, parts.session->model, rows, chosen, names)) return false;
+  if (!ChooseCheckedArchive(owner, parts.session->model, rows, CheckPlan(owner, plan), chosen, names)) return false;
   if (!MayReplaceExisting(owner, names.executable)) return false;
   PackageInProgress package;
   if (!ChooseFreshNames(names.executable, package)) {
@@ -192,7 +257,7 @@ bool ChoosePackageAndPackListedFiles(MainWindowParts parts) {
   RememberArchivePath(parts.session->model, chosen);
   parts.session->package = package;
   parts.session->package.active = true;
-  return PackListedFiles(parts, rows);
+  return PackPlannedEntries(parts, plan);
 }
 
 bool PackApplierFiles(MainWindowParts parts) {
@@ -200,13 +265,7 @@ bool PackApplierFiles(MainWindowParts parts) {
 }
 
 bool WriteExtractOptions(MainWindowParts parts) {
-  Text256 temporaryFolder;
-  WidePath wide;
-  const DWORD length = GetTempPathW(wide.Size(), wide.Data());
-  // A folder that does not fit, or that code page 932 cannot spell, is left
-  // out rather than cut: the stub then takes the user's temporary folder itself.
-  if (length == 0 || length >= static_cast<DWORD>(wide.Size()) || !StoreWide(wide.View(), temporaryFolder))
-    temporaryFolder.Clear();
+  const Text256 temporaryFolder = TemporaryFolderText();
   const std::string path = JoinPath(parts.session->model.startFolder.View(), kExtractOptionsFileName);
   if (!WriteFileReplacing(path, FormatExtractOptions(temporaryFolder.View()))) {
     ShowFileOpenError(parts.window);

@@ -11,14 +11,17 @@
 // name whose archive or package is a listed file or a file the package
 // carries, and adds every listed file to the chosen archive, in list order.
 bool ChooseArchiveAndPackListedFiles(MainWindowParts parts);
-// The same for an ALL作成, whose package is NAME.exe: an existing NAME.exe
-// is replaced only when the author says so, and the adds go into a fresh
-// archive beside it, so a build never ships entries of an earlier one.
-bool ChoosePackageAndPackListedFiles(MainWindowParts parts);
-// Adds Tarvelmond.exe and Tarvelmond.txt from the start folder (to the
-// package's fresh archive while an ALL作成 builds).
+// The same for an ALL作成, whose package is NAME.exe, over the package plan
+// (authoring/core/package_plan.h): the plan's checks, the save dialog, an
+// existing NAME.exe replaced only when the author says so, then every
+// planned entry (the listed files, Tarvelmond.exe, Tarvelmond.txt, "$", each
+// made file written into the start folder first) added in the plan's order
+// to a fresh archive beside the package, so a build never ships entries of
+// an earlier one.
+bool ChoosePackageAndPackPlannedEntries(MainWindowParts parts);
+// Adds Tarvelmond.exe and Tarvelmond.txt from the start folder (圧縮).
 bool PackApplierFiles(MainWindowParts parts);
-// Writes the options file "$" into the start folder.
+// Writes the options file "$" into the start folder (自動起動設定).
 bool WriteExtractOptions(MainWindowParts parts);
 // Adds "$" from the start folder.
 bool PackExtractOptions(MainWindowParts parts);

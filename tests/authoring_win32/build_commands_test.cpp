@@ -623,6 +623,23 @@ TEST_F(BuildCommandsTest, TheListIsCheckedBeforeTheFirstAdd) {
   }
 }
 
+// ALL作成 walks the package plan, whose checks include the stub's own: a
+// listed file of a name no user's machine extracts stops it before the save
+// dialog, naming the file and the reason, and nothing is added.
+TEST_F(BuildCommandsTest, CreateAllStopsAtANameTheStubWouldRefuseBeforeTheFirstAdd) {
+  OpenMainWindow();
+  ListNewFiles({"a.dll", "nul.txt"});
+  SeenWindow stop;
+  ExpectBox("ファイル一覧の確認", IDOK, &stop);
+  harness::SendCommand(window_, IDM_BUILD_ALL);
+  EXPECT_NE(stop.text.find(newFolder_ + "\\nul.txt (展開できない名前です)"), std::string::npos) << stop.text;
+  EXPECT_EQ(stop.owner, window_);
+  EXPECT_TRUE(archiver_.Calls().empty());
+  EXPECT_EQ(watcher_.Shown().size(), 1u);
+  EXPECT_EQ(watcher_.ExpectNothingElse(), "");
+  EXPECT_EQ(out_.Names(), std::vector<std::string>{});
+}
+
 // A pair whose new file is not listed asks first: No ends the build, Yes
 // goes on to the save dialog.
 TEST_F(BuildCommandsTest, ANewFileMissingFromTheListAsksWhetherToGoOn) {
