@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <thread>
 #include <vector>
-
-#if defined(__linux__)
-#include <sched.h>
-#endif
 
 #include "archiver/lzh/lh5_block.h"
 #include "archiver/lzh/lh5_match_finder.h"
 #include "archiver/lzh/lh5_parse.h"
 #include "archiver/lzh/lh5_prices.h"
+#include "archiver/lzh/worker_threads.h"
 
 // The encoder works on segments of up to 65535 bytes (so no block can hold
 // more symbols than its 16-bit count allows). Each segment is coded on its
@@ -88,19 +84,10 @@ template <typename Work>
 void RunParallel(std::size_t count, unsigned threads, const Work& work) {
   const std::size_t lanes = std::max<std::size_t>(1, std::min<std::size_t>(threads, count));
   std::atomic<std::size_t> next{0};
-  auto lane = [&](std::size_t index) {
+  auto lane = [&](unsigned index) {
     for (std::size_t k = next++; k < count; k = next++) work(k, index);
   };
-  std::vector<std::thread> helpers;
-  for (std::size_t k = 1; k < lanes; ++k) {
-    try {
-      helpers.emplace_back(lane, k);
-    } catch (...) {
-      break;  // no thread to be had: the others take its share
-    }
-  }
-  lane(0);
-  for (std::thread& t : helpers) t.join();
+  RunLanes(static_cast<unsigned>(lanes), lane);
 }
 
 // Codes one segment into blocks: their codes and their symbols.
@@ -390,21 +377,6 @@ struct Lh5Encoder::State {
     start += drop;
   }
 };
-
-namespace {
-
-// The cores this process may run on: where it is held to fewer than the
-// machine has (taskset, a container's CPU set), more threads than those only
-// make the segment coders share the cores' caches.
-unsigned UsableCores() {
-#if defined(__linux__)
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
-#endif
-  return std::thread::hardware_concurrency();
-}
-
-}  // namespace
 
 Lh5Encoder::Lh5Encoder(ByteSink& out) : Lh5Encoder(out, UsableCores()) {}
 Lh5Encoder::Lh5Encoder(ByteSink& out, unsigned threads) : state_(std::make_unique<State>(out, threads)) {}
