@@ -38,8 +38,8 @@ constexpr std::size_t kSegment = kLh5MaxBlockSymbols;
 // 2 MiB.
 constexpr unsigned kMaxThreads = 4;
 // Where a segment's first byte sits in its finder's positions: its history
-// lies above 0, which means "none" to the finder.
-constexpr std::uint32_t kSegmentOrigin = 2 * static_cast<std::uint32_t>(kLh5Window);
+// (one window) lies above 0, which means "none" to the finder.
+std::uint32_t SegmentOrigin(const LzhShape& shape) { return 2 * static_cast<std::uint32_t>(shape.Window()); }
 constexpr int kMatchDepth = 16;
 constexpr std::size_t kMaxMatchesKept = 8;
 // A match of the greatest length is taken as it is: the positions it covers
@@ -57,9 +57,9 @@ struct Block {
   std::uint64_t bits;
 };
 
-std::uint64_t CostOf(const Lh5Frequencies& freq) {
+std::uint64_t CostOf(const Lh5Frequencies& freq, const LzhShape& shape) {
   Lh5BlockCode code;
-  BuildBlockCode(freq, code, true);
+  BuildBlockCode(freq, code, true, shape);
   return BlockBits(freq, code);
 }
 
@@ -92,7 +92,11 @@ void RunParallel(std::size_t count, unsigned threads, const Work& work) {
 
 // Codes one segment into blocks: their codes and their symbols.
 struct SegmentCoder {
-  SegmentCoder() : finder(kMatchDepth) {}
+  explicit SegmentCoder(const LzhShape& method) : shape(method), finder(kMatchDepth, method.windowBits) {}
+
+  std::uint64_t CostOf(const Lh5Frequencies& freq) const { return lzh::CostOf(freq, shape); }
+
+  LzhShape shape;
 
   Lh5MatchFinder finder;
   const std::uint8_t* data = nullptr;  // the segment's first byte
@@ -110,7 +114,7 @@ struct SegmentCoder {
     matchBegin.assign(n + 1, 0);
     matchList.clear();
     const std::uint8_t* base = data;
-    const std::uint32_t position = kSegmentOrigin;
+    const std::uint32_t position = SegmentOrigin(shape);
     std::size_t i = 0;
     while (i < n) {
       matchBegin[i] = static_cast<std::uint32_t>(matchList.size());
@@ -163,7 +167,7 @@ struct SegmentCoder {
         ++i;
         continue;
       }
-      freq.Add(Lh5Symbol{static_cast<std::uint16_t>(256 + m.length - kLh5MinMatch), m.distance});
+      freq.Add(Lh5Symbol{static_cast<std::uint16_t>(256 + m.length - kLh5MinMatch), m.distanceLess1});
       i += m.length;
     }
     return freq;
@@ -255,7 +259,7 @@ struct SegmentCoder {
       w.parsed.clear();
       Parse(b.begin, b.end, p, w.parsed, w);
       const Lh5Frequencies freq = FrequenciesOf(w.parsed.data(), w.parsed.size());
-      BuildBlockCode(freq, code, true);
+      BuildBlockCode(freq, code, true, shape);
       const std::uint64_t total = BlockBits(freq, code);
       if (total >= bestBits) break;
       const bool small = bestBits - total < bestBits / 10000;
@@ -269,7 +273,7 @@ struct SegmentCoder {
         PricesOfCode(code, p);
       }
     }
-    BuildBlockCode(bestFrequencies, out.code);
+    BuildBlockCode(bestFrequencies, out.code, false, shape);
   }
 
   // Codes the n bytes at segmentData (history bytes before it are the
@@ -282,7 +286,7 @@ struct SegmentCoder {
     works.resize(std::max(1u, threads));
     finder.Reset();
     for (std::size_t back = history; back > 0; --back) {
-      finder.Skip(data - back, kSegmentOrigin - static_cast<std::uint32_t>(back), available + back);
+      finder.Skip(data - back, SegmentOrigin(shape) - static_cast<std::uint32_t>(back), available + back);
     }
     FindMatches(n);
     Lh5Prices p;
@@ -292,7 +296,7 @@ struct SegmentCoder {
     auto storedAnyway = [&](const Lh5Frequencies& freq) {
       if (CostOf(freq) < 8 * static_cast<std::uint64_t>(n)) return false;
       coded.resize(1);
-      BuildBlockCode(freq, coded[0].code);
+      BuildBlockCode(freq, coded[0].code, false, shape);
       coded[0].symbols.swap(symbols);
       return true;
     };
@@ -331,12 +335,16 @@ struct SegmentCoder {
 }  // namespace
 
 struct Lh5Encoder::State {
-  State(ByteSink& out, unsigned threadCount)
-      : bits(out),
+  State(ByteSink& out, const LzhShape& method, unsigned threadCount)
+      : shape(method),
+        window(method.Window()),
+        bits(out),
         threads(std::max(1u, std::min(threadCount, kMaxThreads))),
         batch(threads == 1 ? 1 : std::min(kMaxThreads, 2 * threads)),
-        capacity(kLh5Window + (batch + 1) * kSegment + kLh5MaxMatch) {}
+        capacity(window + (batch + 1) * kSegment + kLh5MaxMatch) {}
 
+  LzhShape shape;
+  std::size_t window;
   BitWriter bits;
   unsigned threads;
   // Segments coded at once: with more segments than threads, a thread that
@@ -355,10 +363,10 @@ struct Lh5Encoder::State {
   // shared among them, for their blocks), then writes them in order.
   void EncodeSegments(std::size_t count) {
     const unsigned each = std::max(1u, threads / static_cast<unsigned>(count));
-    while (coders.size() < count) coders.push_back(std::make_unique<SegmentCoder>());
+    while (coders.size() < count) coders.push_back(std::make_unique<SegmentCoder>(shape));
     RunParallel(count, threads, [this, each](std::size_t k, std::size_t) {
       const std::size_t at = cursor + k * kSegment;
-      const std::size_t history = std::min(start + at, kLh5Window);
+      const std::size_t history = std::min(start + at, window);
       coders[k]->Encode(buffer.data() + at, history, std::min(kSegment, end - at), end - at, each);
     });
     for (std::size_t k = 0; k < count; ++k) {
@@ -369,8 +377,8 @@ struct Lh5Encoder::State {
 
   // Keeps the window before the cursor and moves it to the buffer's start.
   void Slide() {
-    if (cursor <= kLh5Window) return;
-    const std::size_t drop = cursor - kLh5Window;
+    if (cursor <= window) return;
+    const std::size_t drop = cursor - window;
     std::memmove(buffer.data(), buffer.data() + drop, end - drop);
     cursor -= drop;
     end -= drop;
@@ -378,8 +386,11 @@ struct Lh5Encoder::State {
   }
 };
 
-Lh5Encoder::Lh5Encoder(ByteSink& out) : Lh5Encoder(out, UsableCores()) {}
-Lh5Encoder::Lh5Encoder(ByteSink& out, unsigned threads) : state_(std::make_unique<State>(out, threads)) {}
+Lh5Encoder::Lh5Encoder(ByteSink& out) : Lh5Encoder(out, LzhMethod::kLh5) {}
+Lh5Encoder::Lh5Encoder(ByteSink& out, unsigned threads) : Lh5Encoder(out, LzhMethod::kLh5, threads) {}
+Lh5Encoder::Lh5Encoder(ByteSink& out, LzhMethod method) : Lh5Encoder(out, method, UsableCores()) {}
+Lh5Encoder::Lh5Encoder(ByteSink& out, LzhMethod method, unsigned threads)
+    : state_(std::make_unique<State>(out, method == LzhMethod::kLh7 ? kLh7Shape : kLh5Shape, threads)) {}
 Lh5Encoder::~Lh5Encoder() = default;
 
 bool Lh5Encoder::Write(const std::uint8_t* data, std::size_t size) {

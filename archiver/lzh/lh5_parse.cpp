@@ -54,8 +54,8 @@ inline __attribute__((always_inline)) void Relax(const std::uint8_t* data, std::
     for (std::uint32_t k = begin[i]; k < begin[i + 1]; ++k) {
       const Lh5Match m = matches[k];
       const std::size_t longest = std::min<std::size_t>(m.length, room);
-      const Lanes terms = Lanes{} + static_cast<std::int32_t>(here + p.position[PositionSymbol(m.distance)]);
-      const Lanes distances = Lanes{} + static_cast<std::int32_t>(m.distance);
+      const Lanes terms = Lanes{} + static_cast<std::int32_t>(here + p.position[PositionSymbol(m.distanceLess1)]);
+      const Lanes distances = Lanes{} + static_cast<std::int32_t>(m.distanceLess1);
       const Lanes lasts = Lanes{} + static_cast<std::int32_t>(longest);
       for (; length <= longest; length += kLanes) {
         Lanes price;
