@@ -20,7 +20,7 @@ declare -A limit=([UNLHA32.DLL]=163840 [Tarvelmond.exe]=49152)
 
 status=0
 printf '| %-20s | %9s | %9s | %-56s |\n' binary bytes limit "suspicious imports"
-printf '|%s|%s|%s|%s|\n' ---------------------- ----------: ----------: ------------------------------------------
+printf '|%s|%s|%s|%s|\n' ---------------------- ----------: ----------: ----------------------------------------------------------
 for name in SetTarvelmond.exe Tarvelmond.exe UNLHA32.DLL sfxstub.exe tarvelmond-build.exe; do
   file=$bin/$name
   if [ ! -f "$file" ]; then
