@@ -4,7 +4,6 @@
 // is refused instead of entering the section a second time.
 #include <windows.h>
 
-#include <new>
 #include <string>
 
 #include "archiver/core/command_line.h"
