@@ -41,6 +41,12 @@ constexpr unsigned kMaxThreads = 4;
 // (one window) lies above 0, which means "none" to the finder.
 std::uint32_t SegmentOrigin(const LzhShape& shape) { return 2 * static_cast<std::uint32_t>(shape.Window()); }
 constexpr int kMatchDepth = 16;
+// How deep the window before a segment goes into its finder's tree: as deep
+// as the segment's own bytes for lh5's 8 KiB; for lh7's 64 KiB, as many
+// positions as the segment itself holds, 4 nodes deep (fully, they cost as
+// much as the segment's own search: 4 takes about a tenth off lh7's time for
+// 0.3 % more bytes, by scripts/bench_archive.sh).
+int HistoryDepth(const LzhShape& shape) { return shape.windowBits > kLh5WindowBits ? 4 : kMatchDepth; }
 constexpr std::size_t kMaxMatchesKept = 8;
 // A match of the greatest length is taken as it is: the positions it covers
 // get no matches of their own (long runs would otherwise cost 256 price
@@ -286,7 +292,8 @@ struct SegmentCoder {
     works.resize(std::max(1u, threads));
     finder.Reset();
     for (std::size_t back = history; back > 0; --back) {
-      finder.Skip(data - back, SegmentOrigin(shape) - static_cast<std::uint32_t>(back), available + back);
+      finder.Skip(data - back, SegmentOrigin(shape) - static_cast<std::uint32_t>(back), available + back,
+                  HistoryDepth(shape));
     }
     FindMatches(n);
     Lh5Prices p;

@@ -51,15 +51,15 @@ void Lh5MatchFinder::Reset() {
 
 std::size_t Lh5MatchFinder::Find(const std::uint8_t* data, std::uint32_t position, std::size_t available,
                                  Lh5Match* out) {
-  return Insert(data, position, available, out);
+  return Insert(data, position, available, out, maxDepth_);
 }
 
-void Lh5MatchFinder::Skip(const std::uint8_t* data, std::uint32_t position, std::size_t available) {
-  Insert(data, position, available, nullptr);
+void Lh5MatchFinder::Skip(const std::uint8_t* data, std::uint32_t position, std::size_t available, int depth) {
+  Insert(data, position, available, nullptr, depth > 0 ? depth : maxDepth_);
 }
 
 std::size_t Lh5MatchFinder::Insert(const std::uint8_t* data, std::uint32_t position, std::size_t available,
-                                   Lh5Match* out) {
+                                   Lh5Match* out, int maxDepth) {
   std::uint32_t* left = &tree_[2 * (position & windowMask_)];
   std::uint32_t* right = left + 1;
   if (available < static_cast<std::size_t>(kLh5MinMatch)) {
@@ -76,7 +76,7 @@ std::size_t Lh5MatchFinder::Insert(const std::uint8_t* data, std::uint32_t posit
   std::size_t rightLength = 0;
   std::size_t best = kLh5MinMatch - 1;
   std::size_t found = 0;
-  for (int depth = maxDepth_;; --depth) {
+  for (int depth = maxDepth;; --depth) {
     const std::uint32_t delta = position - candidate;
     if (candidate == 0 || delta > maxDistance_ || depth == 0) {
       *left = *right = 0;

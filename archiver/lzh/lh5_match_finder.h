@@ -26,13 +26,16 @@ class Lh5MatchFinder {
   std::size_t Find(const std::uint8_t* data, std::uint32_t position, std::size_t available, Lh5Match* out);
   // Hints that data will be inserted next (its 3 bytes must be readable).
   void Prefetch(const std::uint8_t* data) const;
-  // Inserts the position without reporting matches.
-  void Skip(const std::uint8_t* data, std::uint32_t position, std::size_t available);
+  // Inserts the position without reporting matches; depth > 0 walks at most
+  // that many nodes instead of the finder's own depth (a shallower tree
+  // below this position: cheaper, and a little worse at finding matches).
+  void Skip(const std::uint8_t* data, std::uint32_t position, std::size_t available, int depth = 0);
   // Forgets every position inserted.
   void Reset();
 
  private:
-  std::size_t Insert(const std::uint8_t* data, std::uint32_t position, std::size_t available, Lh5Match* out);
+  std::size_t Insert(const std::uint8_t* data, std::uint32_t position, std::size_t available, Lh5Match* out,
+                     int depth);
   std::uint32_t Hash3(const std::uint8_t* p) const;
 
   int maxDepth_;
