@@ -160,6 +160,10 @@ PackageImageStatus WritePackageImage(const std::uint8_t* stub, std::size_t stubS
   WriteLe32(section + 16, static_cast<std::uint32_t>(rawSize));
   WriteLe32(section + 20, static_cast<std::uint32_t>(rawOffset));
   WriteLe32(section + 36, 0x40000040);  // initialized data, read-only
+  // Run from a share or a removable drive, the image is copied to the
+  // paging file first: the system never reads its pages from the file again,
+  // so what runs is what the system checked when it started the package.
+  head[pe.fileHeader + 19] |= static_cast<std::uint8_t>(kRunFromSwap >> 8);
   head[pe.fileHeader + 2] = static_cast<std::uint8_t>(pe.sections + 1);
   head[pe.fileHeader + 3] = static_cast<std::uint8_t>((pe.sections + 1) >> 8);
   WriteLe32(head.data() + pe.optional + 8,

@@ -22,6 +22,10 @@ inline constexpr std::uint64_t kMaxPackageArchiveSize = std::uint64_t{1} << 30;
 // section's raw data from a multiple of 512, whatever the headers say.
 inline constexpr std::uint32_t kMinFileAlignment = 0x200;
 
+// The file header's IMAGE_FILE_REMOVABLE_RUN_FROM_SWAP | IMAGE_FILE_NET_RUN_FROM_SWAP,
+// which every package carries.
+inline constexpr std::uint16_t kRunFromSwap = 0x0400 | 0x0800;
+
 enum class PackageImageStatus {
   kOk,
   kBadStub,        // no PE32 image with room for one more section header, signed, with bytes after its image,
@@ -34,7 +38,7 @@ enum class PackageImageStatus {
 
 // Writes the package: the stub's bytes with one more section header (and
 // NumberOfSections, SizeOfImage, SizeOfInitializedData and CheckSum
-// adjusted), then the archive's bytes as the new section's raw data, padded
+// adjusted, kRunFromSwap added to Characteristics), then the archive's bytes as the new section's raw data, padded
 // with zeros to the file alignment. The archive is read twice (its size and
 // checksum first, then the copy); a second read that differs fails.
 // On a failure the sink may hold part of a package.

@@ -169,12 +169,20 @@ class CheckSink final : public lzh::ByteSink {
   bool Write(const std::uint8_t*, std::size_t size) override { return AdvanceProgress(size); }
 };
 
+// An entry as the check pass found it: what the extraction pass must meet again.
+struct CheckedEntry {
+  std::uint64_t size;
+  std::uint16_t crc;
+};
+
 struct Package {
   const std::uint8_t* archive = nullptr;  // inside this process's own image
   std::uint32_t size = 0;
   ExtractOptions options;
   ChosenOptions chosen;
   std::uint64_t claimedBytes = 0;  // the entries' original sizes as their headers claim them
+  std::uint32_t entries = 0;       // counted by the first pass
+  CheckedEntry* checked = nullptr;  // one per entry, filled by the check pass
 };
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;  // the linker's: this program's own module
@@ -209,11 +217,21 @@ void WalkPackage(Package& package, Pass pass, ProgressWindow* window = nullptr) 
   PackageEntryCheck check;
   bool hasOptions = false, commandWritten = false;
   std::uint64_t claimed = 0;
+  std::uint32_t index = 0;
   wchar_t* name = new wchar_t[kMaxFolderPath];
-  for (;;) {
+  for (;; ++index) {
     const lzh::ArchiveStatus next = reader.Next(header);
     if (next == lzh::ArchiveStatus::kEnd) break;
     if (next != lzh::ArchiveStatus::kOk) Fail(owner, kDamagedPackage);
+    // The pages read now may not be those the check read (another process
+    // under Wine, a share's server or a removable drive on Windows): each
+    // entry is extracted only with the size and CRC the check found for it.
+    if (pass != kHeaderPass) {
+      if (index >= package.entries) Fail(owner, kDamagedPackage);
+      CheckedEntry& entry = package.checked[index];
+      if (pass == kCheckPass) entry = {header.originalSize, header.crc};
+      else if (entry.size != header.originalSize || entry.crc != header.crc) Fail(owner, kDamagedPackage);
+    }
     switch (check.Check(header)) {
       case PackageRefusal::kNone: break;
       case PackageRefusal::kFolderOrLink: Fail(owner, kFolderOrLink);
@@ -266,8 +284,11 @@ void WalkPackage(Package& package, Pass pass, ProgressWindow* window = nullptr) 
     if (data != lzh::ArchiveStatus::kOk) Fail(owner, kDamagedPackage);
   }
   delete[] name;
+  if (pass != kHeaderPass && index != package.entries) Fail(owner, kDamagedPackage);
   if (pass == kHeaderPass) {
     if (!hasOptions) Fail(nullptr, kNoCommand);
+    package.entries = index;
+    package.checked = new CheckedEntry[index];
     package.claimedBytes = claimed;
     package.chosen = ChooseExtractOptions(package.options, japaneseUser);
   }

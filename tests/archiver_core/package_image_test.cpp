@@ -55,6 +55,8 @@ TEST(PackageImage, PutsTheArchiveIntoALastSectionOfItsOwnWithTheChecksumOfThePac
     EXPECT_EQ(SyntheticPe::Field32(package, SyntheticPe::Optional() + 56),
               pe.sizeOfImage + (archiveSize + 0xFFF) / 0x1000 * 0x1000);
     EXPECT_EQ(SyntheticPe::Field16(package, SyntheticPe::kPe + 6), pe.sections.size() + 1);
+    // Run from a share or a removable drive, from the paging file.
+    EXPECT_EQ(SyntheticPe::Field16(package, SyntheticPe::kPe + 22), 0x0C00u);
 
     PayloadRange range;
     ASSERT_TRUE(FindPayloadRange(package.data(), package.size(), package.size(), range));

@@ -576,6 +576,30 @@ TEST_F(SfxPackageTest, NoOtherProcessCanSwapTheFolderBeforeItIsRemoved) {
   EXPECT_EQ(GetFileAttributesA(folder.c_str()), swapped ? FILE_ATTRIBUTE_DIRECTORY : INVALID_FILE_ATTRIBUTES);
 }
 
+// Writes bytes into the mapped image of a running process, at rva from its
+// base (read from the process's PEB: ImageBaseAddress at offset 8).
+bool WriteIntoImage(DWORD processId, std::uint32_t rva, const std::string& bytes) {
+  HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, processId);
+  if (!process) return false;
+  using QueryFunction = LONG(WINAPI*)(HANDLE, int, PVOID, ULONG, PULONG);
+  const auto query = reinterpret_cast<QueryFunction>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
+  PROCESS_BASIC_INFORMATION basic = {};
+  std::uintptr_t base = 0;
+  bool written = query(process, 0, &basic, sizeof basic, nullptr) == 0 &&
+                 ReadProcessMemory(process, reinterpret_cast<const std::uint8_t*>(basic.PebBaseAddress) + 8, &base,
+                                   sizeof base, nullptr);
+  if (written) {
+    void* at = reinterpret_cast<void*>(base + rva);
+    DWORD old = 0;
+    VirtualProtectEx(process, at, bytes.size(), PAGE_READWRITE, &old);
+    SIZE_T done = 0;
+    written = WriteProcessMemory(process, at, bytes.data(), bytes.size(), &done) && done == bytes.size();
+  }
+  CloseHandle(process);
+  return written;
+}
+
 // The archive's bytes change after the first pass (here: another process
 // writes into the stub's mapped image while the folder prompt stands; under
 // Wine a host process can change a mapped file's bytes, on Windows a share's
@@ -592,24 +616,7 @@ TEST_F(SfxPackageTest, BytesThatChangeAfterTheFirstPassAreCheckedAgainBeforeAnyt
 
   bool written = false;
   const auto change = [&](DWORD processId) {
-    if (written) return;
-    HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, processId);
-    ASSERT_NE(process, nullptr);
-    // The image's base from the process's PEB (ImageBaseAddress at offset 8).
-    using QueryFunction = LONG(WINAPI*)(HANDLE, int, PVOID, ULONG, PULONG);
-    const auto query = reinterpret_cast<QueryFunction>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
-    PROCESS_BASIC_INFORMATION basic = {};
-    ASSERT_EQ(query(process, 0, &basic, sizeof basic, nullptr), 0);
-    std::uintptr_t base = 0;
-    ASSERT_TRUE(ReadProcessMemory(process, reinterpret_cast<const std::uint8_t*>(basic.PebBaseAddress) + 8, &base,
-                                  sizeof base, nullptr));
-    void* archive = reinterpret_cast<void*>(base + section.rva);
-    DWORD old = 0;
-    VirtualProtectEx(process, archive, changed.size(), PAGE_READWRITE, &old);
-    SIZE_T done = 0;
-    written = WriteProcessMemory(process, archive, changed.data(), changed.size(), &done) && done == changed.size();
-    CloseHandle(process);
+    if (!written) written = WriteIntoImage(processId, section.rva, changed);
   };
   const StubRun run = RunPackage(Save(package), work_.Path(), {}, IDOK, "", nullptr, false, change);
   ASSERT_TRUE(written) << "the second process could not change the bytes";
@@ -617,6 +624,63 @@ TEST_F(SfxPackageTest, BytesThatChangeAfterTheFirstPassAreCheckedAgainBeforeAnyt
   ASSERT_EQ(run.boxes.size(), 1u);
   EXPECT_EQ(run.boxes[0], kBadName);
   EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{}) << "something was written or left";
+  EXPECT_EQ(FolderNames(record_.Path()), std::vector<std::string>{}) << "the command ran";
+}
+
+// The archive's bytes change between the check and the writing (here:
+// another process writes into the mapped image once the extraction folder
+// is there; on Windows pages read again from a share or a USB stick can
+// differ as well): an entry checked as it was, then replaced by one of the
+// same length with other bytes and valid CRCs. Each entry is written only
+// with the size and CRC the check found for it.
+TEST_F(SfxPackageTest, AnEntryThatChangesBetweenTheCheckAndTheWritingIsRefused) {
+  constexpr std::uint64_t kLarge = std::uint64_t{128} << 20;  // written first, while the bytes change
+  const std::string options = Options("予定表.exe", base_.Path(), "$Flag=31\r\n");
+  auto archive = [&](const std::string& text) {
+    lzh::MemorySink sink;
+    lzh::NewEntry added;
+    added.name = "zeros.bin";
+    added.size = kLarge;
+    ZeroSource zeros(kLarge);
+    std::string error;
+    EXPECT_EQ(lzh::WriteEntry(added, zeros, sink, nullptr, nullptr, error), lzh::ArchiveStatus::kOk) << error;
+    AppendEntry(sink, {"予定表.exe", command_});
+    AppendEntry(sink, {"予定.txt", text});
+    AppendEntry(sink, {"$", options});
+    lzh::WriteEndMark(sink);
+    return Bytes(sink);
+  };
+  const std::string checked = archive("checked"), changed = archive("CHANGED");
+  ASSERT_EQ(checked.size(), changed.size());
+  std::size_t first = 0, last = checked.size();
+  while (checked[first] == changed[first]) ++first;
+  while (checked[last - 1] == changed[last - 1]) --last;
+  const std::string package = PackageImage(stub_, checked);
+  ArchiveSection section;
+  ASSERT_TRUE(FindArchiveSection(reinterpret_cast<const std::uint8_t*>(package.data()), kPayloadHeaderBytes, section));
+
+  PROCESS_INFORMATION process = StartPackage(Save(package), work_.Path());
+  ASSERT_NE(process.hProcess, nullptr);
+  bool written = false;
+  while (!written && WaitForSingleObject(process.hProcess, 5) == WAIT_TIMEOUT) {
+    if (FolderNames(base_.Path()).empty()) continue;  // still checking
+    written = WriteIntoImage(process.dwProcessId, section.rva + static_cast<std::uint32_t>(first),
+                             changed.substr(first, last - first));
+  }
+  // Its box answered from here.
+  std::string box;
+  while (WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT) {
+    HWND window = harness::FindWindowOfProcess(process.dwProcessId, "#32770", nullptr);
+    if (!window || !GetDlgItem(window, 0xFFFF)) continue;
+    Sleep(100);
+    box = harness::DialogItemText(window, 0xFFFF);
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, IDOK)));
+  }
+  const DWORD exitCode = EndOfPackage(process);
+  ASSERT_TRUE(written) << "the second process could not change the bytes before the stub ended";
+  EXPECT_EQ(exitCode, kExitDamaged);
+  EXPECT_EQ(box, kDamaged);
+  EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{}) << "something was left";
   EXPECT_EQ(FolderNames(record_.Path()), std::vector<std::string>{}) << "the command ran";
 }
 
@@ -875,6 +939,12 @@ TEST(SfxStub, TakesItsArchiveAsASectionHidesNoHeaderAndAsksForTheHighestAvailabl
   ASSERT_NE(checkSum(const_cast<char*>(package.data()), static_cast<DWORD>(package.size()), &stored, &computed), nullptr);
   EXPECT_EQ(stored, computed) << "the package's checksum as the system computes it";
   EXPECT_NE(stored, linked);
+  // Started from a share or a removable drive, the package runs from the
+  // paging file: no page is read from the file again after the start.
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(
+      packageBytes + *reinterpret_cast<const std::uint32_t*>(packageBytes + 0x3C));
+  EXPECT_EQ(nt->FileHeader.Characteristics & (IMAGE_FILE_NET_RUN_FROM_SWAP | IMAGE_FILE_REMOVABLE_RUN_FROM_SWAP),
+            IMAGE_FILE_NET_RUN_FROM_SWAP | IMAGE_FILE_REMOVABLE_RUN_FROM_SWAP);
 
   // Readers that find an archive behind a stub (lhasa) take the first bytes
   // that look like a method, "-lh?-" or "-lz?-": the stub must hold none, or
