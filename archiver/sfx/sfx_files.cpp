@@ -11,18 +11,6 @@ bool FileSink::Write(const std::uint8_t* data, std::size_t size) {
   return !advance_ || advance_(size);
 }
 
-bool IsElevated() {
-  HANDLE token = nullptr;
-  // (HANDLE)-1 is the documented value of GetCurrentProcess(), one import fewer.
-  if (!sys.OpenProcessToken(reinterpret_cast<HANDLE>(-1), TOKEN_QUERY, &token)) return false;
-  TOKEN_ELEVATION elevation = {};
-  DWORD size = 0;
-  const bool elevated =
-      sys.GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) && elevation.TokenIsElevated;
-  CloseHandle(token);
-  return elevated;
-}
-
 namespace {
 
 constexpr ULONG kShareReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
@@ -45,41 +33,85 @@ HANDLE OpenRelative(HANDLE root, const wchar_t* name, ACCESS_MASK access, ULONG 
   return status >= 0 ? handle : INVALID_HANDLE_VALUE;
 }
 
-bool SameBytes(const void* a, const std::uint8_t* b, unsigned size) {
+bool SameBytes(const void* a, const void* b, unsigned size) {
   for (unsigned i = 0; i < size; ++i)
-    if (static_cast<const std::uint8_t*>(a)[i] != b[i]) return false;
+    if (static_cast<const std::uint8_t*>(a)[i] != static_cast<const std::uint8_t*>(b)[i]) return false;
   return true;
 }
 
-// The descriptor of the folder, read back through its handle: the
-// administrators as owner and a protected DACL of the two entries set
-// (administrators and SYSTEM, full access, inherited by everything inside,
-// in either order). Wine derives a file's descriptor from its Unix mode
-// bits (the owner and the entries read back are the user's), so there the
-// comparison cannot be made and is skipped.
-bool HasElevatedDescriptor(HANDLE folder) {
-  static const std::uint8_t kAdministrators[] = {1, 2, 0, 0, 0, 0, 0, 5, 32, 0, 0, 0, 0x20, 2, 0, 0};
-  static const std::uint8_t kSystem[] = {1, 1, 0, 0, 0, 0, 0, 5, 18, 0, 0, 0};
+const std::uint8_t kAdministrators[] = {1, 2, 0, 0, 0, 0, 0, 5, 32, 0, 0, 0, 0x20, 2, 0, 0};
+const std::uint8_t kSystem[] = {1, 1, 0, 0, 0, 0, 0, 5, 18, 0, 0, 0};
+
+unsigned SidSize(const void* sid) { return 8 + 4u * static_cast<const std::uint8_t*>(sid)[1]; }
+
+// Who may use the extraction folder: its owner and the SIDs (one or two)
+// that its DACL, protected from the base's inherited entries, grants full
+// access, inherited by everything inside. When this process is elevated:
+// the administrators (the owner) and SYSTEM, so that no process of the
+// user can swap a file before the elevated command runs it. When it is not:
+// the user alone (the owner), so that no other user can read or plant one.
+struct FolderRights {
+  const void* sids[2];  // the first is the owner
+  int count;
+  union {
+    TOKEN_USER user;
+    std::uint8_t room[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+  } token;
+};
+
+bool ReadRights(FolderRights& rights) {
+  HANDLE token = nullptr;
+  // (HANDLE)-1 is the documented value of GetCurrentProcess(), one import fewer.
+  if (!sys.OpenProcessToken(reinterpret_cast<HANDLE>(-1), TOKEN_QUERY, &token)) return false;
+  TOKEN_ELEVATION elevation = {};
+  DWORD size = 0;
+  const bool known = sys.GetTokenInformation(token, TokenUser, &rights.token, sizeof rights.token, &size);
+  const bool elevated =
+      sys.GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) && elevation.TokenIsElevated;
+  CloseHandle(token);
+  rights.sids[0] = elevated ? kAdministrators : rights.token.user.User.Sid;
+  rights.sids[1] = kSystem;
+  rights.count = elevated ? 2 : 1;
+  return known;
+}
+
+// The folder's descriptor as set, its DACL in room (the header and two
+// entries of the largest SID).
+using AclRoom = std::uint8_t[sizeof(ACL) + 2 * (sizeof(ACCESS_ALLOWED_ACE) + SECURITY_MAX_SID_SIZE)];
+void MakeDescriptor(const FolderRights& rights, AclRoom& room, SECURITY_DESCRIPTOR& descriptor) {
+  auto* acl = reinterpret_cast<ACL*>(room);
+  std::uint8_t* at = room + sizeof(ACL);
+  for (int i = 0; i < rights.count; ++i) {
+    auto* ace = reinterpret_cast<ACCESS_ALLOWED_ACE*>(at);
+    const unsigned sidSize = SidSize(rights.sids[i]);
+    ace->Header.AceType = ACCESS_ALLOWED_ACE_TYPE;
+    ace->Header.AceFlags = OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE;
+    ace->Header.AceSize = static_cast<WORD>(8 + sidSize);
+    ace->Mask = FILE_ALL_ACCESS;
+    memcpy(&ace->SidStart, rights.sids[i], sidSize);
+    at += 8 + sidSize;
+  }
+  *acl = {ACL_REVISION, 0, static_cast<WORD>(at - room), static_cast<WORD>(rights.count), 0};
+  descriptor = {SECURITY_DESCRIPTOR_REVISION, 0, SE_DACL_PRESENT | SE_DACL_PROTECTED,
+                const_cast<void*>(rights.sids[0]), nullptr, nullptr, acl};
+}
+
+// The descriptor of the folder, read back through its handle: the owner and
+// a protected DACL of exactly the entries set, byte for byte. Wine derives a
+// file's descriptor from its Unix mode bits (the owner and the entries read
+// back are the user's, never protected), so there the comparison cannot be
+// made and is skipped.
+bool HasOwnDescriptor(HANDLE folder, const FolderRights& rights, const AclRoom& acl) {
   PSID owner = nullptr;
   PACL dacl = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   if (sys.GetSecurityInfo(folder, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
                           nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
     return false;
-  const auto* relative = static_cast<const SECURITY_DESCRIPTOR_RELATIVE*>(descriptor);
-  bool same = owner && dacl && dacl->AceCount == 2 && (relative->Control & SE_DACL_PROTECTED) &&
-              SameBytes(owner, kAdministrators, 16);
-  const auto* ace = reinterpret_cast<const std::uint8_t*>(dacl + 1);
-  int found = 0;  // bit 0 the administrators, bit 1 SYSTEM, in either order
-  for (int i = 0; same && i < 2; ++i) {
-    const auto* allowed = reinterpret_cast<const ACCESS_ALLOWED_ACE*>(ace);
-    same = allowed->Header.AceType == ACCESS_ALLOWED_ACE_TYPE &&
-           allowed->Header.AceFlags == (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE) &&
-           allowed->Mask == FILE_ALL_ACCESS;
-    found |= SameBytes(&allowed->SidStart, kAdministrators, 16) ? 1 : SameBytes(&allowed->SidStart, kSystem, 12) ? 2 : 4;
-    ace += allowed->Header.AceSize;
-  }
-  same = same && found == 3;
+  const auto* set = reinterpret_cast<const ACL*>(acl);
+  const bool same = owner && dacl && (static_cast<const SECURITY_DESCRIPTOR_RELATIVE*>(descriptor)->Control & SE_DACL_PROTECTED) &&
+                    SameBytes(owner, rights.sids[0], SidSize(rights.sids[0])) && dacl->AclSize >= set->AclSize &&
+                    SameBytes(dacl + 1, set + 1, set->AclSize - sizeof(ACL)) && dacl->AceCount == set->AceCount;
   LocalFree(descriptor);
   return same || GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
 }
@@ -151,15 +183,11 @@ bool ExtractionFolder::Create(const wchar_t* base) {
   bool made = length != 0 && length + 21 < kMaxFolderPath;
   if (made && full[kPrefix + length - 1] != L'\\') full[kPrefix + length++] = L'\\';
 
-  // Administrators and SYSTEM only, owned by the administrators, not
-  // inherited from the parent: files extracted by an elevated stub cannot be
-  // swapped by a user's process before the elevated command runs them.
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  const bool elevated = IsElevated();
-  if (made && elevated &&
-      !sys.ConvertStringSecurityDescriptorToSecurityDescriptorW(L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)",
-                                                                SDDL_REVISION_1, &descriptor, nullptr))
-    made = false;
+  FolderRights rights;
+  AclRoom acl;
+  SECURITY_DESCRIPTOR descriptor;
+  made = made && ReadRights(rights);
+  MakeDescriptor(rights, acl, descriptor);
   handle_ = nullptr;
   // A name that exists already (by chance, or planted) is never reused:
   // the create fails on it and another name is drawn.
@@ -173,11 +201,10 @@ bool ExtractionFolder::Create(const wchar_t* base) {
     }
     *out = 0;
     HANDLE folder = OpenRelative(nullptr, full, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | READ_CONTROL,
-                                 kShareReadWrite, FILE_CREATE, FILE_DIRECTORY_FILE, descriptor);
+                                 kShareReadWrite, FILE_CREATE, FILE_DIRECTORY_FILE, &descriptor);
     if (folder != INVALID_HANDLE_VALUE) handle_ = folder;
   }
-  if (descriptor) LocalFree(descriptor);
-  if (handle_ && elevated && !HasElevatedDescriptor(handle_)) {
+  if (handle_ && !HasOwnDescriptor(handle_, rights, acl)) {
     DeleteByHandle(handle_);
     CloseHandle(handle_);
     handle_ = nullptr;

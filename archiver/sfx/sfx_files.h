@@ -29,8 +29,10 @@ constexpr int kMaxFolderPath = MAX_PATH;
 // (without delete sharing, so nobody can rename, remove or replace the
 // folder) until Remove. Every file is created, and later deleted, relative
 // to that handle: no path inside it is ever looked up. When this process is
-// elevated, only administrators and SYSTEM may write in it, administrators
-// own it, and both are checked through the handle before anything is written.
+// elevated, only administrators and SYSTEM may use it and administrators own
+// it; when it is not, the user alone may and owns it; nothing is inherited
+// from the base, and the descriptor is checked through the handle before
+// anything is written.
 class ExtractionFolder {
  public:
   // base: a folder's full path. False when no folder could be made there.
@@ -48,6 +50,3 @@ class ExtractionFolder {
   HANDLE handle_ = nullptr;
   wchar_t ntPath_[4 + kMaxFolderPath] = {};
 };
-
-// Whether this process runs with an elevated token.
-bool IsElevated();

@@ -25,7 +25,7 @@ extern "C" BOOLEAN NTAPI SystemFunction036(PVOID buffer, ULONG length);  // RtlG
   DLL(gdi32) CALL(GetStockObject) CALL(SelectObject) CALL(SetBkMode)                                       \
   DLL(shell32) CALL(SHBrowseForFolderW) CALL(SHGetPathFromIDListW) CALL(ShellExecuteExW) CALL(ILFree)     \
   DLL(advapi32) CALL(OpenProcessToken) CALL(GetTokenInformation)                                           \
-  CALL(ConvertStringSecurityDescriptorToSecurityDescriptorW) CALL(SystemFunction036) CALL(GetSecurityInfo) \
+  CALL(SystemFunction036) CALL(GetSecurityInfo)                                                            \
   DLL(ntdll) CALL(NtCreateFile)
 
 struct SystemCalls {
