@@ -129,16 +129,18 @@ bool DeleteByHandle(HANDLE file) {
 
 // Deletes everything inside the folder handle, each entry opened relative to
 // it; a folder the command made inside is emptied the same way, a link or
-// junction only removed. False when something stayed.
+// junction only removed. False when something stayed, or when the listing
+// failed for any reason but its end. (The listing's class is one Windows
+// has had since Vista; the "full" classes came with Windows 8.)
 bool RemoveContents(HANDLE folder) {
   constexpr DWORD kListSize = 8192;
   auto* list = new std::uint8_t[kListSize];
   bool all = true;
-  FILE_INFO_BY_HANDLE_CLASS kind = FileFullDirectoryRestartInfo;
-  while (GetFileInformationByHandleEx(folder, kind, list, kListSize)) {
-    kind = FileFullDirectoryInfo;
+  FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;
+  while (sys.GetFileInformationByHandleEx(folder, kind, list, kListSize)) {
+    kind = FileIdBothDirectoryInfo;
     for (const std::uint8_t* at = list;;) {
-      const auto* entry = reinterpret_cast<const FILE_FULL_DIR_INFO*>(at);
+      const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
       const DWORD length = entry->FileNameLength / sizeof(wchar_t);
       const wchar_t* name = entry->FileName;
       const bool dots = name[0] == L'.' && (length == 1 || (length == 2 && name[1] == L'.'));
@@ -167,50 +169,53 @@ bool RemoveContents(HANDLE folder) {
     }
   }
   delete[] list;
-  return all;
+  return all && GetLastError() == ERROR_NO_MORE_FILES;
 }
 
 }  // namespace
 
 bool ExtractionFolder::Create(const wchar_t* base) {
-  // The NT form of the full path ("\??\C:\...\~0123456789abcdef"), and the
-  // plain one for the command.
-  constexpr int kPrefix = 4;
-  wchar_t* full = new wchar_t[kPrefix + kMaxFolderPath];
-  full[0] = L'\\', full[1] = L'?', full[2] = L'?', full[3] = L'\\';
-  DWORD length = GetFullPathNameW(base, kMaxFolderPath, full + kPrefix, nullptr);
+  // The full path ("C:\...\~0123456789abcdef", "\\server\share\...\~...")
+  // for the command, and its NT form for the system: "\??\C:\...",
+  // "\??\UNC\server\share\...". A base in the "\\?\" or "\\.\" form is
+  // not taken.
+  wchar_t* const full = path_;
+  DWORD length = GetFullPathNameW(base, kMaxFolderPath, full, nullptr);
   // Room for "\", "~", 16 digits, then "\" and a name of one character.
-  bool made = length != 0 && length + 21 < kMaxFolderPath;
-  if (made && full[kPrefix + length - 1] != L'\\') full[kPrefix + length++] = L'\\';
+  const bool unc = length > 2 && full[0] == L'\\' && full[1] == L'\\';
+  bool made = length > 2 && length + 21 < kMaxFolderPath && !(unc && (full[2] == L'?' || full[2] == L'.'));
+  lstrcpyW(ntPath_, unc ? L"\\??\\UNC" : L"\\??\\");
+  if (made && full[length - 1] != L'\\') full[length++] = L'\\';
 
   FolderRights rights;
   AclRoom acl;
   SECURITY_DESCRIPTOR descriptor;
   made = made && ReadRights(rights);
-  MakeDescriptor(rights, acl, descriptor);
+  if (made) MakeDescriptor(rights, acl, descriptor);
   handle_ = nullptr;
   // A name that exists already (by chance, or planted) is never reused:
   // the create fails on it and another name is drawn.
   for (int attempt = 0; made && !handle_ && attempt < 8; ++attempt) {
     std::uint8_t random[8];
     if (!sys.SystemFunction036(random, sizeof random)) break;
-    wchar_t* out = full + kPrefix + length;
+    wchar_t* out = full + length;
     *out++ = L'~';
     for (std::uint8_t byte : random) {
       for (int digit : {byte >> 4, byte & 15}) *out++ = static_cast<wchar_t>(digit < 10 ? L'0' + digit : L'a' + digit - 10);
     }
     *out = 0;
-    HANDLE folder = OpenRelative(nullptr, full, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | READ_CONTROL,
+    lstrcpyW(ntPath_ + (unc ? 7 : 4), full + unc);
+    HANDLE folder = OpenRelative(nullptr, ntPath_, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | READ_CONTROL,
                                  kShareReadWrite, FILE_CREATE, FILE_DIRECTORY_FILE, &descriptor);
     if (folder != INVALID_HANDLE_VALUE) handle_ = folder;
   }
-  if (handle_ && !HasOwnDescriptor(handle_, rights, acl)) {
-    DeleteByHandle(handle_);
-    CloseHandle(handle_);
-    handle_ = nullptr;
-  }
-  if (handle_) lstrcpyW(ntPath_, full);
-  delete[] full;
+  // A file system without ACLs (FAT, exFAT) keeps no descriptor: a folder
+  // there is anyone's, which an elevated run must not write into.
+  DWORD flags = 0;
+  withoutAcls_ = handle_ && sys.GetVolumeInformationByHandleW(handle_, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) &&
+                 !(flags & FILE_PERSISTENT_ACLS);
+  // Refused: removed as any folder is (its handle has no delete right).
+  if (handle_ && (withoutAcls_ ? rights.count == 2 : !HasOwnDescriptor(handle_, rights, acl))) Remove();
   return handle_ != nullptr;
 }
 
@@ -230,20 +235,25 @@ bool ExtractionFolder::Remove() {
   // right (a program's current folder is opened without delete sharing, so
   // a handle with that right would keep the command from starting in it).
   // It is opened once more, never through a link, and deleted only when it
-  // is the same folder.
+  // is the same folder; for a while, since a program the command started (a
+  // console's host, a scanner) may still have it open as its current folder.
   BY_HANDLE_FILE_INFORMATION held, opened;
   const bool known = GetFileInformationByHandle(handle_, &held);
   CloseHandle(handle_);
   handle_ = nullptr;
-  HANDLE folder = emptied && known ? OpenRelative(nullptr, ntPath_, DELETE | FILE_READ_ATTRIBUTES,
-                                                   kShareReadWrite | FILE_SHARE_DELETE, FILE_OPEN, FILE_DIRECTORY_FILE)
-                                   : INVALID_HANDLE_VALUE;
-  if (folder == INVALID_HANDLE_VALUE) return false;
-  const bool same = GetFileInformationByHandle(folder, &opened) &&
-                    opened.dwVolumeSerialNumber == held.dwVolumeSerialNumber &&
-                    opened.nFileIndexHigh == held.nFileIndexHigh && opened.nFileIndexLow == held.nFileIndexLow &&
-                    !(opened.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
-  const bool removed = same && DeleteByHandle(folder);
-  CloseHandle(folder);
+  bool removed = false;
+  for (int attempt = 0; emptied && known && !removed && attempt < 20; ++attempt) {
+    if (attempt) Sleep(250);
+    HANDLE folder = OpenRelative(nullptr, ntPath_, DELETE | FILE_READ_ATTRIBUTES, kShareReadWrite | FILE_SHARE_DELETE,
+                                 FILE_OPEN, FILE_DIRECTORY_FILE);
+    if (folder == INVALID_HANDLE_VALUE) continue;
+    const bool same = GetFileInformationByHandle(folder, &opened) &&
+                      opened.dwVolumeSerialNumber == held.dwVolumeSerialNumber &&
+                      opened.nFileIndexHigh == held.nFileIndexHigh && opened.nFileIndexLow == held.nFileIndexLow &&
+                      !(opened.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    removed = same && DeleteByHandle(folder);
+    CloseHandle(folder);
+    if (!same) break;
+  }
   return removed;
 }

@@ -44,9 +44,14 @@ class ExtractionFolder {
   // the folder itself, retrying for a while when a file is still held open.
   // False when something stayed.
   bool Remove();
-  const wchar_t* Path() const { return ntPath_ + 4; }  // after "\\??\\"
+  const wchar_t* Path() const { return path_; }
+  // After a failed Create: the base lies on a file system without ACLs
+  // (FAT, exFAT), where an elevated run makes no folder.
+  bool WithoutAcls() const { return withoutAcls_; }
 
  private:
   HANDLE handle_ = nullptr;
-  wchar_t ntPath_[4 + kMaxFolderPath] = {};
+  bool withoutAcls_ = false;
+  wchar_t path_[kMaxFolderPath] = {};
+  wchar_t ntPath_[8 + kMaxFolderPath] = {};  // "\\??\\" or "\\??\\UNC" before it
 };

@@ -389,6 +389,8 @@ extern "C" void WINAPI SfxMain() {
   WalkPackage(package, kHeaderPass);
   const ChosenOptions& chosen = package.chosen;
 
+  // The folder prompt and ShellExecuteExW want COM on this thread.
+  sys.CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   wchar_t* base = new wchar_t[kMaxFolderPath];
   const bool packagesOwn = ChooseBaseFolder(chosen, base);
   if (!base[0]) Fail(nullptr, kNoFolder);
@@ -406,8 +408,9 @@ extern "C" void WINAPI SfxMain() {
     WalkPackage(package, kCheckPass, &window);
     if (!folder.Create(base)) {
       // $InstallDir may exist but refuse this user: the user's own temporary
-      // folder then, as for a missing one.
-      if (!packagesOwn || !TemporaryFolder(base)) Fail(window.Window(), kNoFolder);
+      // folder then, as for a missing one; and any base on a file system
+      // without ACLs when elevated.
+      if ((!packagesOwn && !folder.WithoutAcls()) || !TemporaryFolder(base)) Fail(window.Window(), kNoFolder);
       CheckFreeSpace(package, base);
       if (!folder.Create(base)) Fail(window.Window(), kNoFolder);
     }

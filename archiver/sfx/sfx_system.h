@@ -26,7 +26,9 @@ extern "C" BOOLEAN NTAPI SystemFunction036(PVOID buffer, ULONG length);  // RtlG
   DLL(shell32) CALL(SHBrowseForFolderW) CALL(SHGetPathFromIDListW) CALL(ShellExecuteExW) CALL(ILFree)     \
   DLL(advapi32) CALL(OpenProcessToken) CALL(GetTokenInformation)                                           \
   CALL(SystemFunction036) CALL(GetSecurityInfo)                                                            \
-  DLL(ntdll) CALL(NtCreateFile)
+  DLL(ntdll) CALL(NtCreateFile)                                                                            \
+  DLL(kernel32) CALL(GetFileInformationByHandleEx) CALL(GetVolumeInformationByHandleW)                     \
+  DLL(ole32) CALL(CoInitializeEx)
 
 struct SystemCalls {
 #define SFX_NO_FIELD(dll)

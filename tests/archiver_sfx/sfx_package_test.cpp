@@ -764,6 +764,25 @@ TEST_F(SfxPackageTest, CancelStopsTheCheckAndTheWritingInsideAnEntry) {
   }
 }
 
+// A console program as the command: its console's host may still have the
+// folder open as its current folder for a moment after the program ended.
+// The folder's removal waits for it.
+TEST_F(SfxPackageTest, AConsoleProgramAsTheCommandLeavesNoFolder) {
+  const std::string console = ReadText(TestProgramFolder() + "\\sfx_record_console.exe");
+  ASSERT_NE(console, "<missing>");
+  SetEnvironmentVariableA("SFX_SLEEP", "0");
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    const std::string package = Package({{"予定表.exe", console}, {"ソース.txt", SampleText()}},
+                                        Options("予定表.exe", base_.Path(), "$Flag=31\r\n"));
+    const StubRun ran = RunPackage(Save(package), work_.Path());
+    EXPECT_EQ(ran.exitCode, 7u);
+    EXPECT_TRUE(ran.boxes.empty()) << ran.boxes[0];
+    EXPECT_EQ(ReadText(record_.File("files") + "\\ソース.txt"), SampleText());
+    EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{}) << "the folder was left";
+  }
+}
+
 TEST_F(SfxPackageTest, WithoutTheNoPromptBitAsksForTheFolderFirst) {
   // Flag 30: everything but "no folder prompt". Cancelled: nothing happens.
   StubRun run = RunPackage(Save(Usual("$Flag=30\r\n")), work_.Path(), {}, IDCANCEL);
