@@ -100,13 +100,41 @@ void OwnText(int number, wchar_t* out, int room) {
   ToWide(text, out, room);
 }
 
+// A silent run (the /S switch) has no MessageBoxW: its failures are exit
+// codes alone.
 [[noreturn]] void Fail(HWND owner, Failure failure) {
   if (madeFolder) madeFolder->Remove();
   wchar_t caption[32], text[128];
   OwnText(kCaptionText, caption, 32);
   OwnText(failure, text, 128);
-  sys.MessageBoxW(owner, text, caption, MB_OK | MB_ICONWARNING);
+  if (sys.MessageBoxW) sys.MessageBoxW(owner, text, caption, MB_OK | MB_ICONWARNING);
   ExitProcess(kFailureCodes[failure]);
+}
+
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+
+// The stub's own arguments: everything after its program name (read as the
+// C runtime reads it: up to the closing quote, else up to a blank), as
+// received.
+const wchar_t* OwnArguments() {
+  const wchar_t* at = sys.GetCommandLineW();
+  const bool quoted = *at == L'"';
+  at += quoted;
+  while (*at && (quoted ? *at != L'"' : !IsBlank(*at))) ++at;
+  at += quoted && *at;
+  while (IsBlank(*at)) ++at;
+  return at;
+}
+
+// Whether the arguments hold "/S" (either case) as a token of their own.
+bool IsSilent(const wchar_t* arguments) {
+  for (const wchar_t* at = arguments; *at;) {
+    const wchar_t* token = at;
+    while (*at && !IsBlank(*at)) ++at;
+    if (at - token == 2 && token[0] == L'/' && (token[1] | 0x20) == L's') return true;
+    while (IsBlank(*at)) ++at;
+  }
+  return false;
 }
 
 [[noreturn]] void Cancel() {
@@ -321,7 +349,7 @@ bool TemporaryFolder(wchar_t* base) {
 bool ChooseBaseFolder(const ChosenOptions& chosen, wchar_t* base) {
   if (!ToWide(chosen.installDir, base, kMaxFolderPath) || !base[0] || !IsExistingFolder(base))
     if (!TemporaryFolder(base)) base[0] = 0;
-  if (chosen.flag & kFlagNoFolderPrompt) return true;
+  if ((chosen.flag & kFlagNoFolderPrompt) || !sys.MessageBoxW) return true;  // silent: no prompt either
 
   wchar_t* title = new wchar_t[kMaxFolderPath];
   if (!ToWide(chosen.installTitle, title, kMaxFolderPath)) title[0] = 0;
@@ -349,7 +377,7 @@ void CheckFreeSpace(const Package& package, const wchar_t* base) {
 
 // Starts the command by its full path inside the folder (no search of any
 // kind), with the folder as its current folder.
-UINT RunCommand(const ChosenOptions& chosen, ExtractionFolder& folder) {
+UINT RunCommand(const ChosenOptions& chosen, ExtractionFolder& folder, const wchar_t* arguments) {
   wchar_t* path = new wchar_t[2 * kMaxFolderPath];
   lstrcpyW(path, folder.Path());
   const int length = lstrlenW(path);
@@ -359,6 +387,7 @@ UINT RunCommand(const ChosenOptions& chosen, ExtractionFolder& folder) {
   execute.cbSize = sizeof execute;
   execute.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
   execute.lpFile = path;
+  execute.lpParameters = arguments;
   execute.lpDirectory = folder.Path();
   execute.nShow = SW_SHOWNORMAL;
   if (!sys.ShellExecuteExW(&execute)) Fail(nullptr, kStartFailed);
@@ -383,6 +412,9 @@ extern "C" void WINAPI SfxMain() {
   // the folder the package was downloaded into.
   if (!LoadSystemCalls()) ExitProcess(kExitSystem);
   japaneseUser = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
+  // Handed on to the command as they came; with /S no window is shown.
+  const wchar_t* arguments = OwnArguments();
+  if (IsSilent(arguments)) sys.MessageBoxW = nullptr;
 
   Package package;
   OpenPackage(package);
@@ -403,7 +435,7 @@ extern "C" void WINAPI SfxMain() {
   ExtractionFolder folder;
   {
     // The bar runs once through the check and once through the writing.
-    ProgressWindow window(chosen.flag & kFlagShowProgress, texts, cancel, 2 * package.claimedBytes);
+    ProgressWindow window((chosen.flag & kFlagShowProgress) && sys.MessageBoxW, texts, cancel, 2 * package.claimedBytes);
     progress = &window;
     WalkPackage(package, kCheckPass, &window);
     if (!folder.Create(base)) {
@@ -418,5 +450,5 @@ extern "C" void WINAPI SfxMain() {
     WalkPackage(package, kExtractPass, &window);
     progress = nullptr;
   }
-  ExitProcess(RunCommand(chosen, folder));
+  ExitProcess(RunCommand(chosen, folder, arguments));
 }

@@ -27,7 +27,7 @@ extern "C" BOOLEAN NTAPI SystemFunction036(PVOID buffer, ULONG length);  // RtlG
   DLL(advapi32) CALL(OpenProcessToken) CALL(GetTokenInformation)                                           \
   CALL(SystemFunction036) CALL(GetSecurityInfo)                                                            \
   DLL(ntdll) CALL(NtCreateFile)                                                                            \
-  DLL(kernel32) CALL(GetFileInformationByHandleEx) CALL(GetVolumeInformationByHandleW)                     \
+  DLL(kernel32) CALL(GetFileInformationByHandleEx) CALL(GetVolumeInformationByHandleW) CALL(GetCommandLineW) \
   DLL(ole32) CALL(CoInitializeEx)
 
 struct SystemCalls {

@@ -229,11 +229,12 @@ UnlhaFunction LoadUnlha() {
 
 // Starts the package and answers nothing: for tests that act on it
 // themselves. hProcess is null when it could not be started.
-PROCESS_INFORMATION StartPackage(const std::string& package, const std::string& startFolder, DWORD flags = 0) {
+PROCESS_INFORMATION StartPackage(const std::string& package, const std::string& startFolder, DWORD flags = 0,
+                                 const std::string& arguments = "") {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  std::string commandLine = "\"" + package + "\"";
+  std::string commandLine = "\"" + package + "\"" + (arguments.empty() ? "" : " " + arguments);
   if (!CreateProcessA(package.c_str(), &commandLine[0], nullptr, nullptr, FALSE, flags, nullptr, startFolder.c_str(),
                       &startup, &process))
     process = PROCESS_INFORMATION();
@@ -248,6 +249,44 @@ DWORD EndOfPackage(PROCESS_INFORMATION& process) {
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return exitCode;
+}
+
+// A run watched from outside: every window the process ever had visible
+// (its class), its message boxes answered (IDOK) so that it ends.
+struct WatchedRun {
+  DWORD exitCode = 0;
+  std::vector<std::string> windows;
+};
+struct Watch {
+  DWORD processId;
+  WatchedRun* run;
+};
+BOOL CALLBACK NoteWindow(HWND window, LPARAM data) {
+  auto* seen = reinterpret_cast<Watch*>(data);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != seen->processId || !IsWindowVisible(window)) return TRUE;
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (std::find(seen->run->windows.begin(), seen->run->windows.end(), name) == seen->run->windows.end())
+    seen->run->windows.push_back(name);
+  if (std::string(name) == "#32770")
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, IDOK)));
+  return TRUE;
+}
+WatchedRun RunWatched(const std::string& package, const std::string& startFolder, const std::string& arguments) {
+  WatchedRun run;
+  PROCESS_INFORMATION process = StartPackage(package, startFolder, 0, arguments);
+  if (!process.hProcess) {
+    ADD_FAILURE() << "cannot start " << package;
+    return run;
+  }
+  Watch watch = {process.dwProcessId, &run};
+  const DWORD start = GetTickCount();
+  while (WaitForSingleObject(process.hProcess, 5) == WAIT_TIMEOUT && GetTickCount() - start < 30000)
+    EnumWindows(NoteWindow, reinterpret_cast<LPARAM>(&watch));
+  run.exitCode = EndOfPackage(process);
+  return run;
 }
 
 class SfxPackageTest : public ::testing::Test {
@@ -780,6 +819,73 @@ TEST_F(SfxPackageTest, AConsoleProgramAsTheCommandLeavesNoFolder) {
     EXPECT_TRUE(ran.boxes.empty()) << ran.boxes[0];
     EXPECT_EQ(ReadText(record_.File("files") + "\\ソース.txt"), SampleText());
     EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{}) << "the folder was left";
+  }
+}
+
+// The stub's own arguments, everything after its program name as it
+// received them, go to the command it starts; its exit code is the
+// command's.
+TEST_F(SfxPackageTest, HandsItsArgumentsToTheCommandAndEndsWithItsExitCode) {
+  struct Case {
+    const char* arguments;
+    const char* exitCode;
+  };
+  const Case cases[] = {
+      {"/ITEM=\"表ソ 能予\" /LOG=\"C:\\a b\\log.txt\"  /FORCE", "0"},
+      {"plain", "3010"},
+      {"\"quoted\" \"\" \\\"", "1602"},
+      {"", "1603"},
+  };
+  const std::string package = Save(Usual());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    SetEnvironmentVariableA("SFX_EXIT", c.exitCode);
+    PROCESS_INFORMATION process = StartPackage(package, work_.Path(), 0, c.arguments);
+    ASSERT_NE(process.hProcess, nullptr);
+    EXPECT_EQ(EndOfPackage(process), static_cast<DWORD>(std::stoul(c.exitCode)));
+    const std::string program = "\"" + Recorded("self.txt") + "\"";
+    const std::string command = Recorded("command.txt");
+    ASSERT_EQ(command.substr(0, program.size()), program) << command;
+    std::string received = command.substr(program.size());
+    if (!received.empty() && received[0] == ' ') received.erase(0, 1);
+    EXPECT_EQ(received, c.arguments);
+  }
+}
+
+// With /S (either case, a token of its own) the stub shows no window at
+// all: no folder prompt, no progress window, no message box; a failure is
+// its exit code alone. Every window of the process is watched from outside.
+TEST_F(SfxPackageTest, ShowsNoWindowAtAllWithTheSilentSwitch) {
+  // Flag 30: a folder prompt and a progress window when not silent.
+  const std::string prompting = Save(Usual("$Flag=30\r\n"), "prompting.exe");
+  std::string damagedBytes = Usual();
+  damagedBytes[damagedBytes.size() - 5000] ^= 0x10;
+  const std::string damaged = Save(damagedBytes, "damaged.exe");
+  struct Case {
+    const char* what;
+    std::string package;
+    const char* arguments;
+    DWORD exitCode;
+    bool silent;
+  };
+  const Case cases[] = {
+      {"/S", prompting, "/S /LOG=C:\\log.txt", 7, true},
+      {"/s last", prompting, "/ITEM=x /s", 7, true},
+      {"a damaged package", damaged, "/S", kExitDamaged, true},
+      {"not a token of its own", damaged, "/Silent /S=1 \"/S\"", kExitDamaged, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteFileA(record_.File("command.txt").c_str());
+    const WatchedRun run = RunWatched(c.package, work_.Path(), c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    if (c.silent) {
+      EXPECT_EQ(run.windows, std::vector<std::string>{}) << run.windows[0];
+    } else {
+      EXPECT_NE(std::find(run.windows.begin(), run.windows.end(), "#32770"), run.windows.end()) << "no box";
+    }
+    if (c.exitCode == 7) EXPECT_NE(Recorded("command.txt").find(c.arguments), std::string::npos);
+    EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{}) << "something was left";
   }
 }
 
