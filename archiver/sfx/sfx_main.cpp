@@ -285,6 +285,7 @@ void WalkPackage(Package& package, Pass pass, ProgressWindow* window = nullptr) 
         Fail(owner, kDamagedPackage);  // sizes that add up past 64 bits, or grew since the first pass
       if (pass == kHeaderPass) {
         data = reader.Skip();
+        AdvanceProgress(0);  // the window's messages
       } else if (pass == kCheckPass) {
         window->SetFileName(name);
         CheckSink counted;
@@ -418,25 +419,31 @@ extern "C" void WINAPI SfxMain() {
 
   Package package;
   OpenPackage(package);
-  WalkPackage(package, kHeaderPass);
-  const ChosenOptions& chosen = package.chosen;
-
-  // The folder prompt and ShellExecuteExW want COM on this thread.
-  sys.CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  wchar_t* base = new wchar_t[kMaxFolderPath];
-  const bool packagesOwn = ChooseBaseFolder(chosen, base);
-  if (!base[0]) Fail(nullptr, kNoFolder);
-  CheckFreeSpace(package, base);
-
   wchar_t* texts = new wchar_t[2 * kMaxFolderPath];
   wchar_t* cancel = texts + kMaxFolderPath;
-  if (!ToWide(chosen.windowTitle, texts, kMaxFolderPath)) texts[0] = 0;
+  OwnText(kCaptionText, texts, kMaxFolderPath);
   OwnText(kCancelText, cancel, kMaxFolderPath);
+  // The windows, the folder prompt and ShellExecuteExW want COM on this thread.
+  sys.CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   ExtractionFolder folder;
   {
-    // The bar runs once through the check and once through the writing.
-    ProgressWindow window((chosen.flag & kFlagShowProgress) && sys.MessageBoxW, texts, cancel, 2 * package.claimedBytes);
+    // Shown before the first pass (walking a package of many entries takes
+    // a while), under the stub's own caption until "$" gives $WindowTitle and
+    // says whether it is wanted at all. The bar runs once through the check
+    // and once through the writing.
+    ProgressWindow window(sys.MessageBoxW != nullptr, texts, cancel);
     progress = &window;
+    WalkPackage(package, kHeaderPass, &window);
+    const ChosenOptions& chosen = package.chosen;
+    if (!(chosen.flag & kFlagShowProgress)) window.Hide();
+    if (ToWide(chosen.windowTitle, texts, kMaxFolderPath)) window.SetCaption(texts);
+    window.SetTotal(2 * package.claimedBytes);
+
+    wchar_t* base = new wchar_t[kMaxFolderPath];
+    const bool packagesOwn = ChooseBaseFolder(chosen, base);
+    if (!base[0]) Fail(nullptr, kNoFolder);
+    CheckFreeSpace(package, base);
+
     WalkPackage(package, kCheckPass, &window);
     if (!folder.Create(base)) {
       // $InstallDir may exist but refuse this user: the user's own temporary
@@ -450,5 +457,5 @@ extern "C" void WINAPI SfxMain() {
     WalkPackage(package, kExtractPass, &window);
     progress = nullptr;
   }
-  ExitProcess(RunCommand(chosen, folder, arguments));
+  ExitProcess(RunCommand(package.chosen, folder, arguments));
 }

@@ -666,63 +666,6 @@ TEST_F(SfxPackageTest, BytesThatChangeAfterTheFirstPassAreCheckedAgainBeforeAnyt
   EXPECT_EQ(FolderNames(record_.Path()), std::vector<std::string>{}) << "the command ran";
 }
 
-// The archive's bytes change between the check and the writing (here:
-// another process writes into the mapped image once the extraction folder
-// is there; on Windows pages read again from a share or a USB stick can
-// differ as well): an entry checked as it was, then replaced by one of the
-// same length with other bytes and valid CRCs. Each entry is written only
-// with the size and CRC the check found for it.
-TEST_F(SfxPackageTest, AnEntryThatChangesBetweenTheCheckAndTheWritingIsRefused) {
-  constexpr std::uint64_t kLarge = std::uint64_t{128} << 20;  // written first, while the bytes change
-  const std::string options = Options("予定表.exe", base_.Path(), "$Flag=31\r\n");
-  auto archive = [&](const std::string& text) {
-    lzh::MemorySink sink;
-    lzh::NewEntry added;
-    added.name = "zeros.bin";
-    added.size = kLarge;
-    ZeroSource zeros(kLarge);
-    std::string error;
-    EXPECT_EQ(lzh::WriteEntry(added, zeros, sink, nullptr, nullptr, error), lzh::ArchiveStatus::kOk) << error;
-    AppendEntry(sink, {"予定表.exe", command_});
-    AppendEntry(sink, {"予定.txt", text});
-    AppendEntry(sink, {"$", options});
-    lzh::WriteEndMark(sink);
-    return Bytes(sink);
-  };
-  const std::string checked = archive("checked"), changed = archive("CHANGED");
-  ASSERT_EQ(checked.size(), changed.size());
-  std::size_t first = 0, last = checked.size();
-  while (checked[first] == changed[first]) ++first;
-  while (checked[last - 1] == changed[last - 1]) --last;
-  const std::string package = PackageImage(stub_, checked);
-  ArchiveSection section;
-  ASSERT_TRUE(FindArchiveSection(reinterpret_cast<const std::uint8_t*>(package.data()), kPayloadHeaderBytes, section));
-
-  PROCESS_INFORMATION process = StartPackage(Save(package), work_.Path());
-  ASSERT_NE(process.hProcess, nullptr);
-  bool written = false;
-  while (!written && WaitForSingleObject(process.hProcess, 5) == WAIT_TIMEOUT) {
-    if (FolderNames(base_.Path()).empty()) continue;  // still checking
-    written = WriteIntoImage(process.dwProcessId, section.rva + static_cast<std::uint32_t>(first),
-                             changed.substr(first, last - first));
-  }
-  // Its box answered from here.
-  std::string box;
-  while (WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT) {
-    HWND window = harness::FindWindowOfProcess(process.dwProcessId, "#32770", nullptr);
-    if (!window || !GetDlgItem(window, 0xFFFF)) continue;
-    Sleep(100);
-    box = harness::DialogItemText(window, 0xFFFF);
-    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, IDOK)));
-  }
-  const DWORD exitCode = EndOfPackage(process);
-  ASSERT_TRUE(written) << "the second process could not change the bytes before the stub ended";
-  EXPECT_EQ(exitCode, kExitDamaged);
-  EXPECT_EQ(box, kDamaged);
-  EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{}) << "something was left";
-  EXPECT_EQ(FolderNames(record_.Path()), std::vector<std::string>{}) << "the command ran";
-}
-
 // Entries that claim more bytes than the extraction drive has free are
 // refused before anything is decoded (a few hundred bytes claiming 64 GiB
 // would otherwise be decoded for minutes, or fill the disk).
@@ -801,6 +744,85 @@ TEST_F(SfxPackageTest, CancelStopsTheCheckAndTheWritingInsideAnEntry) {
     EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{}) << "something was left";
     EXPECT_EQ(FolderNames(record_.Path()), std::vector<std::string>{}) << "the command ran";
   }
+}
+
+// The archive's bytes change between the check and the writing (here:
+// another process writes into the mapped image once the extraction folder
+// is there; on Windows pages read again from a share or a USB stick can
+// differ as well): an entry checked as it was, then replaced by one of the
+// same length with other bytes and valid CRCs. Each entry is written only
+// with the size and CRC the check found for it.
+TEST_F(SfxPackageTest, AnEntryThatChangesBetweenTheCheckAndTheWritingIsRefused) {
+  constexpr std::uint64_t kLarge = std::uint64_t{128} << 20;  // written first, while the bytes change
+  const std::string options = Options("予定表.exe", base_.Path(), "$Flag=31\r\n");
+  auto archive = [&](const std::string& text) {
+    lzh::MemorySink sink;
+    lzh::NewEntry added;
+    added.name = "zeros.bin";
+    added.size = kLarge;
+    ZeroSource zeros(kLarge);
+    std::string error;
+    EXPECT_EQ(lzh::WriteEntry(added, zeros, sink, nullptr, nullptr, error), lzh::ArchiveStatus::kOk) << error;
+    AppendEntry(sink, {"予定表.exe", command_});
+    AppendEntry(sink, {"予定.txt", text});
+    AppendEntry(sink, {"$", options});
+    lzh::WriteEndMark(sink);
+    return Bytes(sink);
+  };
+  const std::string checked = archive("checked"), changed = archive("CHANGED");
+  ASSERT_EQ(checked.size(), changed.size());
+  std::size_t first = 0, last = checked.size();
+  while (checked[first] == changed[first]) ++first;
+  while (checked[last - 1] == changed[last - 1]) --last;
+  const std::string package = PackageImage(stub_, checked);
+  ArchiveSection section;
+  ASSERT_TRUE(FindArchiveSection(reinterpret_cast<const std::uint8_t*>(package.data()), kPayloadHeaderBytes, section));
+
+  PROCESS_INFORMATION process = StartPackage(Save(package), work_.Path());
+  ASSERT_NE(process.hProcess, nullptr);
+  bool written = false;
+  while (!written && WaitForSingleObject(process.hProcess, 5) == WAIT_TIMEOUT) {
+    if (FolderNames(base_.Path()).empty()) continue;  // still checking
+    written = WriteIntoImage(process.dwProcessId, section.rva + static_cast<std::uint32_t>(first),
+                             changed.substr(first, last - first));
+  }
+  // Its box answered from here.
+  std::string box;
+  while (WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT) {
+    HWND window = harness::FindWindowOfProcess(process.dwProcessId, "#32770", nullptr);
+    if (!window || !GetDlgItem(window, 0xFFFF)) continue;
+    Sleep(100);
+    box = harness::DialogItemText(window, 0xFFFF);
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, IDOK)));
+  }
+  const DWORD exitCode = EndOfPackage(process);
+  ASSERT_TRUE(written) << "the second process could not change the bytes before the stub ended";
+  EXPECT_EQ(exitCode, kExitDamaged);
+  EXPECT_EQ(box, kDamaged);
+  EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{}) << "something was left";
+  EXPECT_EQ(FolderNames(record_.Path()), std::vector<std::string>{}) << "the command ran";
+}
+
+// The progress window is up from the first pass on (walking the headers of
+// a package of many entries takes a while): under the stub's own caption
+// until "$" is read, then under $WindowTitle (here at the folder prompt).
+TEST_F(SfxPackageTest, ShowsItsProgressWindowFromTheFirstPassOn) {
+  const std::string refused = Package({{"予定表.exe", command_}, {"..\\x", "up"}},
+                                      Options("予定表.exe", base_.Path(), "$Flag=31\r\n"));
+  const StubRun run = RunPackage(Save(refused), work_.Path());
+  EXPECT_EQ(run.exitCode, kExitRefused);
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_EQ(run.boxes[0], kBadName);
+  EXPECT_EQ(run.progressCaptions, std::vector<std::string>{kCaption}) << "no window during the first pass";
+
+  std::string atPrompt = "<no prompt>";
+  const auto look = [&](DWORD processId) {
+    HWND progress = harness::FindWindowOfProcess(processId, "SfxBar", nullptr);
+    atPrompt = progress ? harness::WindowText(progress) : "";
+  };
+  const StubRun prompted = RunPackage(Save(Usual("$Flag=30\r\n")), work_.Path(), {}, IDCANCEL, "", nullptr, false, look);
+  EXPECT_EQ(prompted.exitCode, kExitCancelled);
+  EXPECT_EQ(atPrompt, "Preparing...");
 }
 
 // A console program as the command: its console's host may still have the
