@@ -102,8 +102,10 @@ stream_s=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): *//p' "$work
 stub=$(find "$root/win32" -name sfxstub.exe -type f 2>/dev/null | head -n 1 || true)
 
 cores=$(nproc)
+# The stub's limit: the one its size test checks (CarriesAnIconAndAVersionWithinItsSize).
+stub_limit=$(sed -n 's/.*EXPECT_LE(stub.size(), \([0-9]*\)u);.*/\1/p' "$source/tests/archiver_sfx/sfx_package_test.cpp")
 printf '%s\n' "${rows[@]}" | awk -v cores="$cores" -v peak="$peak_kib" -v stream="$stream_s" -v stub="$stub" \
-  -v stubsize="$( [ -n "$stub" ] && stat -c %s "$stub" || echo 0)" '
+  -v stubsize="$( [ -n "$stub" ] && stat -c %s "$stub" || echo 0)" -v stublimit="${stub_limit:-0}" '
 function ratio(a, b) { return b > 0 ? sprintf("%.3f", a / b) : "n/a" }
 function verdict(ok) { return ok ? "met" : "NOT met" }
 BEGIN {
@@ -135,6 +137,6 @@ END {
   printf "cores this run could use: %d (our encoder: up to 4 threads; gzip: 1)\n", cores
   printf "decode time ours/gzip -d in total: %.2f (goal <= 2: %s)\n", total[10] / total[11], verdict(total[10] <= 2 * total[11])
   printf "peak memory encoding 200 MiB: %.1f MiB in %s (goal < 16 MiB: %s)\n", peak / 1024, stream, verdict(peak < 16 * 1024)
-  if (stub != "") printf "self-extracting stub: %d bytes (goal <= 24576: %s) %s\n", stubsize, verdict(stubsize <= 24576), stub
+  if (stub != "") printf "self-extracting stub: %d bytes (goal <= %d: %s) %s\n", stubsize, stublimit, verdict(stubsize <= stublimit), stub
   else print "self-extracting stub: no win32 build tree holds sfxstub.exe"
 }'
