@@ -168,8 +168,9 @@ bool RemoveContents(HANDLE folder) {
       at += entry->NextEntryOffset;
     }
   }
+  const bool ended = GetLastError() == ERROR_NO_MORE_FILES;  // the listing's own error, before any other call
   delete[] list;
-  return all && GetLastError() == ERROR_NO_MORE_FILES;
+  return all && ended;
 }
 
 }  // namespace
