@@ -114,7 +114,10 @@ PackageImageStatus WritePackageImage(const std::uint8_t* stub, std::size_t stubS
   const std::uint32_t sizeOfImage = ReadLe32(stub + pe.optional + 56);
   const std::uint32_t sizeOfHeaders = ReadLe32(stub + pe.optional + 60);
   auto powerOfTwo = [](std::uint32_t value) { return value != 0 && (value & (value - 1)) == 0; };
-  if (!powerOfTwo(sectionAlignment) || !powerOfTwo(fileAlignment) || sizeOfHeaders > stubSize)
+  // A file alignment under 512 bytes would put the archive where the loader
+  // (which maps raw data from a 512-byte boundary) and the readers disagree.
+  if (!powerOfTwo(sectionAlignment) || !powerOfTwo(fileAlignment) || fileAlignment < kMinFileAlignment ||
+      sizeOfHeaders > stubSize)
     return PackageImageStatus::kBadStub;
 
   // The new header goes after the last one, in room the headers already
@@ -157,6 +160,10 @@ PackageImageStatus WritePackageImage(const std::uint8_t* stub, std::size_t stubS
   WriteLe32(section + 16, static_cast<std::uint32_t>(rawSize));
   WriteLe32(section + 20, static_cast<std::uint32_t>(rawOffset));
   WriteLe32(section + 36, 0x40000040);  // initialized data, read-only
+  // Run from a share or a removable drive, the image is copied to the
+  // paging file first: the system never reads its pages from the file again,
+  // so what runs is what the system checked when it started the package.
+  head[pe.fileHeader + 19] |= static_cast<std::uint8_t>(kRunFromSwap >> 8);
   head[pe.fileHeader + 2] = static_cast<std::uint8_t>(pe.sections + 1);
   head[pe.fileHeader + 3] = static_cast<std::uint8_t>((pe.sections + 1) >> 8);
   WriteLe32(head.data() + pe.optional + 8,
@@ -184,11 +191,18 @@ bool FindArchiveSection(const std::uint8_t* headers, std::size_t headerSize, Arc
   PeHeaders pe;
   if (!ParsePeHeaders(headers, headerSize, pe) || pe.optional + 64 > headerSize) return false;
   const std::uint32_t sizeOfImage = ReadLe32(headers + pe.optional + 56);
+  const std::uint32_t fileAlignment = ReadLe32(headers + pe.optional + 36);
   const std::uint8_t* last = headers + pe.table + (pe.sections - 1) * PeHeaders::kSectionHeaderSize;
   if (std::memcmp(last, kArchiveSectionName, 8) != 0) return false;
   const std::uint32_t size = ReadLe32(last + 8), rva = ReadLe32(last + 12);
   const std::uint32_t rawSize = ReadLe32(last + 16), rawOffset = ReadLe32(last + 20);
   if (size == 0 || size > rawSize || rva > sizeOfImage || size > sizeOfImage - rva) return false;
+  // The raw pointer as the writer sets it: on the file alignment, itself a
+  // power of two of at least 512. The loader maps a section's raw data from
+  // the 512-byte boundary at or below its pointer: a pointer past one would
+  // give the loader other bytes than every reader of the file.
+  if (fileAlignment < kMinFileAlignment || (fileAlignment & (fileAlignment - 1)) || rawOffset % fileAlignment)
+    return false;
   // Its bytes come after every other section's, in the file and in memory.
   for (std::uint32_t i = 0; i + 1 < pe.sections; ++i) {
     const std::uint8_t* at = headers + pe.table + i * PeHeaders::kSectionHeaderSize;

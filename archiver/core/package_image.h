@@ -18,9 +18,18 @@ inline constexpr char kArchiveSectionName[8] = {'.', 'l', 'z', 'h', 0, 0, 0, 0};
 // 32-bit process, beside the system's DLLs.
 inline constexpr std::uint64_t kMaxPackageArchiveSize = std::uint64_t{1} << 30;
 
+// The smallest file alignment a package's image may have: the loader reads a
+// section's raw data from a multiple of 512, whatever the headers say.
+inline constexpr std::uint32_t kMinFileAlignment = 0x200;
+
+// The file header's IMAGE_FILE_REMOVABLE_RUN_FROM_SWAP | IMAGE_FILE_NET_RUN_FROM_SWAP,
+// which every package carries.
+inline constexpr std::uint16_t kRunFromSwap = 0x0400 | 0x0800;
+
 enum class PackageImageStatus {
   kOk,
-  kBadStub,        // no PE32 image with room for one more section header, signed, or with bytes after its image
+  kBadStub,        // no PE32 image with room for one more section header, signed, with bytes after its image,
+                   // or with a file alignment under kMinFileAlignment
   kEmptyArchive,   // the archive has no bytes
   kTooLarge,       // the archive is larger than kMaxPackageArchiveSize
   kReadFailed,     // the archive could not be read, or gave other bytes when read again
@@ -29,7 +38,7 @@ enum class PackageImageStatus {
 
 // Writes the package: the stub's bytes with one more section header (and
 // NumberOfSections, SizeOfImage, SizeOfInitializedData and CheckSum
-// adjusted), then the archive's bytes as the new section's raw data, padded
+// adjusted, kRunFromSwap added to Characteristics), then the archive's bytes as the new section's raw data, padded
 // with zeros to the file alignment. The archive is read twice (its size and
 // checksum first, then the copy); a second read that differs fails.
 // On a failure the sink may hold part of a package.
@@ -46,7 +55,8 @@ struct ArchiveSection {
 // headers: the image's first bytes, as read from the file or as mapped (the
 // headers are the same). True when the image's last section, by table and
 // by file offset, is a non-empty archive section that lies inside the
-// image's size. Nothing past headerSize is read.
+// image's size and whose raw data starts on the file alignment (a power of
+// two, kMinFileAlignment or more). Nothing past headerSize is read.
 bool FindArchiveSection(const std::uint8_t* headers, std::size_t headerSize, ArchiveSection& section);
 
 // The PE checksum of a whole file, its own CheckSum field counted as zero.

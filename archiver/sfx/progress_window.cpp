@@ -68,8 +68,7 @@ void PumpMessages() {
 
 }  // namespace
 
-ProgressWindow::ProgressWindow(bool show, const wchar_t* caption, const wchar_t* cancel, std::uint64_t totalBytes) {
-  state.total = totalBytes;
+ProgressWindow::ProgressWindow(bool show, const wchar_t* caption, const wchar_t* cancel) {
   if (!show) return;
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(&__ImageBase);
   WNDCLASSW windowClass = {};
@@ -89,11 +88,19 @@ ProgressWindow::ProgressWindow(bool show, const wchar_t* caption, const wchar_t*
   PumpMessages();
 }
 
-ProgressWindow::~ProgressWindow() {
+ProgressWindow::~ProgressWindow() { Hide(); }
+
+void ProgressWindow::Hide() {
   if (state.window) sys.DestroyWindow(state.window);
   state.window = nullptr;
   PumpMessages();
 }
+
+void ProgressWindow::SetCaption(const wchar_t* caption) {
+  if (state.window) sys.SetWindowTextW(state.window, caption);
+}
+
+void ProgressWindow::SetTotal(std::uint64_t totalBytes) { state.total = totalBytes; }
 
 void ProgressWindow::SetFileName(const wchar_t* name) {
   lstrcpynW(state.fileName, name, MAX_PATH);
@@ -112,8 +119,9 @@ bool ProgressWindow::Advance(std::uint64_t bytes) {
     total >>= 1;
     done >>= 1;
   }
-  const unsigned permille =
-      done >= total ? 1000u : static_cast<unsigned>(done) * 1000u / static_cast<unsigned>(total);
+  const unsigned permille = !state.total ? 0u
+                           : done >= total ? 1000u
+                                           : static_cast<unsigned>(done) * 1000u / static_cast<unsigned>(total);
   if (permille != state.shownPermille) {
     state.shownPermille = permille;
     sys.InvalidateRect(state.window, nullptr, FALSE);

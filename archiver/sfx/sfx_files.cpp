@@ -11,18 +11,6 @@ bool FileSink::Write(const std::uint8_t* data, std::size_t size) {
   return !advance_ || advance_(size);
 }
 
-bool IsElevated() {
-  HANDLE token = nullptr;
-  // (HANDLE)-1 is the documented value of GetCurrentProcess(), one import fewer.
-  if (!sys.OpenProcessToken(reinterpret_cast<HANDLE>(-1), TOKEN_QUERY, &token)) return false;
-  TOKEN_ELEVATION elevation = {};
-  DWORD size = 0;
-  const bool elevated =
-      sys.GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) && elevation.TokenIsElevated;
-  CloseHandle(token);
-  return elevated;
-}
-
 namespace {
 
 constexpr ULONG kShareReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
@@ -45,41 +33,85 @@ HANDLE OpenRelative(HANDLE root, const wchar_t* name, ACCESS_MASK access, ULONG 
   return status >= 0 ? handle : INVALID_HANDLE_VALUE;
 }
 
-bool SameBytes(const void* a, const std::uint8_t* b, unsigned size) {
+bool SameBytes(const void* a, const void* b, unsigned size) {
   for (unsigned i = 0; i < size; ++i)
-    if (static_cast<const std::uint8_t*>(a)[i] != b[i]) return false;
+    if (static_cast<const std::uint8_t*>(a)[i] != static_cast<const std::uint8_t*>(b)[i]) return false;
   return true;
 }
 
-// The descriptor of the folder, read back through its handle: the
-// administrators as owner and a protected DACL of the two entries set
-// (administrators and SYSTEM, full access, inherited by everything inside,
-// in either order). Wine derives a file's descriptor from its Unix mode
-// bits (the owner and the entries read back are the user's), so there the
-// comparison cannot be made and is skipped.
-bool HasElevatedDescriptor(HANDLE folder) {
-  static const std::uint8_t kAdministrators[] = {1, 2, 0, 0, 0, 0, 0, 5, 32, 0, 0, 0, 0x20, 2, 0, 0};
-  static const std::uint8_t kSystem[] = {1, 1, 0, 0, 0, 0, 0, 5, 18, 0, 0, 0};
+const std::uint8_t kAdministrators[] = {1, 2, 0, 0, 0, 0, 0, 5, 32, 0, 0, 0, 0x20, 2, 0, 0};
+const std::uint8_t kSystem[] = {1, 1, 0, 0, 0, 0, 0, 5, 18, 0, 0, 0};
+
+unsigned SidSize(const void* sid) { return 8 + 4u * static_cast<const std::uint8_t*>(sid)[1]; }
+
+// Who may use the extraction folder: its owner and the SIDs (one or two)
+// that its DACL, protected from the base's inherited entries, grants full
+// access, inherited by everything inside. When this process is elevated:
+// the administrators (the owner) and SYSTEM, so that no process of the
+// user can swap a file before the elevated command runs it. When it is not:
+// the user alone (the owner), so that no other user can read or plant one.
+struct FolderRights {
+  const void* sids[2];  // the first is the owner
+  int count;
+  union {
+    TOKEN_USER user;
+    std::uint8_t room[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+  } token;
+};
+
+bool ReadRights(FolderRights& rights) {
+  HANDLE token = nullptr;
+  // (HANDLE)-1 is the documented value of GetCurrentProcess(), one import fewer.
+  if (!sys.OpenProcessToken(reinterpret_cast<HANDLE>(-1), TOKEN_QUERY, &token)) return false;
+  TOKEN_ELEVATION elevation = {};
+  DWORD size = 0;
+  const bool known = sys.GetTokenInformation(token, TokenUser, &rights.token, sizeof rights.token, &size);
+  const bool elevated =
+      sys.GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) && elevation.TokenIsElevated;
+  CloseHandle(token);
+  rights.sids[0] = elevated ? kAdministrators : rights.token.user.User.Sid;
+  rights.sids[1] = kSystem;
+  rights.count = elevated ? 2 : 1;
+  return known;
+}
+
+// The folder's descriptor as set, its DACL in room (the header and two
+// entries of the largest SID).
+using AclRoom = std::uint8_t[sizeof(ACL) + 2 * (sizeof(ACCESS_ALLOWED_ACE) + SECURITY_MAX_SID_SIZE)];
+void MakeDescriptor(const FolderRights& rights, AclRoom& room, SECURITY_DESCRIPTOR& descriptor) {
+  auto* acl = reinterpret_cast<ACL*>(room);
+  std::uint8_t* at = room + sizeof(ACL);
+  for (int i = 0; i < rights.count; ++i) {
+    auto* ace = reinterpret_cast<ACCESS_ALLOWED_ACE*>(at);
+    const unsigned sidSize = SidSize(rights.sids[i]);
+    ace->Header.AceType = ACCESS_ALLOWED_ACE_TYPE;
+    ace->Header.AceFlags = OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE;
+    ace->Header.AceSize = static_cast<WORD>(8 + sidSize);
+    ace->Mask = FILE_ALL_ACCESS;
+    memcpy(&ace->SidStart, rights.sids[i], sidSize);
+    at += 8 + sidSize;
+  }
+  *acl = {ACL_REVISION, 0, static_cast<WORD>(at - room), static_cast<WORD>(rights.count), 0};
+  descriptor = {SECURITY_DESCRIPTOR_REVISION, 0, SE_DACL_PRESENT | SE_DACL_PROTECTED,
+                const_cast<void*>(rights.sids[0]), nullptr, nullptr, acl};
+}
+
+// The descriptor of the folder, read back through its handle: the owner and
+// a protected DACL of exactly the entries set, byte for byte. Wine derives a
+// file's descriptor from its Unix mode bits (the owner and the entries read
+// back are the user's, never protected), so there the comparison cannot be
+// made and is skipped.
+bool HasOwnDescriptor(HANDLE folder, const FolderRights& rights, const AclRoom& acl) {
   PSID owner = nullptr;
   PACL dacl = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   if (sys.GetSecurityInfo(folder, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
                           nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
     return false;
-  const auto* relative = static_cast<const SECURITY_DESCRIPTOR_RELATIVE*>(descriptor);
-  bool same = owner && dacl && dacl->AceCount == 2 && (relative->Control & SE_DACL_PROTECTED) &&
-              SameBytes(owner, kAdministrators, 16);
-  const auto* ace = reinterpret_cast<const std::uint8_t*>(dacl + 1);
-  int found = 0;  // bit 0 the administrators, bit 1 SYSTEM, in either order
-  for (int i = 0; same && i < 2; ++i) {
-    const auto* allowed = reinterpret_cast<const ACCESS_ALLOWED_ACE*>(ace);
-    same = allowed->Header.AceType == ACCESS_ALLOWED_ACE_TYPE &&
-           allowed->Header.AceFlags == (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE) &&
-           allowed->Mask == FILE_ALL_ACCESS;
-    found |= SameBytes(&allowed->SidStart, kAdministrators, 16) ? 1 : SameBytes(&allowed->SidStart, kSystem, 12) ? 2 : 4;
-    ace += allowed->Header.AceSize;
-  }
-  same = same && found == 3;
+  const auto* set = reinterpret_cast<const ACL*>(acl);
+  const bool same = owner && dacl && (static_cast<const SECURITY_DESCRIPTOR_RELATIVE*>(descriptor)->Control & SE_DACL_PROTECTED) &&
+                    SameBytes(owner, rights.sids[0], SidSize(rights.sids[0])) && dacl->AclSize >= set->AclSize &&
+                    SameBytes(dacl + 1, set + 1, set->AclSize - sizeof(ACL)) && dacl->AceCount == set->AceCount;
   LocalFree(descriptor);
   return same || GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
 }
@@ -97,16 +129,18 @@ bool DeleteByHandle(HANDLE file) {
 
 // Deletes everything inside the folder handle, each entry opened relative to
 // it; a folder the command made inside is emptied the same way, a link or
-// junction only removed. False when something stayed.
+// junction only removed. False when something stayed, or when the listing
+// failed for any reason but its end. (The listing's class is one Windows
+// has had since Vista; the "full" classes came with Windows 8.)
 bool RemoveContents(HANDLE folder) {
   constexpr DWORD kListSize = 8192;
   auto* list = new std::uint8_t[kListSize];
   bool all = true;
-  FILE_INFO_BY_HANDLE_CLASS kind = FileFullDirectoryRestartInfo;
-  while (GetFileInformationByHandleEx(folder, kind, list, kListSize)) {
-    kind = FileFullDirectoryInfo;
+  FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;
+  while (sys.GetFileInformationByHandleEx(folder, kind, list, kListSize)) {
+    kind = FileIdBothDirectoryInfo;
     for (const std::uint8_t* at = list;;) {
-      const auto* entry = reinterpret_cast<const FILE_FULL_DIR_INFO*>(at);
+      const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
       const DWORD length = entry->FileNameLength / sizeof(wchar_t);
       const wchar_t* name = entry->FileName;
       const bool dots = name[0] == L'.' && (length == 1 || (length == 2 && name[1] == L'.'));
@@ -134,56 +168,55 @@ bool RemoveContents(HANDLE folder) {
       at += entry->NextEntryOffset;
     }
   }
+  const bool ended = GetLastError() == ERROR_NO_MORE_FILES;  // the listing's own error, before any other call
   delete[] list;
-  return all;
+  return all && ended;
 }
 
 }  // namespace
 
 bool ExtractionFolder::Create(const wchar_t* base) {
-  // The NT form of the full path ("\??\C:\...\~0123456789abcdef"), and the
-  // plain one for the command.
-  constexpr int kPrefix = 4;
-  wchar_t* full = new wchar_t[kPrefix + kMaxFolderPath];
-  full[0] = L'\\', full[1] = L'?', full[2] = L'?', full[3] = L'\\';
-  DWORD length = GetFullPathNameW(base, kMaxFolderPath, full + kPrefix, nullptr);
+  // The full path ("C:\...\~0123456789abcdef", "\\server\share\...\~...")
+  // for the command, and its NT form for the system: "\??\C:\...",
+  // "\??\UNC\server\share\...". A base in the "\\?\" or "\\.\" form is
+  // not taken.
+  wchar_t* const full = path_;
+  DWORD length = GetFullPathNameW(base, kMaxFolderPath, full, nullptr);
   // Room for "\", "~", 16 digits, then "\" and a name of one character.
-  bool made = length != 0 && length + 21 < kMaxFolderPath;
-  if (made && full[kPrefix + length - 1] != L'\\') full[kPrefix + length++] = L'\\';
+  const bool unc = length > 2 && full[0] == L'\\' && full[1] == L'\\';
+  bool made = length > 2 && length + 21 < kMaxFolderPath && !(unc && (full[2] == L'?' || full[2] == L'.'));
+  lstrcpyW(ntPath_, unc ? L"\\??\\UNC" : L"\\??\\");
+  if (made && full[length - 1] != L'\\') full[length++] = L'\\';
 
-  // Administrators and SYSTEM only, owned by the administrators, not
-  // inherited from the parent: files extracted by an elevated stub cannot be
-  // swapped by a user's process before the elevated command runs them.
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  const bool elevated = IsElevated();
-  if (made && elevated &&
-      !sys.ConvertStringSecurityDescriptorToSecurityDescriptorW(L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)",
-                                                                SDDL_REVISION_1, &descriptor, nullptr))
-    made = false;
+  FolderRights rights;
+  AclRoom acl;
+  SECURITY_DESCRIPTOR descriptor;
+  made = made && ReadRights(rights);
+  if (made) MakeDescriptor(rights, acl, descriptor);
   handle_ = nullptr;
   // A name that exists already (by chance, or planted) is never reused:
   // the create fails on it and another name is drawn.
   for (int attempt = 0; made && !handle_ && attempt < 8; ++attempt) {
     std::uint8_t random[8];
     if (!sys.SystemFunction036(random, sizeof random)) break;
-    wchar_t* out = full + kPrefix + length;
+    wchar_t* out = full + length;
     *out++ = L'~';
     for (std::uint8_t byte : random) {
       for (int digit : {byte >> 4, byte & 15}) *out++ = static_cast<wchar_t>(digit < 10 ? L'0' + digit : L'a' + digit - 10);
     }
     *out = 0;
-    HANDLE folder = OpenRelative(nullptr, full, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | READ_CONTROL,
-                                 kShareReadWrite, FILE_CREATE, FILE_DIRECTORY_FILE, descriptor);
+    lstrcpyW(ntPath_ + (unc ? 7 : 4), full + unc);
+    HANDLE folder = OpenRelative(nullptr, ntPath_, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | READ_CONTROL,
+                                 kShareReadWrite, FILE_CREATE, FILE_DIRECTORY_FILE, &descriptor);
     if (folder != INVALID_HANDLE_VALUE) handle_ = folder;
   }
-  if (descriptor) LocalFree(descriptor);
-  if (handle_ && elevated && !HasElevatedDescriptor(handle_)) {
-    DeleteByHandle(handle_);
-    CloseHandle(handle_);
-    handle_ = nullptr;
-  }
-  if (handle_) lstrcpyW(ntPath_, full);
-  delete[] full;
+  // A file system without ACLs (FAT, exFAT) keeps no descriptor: a folder
+  // there is anyone's, which an elevated run must not write into.
+  DWORD flags = 0;
+  withoutAcls_ = handle_ && sys.GetVolumeInformationByHandleW(handle_, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) &&
+                 !(flags & FILE_PERSISTENT_ACLS);
+  // Refused: removed as any folder is (its handle has no delete right).
+  if (handle_ && (withoutAcls_ ? rights.count == 2 : !HasOwnDescriptor(handle_, rights, acl))) Remove();
   return handle_ != nullptr;
 }
 
@@ -203,20 +236,25 @@ bool ExtractionFolder::Remove() {
   // right (a program's current folder is opened without delete sharing, so
   // a handle with that right would keep the command from starting in it).
   // It is opened once more, never through a link, and deleted only when it
-  // is the same folder.
+  // is the same folder; for a while, since a program the command started (a
+  // console's host, a scanner) may still have it open as its current folder.
   BY_HANDLE_FILE_INFORMATION held, opened;
   const bool known = GetFileInformationByHandle(handle_, &held);
   CloseHandle(handle_);
   handle_ = nullptr;
-  HANDLE folder = emptied && known ? OpenRelative(nullptr, ntPath_, DELETE | FILE_READ_ATTRIBUTES,
-                                                   kShareReadWrite | FILE_SHARE_DELETE, FILE_OPEN, FILE_DIRECTORY_FILE)
-                                   : INVALID_HANDLE_VALUE;
-  if (folder == INVALID_HANDLE_VALUE) return false;
-  const bool same = GetFileInformationByHandle(folder, &opened) &&
-                    opened.dwVolumeSerialNumber == held.dwVolumeSerialNumber &&
-                    opened.nFileIndexHigh == held.nFileIndexHigh && opened.nFileIndexLow == held.nFileIndexLow &&
-                    !(opened.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
-  const bool removed = same && DeleteByHandle(folder);
-  CloseHandle(folder);
+  bool removed = false;
+  for (int attempt = 0; emptied && known && !removed && attempt < 20; ++attempt) {
+    if (attempt) Sleep(250);
+    HANDLE folder = OpenRelative(nullptr, ntPath_, DELETE | FILE_READ_ATTRIBUTES, kShareReadWrite | FILE_SHARE_DELETE,
+                                 FILE_OPEN, FILE_DIRECTORY_FILE);
+    if (folder == INVALID_HANDLE_VALUE) continue;
+    const bool same = GetFileInformationByHandle(folder, &opened) &&
+                      opened.dwVolumeSerialNumber == held.dwVolumeSerialNumber &&
+                      opened.nFileIndexHigh == held.nFileIndexHigh && opened.nFileIndexLow == held.nFileIndexLow &&
+                      !(opened.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    removed = same && DeleteByHandle(folder);
+    CloseHandle(folder);
+    if (!same) break;
+  }
   return removed;
 }

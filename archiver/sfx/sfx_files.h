@@ -29,8 +29,10 @@ constexpr int kMaxFolderPath = MAX_PATH;
 // (without delete sharing, so nobody can rename, remove or replace the
 // folder) until Remove. Every file is created, and later deleted, relative
 // to that handle: no path inside it is ever looked up. When this process is
-// elevated, only administrators and SYSTEM may write in it, administrators
-// own it, and both are checked through the handle before anything is written.
+// elevated, only administrators and SYSTEM may use it and administrators own
+// it; when it is not, the user alone may and owns it; nothing is inherited
+// from the base, and the descriptor is checked through the handle before
+// anything is written.
 class ExtractionFolder {
  public:
   // base: a folder's full path. False when no folder could be made there.
@@ -42,12 +44,14 @@ class ExtractionFolder {
   // the folder itself, retrying for a while when a file is still held open.
   // False when something stayed.
   bool Remove();
-  const wchar_t* Path() const { return ntPath_ + 4; }  // after "\\??\\"
+  const wchar_t* Path() const { return path_; }
+  // After a failed Create: the base lies on a file system without ACLs
+  // (FAT, exFAT), where an elevated run makes no folder.
+  bool WithoutAcls() const { return withoutAcls_; }
 
  private:
   HANDLE handle_ = nullptr;
-  wchar_t ntPath_[4 + kMaxFolderPath] = {};
+  bool withoutAcls_ = false;
+  wchar_t path_[kMaxFolderPath] = {};
+  wchar_t ntPath_[8 + kMaxFolderPath] = {};  // "\\??\\" or "\\??\\UNC" before it
 };
-
-// Whether this process runs with an elevated token.
-bool IsElevated();

@@ -100,13 +100,41 @@ void OwnText(int number, wchar_t* out, int room) {
   ToWide(text, out, room);
 }
 
+// A silent run (the /S switch) has no MessageBoxW: its failures are exit
+// codes alone.
 [[noreturn]] void Fail(HWND owner, Failure failure) {
   if (madeFolder) madeFolder->Remove();
   wchar_t caption[32], text[128];
   OwnText(kCaptionText, caption, 32);
   OwnText(failure, text, 128);
-  sys.MessageBoxW(owner, text, caption, MB_OK | MB_ICONWARNING);
+  if (sys.MessageBoxW) sys.MessageBoxW(owner, text, caption, MB_OK | MB_ICONWARNING);
   ExitProcess(kFailureCodes[failure]);
+}
+
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+
+// The stub's own arguments: everything after its program name (read as the
+// C runtime reads it: up to the closing quote, else up to a blank), as
+// received.
+const wchar_t* OwnArguments() {
+  const wchar_t* at = sys.GetCommandLineW();
+  const bool quoted = *at == L'"';
+  at += quoted;
+  while (*at && (quoted ? *at != L'"' : !IsBlank(*at))) ++at;
+  at += quoted && *at;
+  while (IsBlank(*at)) ++at;
+  return at;
+}
+
+// Whether the arguments hold "/S" (either case) as a token of their own.
+bool IsSilent(const wchar_t* arguments) {
+  for (const wchar_t* at = arguments; *at;) {
+    const wchar_t* token = at;
+    while (*at && !IsBlank(*at)) ++at;
+    if (at - token == 2 && token[0] == L'/' && (token[1] | 0x20) == L's') return true;
+    while (IsBlank(*at)) ++at;
+  }
+  return false;
 }
 
 [[noreturn]] void Cancel() {
@@ -169,12 +197,20 @@ class CheckSink final : public lzh::ByteSink {
   bool Write(const std::uint8_t*, std::size_t size) override { return AdvanceProgress(size); }
 };
 
+// An entry as the check pass found it: what the extraction pass must meet again.
+struct CheckedEntry {
+  std::uint64_t size;
+  std::uint16_t crc;
+};
+
 struct Package {
   const std::uint8_t* archive = nullptr;  // inside this process's own image
   std::uint32_t size = 0;
   ExtractOptions options;
   ChosenOptions chosen;
   std::uint64_t claimedBytes = 0;  // the entries' original sizes as their headers claim them
+  std::uint32_t entries = 0;       // counted by the first pass
+  CheckedEntry* checked = nullptr;  // one per entry, filled by the check pass
 };
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;  // the linker's: this program's own module
@@ -209,11 +245,21 @@ void WalkPackage(Package& package, Pass pass, ProgressWindow* window = nullptr) 
   PackageEntryCheck check;
   bool hasOptions = false, commandWritten = false;
   std::uint64_t claimed = 0;
+  std::uint32_t index = 0;
   wchar_t* name = new wchar_t[kMaxFolderPath];
-  for (;;) {
+  for (;; ++index) {
     const lzh::ArchiveStatus next = reader.Next(header);
     if (next == lzh::ArchiveStatus::kEnd) break;
     if (next != lzh::ArchiveStatus::kOk) Fail(owner, kDamagedPackage);
+    // The pages read now may not be those the check read (another process
+    // under Wine, a share's server or a removable drive on Windows): each
+    // entry is extracted only with the size and CRC the check found for it.
+    if (pass != kHeaderPass) {
+      if (index >= package.entries) Fail(owner, kDamagedPackage);
+      CheckedEntry& entry = package.checked[index];
+      if (pass == kCheckPass) entry = {header.originalSize, header.crc};
+      else if (entry.size != header.originalSize || entry.crc != header.crc) Fail(owner, kDamagedPackage);
+    }
     switch (check.Check(header)) {
       case PackageRefusal::kNone: break;
       case PackageRefusal::kFolderOrLink: Fail(owner, kFolderOrLink);
@@ -239,6 +285,7 @@ void WalkPackage(Package& package, Pass pass, ProgressWindow* window = nullptr) 
         Fail(owner, kDamagedPackage);  // sizes that add up past 64 bits, or grew since the first pass
       if (pass == kHeaderPass) {
         data = reader.Skip();
+        AdvanceProgress(0);  // the window's messages
       } else if (pass == kCheckPass) {
         window->SetFileName(name);
         CheckSink counted;
@@ -266,8 +313,11 @@ void WalkPackage(Package& package, Pass pass, ProgressWindow* window = nullptr) 
     if (data != lzh::ArchiveStatus::kOk) Fail(owner, kDamagedPackage);
   }
   delete[] name;
+  if (pass != kHeaderPass && index != package.entries) Fail(owner, kDamagedPackage);
   if (pass == kHeaderPass) {
     if (!hasOptions) Fail(nullptr, kNoCommand);
+    package.entries = index;
+    package.checked = new CheckedEntry[index];
     package.claimedBytes = claimed;
     package.chosen = ChooseExtractOptions(package.options, japaneseUser);
   }
@@ -300,7 +350,7 @@ bool TemporaryFolder(wchar_t* base) {
 bool ChooseBaseFolder(const ChosenOptions& chosen, wchar_t* base) {
   if (!ToWide(chosen.installDir, base, kMaxFolderPath) || !base[0] || !IsExistingFolder(base))
     if (!TemporaryFolder(base)) base[0] = 0;
-  if (chosen.flag & kFlagNoFolderPrompt) return true;
+  if ((chosen.flag & kFlagNoFolderPrompt) || !sys.MessageBoxW) return true;  // silent: no prompt either
 
   wchar_t* title = new wchar_t[kMaxFolderPath];
   if (!ToWide(chosen.installTitle, title, kMaxFolderPath)) title[0] = 0;
@@ -328,7 +378,7 @@ void CheckFreeSpace(const Package& package, const wchar_t* base) {
 
 // Starts the command by its full path inside the folder (no search of any
 // kind), with the folder as its current folder.
-UINT RunCommand(const ChosenOptions& chosen, ExtractionFolder& folder) {
+UINT RunCommand(const ChosenOptions& chosen, ExtractionFolder& folder, const wchar_t* arguments) {
   wchar_t* path = new wchar_t[2 * kMaxFolderPath];
   lstrcpyW(path, folder.Path());
   const int length = lstrlenW(path);
@@ -338,6 +388,7 @@ UINT RunCommand(const ChosenOptions& chosen, ExtractionFolder& folder) {
   execute.cbSize = sizeof execute;
   execute.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
   execute.lpFile = path;
+  execute.lpParameters = arguments;
   execute.lpDirectory = folder.Path();
   execute.nShow = SW_SHOWNORMAL;
   if (!sys.ShellExecuteExW(&execute)) Fail(nullptr, kStartFailed);
@@ -362,31 +413,43 @@ extern "C" void WINAPI SfxMain() {
   // the folder the package was downloaded into.
   if (!LoadSystemCalls()) ExitProcess(kExitSystem);
   japaneseUser = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
+  // Handed on to the command as they came; with /S no window is shown.
+  const wchar_t* arguments = OwnArguments();
+  if (IsSilent(arguments)) sys.MessageBoxW = nullptr;
 
   Package package;
   OpenPackage(package);
-  WalkPackage(package, kHeaderPass);
-  const ChosenOptions& chosen = package.chosen;
-
-  wchar_t* base = new wchar_t[kMaxFolderPath];
-  const bool packagesOwn = ChooseBaseFolder(chosen, base);
-  if (!base[0]) Fail(nullptr, kNoFolder);
-  CheckFreeSpace(package, base);
-
   wchar_t* texts = new wchar_t[2 * kMaxFolderPath];
   wchar_t* cancel = texts + kMaxFolderPath;
-  if (!ToWide(chosen.windowTitle, texts, kMaxFolderPath)) texts[0] = 0;
+  OwnText(kCaptionText, texts, kMaxFolderPath);
   OwnText(kCancelText, cancel, kMaxFolderPath);
+  // The windows, the folder prompt and ShellExecuteExW want COM on this thread.
+  sys.CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   ExtractionFolder folder;
   {
-    // The bar runs once through the check and once through the writing.
-    ProgressWindow window(chosen.flag & kFlagShowProgress, texts, cancel, 2 * package.claimedBytes);
+    // Shown before the first pass (walking a package of many entries takes
+    // a while), under the stub's own caption until "$" gives $WindowTitle and
+    // says whether it is wanted at all. The bar runs once through the check
+    // and once through the writing.
+    ProgressWindow window(sys.MessageBoxW != nullptr, texts, cancel);
     progress = &window;
+    WalkPackage(package, kHeaderPass, &window);
+    const ChosenOptions& chosen = package.chosen;
+    if (!(chosen.flag & kFlagShowProgress)) window.Hide();
+    if (ToWide(chosen.windowTitle, texts, kMaxFolderPath)) window.SetCaption(texts);
+    window.SetTotal(2 * package.claimedBytes);
+
+    wchar_t* base = new wchar_t[kMaxFolderPath];
+    const bool packagesOwn = ChooseBaseFolder(chosen, base);
+    if (!base[0]) Fail(nullptr, kNoFolder);
+    CheckFreeSpace(package, base);
+
     WalkPackage(package, kCheckPass, &window);
     if (!folder.Create(base)) {
       // $InstallDir may exist but refuse this user: the user's own temporary
-      // folder then, as for a missing one.
-      if (!packagesOwn || !TemporaryFolder(base)) Fail(window.Window(), kNoFolder);
+      // folder then, as for a missing one; and any base on a file system
+      // without ACLs when elevated.
+      if ((!packagesOwn && !folder.WithoutAcls()) || !TemporaryFolder(base)) Fail(window.Window(), kNoFolder);
       CheckFreeSpace(package, base);
       if (!folder.Create(base)) Fail(window.Window(), kNoFolder);
     }
@@ -394,5 +457,5 @@ extern "C" void WINAPI SfxMain() {
     WalkPackage(package, kExtractPass, &window);
     progress = nullptr;
   }
-  ExitProcess(RunCommand(chosen, folder));
+  ExitProcess(RunCommand(package.chosen, folder, arguments));
 }

@@ -21,12 +21,14 @@ extern "C" BOOLEAN NTAPI SystemFunction036(PVOID buffer, ULONG length);  // RtlG
   DLL(user32) CALL(MessageBoxW) CALL(CreateWindowExW) CALL(DefWindowProcW) CALL(DestroyWindow)           \
   CALL(DispatchMessageW) CALL(DrawTextW) CALL(BeginPaint) CALL(EndPaint) CALL(FillRect) CALL(GetClientRect) \
   CALL(GetSystemMetrics) CALL(InvalidateRect) CALL(PeekMessageW) CALL(RegisterClassW) CALL(SendMessageW)   \
-  CALL(TranslateMessage) CALL(IsDialogMessageW)                                                             \
+  CALL(TranslateMessage) CALL(IsDialogMessageW) CALL(SetWindowTextW)                                       \
   DLL(gdi32) CALL(GetStockObject) CALL(SelectObject) CALL(SetBkMode)                                       \
   DLL(shell32) CALL(SHBrowseForFolderW) CALL(SHGetPathFromIDListW) CALL(ShellExecuteExW) CALL(ILFree)     \
   DLL(advapi32) CALL(OpenProcessToken) CALL(GetTokenInformation)                                           \
-  CALL(ConvertStringSecurityDescriptorToSecurityDescriptorW) CALL(SystemFunction036) CALL(GetSecurityInfo) \
-  DLL(ntdll) CALL(NtCreateFile)
+  CALL(SystemFunction036) CALL(GetSecurityInfo)                                                            \
+  DLL(ntdll) CALL(NtCreateFile)                                                                            \
+  DLL(kernel32) CALL(GetFileInformationByHandleEx) CALL(GetVolumeInformationByHandleW) CALL(GetCommandLineW) \
+  DLL(ole32) CALL(CoInitializeEx)
 
 struct SystemCalls {
 #define SFX_NO_FIELD(dll)

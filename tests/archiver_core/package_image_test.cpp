@@ -55,6 +55,8 @@ TEST(PackageImage, PutsTheArchiveIntoALastSectionOfItsOwnWithTheChecksumOfThePac
     EXPECT_EQ(SyntheticPe::Field32(package, SyntheticPe::Optional() + 56),
               pe.sizeOfImage + (archiveSize + 0xFFF) / 0x1000 * 0x1000);
     EXPECT_EQ(SyntheticPe::Field16(package, SyntheticPe::kPe + 6), pe.sections.size() + 1);
+    // Run from a share or a removable drive, from the paging file.
+    EXPECT_EQ(SyntheticPe::Field16(package, SyntheticPe::kPe + 22), 0x0C00u);
 
     PayloadRange range;
     ASSERT_TRUE(FindPayloadRange(package.data(), package.size(), package.size(), range));
@@ -137,6 +139,53 @@ TEST(PackageImage, MapsTheArchiveAfterEverySectionWhateverSizeOfImageSays) {
   ASSERT_TRUE(FindArchiveSection(package.data(), 0x200, section));
   EXPECT_EQ(section.rva, 0x9000u);
   EXPECT_EQ(SyntheticPe::Field32(package, SyntheticPe::Optional() + 56), 0xA000u);
+}
+
+// The loader maps a section's raw data from the 512-byte boundary at or
+// below its raw pointer: an archive section whose pointer lies past one would
+// give the loader one archive and every reader of the file another. A raw
+// pointer off the file alignment, or a file alignment under 512, is refused
+// by every reader, and the writer makes no package of such a stub.
+TEST(PackageImage, RefusesAnArchiveSectionOffTheFileAlignmentOrWithAnAlignmentUnder512) {
+  std::vector<std::uint8_t> made;
+  ASSERT_EQ(Make(SyntheticPe().Bytes(), Archive(100), made), PackageImageStatus::kOk);
+  const std::size_t archiveHeader = SyntheticPe::Optional() + 224 + 2 * 40;
+  struct Case {
+    const char* what;
+    std::uint32_t rawOffset, fileAlignment;
+    bool found;
+  };
+  const Case cases[] = {
+      {"as written", 0x800, 0x200, true},
+      {"0x100 past a 512-byte boundary", 0x900, 0x200, false},
+      {"one byte past it", 0x801, 0x200, false},
+      {"on a file alignment of 0x100", 0x900, 0x100, false},
+      {"on a 512-byte boundary, but a file alignment of 0x100", 0x800, 0x100, false},
+      {"on a file alignment of 0x400", 0x800, 0x400, true},
+      {"off a file alignment of 0x1000", 0x800, 0x1000, false},
+      {"a file alignment that is no power of two", 0xC00, 0x600, false},
+      {"a file alignment of zero", 0x800, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> package = made;
+    package.resize(c.rawOffset + 0x200, 0);
+    std::copy(made.begin() + 0x800, made.end(), package.begin() + c.rawOffset);
+    SyntheticPe::Put32(package, archiveHeader + 20, c.rawOffset);
+    SyntheticPe::Put32(package, SyntheticPe::Optional() + 36, c.fileAlignment);
+    ArchiveSection section;
+    EXPECT_EQ(FindArchiveSection(package.data(), 0x200, section), c.found);
+    PayloadRange range;
+    EXPECT_EQ(FindPayloadRange(package.data(), package.size(), package.size(), range), c.found);
+    if (c.found) EXPECT_EQ(range.begin, c.rawOffset);
+  }
+  for (std::uint32_t alignment : {0x100u, 0x80u}) {
+    SCOPED_TRACE(alignment);
+    std::vector<std::uint8_t> stub = SyntheticPe().Bytes();
+    SyntheticPe::Put32(stub, SyntheticPe::Optional() + 36, alignment);
+    std::vector<std::uint8_t> package;
+    EXPECT_EQ(Make(stub, Archive(100), package), PackageImageStatus::kBadStub);
+  }
 }
 
 // A source whose bytes change after the first read, or that fails.

@@ -7,7 +7,7 @@ set -euo pipefail
 dir=$(realpath "$1")
 dll=$2
 here=$(cd "$(dirname "$0")" && pwd)
-names="version dwmapi uxtheme cryptbase msimg32 shcore propsys profapi userenv winmm wtsapi32 cryptsp sspicli
+names="ole32 version dwmapi uxtheme cryptbase msimg32 shcore propsys profapi userenv winmm wtsapi32 cryptsp sspicli
        dbghelp winhttp iphlpapi secur32 netapi32 mpr textshaping windows.storage"
 for name in $names; do cp "$dll" "$dir/$name.dll"; done
 [ -f "$dir/package.exe" ] || { echo "no package in $dir" >&2; exit 1; }

@@ -1,10 +1,11 @@
 // The command the test packages start: it records where it runs and what
 // it finds there, so the test can look after the stub has removed the folder.
 // SFX_RECORD names the record folder; it receives "cwd.txt" (the current
-// folder), "self.txt" (this program's path) and a copy of every file found
-// (copies keep the last-write time). SFX_SLEEP (ms) waits first, so a stub
+// folder), "self.txt" (this program's path), "command.txt" (its whole
+// command line, as received) and a copy of every file found (copies keep
+// the last-write time). SFX_SLEEP (ms) waits first, so a stub
 // that did not wait would already have removed the folder. The exit code
-// is SFX_EXIT.
+// is SFX_EXIT. Built twice: as a GUI program and as a console one.
 #include <windows.h>
 
 #include <cstdlib>
@@ -39,7 +40,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   GetCurrentDirectoryA(MAX_PATH, folder);
   char self[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, self, MAX_PATH);
-  if (!WriteText(record + "\\cwd.txt", folder) || !WriteText(record + "\\self.txt", self)) return 98;
+  if (!WriteText(record + "\\cwd.txt", folder) || !WriteText(record + "\\self.txt", self) ||
+      !WriteText(record + "\\command.txt", GetCommandLineA()))
+    return 98;
 
   const std::string files = record + "\\files";
   CreateDirectoryA(files.c_str(), nullptr);
@@ -54,3 +57,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   }
   return std::atoi(Environment("SFX_EXIT").c_str());
 }
+
+// The console build's entry (the GUI build's start-up calls it as well).
+int main() { return WinMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL); }

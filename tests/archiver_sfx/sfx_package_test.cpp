@@ -229,11 +229,12 @@ UnlhaFunction LoadUnlha() {
 
 // Starts the package and answers nothing: for tests that act on it
 // themselves. hProcess is null when it could not be started.
-PROCESS_INFORMATION StartPackage(const std::string& package, const std::string& startFolder, DWORD flags = 0) {
+PROCESS_INFORMATION StartPackage(const std::string& package, const std::string& startFolder, DWORD flags = 0,
+                                 const std::string& arguments = "") {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  std::string commandLine = "\"" + package + "\"";
+  std::string commandLine = "\"" + package + "\"" + (arguments.empty() ? "" : " " + arguments);
   if (!CreateProcessA(package.c_str(), &commandLine[0], nullptr, nullptr, FALSE, flags, nullptr, startFolder.c_str(),
                       &startup, &process))
     process = PROCESS_INFORMATION();
@@ -248,6 +249,44 @@ DWORD EndOfPackage(PROCESS_INFORMATION& process) {
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return exitCode;
+}
+
+// A run watched from outside: every window the process ever had visible
+// (its class), its message boxes answered (IDOK) so that it ends.
+struct WatchedRun {
+  DWORD exitCode = 0;
+  std::vector<std::string> windows;
+};
+struct Watch {
+  DWORD processId;
+  WatchedRun* run;
+};
+BOOL CALLBACK NoteWindow(HWND window, LPARAM data) {
+  auto* seen = reinterpret_cast<Watch*>(data);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != seen->processId || !IsWindowVisible(window)) return TRUE;
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (std::find(seen->run->windows.begin(), seen->run->windows.end(), name) == seen->run->windows.end())
+    seen->run->windows.push_back(name);
+  if (std::string(name) == "#32770")
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, IDOK)));
+  return TRUE;
+}
+WatchedRun RunWatched(const std::string& package, const std::string& startFolder, const std::string& arguments) {
+  WatchedRun run;
+  PROCESS_INFORMATION process = StartPackage(package, startFolder, 0, arguments);
+  if (!process.hProcess) {
+    ADD_FAILURE() << "cannot start " << package;
+    return run;
+  }
+  Watch watch = {process.dwProcessId, &run};
+  const DWORD start = GetTickCount();
+  while (WaitForSingleObject(process.hProcess, 5) == WAIT_TIMEOUT && GetTickCount() - start < 30000)
+    EnumWindows(NoteWindow, reinterpret_cast<LPARAM>(&watch));
+  run.exitCode = EndOfPackage(process);
+  return run;
 }
 
 class SfxPackageTest : public ::testing::Test {
@@ -576,6 +615,30 @@ TEST_F(SfxPackageTest, NoOtherProcessCanSwapTheFolderBeforeItIsRemoved) {
   EXPECT_EQ(GetFileAttributesA(folder.c_str()), swapped ? FILE_ATTRIBUTE_DIRECTORY : INVALID_FILE_ATTRIBUTES);
 }
 
+// Writes bytes into the mapped image of a running process, at rva from its
+// base (read from the process's PEB: ImageBaseAddress at offset 8).
+bool WriteIntoImage(DWORD processId, std::uint32_t rva, const std::string& bytes) {
+  HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, processId);
+  if (!process) return false;
+  using QueryFunction = LONG(WINAPI*)(HANDLE, int, PVOID, ULONG, PULONG);
+  const auto query = reinterpret_cast<QueryFunction>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
+  PROCESS_BASIC_INFORMATION basic = {};
+  std::uintptr_t base = 0;
+  bool written = query(process, 0, &basic, sizeof basic, nullptr) == 0 &&
+                 ReadProcessMemory(process, reinterpret_cast<const std::uint8_t*>(basic.PebBaseAddress) + 8, &base,
+                                   sizeof base, nullptr);
+  if (written) {
+    void* at = reinterpret_cast<void*>(base + rva);
+    DWORD old = 0;
+    VirtualProtectEx(process, at, bytes.size(), PAGE_READWRITE, &old);
+    SIZE_T done = 0;
+    written = WriteProcessMemory(process, at, bytes.data(), bytes.size(), &done) && done == bytes.size();
+  }
+  CloseHandle(process);
+  return written;
+}
+
 // The archive's bytes change after the first pass (here: another process
 // writes into the stub's mapped image while the folder prompt stands; under
 // Wine a host process can change a mapped file's bytes, on Windows a share's
@@ -592,24 +655,7 @@ TEST_F(SfxPackageTest, BytesThatChangeAfterTheFirstPassAreCheckedAgainBeforeAnyt
 
   bool written = false;
   const auto change = [&](DWORD processId) {
-    if (written) return;
-    HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, processId);
-    ASSERT_NE(process, nullptr);
-    // The image's base from the process's PEB (ImageBaseAddress at offset 8).
-    using QueryFunction = LONG(WINAPI*)(HANDLE, int, PVOID, ULONG, PULONG);
-    const auto query = reinterpret_cast<QueryFunction>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
-    PROCESS_BASIC_INFORMATION basic = {};
-    ASSERT_EQ(query(process, 0, &basic, sizeof basic, nullptr), 0);
-    std::uintptr_t base = 0;
-    ASSERT_TRUE(ReadProcessMemory(process, reinterpret_cast<const std::uint8_t*>(basic.PebBaseAddress) + 8, &base,
-                                  sizeof base, nullptr));
-    void* archive = reinterpret_cast<void*>(base + section.rva);
-    DWORD old = 0;
-    VirtualProtectEx(process, archive, changed.size(), PAGE_READWRITE, &old);
-    SIZE_T done = 0;
-    written = WriteProcessMemory(process, archive, changed.data(), changed.size(), &done) && done == changed.size();
-    CloseHandle(process);
+    if (!written) written = WriteIntoImage(processId, section.rva, changed);
   };
   const StubRun run = RunPackage(Save(package), work_.Path(), {}, IDOK, "", nullptr, false, change);
   ASSERT_TRUE(written) << "the second process could not change the bytes";
@@ -697,6 +743,171 @@ TEST_F(SfxPackageTest, CancelStopsTheCheckAndTheWritingInsideAnEntry) {
     EXPECT_EQ(exitCode, kExitCancelled);
     EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{}) << "something was left";
     EXPECT_EQ(FolderNames(record_.Path()), std::vector<std::string>{}) << "the command ran";
+  }
+}
+
+// The archive's bytes change between the check and the writing (here:
+// another process writes into the mapped image once the extraction folder
+// is there; on Windows pages read again from a share or a USB stick can
+// differ as well): an entry checked as it was, then replaced by one of the
+// same length with other bytes and valid CRCs. Each entry is written only
+// with the size and CRC the check found for it.
+TEST_F(SfxPackageTest, AnEntryThatChangesBetweenTheCheckAndTheWritingIsRefused) {
+  constexpr std::uint64_t kLarge = std::uint64_t{128} << 20;  // written first, while the bytes change
+  const std::string options = Options("予定表.exe", base_.Path(), "$Flag=31\r\n");
+  auto archive = [&](const std::string& text) {
+    lzh::MemorySink sink;
+    lzh::NewEntry added;
+    added.name = "zeros.bin";
+    added.size = kLarge;
+    ZeroSource zeros(kLarge);
+    std::string error;
+    EXPECT_EQ(lzh::WriteEntry(added, zeros, sink, nullptr, nullptr, error), lzh::ArchiveStatus::kOk) << error;
+    AppendEntry(sink, {"予定表.exe", command_});
+    AppendEntry(sink, {"予定.txt", text});
+    AppendEntry(sink, {"$", options});
+    lzh::WriteEndMark(sink);
+    return Bytes(sink);
+  };
+  const std::string checked = archive("checked"), changed = archive("CHANGED");
+  ASSERT_EQ(checked.size(), changed.size());
+  std::size_t first = 0, last = checked.size();
+  while (checked[first] == changed[first]) ++first;
+  while (checked[last - 1] == changed[last - 1]) --last;
+  const std::string package = PackageImage(stub_, checked);
+  ArchiveSection section;
+  ASSERT_TRUE(FindArchiveSection(reinterpret_cast<const std::uint8_t*>(package.data()), kPayloadHeaderBytes, section));
+
+  PROCESS_INFORMATION process = StartPackage(Save(package), work_.Path());
+  ASSERT_NE(process.hProcess, nullptr);
+  bool written = false;
+  while (!written && WaitForSingleObject(process.hProcess, 5) == WAIT_TIMEOUT) {
+    if (FolderNames(base_.Path()).empty()) continue;  // still checking
+    written = WriteIntoImage(process.dwProcessId, section.rva + static_cast<std::uint32_t>(first),
+                             changed.substr(first, last - first));
+  }
+  // Its box answered from here.
+  std::string box;
+  while (WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT) {
+    HWND window = harness::FindWindowOfProcess(process.dwProcessId, "#32770", nullptr);
+    if (!window || !GetDlgItem(window, 0xFFFF)) continue;
+    Sleep(100);
+    box = harness::DialogItemText(window, 0xFFFF);
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, IDOK)));
+  }
+  const DWORD exitCode = EndOfPackage(process);
+  ASSERT_TRUE(written) << "the second process could not change the bytes before the stub ended";
+  EXPECT_EQ(exitCode, kExitDamaged);
+  EXPECT_EQ(box, kDamaged);
+  EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{}) << "something was left";
+  EXPECT_EQ(FolderNames(record_.Path()), std::vector<std::string>{}) << "the command ran";
+}
+
+// The progress window is up from the first pass on (walking the headers of
+// a package of many entries takes a while): under the stub's own caption
+// until "$" is read, then under $WindowTitle (here at the folder prompt).
+TEST_F(SfxPackageTest, ShowsItsProgressWindowFromTheFirstPassOn) {
+  const std::string refused = Package({{"予定表.exe", command_}, {"..\\x", "up"}},
+                                      Options("予定表.exe", base_.Path(), "$Flag=31\r\n"));
+  const StubRun run = RunPackage(Save(refused), work_.Path());
+  EXPECT_EQ(run.exitCode, kExitRefused);
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_EQ(run.boxes[0], kBadName);
+  EXPECT_EQ(run.progressCaptions, std::vector<std::string>{kCaption}) << "no window during the first pass";
+
+  std::string atPrompt = "<no prompt>";
+  const auto look = [&](DWORD processId) {
+    HWND progress = harness::FindWindowOfProcess(processId, "SfxBar", nullptr);
+    atPrompt = progress ? harness::WindowText(progress) : "";
+  };
+  const StubRun prompted = RunPackage(Save(Usual("$Flag=30\r\n")), work_.Path(), {}, IDCANCEL, "", nullptr, false, look);
+  EXPECT_EQ(prompted.exitCode, kExitCancelled);
+  EXPECT_EQ(atPrompt, "Preparing...");
+}
+
+// A console program as the command: its console's host may still have the
+// folder open as its current folder for a moment after the program ended.
+// The folder's removal waits for it.
+TEST_F(SfxPackageTest, AConsoleProgramAsTheCommandLeavesNoFolder) {
+  const std::string console = ReadText(TestProgramFolder() + "\\sfx_record_console.exe");
+  ASSERT_NE(console, "<missing>");
+  SetEnvironmentVariableA("SFX_SLEEP", "0");
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    const std::string package = Package({{"予定表.exe", console}, {"ソース.txt", SampleText()}},
+                                        Options("予定表.exe", base_.Path(), "$Flag=31\r\n"));
+    const StubRun ran = RunPackage(Save(package), work_.Path());
+    EXPECT_EQ(ran.exitCode, 7u);
+    EXPECT_TRUE(ran.boxes.empty()) << ran.boxes[0];
+    EXPECT_EQ(ReadText(record_.File("files") + "\\ソース.txt"), SampleText());
+    EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{}) << "the folder was left";
+  }
+}
+
+// The stub's own arguments, everything after its program name as it
+// received them, go to the command it starts; its exit code is the
+// command's.
+TEST_F(SfxPackageTest, HandsItsArgumentsToTheCommandAndEndsWithItsExitCode) {
+  struct Case {
+    const char* arguments;
+    const char* exitCode;
+  };
+  const Case cases[] = {
+      {"/ITEM=\"表ソ 能予\" /LOG=\"C:\\a b\\log.txt\"  /FORCE", "0"},
+      {"plain", "3010"},
+      {"\"quoted\" \"\" \\\"", "1602"},
+      {"", "1603"},
+  };
+  const std::string package = Save(Usual());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    SetEnvironmentVariableA("SFX_EXIT", c.exitCode);
+    PROCESS_INFORMATION process = StartPackage(package, work_.Path(), 0, c.arguments);
+    ASSERT_NE(process.hProcess, nullptr);
+    EXPECT_EQ(EndOfPackage(process), static_cast<DWORD>(std::stoul(c.exitCode)));
+    const std::string program = "\"" + Recorded("self.txt") + "\"";
+    const std::string command = Recorded("command.txt");
+    ASSERT_EQ(command.substr(0, program.size()), program) << command;
+    std::string received = command.substr(program.size());
+    if (!received.empty() && received[0] == ' ') received.erase(0, 1);
+    EXPECT_EQ(received, c.arguments);
+  }
+}
+
+// With /S (either case, a token of its own) the stub shows no window at
+// all: no folder prompt, no progress window, no message box; a failure is
+// its exit code alone. Every window of the process is watched from outside.
+TEST_F(SfxPackageTest, ShowsNoWindowAtAllWithTheSilentSwitch) {
+  // Flag 30: a folder prompt and a progress window when not silent.
+  const std::string prompting = Save(Usual("$Flag=30\r\n"), "prompting.exe");
+  std::string damagedBytes = Usual();
+  damagedBytes[damagedBytes.size() - 5000] ^= 0x10;
+  const std::string damaged = Save(damagedBytes, "damaged.exe");
+  struct Case {
+    const char* what;
+    std::string package;
+    const char* arguments;
+    DWORD exitCode;
+    bool silent;
+  };
+  const Case cases[] = {
+      {"/S", prompting, "/S /LOG=C:\\log.txt", 7, true},
+      {"/s last", prompting, "/ITEM=x /s", 7, true},
+      {"a damaged package", damaged, "/S", kExitDamaged, true},
+      {"not a token of its own", damaged, "/Silent /S=1 \"/S\"", kExitDamaged, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteFileA(record_.File("command.txt").c_str());
+    const WatchedRun run = RunWatched(c.package, work_.Path(), c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    if (c.silent) {
+      EXPECT_EQ(run.windows, std::vector<std::string>{}) << run.windows[0];
+    } else {
+      EXPECT_NE(std::find(run.windows.begin(), run.windows.end(), "#32770"), run.windows.end()) << "no box";
+    }
+    if (c.exitCode == 7) EXPECT_NE(Recorded("command.txt").find(c.arguments), std::string::npos);
+    EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{}) << "something was left";
   }
 }
 
@@ -875,6 +1086,12 @@ TEST(SfxStub, TakesItsArchiveAsASectionHidesNoHeaderAndAsksForTheHighestAvailabl
   ASSERT_NE(checkSum(const_cast<char*>(package.data()), static_cast<DWORD>(package.size()), &stored, &computed), nullptr);
   EXPECT_EQ(stored, computed) << "the package's checksum as the system computes it";
   EXPECT_NE(stored, linked);
+  // Started from a share or a removable drive, the package runs from the
+  // paging file: no page is read from the file again after the start.
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(
+      packageBytes + *reinterpret_cast<const std::uint32_t*>(packageBytes + 0x3C));
+  EXPECT_EQ(nt->FileHeader.Characteristics & (IMAGE_FILE_NET_RUN_FROM_SWAP | IMAGE_FILE_REMOVABLE_RUN_FROM_SWAP),
+            IMAGE_FILE_NET_RUN_FROM_SWAP | IMAGE_FILE_REMOVABLE_RUN_FROM_SWAP);
 
   // Readers that find an archive behind a stub (lhasa) take the first bytes
   // that look like a method, "-lh?-" or "-lz?-": the stub must hold none, or
