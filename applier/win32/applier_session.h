@@ -34,6 +34,8 @@ struct ApplierSession {
   Text256 startFolder;
   Text256 searchText;                        // what the search notice paints
   ColumnDescriptor columns[kResultColumns];  // of the results list
+  // What the search found, row r of the results list; the list only shows it.
+  ResultRows results;
 
   // Read once from the description at start, only read afterwards.
   RawText rawText{};

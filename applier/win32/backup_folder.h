@@ -29,12 +29,11 @@ bool PutCopyBack(const RestoreEntry& entry, const wchar_t* log, const char* done
 
 class TransferBackup {
  public:
-  // Keeps the old file of every row of the results list that names an
-  // existing file (a "c:\" row or a folder has none). False when not every
-  // one could be kept: the user has been told why, the folder is gone again
-  // and nothing may be replaced. True without a folder when no row names a
-  // file.
-  bool Make(HWND owner, const ApplierSession& session, const ExchangeItem& item, HWND list, int rows);
+  // Keeps the old file of every found row of the session's results (the
+  // rows of the transfer plan). False when not every one could be kept: the
+  // user has been told why, the folder is gone again and nothing may be
+  // replaced. True without a folder when no row was found.
+  bool Make(HWND owner, const ApplierSession& session, const ExchangeItem& item, const ResultRows& rows);
   // The copy of row r over `target` was just made (or failed): logged. True
   // when the transfer must stop, since a kept file could not be replaced.
   bool Note(int row, bool copied, std::string_view target);

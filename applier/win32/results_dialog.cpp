@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include "applier/core/result_rows.h"
+#include "applier/win32/checked_file.h"
 #include "applier/win32/drive_search.h"
 #include "applier/win32/message_box.h"
 #include "applier/win32/search_notice.h"
@@ -30,11 +31,12 @@ void FillColumnDescriptors(ColumnDescriptor (&descriptors)[kResultColumns]) {
   }
 }
 
-void InsertResultRow(HWND list, int row, const ResultRow& texts) {
-  InsertListViewRow(list, row, texts.path.View());
-  SetListViewItemText(list, row, 1, texts.size.View());
-  SetListViewItemText(list, row, 2, texts.time.View());
-  SetListViewItemText(list, row, 3, texts.newName.View());
+void InsertResultRow(HWND list, int r, const ResultRow& row, const Text256& newName) {
+  const RowCells cells = CellsOf(row);
+  InsertListViewRow(list, r, cells.path.View());
+  SetListViewItemText(list, r, 1, cells.size.View());
+  SetListViewItemText(list, r, 2, cells.time.View());
+  SetListViewItemText(list, r, 3, newName.View());
 }
 
 void PaintResultsTitle(HWND dialog, const ApplierSession& session) {
@@ -61,6 +63,7 @@ bool SearchAndFillResults(HWND dialog, ApplierSession& session, int a) {
 
 void CreateResultsList(HWND dialog, ApplierSession& session) {
   FillColumnDescriptors(session.columns);
+  session.results.count = 0;
   InitCommonControls();
   HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, L"SysListView32", L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 10, 45, 770,
                               175, dialog, reinterpret_cast<HMENU>(IDC_RESULTS_LIST),
@@ -91,17 +94,24 @@ void CreateResultsList(HWND dialog, ApplierSession& session) {
 void FillResultsList(HWND dialog, ApplierSession& session, const ExchangeItem& item,
                      Span<const WantedFile> wanted) {
   ListViewRedrawPause pause(session.resultsList);
-  const int pairs = static_cast<int>(wanted.size());
+  ResultRows& results = session.results;
+  results.count = 0;
+  const int pairs = static_cast<int>(wanted.size() < kMaxResultRows ? wanted.size() : kMaxResultRows);
   for (int i = 0; i < pairs; ++i) {
     session.searchText = item.oldNames[i];
-    FileStamp stamp;
-    if (wanted[i].found && ReadFileStamp(wanted[i].foundPath.CStr(), stamp)) {
-      InsertResultRow(session.resultsList, i, MakeFoundRow(wanted[i].foundPath.View(), stamp, item.newNames[i].View()));
-      continue;
+    ResultRow& row = results.rows[i];
+    row = ResultRow();
+    row.pair = i;
+    // The file's identity is taken now, as it was found.
+    row.path = wanted[i].foundPath;
+    row.found = wanted[i].found && ReadFoundFile(row);
+    if (!row.found) {
+      row.path.Clear();
+      ShowMessageBox(dialog, "転送先のファイルが見つかりませんでした。", "ファイル検索", MB_OK | MB_ICONWARNING);
+      WaitCursor::ShowAgain();
     }
-    ShowMessageBox(dialog, "転送先のファイルが見つかりませんでした。", "ファイル検索", MB_OK | MB_ICONWARNING);
-    WaitCursor::ShowAgain();
-    InsertResultRow(session.resultsList, i, MakeNotFoundRow(item.newNames[i].View()));
+    results.count = i + 1;
+    InsertResultRow(session.resultsList, i, row, item.newNames[i]);
   }
 }
 

@@ -7,7 +7,9 @@
 #include <commdlg.h>
 
 #include "applier/core/package_paths.h"
+#include "applier/core/transfer_plan.h"
 #include "applier/win32/backup_folder.h"
+#include "applier/win32/checked_file.h"
 #include "applier/win32/copy_over.h"
 #include "applier/win32/message_box.h"
 #include "common/win32/list_view_cells.h"
@@ -15,26 +17,13 @@
 
 namespace applier {
 
-bool ReadFileStamp(const char* path, FileStamp& stamp) {
-  const WidePath wide{std::string_view(path)};
-  WIN32_FIND_DATAW data;
-  HANDLE find = wide.Ok() ? FindFirstFileW(wide.CStr(), &data) : INVALID_HANDLE_VALUE;
-  if (find == INVALID_HANDLE_VALUE) return false;
-  SYSTEMTIME time = {};
-  FileTimeToSystemTime(&data.ftLastWriteTime, &time);  // kept in UTC, as the file system has it
-  stamp.sizeLow = data.nFileSizeLow;
-  stamp.year = time.wYear, stamp.month = time.wMonth, stamp.day = time.wDay;
-  stamp.hour = time.wHour, stamp.minute = time.wMinute;
-  FindClose(find);
-  return true;
-}
-
-void CorrectPath(HWND dialog, const ApplierSession& session) {
+void CorrectPath(HWND dialog, ApplierSession& session) {
   HWND list = session.resultsList;
-  const int row = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED));
-  if (row < 0) return;
-  // The dialog starts from the row's path.
-  WideText<Text256::Size()> chosen(ReadListViewCell(list, row, 0).View());
+  const int r = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED));
+  if (r < 0 || r >= session.results.count) return;
+  ResultRow& row = session.results.rows[r];
+  // The dialog starts from the row's path ("c:\" for a file not found).
+  WideText<Text256::Size()> chosen(CellsOf(row).path.View());
   const WideText<16> title{std::string_view("ファイル読み出し")};
 
   OPENFILENAMEW open = {};
@@ -48,40 +37,69 @@ void CorrectPath(HWND dialog, const ApplierSession& session) {
   open.Flags = OFN_HIDEREADONLY;
   if (!GetOpenFileNameW(&open)) return;
   chosen.Terminate();
-  // A path the code page cannot hold is no row's.
-  Text256 file;
-  if (!StoreWide(chosen.View(), file)) return;
-
-  FileStamp stamp;
-  if (!ReadFileStamp(file.CStr(), stamp)) return;
-  FixedText<40> size, time;
-  FormatStamp(stamp, size, time);
-  SetListViewItemText(list, row, 0, file.View());
-  SetListViewItemText(list, row, 1, size.View());
-  SetListViewItemText(list, row, 2, time.View());
+  // A path the code page cannot hold is no row's; nor is anything but a
+  // plain file.
+  ResultRow corrected = row;
+  corrected.found = true;
+  if (!StoreWide(chosen.View(), corrected.path) || !ReadFoundFile(corrected)) return;
+  row = corrected;
+  const RowCells cells = CellsOf(row);
+  SetListViewItemText(list, r, 0, cells.path.View());
+  SetListViewItemText(list, r, 1, cells.size.View());
+  SetListViewItemText(list, r, 2, cells.time.View());
 }
 
-void TransferFiles(HWND dialog, const ApplierSession& session, int chosenItem) {
+namespace {
+
+// The paths of the kept rows, held from the check to their copies.
+HeldPath g_held[kMaxResultRows];
+
+void ReleaseHeld(const TransferPlan& plan) {
+  for (int e = 0; e < plan.keptCount; ++e) g_held[e].Release();
+}
+
+}  // namespace
+
+void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem) {
   const ExchangeItem& item = session.exchangeTable.items[chosenItem < 0 || chosenItem >= kMaxItems ? 0 : chosenItem];
-  HWND list = session.resultsList;
-  const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  ResultRows& rows = session.results;
+  const TransferPlan plan = PlanTransfer(rows);
+  // Every kept file is still the one found, on the path it was found on,
+  // before a byte of it is read: else nothing is kept or replaced.
+  for (int e = 0; e < plan.keptCount; ++e) {
+    const ResultRow& row = rows.rows[plan.keptRows[e]];
+    if (g_held[e].Hold(row)) continue;
+    ReleaseHeld(plan);
+    WideMessage message;
+    message.Add("見つけた後でファイルが変わりました。").Line().Add(row.path.View()).Line().Line();
+    message.Add("ファイルは置き換えていません。");
+    ShowMessage(dialog, message, "ファイル転送", MB_OK | MB_ICONWARNING);
+    return;
+  }
   // Every old file is kept before the first is replaced, or none is replaced.
   TransferBackup backup;
-  if (!backup.Make(dialog, session, item, list, rows)) return;
+  if (!backup.Make(dialog, session, item, rows)) return ReleaseHeld(plan);
   bool failed = false;
-  for (int r = 0; r < rows; ++r) {
-    const Text256 target = ReadListViewCell(list, r, 0);
+  for (int r = 0; r < rows.count; ++r) {
+    const ResultRow& row = rows.rows[r];
+    if (plan.entryOfRow[r] >= 0) g_held[plan.entryOfRow[r]].ReleaseFile();
     Text256 source;
     // A new file is only ever taken from the start folder itself.
-    const bool copied = r < kMaxPairs && JoinStartFolder(session.startFolder.View(), item.newNames[r].View(), source) &&
-                        CopyOverOldFile(source.CStr(), target.CStr());
-    const bool stop = backup.Note(r, copied, target.View());
+    const bool copied = row.found && row.pair < kMaxPairs &&
+                        JoinStartFolder(session.startFolder.View(), item.newNames[row.pair].View(), source) &&
+                        CopyOverOldFile(source.CStr(), row.path.CStr());
+    backup.Note(r, copied, row.path.View());
+    if (NoteCopy(rows, plan, r, copied)) {
+      // One box: the file, the reason and what was put back.
+      ReleaseHeld(plan);
+      return backup.PutBack(dialog);
+    }
     if (!copied) {
       ShowMessageBox(dialog, "ファイル転送に失敗しました", "ファイル転送", MB_OK | MB_ICONWARNING);
       failed = true;
     }
-    if (stop) return backup.PutBack(dialog);
   }
+  ReleaseHeld(plan);
   if (!failed) backup.ShowSuccess(dialog, "ファイルコピーが正常に終了しました。", "交換作業");
 }
 

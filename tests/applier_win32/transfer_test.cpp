@@ -12,6 +12,7 @@
 #include "applier/win32/transfer.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "applier_test_support.h"
+#include "common/win32/list_view_cells.h"
 #include "tests/harness/harness.h"
 #include "tests/support/test_folder.h"
 
@@ -92,10 +93,11 @@ TEST_F(Transfer, NewFilesAreTakenOnlyFromTheStartFolder) {
   WriteText(OldFile(target), "old");
   Open();
   harness::DialogWatcher watcher;
-  watcher.ExpectMessageBox("ファイル転送", IDOK);
   watcher.ExpectMessageBox("ファイル転送", IDOK);  // which file, why, and that nothing stays replaced
   harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
   EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  ASSERT_EQ(watcher.Shown().size(), 1u);
+  EXPECT_EQ(LineOf(watcher.Shown()[0].text, 1), OldFile(target));
   EXPECT_EQ(ReadText(OldFile(target)), "old");
 }
 
@@ -310,12 +312,11 @@ TEST_F(Transfer, AnOldFileThatIsReadOnlyOrHeldOpenStaysAsItWas) {
       }
       harness::DialogWatcher watcher;
       watcher.ExpectMessageBox("ファイル転送", IDOK);
-      watcher.ExpectMessageBox("ファイル転送", IDOK);
       harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
       EXPECT_EQ(watcher.ExpectNothingElse(), "") << c.what;  // no success box
-      ASSERT_EQ(watcher.Shown().size(), 2u) << c.what;
-      EXPECT_EQ(watcher.Shown()[0].text, "ファイル転送に失敗しました") << c.what;
-      EXPECT_EQ(watcher.Shown()[1].text, "次のファイルを置き換えられませんでした。\r\n" + OldFile(kept) + "\r\n理由: " +
+      // One box: the file, the reason and what was put back.
+      ASSERT_EQ(watcher.Shown().size(), 1u) << c.what;
+      EXPECT_EQ(watcher.Shown()[0].text, "次のファイルを置き換えられませんでした。\r\n" + OldFile(kept) + "\r\n理由: " +
                                              c.reason + "\r\n\r\nこの回に置き換えたファイルは、すべて元に戻しました。")
           << c.what;
     }
@@ -344,4 +345,25 @@ TEST_F(Transfer, ARowLeftAtTheRootMakesNoFileThere) {
   harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
   EXPECT_EQ(watcher.ExpectNothingElse(), "");
   EXPECT_EQ(FolderNames("c:"), rootBefore);
+}
+
+TEST_F(Transfer, TheTransferAndTheBackupReadTheSessionsRowsNotTheListsCells) {
+  // A cell changed behind the session's back (another program can send the
+  // list a message) names a file the search never found: nothing goes there.
+  const std::string found = Unique("found");
+  Prepare({{found, "n.dll"}});
+  const std::string elsewhere = onD_.File("elsewhere\\表.dll");
+  WriteText(elsewhere, "not found by the search");
+  Open();
+  SetListViewItemText(List(), 0, 0, elsewhere);
+  const auto backupsBefore = FolderNames(BackupRoot());
+  harness::DialogWatcher watcher;
+  watcher.ExpectMessageBox("交換作業", IDOK);
+  harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
+  EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  EXPECT_EQ(ReadText(OldFile(found)), "new n.dll");
+  EXPECT_EQ(ReadText(elsewhere), "not found by the search");
+  const std::string backup = NewBackupFolder(backupsBefore);
+  ASSERT_NE(backup, "");
+  EXPECT_EQ(ReadText(backup + "\\001.old"), "old");
 }
