@@ -74,7 +74,7 @@ class TreeWalk {
         pathLength_ = length;
         return goOn;
       }
-      if (excluded || length + nameLength > Text256::kCapacity) return true;
+      if (excluded || length + nameLength > Text256::kCapacity || IsLink(entry)) return true;
       comparer_.SetEntry(entry.name);
       bool copied = false;
       for (std::size_t m = 0; m < missingCount_;) {
@@ -87,8 +87,13 @@ class TreeWalk {
           std::memcpy(end, entry.name.data(), nameLength);
           copied = true;
         }
+        const std::string_view path(path_.CStr(), length + nameLength);
+        if (options_.accept && !options_.accept(path)) {
+          ++m;
+          continue;
+        }
         WantedFile& file = wanted_[owners_[index]];
-        file.foundPath.Store(std::string_view(path_.CStr(), length + nameLength));
+        file.foundPath.Store(path);
         file.found = true;
         missing_[m] = missing_[--missingCount_];
       }
@@ -115,8 +120,8 @@ class TreeWalk {
 
 }  // namespace
 
-bool IsFolderLink(const FolderEntry& entry) {
-  if (!entry.isFolder || !entry.isReparsePoint) return false;
+bool IsLink(const FolderEntry& entry) {
+  if (!entry.isReparsePoint) return false;
   return entry.reparseTag == 0 || (entry.reparseTag & kReparseTagNameSurrogate) != 0;
 }
 

@@ -20,6 +20,19 @@ bool Describe(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
   return handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &info);
 }
 
+// Whether the handle's file is the one its path names itself, with no link
+// or junction on the way (the system, and Wine, follow those into the
+// file they name).
+bool ReachedDirectly(HANDLE handle, const wchar_t* path) {
+  WidePath reached;
+  const DWORD length = GetFinalPathNameByHandleW(handle, reached.Data(), reached.Size(), FILE_NAME_NORMALIZED);
+  const wchar_t* at = reached.CStr();
+  if (length <= 4 || length >= static_cast<DWORD>(reached.Size()) || at[0] != L'\\' || at[1] != L'\\' ||
+      at[2] != L'?' || at[3] != L'\\')
+    return false;
+  return CompareStringOrdinal(at + 4, -1, path, -1, TRUE) == CSTR_EQUAL;
+}
+
 FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
   return {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
@@ -30,7 +43,8 @@ bool ReadFoundFile(ResultRow& row) {
   const WidePath wide(row.path.View());
   HANDLE file = wide.Ok() ? OpenAsItself(wide.CStr(), FILE_READ_ATTRIBUTES) : INVALID_HANDLE_VALUE;
   BY_HANDLE_FILE_INFORMATION info;
-  const bool plain = Describe(file, info) && !(info.dwFileAttributes & kNotPlain);
+  const bool plain =
+      Describe(file, info) && !(info.dwFileAttributes & kNotPlain) && ReachedDirectly(file, wide.CStr());
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   if (!plain) return false;
   SYSTEMTIME time = {};
@@ -56,14 +70,13 @@ bool HeldPath::Hold(const ResultRow& row) {
     // A file another program keeps from readers is still checked; its
     // backup then fails with that program's reason.
     if (handle == INVALID_HANDLE_VALUE && last) handle = OpenAsItself(units, FILE_READ_ATTRIBUTES);
-    units[at] = kept;
     BY_HANDLE_FILE_INFORMATION info;
-    if (!Describe(handle, info)) return Release(), false;
-    handles_[count_++] = handle;
-    const DWORD attributes = info.dwFileAttributes;
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !(attributes & FILE_ATTRIBUTE_DIRECTORY) != last ||
-        (last && !(IdentityOf(info) == row.identity)))
-      return Release(), false;
+    if (handle != INVALID_HANDLE_VALUE) handles_[count_++] = handle;
+    const bool same = Describe(handle, info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                      !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == last && ReachedDirectly(handle, units) &&
+                      (!last || IdentityOf(info) == row.identity);
+    units[at] = kept;
+    if (!same) return Release(), false;
     fileHeld_ = last;
   }
   return fileHeld_;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 
+#include "applier/win32/checked_file.h"
 #include "common/win32/wide_text.h"
 
 namespace applier {
@@ -175,6 +176,14 @@ void SearchFixedDrives(std::string_view startFolder, Span<WantedFile> wanted,
   options.comparer = &comparer;
   options.onFolder = onFolder;
   options.stop = stop;
+  // A file of the name that is a link, or that leads elsewhere, is no old
+  // file; the next of the name may be.
+  const auto plainFile = [](std::string_view path) {
+    ResultRow row;
+    row.path.Store(path);
+    return ReadFoundFile(row);
+  };
+  options.accept = plainFile;
   const auto isFixed = [](std::string_view root) { return IsFixedDrive(root); };
   SearchDrivesForFiles(lister, isFixed, wanted, options);
 }

@@ -336,13 +336,31 @@ TEST(TreeSearch, FollowsReparseFoldersExceptLinks) {
     const bool listed = std::find(tree.listed.begin(), tree.listed.end(), "c:\\users\\me\\Documents\\") != tree.listed.end();
     EXPECT_EQ(listed, c.walked) << c.what;
   }
-  // A file that is a reparse point is a file like any other.
-  MemoryTree files;
-  files.AddFile("c:\\app\\linked.dll");
-  files.MarkReparsePoint("c:\\app\\linked.dll", kReparseTagSymlink);
-  auto wanted = Wanted({"linked.dll"});
-  SearchDrivesForFiles(files, kFixedCAndD, wanted, {});
-  EXPECT_EQ(wanted[0].foundPath.View(), "c:\\app\\linked.dll");
+}
+
+TEST(TreeSearch, AFileThatIsALinkIsNoMatchAndOtherReparseFilesAre) {
+  // Replacing a link would write, or delete, the file it names.
+  struct Case {
+    const char* what;
+    std::uint32_t tag;
+    bool taken;
+  } cases[] = {
+      {"cloud placeholder", 0x9000001A, true},
+      {"deduplicated", 0x80000013, true},
+      {"symbolic link", kReparseTagSymlink, false},
+      {"Linux subsystem's symbolic link", 0xA000001D, false},
+      {"another name surrogate", 0x20000099, false},
+      {"no tag given", 0, false},
+  };
+  for (const Case& c : cases) {
+    MemoryTree files;
+    files.AddFile("c:\\app\\表linked.dll");
+    files.AddFile("c:\\later\\表linked.dll");
+    files.MarkReparsePoint("c:\\app\\表linked.dll", c.tag);
+    auto wanted = Wanted({"表linked.dll"});
+    SearchDrivesForFiles(files, kFixedCAndD, wanted, {});
+    EXPECT_EQ(wanted[0].foundPath.View(), c.taken ? "c:\\app\\表linked.dll" : "c:\\later\\表linked.dll") << c.what;
+  }
 }
 
 TEST(TreeSearch, NeverWalksTheSystemsOwnFoldersAtADriveRoot) {
@@ -429,4 +447,24 @@ TEST(TreeSearch, ComparesThroughTheGivenComparer) {
   EXPECT_EQ(wanted[2].foundPath.View(), "c:\\z\\~x");
   EXPECT_EQ(comparer.entries, 3);  // once per file, however many names are missing
   EXPECT_EQ(comparer.paths, 1);    // only a folder as long as the excluded one is compared
+}
+
+TEST(TreeSearch, AMatchThePlatformRefusesIsPassedAndTheNextOfItsNameTaken) {
+  MemoryTree tree;
+  tree.AddFile("c:\\a\\表.dll");
+  tree.AddFile("c:\\b\\表.dll");
+  tree.AddFile("d:\\表.dll");
+  tree.AddFile("d:\\x.dll");
+  std::vector<std::string> asked;
+  const auto accept = [&](std::string_view path) {
+    asked.push_back(std::string(path));
+    return path != "c:\\a\\表.dll" && path != "d:\\x.dll";
+  };
+  TreeWalkOptions options;
+  options.accept = accept;
+  auto wanted = Wanted({"表.dll", "x.dll"});
+  SearchDrivesForFiles(tree, kFixedCAndD, wanted, options);
+  EXPECT_EQ(wanted[0].foundPath.View(), "c:\\b\\表.dll");
+  EXPECT_FALSE(wanted[1].found);
+  EXPECT_EQ(asked, (std::vector<std::string>{"c:\\a\\表.dll", "c:\\b\\表.dll", "d:\\x.dll"}));
 }

@@ -193,3 +193,27 @@ TEST_F(ResultsDialog, CancelGoesBackAndTheCloseBoxFinishes) {
   EXPECT_EQ(session_->applierState, kStateFinish);
   EXPECT_FALSE(IsWindow(dialog_));
 }
+
+TEST_F(ResultsDialog, AFileThatIsALinkIsNotFound) {
+  // d:\...\filelink.dll is a host symbolic link to a file outside: it is no
+  // old file; a plain file of the same name is.
+  const std::string link = Unique("filelink"), both = Unique("表both");
+  DriveFolder outside("c:\\");
+  WriteText(outside.File("target.dll"), "outside");
+  WriteText(onD_.File("app\\keep.txt"), "");
+  WriteText(onD_.File("real\\" + both), "real");
+  const std::string target = HostPathOf(outside.File("target.dll"));
+  ASSERT_TRUE(RunOnHost("ln -s " + target + " " + HostPathOf(onD_.File("app\\" + link))));
+  // Met before the plain file of its name, wherever the walk goes first.
+  ASSERT_TRUE(RunOnHost("ln -s " + target + " " + HostPathOf(onD_.File("app\\" + both))));
+  ASSERT_EQ(ReadText(onD_.File("app\\" + link)), "outside");  // the link leads there
+  Load(ItemOf({{link, "a.dll"}, {both, "b.dll"}}));
+  harness::DialogWatcher watcher;
+  watcher.ExpectMessageBox("ファイル検索", IDOK);
+  Open();
+  EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  EXPECT_FALSE(session_->results.rows[0].found);
+  EXPECT_EQ(Row(0), (std::vector<std::string>{"c:\\", "0", "0/0/0 0:0", "a.dll"}));
+  EXPECT_EQ(Row(1)[0], onD_.File("real\\" + both));
+  EXPECT_EQ(ReadText(outside.File("target.dll")), "outside");
+}

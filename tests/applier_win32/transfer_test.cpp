@@ -367,3 +367,46 @@ TEST_F(Transfer, TheTransferAndTheBackupReadTheSessionsRowsNotTheListsCells) {
   ASSERT_NE(backup, "");
   EXPECT_EQ(ReadText(backup + "\\001.old"), "old");
 }
+
+TEST_F(Transfer, AFolderSwappedBetweenTheSearchAndTheTransferIsRefused) {
+  // Another process of the user moves the found file's folder away after
+  // the search and puts a link to another folder (a host symbolic link,
+  // which Wine follows as Windows follows a junction), or a folder of its
+  // own, in its place: nothing there is read into the backup or written.
+  struct Case {
+    const char* what;
+    bool link;
+  } cases[] = {{"a link to another folder", true}, {"another folder of the same name", false}};
+  for (const Case& c : cases) {
+    const std::string victim = Unique("victim");
+    Prepare({{victim, "v.dll"}});
+    DriveFolder elsewhere("c:\\");
+    Open();
+    ASSERT_EQ(session_->results.rows[0].path.View(), OldFile(victim)) << c.what;
+    WriteText(elsewhere.File(victim), "not yours");  // after the search, which walks c: first
+    const std::string app = HostPathOf(onD_.File("app"));
+    ASSERT_NE(app, "");
+    ASSERT_TRUE(RunOnHost("mv " + app + " " + app + ".moved")) << c.what;
+    if (c.link) {
+      ASSERT_TRUE(RunOnHost("ln -s " + HostPathOf(elsewhere.Path()) + " " + app)) << c.what;
+    } else {
+      WriteText(OldFile(victim), "planted");
+    }
+    const auto backupsBefore = FolderNames(BackupRoot());
+    harness::DialogWatcher watcher;
+    watcher.ExpectMessageBox("ファイル転送", IDOK);
+    harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
+    EXPECT_EQ(watcher.ExpectNothingElse(), "") << c.what;
+    ASSERT_EQ(watcher.Shown().size(), 1u) << c.what;
+    EXPECT_EQ(watcher.Shown()[0].text,
+              "見つけた後でファイルが変わりました。\r\n" + OldFile(victim) + "\r\n\r\nファイルは置き換えていません。")
+        << c.what;
+    EXPECT_EQ(ReadText(elsewhere.File(victim)), "not yours") << c.what;
+    if (!c.link) EXPECT_EQ(ReadText(OldFile(victim)), "planted") << c.what;
+    EXPECT_EQ(FolderNames(BackupRoot()), backupsBefore) << c.what;  // nothing copied into a backup
+    EXPECT_EQ(session_->applierState, kStateFinish) << c.what;
+    ASSERT_TRUE(RunOnHost("rm -rf " + app)) << c.what;
+    ASSERT_TRUE(RunOnHost("mv " + app + ".moved " + app)) << c.what;
+    DrainQuitMessage();
+  }
+}
