@@ -31,6 +31,12 @@ struct ApplierSession {
   // The results dialog's list.
   HWND resultsList = nullptr;
 
+  // The start folder as the system gives it: every path of the package's
+  // files is built from this UTF-16 form (a user's profile may hold ü, é or
+  // Hangul, and 8.3 names may be off). startFolder is its code page 932
+  // form for the search, empty when it has none. (A plain array: the record
+  // stays all zero.)
+  wchar_t startPath[MAX_PATH + 8] = {};
   Text256 startFolder;
   Text256 searchText;                        // what the search notice paints
   ColumnDescriptor columns[kResultColumns];  // of the results list

@@ -6,6 +6,7 @@
 #include "applier/core/package_paths.h"
 #include "applier/core/undo_texts.h"
 #include "applier/win32/copy_over.h"
+#include "applier/win32/transfer.h"
 
 namespace applier {
 
@@ -129,9 +130,9 @@ bool TransferBackup::Make(HWND owner, const ApplierSession& session, const Excha
     entry.copyName = CopyNameOf(list_.count);
     // What the new file will look like there; a new file that cannot be
     // read fails its copy, which then puts everything back.
-    Text256 source;
-    JoinStartFolder(session.startFolder.View(), item.newNames[row.pair].View(), source);
-    HashFile(WidePath(source.View()).CStr(), entry.newSize, entry.newHash);
+    WidePath source;
+    StartFolderFile(session, item.newNames[row.pair].View(), source);
+    HashFile(source.CStr(), entry.newSize, entry.newHash);
     entryOfRow_[r] = list_.count++;
   }
   if (list_.count == 0) return true;
@@ -180,6 +181,10 @@ bool TransferBackup::Note(int row, bool copied, std::string_view target) {
   replaced_[row] = copied;
   failedRow_ = row;
   return !copied;
+}
+
+void TransferBackup::NoteMergeIgnored(std::string_view target) {
+  if (!folder_.View().empty()) AppendLogLine(log_.CStr(), {"セキュリティ情報を統合せずに置換: ", target});
 }
 
 void TransferBackup::PutBack(HWND owner) {

@@ -37,6 +37,9 @@ class TransferBackup {
   // The copy of row r over `target` was just made (or failed): logged. True
   // when the transfer must stop, since a kept file could not be replaced.
   bool Note(int row, bool copied, std::string_view target);
+  // The copy over `target` went in without the old file's merged security
+  // (its access list was carried over by hand): logged.
+  void NoteMergeIgnored(std::string_view target);
   // After such a stop: every file of this transfer replaced so far is put
   // back from its copy, and the user is told which file failed, why, and
   // what was put back.

@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <restartmanager.h>
 
 #include "applier/core/package_paths.h"
 #include "applier/core/transfer_plan.h"
@@ -12,10 +13,21 @@
 #include "applier/win32/checked_file.h"
 #include "applier/win32/copy_over.h"
 #include "applier/win32/message_box.h"
+#include "applier/win32/undo_message.h"
 #include "common/win32/list_view_cells.h"
 #include "common/win32/wide_text.h"
 
 namespace applier {
+
+bool StartFolderFile(const ApplierSession& session, std::string_view name, WidePath& path) {
+  path = WidePath();
+  const std::wstring_view folder(session.startPath);
+  if (!folder.empty() && IsPlainFileName(name) && AppendWide(path, folder) &&
+      (folder.back() == L'\\' || AppendWide(path, L"\\")) && AppendCp932(path, name))
+    return true;
+  path = WidePath();
+  return false;
+}
 
 void CorrectPath(HWND dialog, ApplierSession& session) {
   HWND list = session.resultsList;
@@ -58,9 +70,59 @@ void ReleaseHeld(const TransferPlan& plan) {
   for (int e = 0; e < plan.keptCount; ++e) g_held[e].Release();
 }
 
+// The name of a program that holds the file, as the Restart Manager
+// (rstrtmgr.dll from System32, loaded only now) tells it; nothing when it
+// cannot.
+void AddHolderName(WideMessage& message, const wchar_t* path) {
+  WidePath dll;
+  const UINT length = GetSystemDirectoryW(dll.Data(), MAX_PATH);
+  HMODULE module = length && length < MAX_PATH && AppendWide(dll, L"\\rstrtmgr.dll") ? LoadLibraryW(dll.CStr()) : nullptr;
+  if (!module) return;
+  static const char* const kNames[] = {"RmStartSession", "RmRegisterResources", "RmGetList", "RmEndSession"};
+  void* calls[4];
+  bool all = true;
+  for (int i = 0; i < 4; ++i) all = (calls[i] = reinterpret_cast<void*>(GetProcAddress(module, kNames[i]))) && all;
+  DWORD session = 0;
+  WCHAR key[CCH_RM_SESSION_KEY + 1] = {};
+  if (all && reinterpret_cast<DWORD(WINAPI*)(DWORD*, DWORD, WCHAR*)>(calls[0])(&session, 0, key) == ERROR_SUCCESS) {
+    static RM_PROCESS_INFO holders[4];
+    UINT needed = 0, count = 4;
+    DWORD reasons = 0;
+    using Register = DWORD(WINAPI*)(DWORD, UINT, LPCWSTR*, UINT, RM_UNIQUE_PROCESS*, UINT, LPCWSTR*);
+    using List = DWORD(WINAPI*)(DWORD, UINT*, UINT*, RM_PROCESS_INFO*, DWORD*);
+    if (reinterpret_cast<Register>(calls[1])(session, 1, &path, 0, nullptr, 0, nullptr) == ERROR_SUCCESS &&
+        reinterpret_cast<List>(calls[2])(session, &needed, &count, holders, &reasons) == ERROR_SUCCESS && count > 0) {
+      holders[0].strAppName[CCH_RM_MAX_APP_NAME] = 0;
+      message.Line().Add("使っているプログラム: ").AddWide(holders[0].strAppName);
+    }
+    reinterpret_cast<DWORD(WINAPI*)(DWORD)>(calls[3])(session);
+  }
+  FreeLibrary(module);
+}
+
+// The row's copy, tried again while another program holds the old file: a
+// few times over about a second, then as often as the user asks.
+CopyResult CopyRow(HWND dialog, const wchar_t* source, const ResultRow& row, const CopyCalls& calls) {
+  for (;;) {
+    CopyResult result;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      if (attempt) Sleep(250);
+      result = ReplaceOldFile(source, row.path.CStr(), calls);
+      if (!IsInUseError(result.error)) return result;
+    }
+    const WidePath path(row.path.View());
+    WideMessage message;
+    message.Add("次のファイルはほかのプログラムが使っているので、置き換えられません。").Line().Add(row.path.View());
+    AddHolderName(message, path.CStr());
+    message.Line().Line().Add("そのプログラムを終了してから［再試行］を押してください。");
+    message.Line().Add("［キャンセル］を押すと、この回に置き換えたファイルをすべて元に戻します。");
+    if (ShowMessage(dialog, message, "ファイル転送", MB_RETRYCANCEL | MB_ICONWARNING) != IDRETRY) return result;
+  }
+}
+
 }  // namespace
 
-void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem) {
+void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const CopyCalls& calls) {
   const ExchangeItem& item = session.exchangeTable.items[chosenItem < 0 || chosenItem >= kMaxItems ? 0 : chosenItem];
   ResultRows& rows = session.results;
   const TransferPlan plan = PlanTransfer(rows);
@@ -83,11 +145,14 @@ void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem) {
   for (int r = 0; r < rows.count; ++r) {
     const ResultRow& row = rows.rows[r];
     if (plan.entryOfRow[r] >= 0) g_held[plan.entryOfRow[r]].ReleaseFile();
-    Text256 source;
+    WidePath source;
     // A new file is only ever taken from the start folder itself.
-    const bool copied = row.found && row.pair < kMaxPairs &&
-                        JoinStartFolder(session.startFolder.View(), item.newNames[row.pair].View(), source) &&
-                        CopyOverOldFile(source.CStr(), row.path.CStr());
+    CopyResult result{ERROR_FILE_NOT_FOUND};
+    if (row.found && row.pair < kMaxPairs && StartFolderFile(session, item.newNames[row.pair].View(), source))
+      result = CopyRow(dialog, source.CStr(), row, calls);
+    const bool copied = result.error == 0;
+    if (result.mergeIgnored) backup.NoteMergeIgnored(row.path.View());
+    SetLastError(result.error);
     backup.Note(r, copied, row.path.View());
     if (NoteCopy(rows, plan, r, copied)) {
       // One box: the file, the reason and what was put back.
@@ -106,11 +171,11 @@ void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem) {
 void RemoveExtractedFiles(const ApplierSession& session) {
   // Only files directly in the start folder: a name with a folder in it
   // would delete something outside the package.
-  ListExtractedFiles(session.exchangeTable, session.itemCount, session.startFolder.View(),
-                     [](const Text256& path) {
-                       const WidePath wide(path.View());
-                       if (wide.Ok()) DeleteFileW(wide.CStr());
-                     });
+  const auto remove = [&session](std::string_view name) {
+    WidePath path;
+    if (StartFolderFile(session, name, path)) DeleteFileW(path.CStr());
+  };
+  ListExtractedNames(session.exchangeTable, session.itemCount, remove);
 }
 
 }  // namespace applier

@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include "applier/win32/applier_session.h"
+#include "applier/win32/copy_over.h"
+#include "common/win32/wide_text.h"
 
 namespace applier {
 
@@ -14,7 +16,14 @@ void CorrectPath(HWND dialog, ApplierSession& session);
 // Each row's new file from the start folder over the row's file, as the
 // transfer plan (applier/core/transfer_plan.h) orders it; a row whose path
 // no longer leads to the file found is refused before anything is written.
-void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem);
+// A file another program holds is tried again for about a second, then
+// the user is asked (再試行 or キャンセル, which puts back what this run
+// replaced). Tests hand the system calls of the copies.
+void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const CopyCalls& calls = CopyCalls());
+// The start folder's file of that plain name, in UTF-16 (the start
+// folder's own form); false when the name is not plain or the path does
+// not fit.
+bool StartFolderFile(const ApplierSession& session, std::string_view name, WidePath& path);
 // The package's files directly in the start folder.
 void RemoveExtractedFiles(const ApplierSession& session);
 

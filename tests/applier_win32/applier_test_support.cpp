@@ -19,6 +19,7 @@ std::unique_ptr<ApplierSession> MakeSession(const std::string& description, cons
   auto session = std::make_unique<ApplierSession>();
   session->applierState = kStateItemChoice;
   session->startFolder.Store(startFolder);
+  MultiByteToWideChar(932, 0, startFolder.c_str(), -1, session->startPath, MAX_PATH);
   LoadRawText(description, session->rawText);
   ParseDescriptionText(session->rawText, session->titleBlock, session->exchangeTable);
   return session;

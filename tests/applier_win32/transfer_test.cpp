@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "applier/win32/copy_over.h"
 #include "applier/win32/transfer.h"
@@ -311,13 +312,22 @@ TEST_F(Transfer, AnOldFileThatIsReadOnlyOrHeldOpenStaysAsItWas) {
         ASSERT_TRUE(holder->Held()) << c.what;
       }
       harness::DialogWatcher watcher;
+      // A file in use: after a second of retries the user is asked, and
+      // キャンセル puts back what was replaced.
+      if (c.share) watcher.ExpectMessageBox("ファイル転送", IDCANCEL);
       watcher.ExpectMessageBox("ファイル転送", IDOK);
       harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
       EXPECT_EQ(watcher.ExpectNothingElse(), "") << c.what;  // no success box
-      // One box: the file, the reason and what was put back.
-      ASSERT_EQ(watcher.Shown().size(), 1u) << c.what;
-      EXPECT_EQ(watcher.Shown()[0].text, "次のファイルを置き換えられませんでした。\r\n" + OldFile(kept) + "\r\n理由: " +
-                                             c.reason + "\r\n\r\nこの回に置き換えたファイルは、すべて元に戻しました。")
+      const auto shown = watcher.Shown();
+      ASSERT_EQ(shown.size(), c.share ? 2u : 1u) << c.what;
+      if (c.share) {
+        EXPECT_EQ(LineOf(shown[0].text, 0), "次のファイルはほかのプログラムが使っているので、置き換えられません。") << c.what;
+        EXPECT_EQ(LineOf(shown[0].text, 1), OldFile(kept)) << c.what;
+        EXPECT_EQ(shown[0].buttons, static_cast<UINT>(MB_RETRYCANCEL)) << c.what;
+      }
+      // Then one box: the file, the reason and what was put back.
+      EXPECT_EQ(shown.back().text, "次のファイルを置き換えられませんでした。\r\n" + OldFile(kept) + "\r\n理由: " +
+                                       c.reason + "\r\n\r\nこの回に置き換えたファイルは、すべて元に戻しました。")
           << c.what;
     }
     EXPECT_EQ(ReadText(OldFile(kept)), "old") << c.what;
@@ -407,6 +417,145 @@ TEST_F(Transfer, AFolderSwappedBetweenTheSearchAndTheTransferIsRefused) {
     EXPECT_EQ(session_->applierState, kStateFinish) << c.what;
     ASSERT_TRUE(RunOnHost("rm -rf " + app)) << c.what;
     ASSERT_TRUE(RunOnHost("mv " + app + ".moved " + app)) << c.what;
+    DrainQuitMessage();
+  }
+}
+
+namespace {
+
+// A stand-in for ReplaceFileW where Wine cannot fail as Windows does: it
+// fails with g_replaceError for the first g_replaceFailures calls (after
+// moving the old file to the backup name when g_replaceMovesOld, as a half
+// done replace leaves it), then replaces as the system does. A merge
+// failure (g_failUnlessMergeIgnored) fails every call that does not ignore
+// merge errors.
+DWORD g_replaceError = 0;
+int g_replaceFailures = 0;
+bool g_replaceMovesOld = false;
+bool g_failUnlessMergeIgnored = false;
+std::vector<DWORD> g_replaceFlags;
+std::wstring g_onlyFor;  // when given: only the old file whose path ends so fails
+BOOL WINAPI FailingReplace(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags, LPVOID, LPVOID) {
+  const std::wstring path(replaced);
+  if (!g_onlyFor.empty() && (path.size() < g_onlyFor.size() || path.compare(path.size() - g_onlyFor.size(), g_onlyFor.size(), g_onlyFor)))
+    return ReplaceFileW(replaced, replacement, backup, flags, nullptr, nullptr);
+  g_replaceFlags.push_back(flags);
+  const bool fail = g_failUnlessMergeIgnored ? !(flags & REPLACEFILE_IGNORE_MERGE_ERRORS)
+                                             : static_cast<int>(g_replaceFlags.size()) <= g_replaceFailures;
+  if (!fail) return ReplaceFileW(replaced, replacement, backup, flags, nullptr, nullptr);
+  if (g_replaceMovesOld) MoveFileExW(replaced, backup, MOVEFILE_REPLACE_EXISTING);
+  SetLastError(g_replaceError);
+  return FALSE;
+}
+
+void ResetReplace(DWORD error, int failures, bool movesOld = false, bool mergeOnly = false) {
+  g_replaceError = error, g_replaceFailures = failures, g_replaceMovesOld = movesOld;
+  g_failUnlessMergeIgnored = mergeOnly;
+  g_replaceFlags.clear();
+  g_onlyFor.clear();
+}
+
+CopyCalls FailingCalls() {
+  CopyCalls calls;
+  calls.replace = FailingReplace;
+  return calls;
+}
+
+}  // namespace
+
+TEST_F(Transfer, AReplaceThatFailsHalfWayLeavesTheOldFileInPlaceAndNothingBeside) {
+  // 1176 and 1177: the old file may have gone to the replace's backup name;
+  // it comes back under its own, and no file of the copy is left. The first
+  // error is the one told, never that of a step after it.
+  struct Case {
+    const char* what;
+    DWORD error;
+    bool movesOld;
+  } cases[] = {
+      {"1176, both files under their names", ERROR_UNABLE_TO_MOVE_REPLACEMENT, false},
+      {"1176, the old file moved away", ERROR_UNABLE_TO_MOVE_REPLACEMENT, true},
+      {"1177, the old file kept under the backup name", ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, true},
+      {"1175, the old file could not be removed", ERROR_UNABLE_TO_REMOVE_REPLACED, false},
+  };
+  DriveFolder folder("d:\\");
+  const std::string source = start_.File("ソフト.dll");
+  WriteText(source, "new bytes");
+  const WidePath wideSource{std::string_view(source)};
+  for (const Case& c : cases) {
+    const std::string old = folder.File("表\\予定.dll");
+    WriteText(old, "old bytes");
+    SetLastWriteUtc(old, 2001, 2, 3, 4, 5);
+    const std::uint64_t before = LastWriteTime(old);
+    ResetReplace(c.error, 100, c.movesOld);
+    const CopyResult result = ReplaceOldFile(wideSource.CStr(), old.c_str(), FailingCalls());
+    EXPECT_EQ(result.error, c.error) << c.what;
+    EXPECT_EQ(ReadText(old), "old bytes") << c.what;
+    EXPECT_EQ(LastWriteTime(old), before) << c.what;
+    EXPECT_EQ(FolderNames(folder.File("表")), std::vector<std::string>{"予定.dll"}) << c.what;
+  }
+}
+
+TEST_F(Transfer, AMergeThatFailsIsLeftOutOnlyAfterTheOldAccessListIsTaken) {
+  DriveFolder folder("d:\\");
+  const std::string source = start_.File("ソフト.dll"), old = folder.File("表\\予定.dll");
+  WriteText(source, "new bytes");
+  WriteText(old, "old bytes");
+  const WidePath wideSource{std::string_view(source)};
+  ResetReplace(ERROR_INVALID_PARAMETER, 0, false, true);
+  const CopyResult result = ReplaceOldFile(wideSource.CStr(), old.c_str(), FailingCalls());
+  EXPECT_EQ(result.error, 0u);
+  EXPECT_TRUE(result.mergeIgnored);
+  ASSERT_EQ(g_replaceFlags.size(), 2u);
+  EXPECT_EQ(g_replaceFlags[0] & REPLACEFILE_IGNORE_MERGE_ERRORS, 0u);  // the merge is tried first
+  EXPECT_NE(g_replaceFlags[1] & REPLACEFILE_IGNORE_MERGE_ERRORS, 0u);
+  EXPECT_EQ(ReadText(old), "new bytes");
+  EXPECT_EQ(FolderNames(folder.File("表")), std::vector<std::string>{"予定.dll"});
+  // A replace that merges at once is tried once.
+  WriteText(old, "old bytes");
+  ResetReplace(0, 0);
+  EXPECT_FALSE(ReplaceOldFile(wideSource.CStr(), old.c_str(), FailingCalls()).mergeIgnored);
+  EXPECT_EQ(g_replaceFlags.size(), 1u);
+}
+
+TEST_F(Transfer, AFileInUseIsTriedAgainThenTheUserRetriesOrCancels) {
+  struct Case {
+    const char* what;
+    DWORD error;
+    int failures;        // calls that fail before the file is free
+    int answer;          // to the in-use box; 0: no box comes
+    bool replaced;
+  } cases[] = {
+      {"free again within a second", ERROR_SHARING_VIOLATION, 3, 0, true},
+      {"1175 within a second", ERROR_UNABLE_TO_REMOVE_REPLACED, 2, 0, true},
+      {"free after the user's 再試行", ERROR_SHARING_VIOLATION, 5, IDRETRY, true},
+      {"access denied, then キャンセル", ERROR_ACCESS_DENIED, 100, IDCANCEL, false},
+  };
+  for (const Case& c : cases) {
+    const std::string first = Unique("first"), held = Unique("表held");
+    Prepare({{first, "f.dll"}, {held, "h.dll"}});
+    Open();
+    // Only the second row's file is in use.
+    ResetReplace(c.error, c.failures);
+    g_onlyFor = WidePath(std::string_view(held)).CStr();
+    harness::DialogWatcher watcher;
+    if (c.answer) watcher.ExpectMessageBox("ファイル転送", c.answer);
+    watcher.ExpectMessageBox(c.replaced ? "交換作業" : "ファイル転送", IDOK);
+    TransferFiles(dialog_, *session_, 0, FailingCalls());
+    EXPECT_EQ(watcher.ExpectNothingElse(), "") << c.what;
+    const auto shown = watcher.Shown();
+    ASSERT_EQ(shown.size(), c.answer ? 2u : 1u) << c.what;
+    if (c.answer) {
+      EXPECT_EQ(LineOf(shown[0].text, 0), "次のファイルはほかのプログラムが使っているので、置き換えられません。") << c.what;
+      EXPECT_EQ(LineOf(shown[0].text, 1), OldFile(held)) << c.what;
+      EXPECT_EQ(shown[0].buttons, static_cast<UINT>(MB_RETRYCANCEL)) << c.what;
+      EXPECT_EQ(shown[0].icon, static_cast<UINT>(MB_ICONWARNING)) << c.what;
+    }
+    EXPECT_EQ(ReadText(OldFile(held)), c.replaced ? "new h.dll" : "old") << c.what;
+    // キャンセル puts back what this run replaced.
+    EXPECT_EQ(ReadText(OldFile(first)), c.replaced ? "new f.dll" : "old") << c.what;
+    if (!c.replaced)
+      EXPECT_EQ(LineOf(shown.back().text, 2), "理由: アクセスが拒否されました") << c.what;
+    DestroyWindow(dialog_);
     DrainQuitMessage();
   }
 }
