@@ -17,13 +17,10 @@ namespace applier {
 // reparse point.
 bool ReadFoundFile(ResultRow& row);
 
-// The row's path, held for the backup and the copy.
+// The row's path, held for the backup and the copy. Released by hand: it
+// lives in static storage, and the program has no exit-time destructors.
 class HeldPath {
  public:
-  HeldPath() = default;
-  HeldPath(const HeldPath&) = delete;
-  HeldPath& operator=(const HeldPath&) = delete;
-  ~HeldPath() { Release(); }
   // False (nothing held) when a folder on the way or the file is a reparse
   // point or gone, or the file is another than the one the row recorded.
   bool Hold(const ResultRow& row);
@@ -34,7 +31,7 @@ class HeldPath {
 
  private:
   static constexpr int kMaxHandles = 128;  // a path of 255 bytes has fewer parts
-  HANDLE handles_[kMaxHandles];
+  HANDLE handles_[kMaxHandles] = {};
   int count_ = 0;
   bool fileHeld_ = false;
 };

@@ -65,18 +65,20 @@ DWORD PutInPlace(const WidePath& temp, const WidePath& kept, const WidePath& tar
   if (oldAttributes == INVALID_FILE_ATTRIBUTES)
     return MoveFileExW(temp.CStr(), target.CStr(), MOVEFILE_WRITE_THROUGH) ? 0 : LastErrorOr(ERROR_GEN_FAILURE);
   DWORD error = 0;
-  if (!calls.replace(target.CStr(), temp.CStr(), kept.CStr(), REPLACEFILE_WRITE_THROUGH, nullptr, nullptr)) {
-    error = LastErrorOr(ERROR_GEN_FAILURE);
+  for (DWORD flags = REPLACEFILE_WRITE_THROUGH;; flags |= REPLACEFILE_IGNORE_MERGE_ERRORS) {
+    if (calls.replace(target.CStr(), temp.CStr(), kept.CStr(), flags, nullptr, nullptr)) {
+      error = 0;
+      mergeIgnored = (flags & REPLACEFILE_IGNORE_MERGE_ERRORS) != 0;
+      break;
+    }
+    if (!error) error = LastErrorOr(ERROR_GEN_FAILURE);
     // Neither in use nor half done: what failed is the merge of the old
     // file's security and streams into the new one. The old file's access
     // list is put on the new file, and only then is the merge left out.
-    if (!IsInUseError(error) && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
-        error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
-      TakeAccessList(target.CStr(), temp.CStr());
-      if (calls.replace(target.CStr(), temp.CStr(), kept.CStr(),
-                        REPLACEFILE_WRITE_THROUGH | REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
-        error = 0, mergeIgnored = true;
-    }
+    if ((flags & REPLACEFILE_IGNORE_MERGE_ERRORS) || IsInUseError(error) ||
+        error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+      break;
+    TakeAccessList(target.CStr(), temp.CStr());
   }
   // Half done (the old file moved to `kept`, the new one not in its
   // place): the old file goes back under its name.

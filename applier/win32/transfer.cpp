@@ -7,6 +7,8 @@
 #include <commdlg.h>
 #include <restartmanager.h>
 
+#include <cstring>
+
 #include "applier/core/package_paths.h"
 #include "applier/core/transfer_plan.h"
 #include "applier/win32/backup_folder.h"
@@ -76,12 +78,14 @@ void ReleaseHeld(const TransferPlan& plan) {
 void AddHolderName(WideMessage& message, const wchar_t* path) {
   WidePath dll;
   const UINT length = GetSystemDirectoryW(dll.Data(), MAX_PATH);
-  HMODULE module = length && length < MAX_PATH && AppendWide(dll, L"\\rstrtmgr.dll") ? LoadLibraryW(dll.CStr()) : nullptr;
+  HMODULE module = length && length < MAX_PATH && AppendCp932(dll, "\\rstrtmgr.dll") ? LoadLibraryW(dll.CStr()) : nullptr;
   if (!module) return;
-  static const char* const kNames[] = {"RmStartSession", "RmRegisterResources", "RmGetList", "RmEndSession"};
+  // Left loaded: the run ends soon, and FreeLibrary would cost an import.
+  const char* name = "RmStartSession\0RmRegisterResources\0RmGetList\0RmEndSession";
   void* calls[4];
   bool all = true;
-  for (int i = 0; i < 4; ++i) all = (calls[i] = reinterpret_cast<void*>(GetProcAddress(module, kNames[i]))) && all;
+  for (int i = 0; i < 4; ++i, name += std::strlen(name) + 1)
+    all = (calls[i] = reinterpret_cast<void*>(GetProcAddress(module, name))) && all;
   DWORD session = 0;
   WCHAR key[CCH_RM_SESSION_KEY + 1] = {};
   if (all && reinterpret_cast<DWORD(WINAPI*)(DWORD*, DWORD, WCHAR*)>(calls[0])(&session, 0, key) == ERROR_SUCCESS) {
@@ -97,7 +101,6 @@ void AddHolderName(WideMessage& message, const wchar_t* path) {
     }
     reinterpret_cast<DWORD(WINAPI*)(DWORD)>(calls[3])(session);
   }
-  FreeLibrary(module);
 }
 
 // The row's copy, tried again while another program holds the old file: a

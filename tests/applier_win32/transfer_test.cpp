@@ -10,6 +10,7 @@
 #include <string>
 
 #include "applier/win32/copy_over.h"
+#include "applier/win32/state_loop.h"
 #include "applier/win32/transfer.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "applier_test_support.h"
@@ -556,6 +557,45 @@ TEST_F(Transfer, AFileInUseIsTriedAgainThenTheUserRetriesOrCancels) {
     if (!c.replaced)
       EXPECT_EQ(LineOf(shown.back().text, 2), "理由: アクセスが拒否されました") << c.what;
     DestroyWindow(dialog_);
+    DrainQuitMessage();
+  }
+}
+
+TEST_F(Transfer, AStartFolderNoCodePage932CanSpellIsUsedInItsOwnLongForm) {
+  // A profile holding ü, é or Hangul: the start folder goes from the system
+  // to the file calls in UTF-16, never through an 8.3 stand-in.
+  const wchar_t* const names[] = {L"tvm_Jürgen", L"tvm_Hélène", L"tvm_한국어"};
+  for (const wchar_t* name : names) {
+    const std::wstring folder = L"c:\\" + std::wstring(name) + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring newFile = folder + L"\\n.dll", description = folder + L"\\Tarvelmond.txt";
+    for (const std::wstring& path : {newFile, description}) {
+      HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+      DWORD wrote = 0;
+      WriteFile(file, "new n.dll", 9, &wrote, nullptr);
+      CloseHandle(file);
+    }
+    const std::string old = Unique("old");
+    WriteText(OldFile(old), "old");
+    Load("TIT=t\r\nNAM=A\r\nMOT=" + old + "\r\nNEW=n.dll\r\nFEND\r\nNEND\r\n");
+    session_->itemCount = 1;
+    wchar_t current[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, current);
+    ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
+    ReadStartFolder(*session_);
+    SetCurrentDirectoryW(current);
+    EXPECT_EQ(std::wstring(session_->startPath), folder);
+    EXPECT_TRUE(session_->startFolder.Empty());  // no code page 932 form, and no short one instead
+    Open();
+    harness::DialogWatcher watcher;
+    watcher.ExpectMessageBox("交換作業", IDOK);
+    harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
+    EXPECT_EQ(watcher.ExpectNothingElse(), "");
+    EXPECT_EQ(ReadText(OldFile(old)), "new n.dll");
+    RemoveExtractedFiles(*session_);
+    EXPECT_EQ(GetFileAttributesW(newFile.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW(description.c_str()), INVALID_FILE_ATTRIBUTES);
+    RemoveDirectoryW(folder.c_str());
     DrainQuitMessage();
   }
 }
