@@ -66,7 +66,10 @@ class FolderLister {
 inline constexpr std::size_t kMaxWantedFiles = 100;
 
 struct WantedFile {
-  Text256 name;       // the old file name as the description gives it
+  // The old file name as the description gives it: a plain name, or one
+  // with a folder part ("sub\x.dll"), which matches a file whose path ends
+  // with those components, as the platform's tree search matches it.
+  Text256 name;
   Text256 foundPath;  // full path of the file found, empty until then
   bool found = false;
 };

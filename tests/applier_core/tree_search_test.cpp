@@ -224,7 +224,7 @@ TEST(TreeSearch, NamesThatMatchNothingAndRepeatedNames) {
   options.onFolder = enter;
   SearchDrivesForFiles(tree, kFixedCAndD, wanted, options);
   EXPECT_FALSE(wanted[0].found);
-  EXPECT_FALSE(wanted[1].found);
+  EXPECT_EQ(wanted[1].foundPath.View(), "c:\\a\\same.dll");  // its path ends with the folder part
   EXPECT_EQ(wanted[2].foundPath.View(), "c:\\a\\same.dll");
   EXPECT_EQ(wanted[3].foundPath.View(), "c:\\a\\same.dll");
   // Names that can match nothing do not keep the walk going.
@@ -242,7 +242,7 @@ TEST(TreeSearch, NamesAreReadByCharactersNotBytes) {
       {"能力.dat", "c:\\能力\\能力.dat"},
       {"予定.txt", "c:\\app\\予\\予定.txt"},
       {"plain.dll", "c:\\app\\plain.dll"},
-      {"app\\表.dll", ""},  // a folder in the name
+      {"app\\表.dll", "c:\\app\\表.dll"},  // a folder part, the path ends with it
       {"c:表.dll", ""},     // a drive in the name
       {"..", ""},
   };
@@ -442,7 +442,8 @@ TEST(TreeSearch, ComparesThroughTheGivenComparer) {
   options.excludedFolder = "c:\\keep";
   SearchDrivesForFiles(tree, kFixedCAndD, wanted, options);
   ASSERT_FALSE(comparer.sets.empty());
-  EXPECT_EQ(comparer.sets[0], (std::vector<std::string>{"a表.dll", "xx"}));  // plain names only
+  // The file's own name of a name with a folder part.
+  EXPECT_EQ(comparer.sets[0], (std::vector<std::string>{"x", "a表.dll", "xx"}));
   EXPECT_EQ(wanted[1].foundPath.View(), "c:\\z\\~表.dll");
   EXPECT_EQ(wanted[2].foundPath.View(), "c:\\z\\~x");
   EXPECT_EQ(comparer.entries, 3);  // once per file, however many names are missing
@@ -467,4 +468,34 @@ TEST(TreeSearch, AMatchThePlatformRefusesIsPassedAndTheNextOfItsNameTaken) {
   EXPECT_EQ(wanted[0].foundPath.View(), "c:\\b\\表.dll");
   EXPECT_FALSE(wanted[1].found);
   EXPECT_EQ(asked, (std::vector<std::string>{"c:\\a\\表.dll", "c:\\b\\表.dll", "d:\\x.dll"}));
+}
+
+TEST(TreeSearch, ANameWithAFolderPartFindsAFileWhosePathEndsWithThoseFolders) {
+  struct Case {
+    const char* wanted;
+    std::vector<std::string> files;  // in walk order
+    const char* found;               // "" for none
+  } cases[] = {
+      {"sub\\x.dll", {"c:\\app\\x.dll", "c:\\app\\mysub\\x.dll", "c:\\app\\sub\\x.dll"}, "c:\\app\\sub\\x.dll"},
+      {"SUB\\X.DLL", {"c:\\app\\sub\\x.dll"}, "c:\\app\\sub\\x.dll"},
+      {"a\\sub\\x.dll", {"c:\\b\\sub\\x.dll", "c:\\a\\sub\\x.dll"}, "c:\\a\\sub\\x.dll"},
+      {"sub\\x.dll", {"c:\\sub2\\x.dll", "c:\\sub\\x.dll"}, "c:\\sub\\x.dll"},
+      // 表 and ソ end in byte 0x5C: "x表" is no folder "表", nor is "表\ソ" split inside a character.
+      {"表\\ソ.dll", {"c:\\a\\x表\\ソ.dll", "c:\\a\\表\\ソ.dll"}, "c:\\a\\表\\ソ.dll"},
+      {"能\\予.dll", {"c:\\能\\予.dll"}, "c:\\能\\予.dll"},
+      {"表\\ソ.dll", {"c:\\表ソ.dll"}, ""},
+      // A folder part that is no plain path never matches.
+      {"..\\x.dll", {"c:\\..\\x.dll", "c:\\a\\x.dll"}, ""},
+      {"\\x.dll", {"c:\\x.dll"}, ""},
+      {"c:\\x.dll", {"c:\\x.dll"}, ""},
+      {"sub\\\\x.dll", {"c:\\sub\\x.dll"}, ""},
+      {"sub\\", {"c:\\sub\\x.dll"}, ""},
+  };
+  for (const Case& c : cases) {
+    MemoryTree tree;
+    for (const std::string& file : c.files) tree.AddFile(file);
+    auto wanted = Wanted({c.wanted});
+    SearchDrivesForFiles(tree, kFixedCAndD, wanted, {});
+    EXPECT_EQ(wanted[0].foundPath.View(), c.found) << c.wanted;
+  }
 }

@@ -217,3 +217,19 @@ TEST_F(ResultsDialog, AFileThatIsALinkIsNotFound) {
   EXPECT_EQ(Row(1)[0], onD_.File("real\\" + both));
   EXPECT_EQ(ReadText(outside.File("target.dll")), "outside");
 }
+
+TEST_F(ResultsDialog, AnOldNameWithAFolderPartFindsTheFileInThatFolder) {
+  // "表\name" ties a common name to its program's folder; 表 and ソ end in
+  // byte 0x5C, and "x表" is no folder "表".
+  const std::string name = Unique("ソconfig");
+  WriteText(onD_.File("x表\\" + name), "another program's");
+  WriteText(onD_.File("表\\" + name), "ours");
+  WriteText(onD_.File(name), "loose");
+  Load(ItemOf({{"表\\" + name, "n.dll"}, {"ソ\\" + name, "m.dll"}}));
+  harness::DialogWatcher watcher;
+  watcher.ExpectMessageBox("ファイル検索", IDOK);  // no folder ソ holds it
+  Open();
+  EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  EXPECT_EQ(Row(0)[0], onD_.File("表\\" + name));
+  EXPECT_EQ(Row(1)[0], "c:\\");
+}
