@@ -38,7 +38,8 @@ struct ApplierSession {
   // stays all zero.)
   wchar_t startPath[MAX_PATH + 8] = {};
   Text256 startFolder;
-  Text256 searchText;                        // what the search notice paints
+  Text256 searchText;    // what the search notice paints: the old name searched
+  Text256 searchFolder;  // and, as its second line, the folder being walked
   ColumnDescriptor columns[kResultColumns];  // of the results list
   // What the search found, row r of the results list; the list only shows it.
   ResultRows results;

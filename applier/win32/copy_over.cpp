@@ -26,8 +26,8 @@ bool CopyBytes(HANDLE source, HANDLE temp, WriteBytes write) {
     DWORD wrote = 0;
     if (!write(temp, g_chunk, got, &wrote, nullptr) || wrote != got) return false;
   }
-  FILETIME lastWrite;
-  return GetFileTime(source, nullptr, nullptr, &lastWrite) && SetFileTime(temp, nullptr, nullptr, &lastWrite) &&
+  BY_HANDLE_FILE_INFORMATION info;
+  return GetFileInformationByHandle(source, &info) && SetFileTime(temp, nullptr, nullptr, &info.ftLastWriteTime) &&
          FlushFileBuffers(temp);
 }
 
@@ -110,8 +110,8 @@ CopyResult ReplaceOldFile(const wchar_t* source, const char* target, const CopyC
   if (!wideTarget.Ok()) return {ERROR_INVALID_NAME};
   const DWORD attributes = GetFileAttributesW(wideTarget.CStr());
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-  if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return {ERROR_DIRECTORY};
-  if (exists && (attributes & FILE_ATTRIBUTE_READONLY)) return {ERROR_FILE_READ_ONLY};
+  if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+    return {attributes & FILE_ATTRIBUTE_READONLY ? static_cast<DWORD>(ERROR_FILE_READ_ONLY) : ERROR_DIRECTORY};
   if (exists && (error = FreeToReplace(wideTarget)) != 0) return result;
   HANDLE from = CreateFileW(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr);

@@ -197,6 +197,8 @@ void OfferFolder(DriveSearchJob& job, std::string_view folder) {
   if (now - job.lastShown < kProgressInterval || job.folderReady.load(std::memory_order_acquire)) return;
   job.lastShown = now;
   job.folder.Store(folder);
+  for (std::size_t i = job.count; i-- > 0;)
+    if (!job.wanted[i].found) job.name = job.wanted[i].name;
   job.folderReady.store(1, std::memory_order_release);
   PostMessageW(job.window, kSearchProgressMessage, 0, reinterpret_cast<LPARAM>(&job));
 }

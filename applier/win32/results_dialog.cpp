@@ -32,10 +32,8 @@ void FillColumnDescriptors(ColumnDescriptor (&descriptors)[kResultColumns]) {
 }
 
 void InsertResultRow(HWND list, int r, const ResultRow& row, const Text256& newName) {
-  const RowCells cells = CellsOf(row);
-  InsertListViewRow(list, r, cells.path.View());
-  SetListViewItemText(list, r, 1, cells.size.View());
-  SetListViewItemText(list, r, 2, cells.time.View());
+  InsertListViewRow(list, r, CellsOf(row).path.View());
+  ShowRowCells(list, r, row, 1);
   SetListViewItemText(list, r, 3, newName.View());
 }
 
@@ -54,12 +52,20 @@ bool SearchAndFillResults(HWND dialog, ApplierSession& session, int a) {
   job.startFolder = session.startFolder;
   job.count = static_cast<std::size_t>(pairs);
   for (int i = 0; i < pairs; ++i) job.wanted[i].name = item.oldNames[i];
-  if (!SearchWithNotice(dialog, session, job)) return false;
-  FillResultsList(dialog, session, item, Span<const WantedFile>(job.wanted, job.count));
-  return true;
+  // Each not-found box comes while the notice still shows the name.
+  const auto fill = [&](HWND notice) {
+    FillResultsList(dialog, session, item, Span<const WantedFile>(job.wanted, job.count), notice);
+  };
+  return SearchWithNotice(dialog, session, job, fill);
 }
 
 }  // namespace
+
+void ShowRowCells(HWND list, int r, const ResultRow& row, int first) {
+  const RowCells cells = CellsOf(row);
+  const std::string_view texts[] = {cells.path.View(), cells.size.View(), cells.time.View()};
+  for (int c = first; c < 3; ++c) SetListViewItemText(list, r, c, texts[c]);
+}
 
 void CreateResultsList(HWND dialog, ApplierSession& session) {
   FillColumnDescriptors(session.columns);
@@ -92,7 +98,7 @@ void CreateResultsList(HWND dialog, ApplierSession& session) {
 // The dialog is not shown yet while its list fills, so the not-found boxes
 // may come up with the list's redraw off.
 void FillResultsList(HWND dialog, ApplierSession& session, const ExchangeItem& item,
-                     Span<const WantedFile> wanted) {
+                     Span<const WantedFile> wanted, HWND notice) {
   ListViewRedrawPause pause(session.resultsList);
   ResultRows& results = session.results;
   results.count = 0;
@@ -100,13 +106,14 @@ void FillResultsList(HWND dialog, ApplierSession& session, const ExchangeItem& i
   for (int i = 0; i < pairs; ++i) {
     session.searchText = item.oldNames[i];
     ResultRow& row = results.rows[i];
-    row = ResultRow();
     row.pair = i;
+    row.outcome = kRowWaiting;
     // The file's identity is taken now, as it was found.
     row.path = wanted[i].foundPath;
     row.found = wanted[i].found && ReadFoundFile(row);
     if (!row.found) {
       row.path.Clear();
+      ShowSearchProgress(session, notice, item.oldNames[i].View(), "");
       ShowMessageBox(dialog, "転送先のファイルが見つかりませんでした。", "ファイル検索", MB_OK | MB_ICONWARNING);
       WaitCursor::ShowAgain();
     }

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 #include <restartmanager.h>
+#include <shlobj.h>
 
 #include <cstring>
 
@@ -15,6 +16,7 @@
 #include "applier/win32/checked_file.h"
 #include "applier/win32/copy_over.h"
 #include "applier/win32/message_box.h"
+#include "applier/win32/results_dialog.h"
 #include "applier/win32/undo_message.h"
 #include "common/win32/list_view_cells.h"
 #include "common/win32/wide_text.h"
@@ -57,10 +59,7 @@ void CorrectPath(HWND dialog, ApplierSession& session) {
   corrected.found = true;
   if (!StoreWide(chosen.View(), corrected.path) || !ReadFoundFile(corrected)) return;
   row = corrected;
-  const RowCells cells = CellsOf(row);
-  SetListViewItemText(list, r, 0, cells.path.View());
-  SetListViewItemText(list, r, 1, cells.size.View());
-  SetListViewItemText(list, r, 2, cells.time.View());
+  ShowRowCells(list, r, row);
 }
 
 namespace {
@@ -77,8 +76,10 @@ void ReleaseHeld(const TransferPlan& plan) {
 // cannot.
 void AddHolderName(WideMessage& message, const wchar_t* path) {
   WidePath dll;
-  const UINT length = GetSystemDirectoryW(dll.Data(), MAX_PATH);
-  HMODULE module = length && length < MAX_PATH && AppendCp932(dll, "\\rstrtmgr.dll") ? LoadLibraryW(dll.CStr()) : nullptr;
+  HMODULE module = SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_SYSTEM, nullptr, SHGFP_TYPE_CURRENT, dll.Data())) &&
+                           AppendCp932(dll, "\\rstrtmgr.dll")
+                       ? LoadLibraryW(dll.CStr())
+                       : nullptr;
   if (!module) return;
   // Left loaded: the run ends soon, and FreeLibrary would cost an import.
   const char* name = "RmStartSession\0RmRegisterResources\0RmGetList\0RmEndSession";
@@ -109,7 +110,10 @@ CopyResult CopyRow(HWND dialog, const wchar_t* source, const ResultRow& row, con
   for (;;) {
     CopyResult result;
     for (int attempt = 0; attempt < 5; ++attempt) {
-      if (attempt) Sleep(250);
+      // A quarter of a second: the wait on this process's own handle (the
+      // value GetCurrentProcess gives), never signalled while it runs; no
+      // import of its own.
+      if (attempt) WaitForSingleObject(reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)), 250);
       result = ReplaceOldFile(source, row.path.CStr(), calls);
       if (!IsInUseError(result.error)) return result;
     }

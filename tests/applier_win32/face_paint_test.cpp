@@ -140,7 +140,11 @@ TEST(FacePaint, ResultsDialogDrawsTheTitleOnly) {
              {{"Title of the package", 3, 4}});
 }
 
-TEST(FacePaint, SearchNoticeDrawsTheSearchTextBelowItsLabels) {
+TEST(FacePaint, SearchNoticeDrawsTheOldNameAndTheFolderBelowItsLabels) {
   ExpectFace(IDD_SEARCH_NOTICE, SearchNoticeProc, *MakeSession(""),
-             [](ApplierSession& session) { session.searchText.Store("target.dll"); }, {{"target.dll", 5, 50}});
+             [](ApplierSession& session) {
+               session.searchText.Store("target.dll");
+               session.searchFolder.Store("d:\\表\\");
+             },
+             {{"target.dll", 5, 50}, {"d:\\表\\", 5, 66}});
 }

@@ -233,3 +233,26 @@ TEST_F(ResultsDialog, AnOldNameWithAFolderPartFindsTheFileInThatFolder) {
   EXPECT_EQ(Row(0)[0], onD_.File("表\\" + name));
   EXPECT_EQ(Row(1)[0], "c:\\");
 }
+
+TEST_F(ResultsDialog, EachNotFoundBoxComesWhileTheNoticeShowsItsName) {
+  const std::string gone1 = Unique("gone表1"), found = Unique("found"), gone2 = Unique("gone2");
+  WriteText(onD_.File(found), "x");
+  Load(ItemOf({{gone1, "a.dll"}, {found, "b.dll"}, {gone2, "c.dll"}}));
+  std::vector<std::string> namesShown;
+  std::vector<bool> noticeUp;
+  const auto look = [&](HWND box) {
+    // The program's thread waits in the box meanwhile.
+    HWND notice = harness::FindProcessWindow("#32770", "ファイル検索中");
+    noticeUp.push_back(notice && IsWindowVisible(notice));
+    namesShown.push_back(session_->searchText.Str());
+    harness::PostDialogCommand(box, IDOK);
+  };
+  harness::DialogWatcher watcher;
+  watcher.ExpectDialog("ファイル検索", look);
+  watcher.ExpectDialog("ファイル検索", look);
+  Open();
+  EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  EXPECT_EQ(namesShown, (std::vector<std::string>{gone1, gone2}));
+  EXPECT_EQ(noticeUp, (std::vector<bool>{true, true}));
+  EXPECT_FALSE(harness::FindProcessWindow("#32770", "ファイル検索中"));  // gone with the list filled
+}
