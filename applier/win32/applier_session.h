@@ -11,6 +11,7 @@
 #include "applier/core/result_rows.h"
 #include "common/description_format.h"
 #include "common/fixed_text.h"
+#include "common/win32/wide_text.h"
 
 namespace applier {
 
@@ -50,6 +51,10 @@ struct ApplierSession {
   ExchangeTable exchangeTable;
 };
 
+// The start folder's file of that plain name, in UTF-16 (the start
+// folder's own form); false when the name is not plain or the path does
+// not fit.
+bool StartFolderFile(const ApplierSession& session, std::string_view name, WidePath& path);
 // The session of a dialog procedure's dialog: taken from WM_INITDIALOG's
 // parameter into the dialog's user data, read from there afterwards; null
 // for the messages before WM_INITDIALOG.

@@ -6,7 +6,6 @@
 #include "applier/core/package_paths.h"
 #include "applier/core/undo_texts.h"
 #include "applier/win32/copy_over.h"
-#include "applier/win32/transfer.h"
 
 namespace applier {
 

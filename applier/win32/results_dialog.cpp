@@ -3,6 +3,7 @@
 #include "applier/win32/results_dialog.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
 
 #include "applier/core/result_rows.h"
 #include "applier/win32/checked_file.h"
@@ -120,6 +121,35 @@ void FillResultsList(HWND dialog, ApplierSession& session, const ExchangeItem& i
     results.count = i + 1;
     InsertResultRow(session.resultsList, i, row, item.newNames[i]);
   }
+}
+
+void CorrectPath(HWND dialog, ApplierSession& session) {
+  HWND list = session.resultsList;
+  const int r = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED));
+  if (r < 0 || r >= session.results.count) return;
+  ResultRow& row = session.results.rows[r];
+  // The dialog starts from the row's path ("c:\" for a file not found).
+  WideText<Text256::Size()> chosen(CellsOf(row).path.View());
+  const WideText<16> title{std::string_view("ファイル読み出し")};
+
+  OPENFILENAMEW open = {};
+  open.lStructSize = sizeof open;
+  open.hwndOwner = dialog;
+  open.lpstrFilter = L"ALLFile(*.*)\0*.*\0";
+  open.nFilterIndex = 1;
+  open.lpstrFile = chosen.Data();
+  open.nMaxFile = chosen.Size();
+  open.lpstrTitle = title.CStr();
+  open.Flags = OFN_HIDEREADONLY;
+  if (!GetOpenFileNameW(&open)) return;
+  chosen.Terminate();
+  // A path the code page cannot hold is no row's; nor is anything but a
+  // plain file.
+  ResultRow corrected = row;
+  corrected.found = true;
+  if (!StoreWide(chosen.View(), corrected.path) || !ReadFoundFile(corrected)) return;
+  row = corrected;
+  ShowRowCells(list, r, row);
 }
 
 INT_PTR CALLBACK ResultsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -12,6 +12,9 @@ namespace applier {
 // Created with the run's ApplierSession as its parameter.
 INT_PTR CALLBACK ResultsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void CreateResultsList(HWND dialog, ApplierSession& session);
+// The selected row's path from a file dialog, with that file's size, time
+// and identity, in the session's row and the list's cells.
+void CorrectPath(HWND dialog, ApplierSession& session);
 // Columns `first` to 2 of list row r: the row's path, size and time.
 void ShowRowCells(HWND list, int r, const ResultRow& row, int first = 0);
 // Row i for pair i of the item, from the search's wanted[i]; a pair not

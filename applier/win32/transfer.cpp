@@ -4,7 +4,6 @@
 #include "applier/win32/transfer.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
 #include <restartmanager.h>
 #include <shlobj.h>
 
@@ -16,51 +15,11 @@
 #include "applier/win32/checked_file.h"
 #include "applier/win32/copy_over.h"
 #include "applier/win32/message_box.h"
-#include "applier/win32/results_dialog.h"
 #include "applier/win32/undo_message.h"
 #include "common/win32/list_view_cells.h"
 #include "common/win32/wide_text.h"
 
 namespace applier {
-
-bool StartFolderFile(const ApplierSession& session, std::string_view name, WidePath& path) {
-  path = WidePath();
-  const std::wstring_view folder(session.startPath);
-  if (!folder.empty() && IsPlainFileName(name) && AppendWide(path, folder) &&
-      (folder.back() == L'\\' || AppendWide(path, L"\\")) && AppendCp932(path, name))
-    return true;
-  path = WidePath();
-  return false;
-}
-
-void CorrectPath(HWND dialog, ApplierSession& session) {
-  HWND list = session.resultsList;
-  const int r = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED));
-  if (r < 0 || r >= session.results.count) return;
-  ResultRow& row = session.results.rows[r];
-  // The dialog starts from the row's path ("c:\" for a file not found).
-  WideText<Text256::Size()> chosen(CellsOf(row).path.View());
-  const WideText<16> title{std::string_view("ファイル読み出し")};
-
-  OPENFILENAMEW open = {};
-  open.lStructSize = sizeof open;
-  open.hwndOwner = dialog;
-  open.lpstrFilter = L"ALLFile(*.*)\0*.*\0";
-  open.nFilterIndex = 1;
-  open.lpstrFile = chosen.Data();
-  open.nMaxFile = chosen.Size();
-  open.lpstrTitle = title.CStr();
-  open.Flags = OFN_HIDEREADONLY;
-  if (!GetOpenFileNameW(&open)) return;
-  chosen.Terminate();
-  // A path the code page cannot hold is no row's; nor is anything but a
-  // plain file.
-  ResultRow corrected = row;
-  corrected.found = true;
-  if (!StoreWide(chosen.View(), corrected.path) || !ReadFoundFile(corrected)) return;
-  row = corrected;
-  ShowRowCells(list, r, row);
-}
 
 namespace {
 

@@ -10,9 +10,6 @@
 
 namespace applier {
 
-// The selected row's path from a file dialog, with that file's size, time
-// and identity, in the session's row and the list's cells.
-void CorrectPath(HWND dialog, ApplierSession& session);
 // Each row's new file from the start folder over the row's file, as the
 // transfer plan (applier/core/transfer_plan.h) orders it; a row whose path
 // no longer leads to the file found is refused before anything is written.
@@ -20,10 +17,6 @@ void CorrectPath(HWND dialog, ApplierSession& session);
 // the user is asked (再試行 or キャンセル, which puts back what this run
 // replaced). Tests hand the system calls of the copies.
 void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const CopyCalls& calls = CopyCalls());
-// The start folder's file of that plain name, in UTF-16 (the start
-// folder's own form); false when the name is not plain or the path does
-// not fit.
-bool StartFolderFile(const ApplierSession& session, std::string_view name, WidePath& path);
 // The package's files directly in the start folder.
 void RemoveExtractedFiles(const ApplierSession& session);
 
