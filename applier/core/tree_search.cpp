@@ -151,7 +151,8 @@ bool IsLink(const FolderEntry& entry) {
 }
 
 bool IsSystemRootFolder(std::string_view name) {
-  for (const char* folder : {"$Recycle.Bin", "RECYCLER", "RECYCLED", "System Volume Information"})
+  static constexpr const char* kFolders[] = {"$Recycle.Bin", "RECYCLER", "RECYCLED", "System Volume Information"};
+  for (const char* folder : kFolders)
     if (SameFileName(name, folder)) return true;
   return false;
 }

@@ -183,7 +183,7 @@ bool TransferBackup::Note(int row, bool copied, std::string_view target) {
 }
 
 void TransferBackup::NoteMergeIgnored(std::string_view target) {
-  if (!folder_.View().empty()) AppendLogLine(log_.CStr(), {"セキュリティ情報を統合せずに置換: ", target});
+  if (!folder_.View().empty()) AppendLogLine(log_.CStr(), {"置換（属性の統合なし）: ", target});
 }
 
 void TransferBackup::PutBack(HWND owner) {

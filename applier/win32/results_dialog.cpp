@@ -22,7 +22,8 @@ namespace applier {
 namespace {
 
 void FillColumnDescriptors(ColumnDescriptor (&descriptors)[kResultColumns]) {
-  const struct {
+  // Read-only and made at compile time: no .data section in the program.
+  static constexpr struct {
     const char* header;
     int width;
   } columns[kResultColumns] = {{"OldFileName", 350}, {"File Size", 70}, {"Date Time", 105}, {"NewFileName", 150}};

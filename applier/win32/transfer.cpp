@@ -78,10 +78,10 @@ CopyResult CopyRow(HWND dialog, const wchar_t* source, const ResultRow& row, con
     }
     const WidePath path(row.path.View());
     WideMessage message;
-    message.Add("次のファイルはほかのプログラムが使っているので、置き換えられません。").Line().Add(row.path.View());
+    message.Add("次のファイルはほかのプログラムが使っています。").Line().Add(row.path.View());
     AddHolderName(message, path.CStr());
-    message.Line().Line().Add("そのプログラムを終了してから［再試行］を押してください。");
-    message.Line().Add("［キャンセル］を押すと、この回に置き換えたファイルをすべて元に戻します。");
+    message.Line().Line().Add("そのプログラムを終了して［再試行］を押してください。");
+    message.Line().Add("［キャンセル］では、この回に置き換えたファイルを元に戻します。");
     if (ShowMessage(dialog, message, "ファイル転送", MB_RETRYCANCEL | MB_ICONWARNING) != IDRETRY) return result;
   }
 }

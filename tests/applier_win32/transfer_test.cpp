@@ -322,7 +322,7 @@ TEST_F(Transfer, AnOldFileThatIsReadOnlyOrHeldOpenStaysAsItWas) {
       const auto shown = watcher.Shown();
       ASSERT_EQ(shown.size(), c.share ? 2u : 1u) << c.what;
       if (c.share) {
-        EXPECT_EQ(LineOf(shown[0].text, 0), "次のファイルはほかのプログラムが使っているので、置き換えられません。") << c.what;
+        EXPECT_EQ(LineOf(shown[0].text, 0), "次のファイルはほかのプログラムが使っています。") << c.what;
         EXPECT_EQ(LineOf(shown[0].text, 1), OldFile(kept)) << c.what;
         EXPECT_EQ(shown[0].buttons, static_cast<UINT>(MB_RETRYCANCEL)) << c.what;
       }
@@ -546,7 +546,7 @@ TEST_F(Transfer, AFileInUseIsTriedAgainThenTheUserRetriesOrCancels) {
     const auto shown = watcher.Shown();
     ASSERT_EQ(shown.size(), c.answer ? 2u : 1u) << c.what;
     if (c.answer) {
-      EXPECT_EQ(LineOf(shown[0].text, 0), "次のファイルはほかのプログラムが使っているので、置き換えられません。") << c.what;
+      EXPECT_EQ(LineOf(shown[0].text, 0), "次のファイルはほかのプログラムが使っています。") << c.what;
       EXPECT_EQ(LineOf(shown[0].text, 1), OldFile(held)) << c.what;
       EXPECT_EQ(shown[0].buttons, static_cast<UINT>(MB_RETRYCANCEL)) << c.what;
       EXPECT_EQ(shown[0].icon, static_cast<UINT>(MB_ICONWARNING)) << c.what;

@@ -159,7 +159,7 @@ TEST_F(Undo, ASecondCopyThatFailsLeavesBothOldFilesAsTheyWere) {
     // The file in use: キャンセル, then one box: the file, the reason and
     // what was put back.
     EXPECT_EQ(LineOf(applier.AnswerMessageBox("ファイル転送", IDCANCEL), 0),
-              "次のファイルはほかのプログラムが使っているので、置き換えられません。");
+              "次のファイルはほかのプログラムが使っています。");
     EXPECT_EQ(applier.AnswerMessageBox("ファイル転送"),
               "次のファイルを置き換えられませんでした。\r\n" + OldTwo() +
                   "\r\n理由: ほかのプログラムが使っています\r\n\r\nこの回に置き換えたファイルは、すべて元に戻しました。");
