@@ -3,7 +3,6 @@
 // current folder, which the file dialog may move.
 #include "applier/win32/transfer.h"
 
-#include <commctrl.h>
 #include <restartmanager.h>
 #include <shlobj.h>
 
@@ -16,7 +15,6 @@
 #include "applier/win32/copy_over.h"
 #include "applier/win32/message_box.h"
 #include "applier/win32/undo_message.h"
-#include "common/win32/list_view_cells.h"
 #include "common/win32/wide_text.h"
 
 namespace applier {
