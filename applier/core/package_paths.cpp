@@ -23,17 +23,24 @@ bool JoinStartFolder(std::string_view startFolder, std::string_view name, Text25
   return JoinPath(startFolder, name, path);
 }
 
-void ListExtractedFiles(const ExchangeTable& table, int itemCount, std::string_view startFolder,
-                        FunctionRef<void(const Text256& path)> file) {
+void ListExtractedNames(const ExchangeTable& table, int itemCount, FunctionRef<void(std::string_view name)> name) {
   if (itemCount > kMaxItems) itemCount = kMaxItems;
-  Text256 path;
   for (int i = 0; i < itemCount; ++i) {
     const ExchangeItem& item = table.items[i];
     const int pairs = item.pairCount < 0 ? 0 : item.pairCount > kMaxPairs ? kMaxPairs : item.pairCount;
     for (int j = 0; j < pairs; ++j)
-      if (JoinStartFolder(startFolder, item.newNames[j].View(), path)) file(path);
+      if (IsPlainFileName(item.newNames[j].View())) name(item.newNames[j].View());
   }
-  if (JoinStartFolder(startFolder, kDescriptionFileName, path)) file(path);
+  name(kDescriptionFileName);
+}
+
+void ListExtractedFiles(const ExchangeTable& table, int itemCount, std::string_view startFolder,
+                        FunctionRef<void(const Text256& path)> file) {
+  Text256 path;
+  const auto join = [&](std::string_view name) {
+    if (JoinStartFolder(startFolder, name, path)) file(path);
+  };
+  ListExtractedNames(table, itemCount, join);
 }
 
 }  // namespace applier

@@ -22,5 +22,8 @@ bool JoinStartFolder(std::string_view startFolder, std::string_view name, Text25
 // file names or whose path would not fit are left out.
 void ListExtractedFiles(const ExchangeTable& table, int itemCount, std::string_view startFolder,
                         FunctionRef<void(const Text256& path)> file);
+// The same files by their plain names alone, for a start folder held in
+// another form.
+void ListExtractedNames(const ExchangeTable& table, int itemCount, FunctionRef<void(std::string_view name)> name);
 
 }  // namespace applier

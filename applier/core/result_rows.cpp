@@ -4,26 +4,19 @@
 
 namespace applier {
 
-void FormatStamp(const FileStamp& stamp, FixedText<40>& size, FixedText<40>& time) {
-  FormatFileSize(stamp.sizeLow, size);
-  FormatFileTime(stamp.year, stamp.month, stamp.day, stamp.hour, stamp.minute, time);
-}
-
-ResultRow MakeFoundRow(std::string_view path, const FileStamp& stamp, std::string_view newName) {
-  ResultRow row;
-  row.path.Store(path);
-  FormatStamp(stamp, row.size, row.time);
-  row.newName.Store(newName);
-  return row;
-}
-
-ResultRow MakeNotFoundRow(std::string_view newName) {
-  ResultRow row;
-  row.path.Store("c:\\");
-  row.size.Store("0");
-  row.time.Store("0/0/0 0:0");
-  row.newName.Store(newName);
-  return row;
+RowCells CellsOf(const ResultRow& row) {
+  RowCells cells;
+  if (!row.found) {
+    cells.path.Store("c:\\");
+    cells.size.Store("0");
+    cells.time.Store("0/0/0 0:0");
+    return cells;
+  }
+  const FileStamp& stamp = row.stamp;
+  cells.path = row.path;
+  FormatFileSize(stamp.sizeLow, cells.size);
+  FormatFileTime(stamp.year, stamp.month, stamp.day, stamp.hour, stamp.minute, cells.time);
+  return cells;
 }
 
 }  // namespace applier

@@ -1,31 +1,59 @@
-// The texts of one row of the results list: row r stands for pair r.
+// The results of one search, as data: the session holds one row per pair
+// (row r stands for pair r), the results list shows them, and the transfer
+// and the backup read them, never the list's cells.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
+#include "common/description_format.h"
 #include "common/fixed_text.h"
 
 namespace applier {
 
 constexpr int kResultColumns = 4;  // OldFileName, File Size, Date Time, NewFileName
+constexpr int kMaxResultRows = kMaxPairs;
 
 struct FileStamp {
   std::uint32_t sizeLow = 0;
   int year = 0, month = 0, day = 0, hour = 0, minute = 0;  // last write, UTC
 };
 
+// Which file a path led to when it was looked at: the volume's serial
+// number and the file's index on that volume. The transfer writes only
+// where the same path still leads to the same file.
+struct FileIdentity {
+  std::uint32_t volumeSerial = 0;
+  std::uint32_t indexHigh = 0;
+  std::uint32_t indexLow = 0;
+};
+inline bool operator==(const FileIdentity& a, const FileIdentity& b) {
+  return a.volumeSerial == b.volumeSerial && a.indexHigh == b.indexHigh && a.indexLow == b.indexLow;
+}
+
+// What the transfer made of a row so far.
+enum RowOutcome : std::uint8_t { kRowWaiting, kRowReplaced, kRowFailed, kRowPutBack };
+
 struct ResultRow {
-  Text256 path;          // where the transfer writes; "c:\" when not found
-  FixedText<40> size;    // "%d" of the low 32 bits
-  FixedText<40> time;    // "%02d/%02d/%02d %02d:%02d"
-  Text256 newName;
+  int pair = 0;        // whose new file goes over this row's file
+  bool found = false;  // an old file is there; the list shows "c:\" when not
+  Text256 path;        // the file as the search found it, or as the user chose it
+  FileStamp stamp;
+  FileIdentity identity;  // taken when the file was found or chosen
+  RowOutcome outcome = kRowWaiting;
 };
 
-ResultRow MakeFoundRow(std::string_view path, const FileStamp& stamp, std::string_view newName);
-ResultRow MakeNotFoundRow(std::string_view newName);
+struct ResultRows {
+  int count = 0;
+  ResultRow rows[kMaxResultRows];
+};
 
-// Columns 1 and 2 of a found or corrected file.
-void FormatStamp(const FileStamp& stamp, FixedText<40>& size, FixedText<40>& time);
+// The texts of the list's columns 0 to 2 for a row: the path, "%d" of the
+// size and the time; "c:\", "0" and "0/0/0 0:0" for a row not found.
+struct RowCells {
+  Text256 path;
+  FixedText<40> size;
+  FixedText<40> time;
+};
+RowCells CellsOf(const ResultRow& row);
 
 }  // namespace applier

@@ -19,6 +19,27 @@ void StoreFolder(std::string_view folder, FixedText<N>& text) {
   if (!JoinPath(folder, std::string_view(), text)) text.Clear();
 }
 
+// An old name is a plain file name, or one with a folder part before it
+// ("sub\x.dll"): plain names separated by backslashes, judged by
+// characters (the trail byte 0x5C of 表 or ソ is part of one). Anything
+// else (a drive, "..", an empty part) can match no entry.
+bool IsWantedName(std::string_view name) {
+  for (; !FolderOfPath(name).empty(); name = FolderOfPath(name))
+    if (!IsPlainFileName(NameOfPath(name))) return false;
+  return IsPlainFileName(name);
+}
+
+// Whether a folder's path (with its closing backslash) ends with the
+// folders of a name's folder part, component by component.
+bool EndsWithFolders(std::string_view folder, std::string_view part, NameComparer& comparer) {
+  folder = FolderOfPath(folder);  // without its closing backslash
+  for (; !part.empty(); part = FolderOfPath(part), folder = FolderOfPath(folder)) {
+    const std::string_view want = NameOfPath(part), have = NameOfPath(folder);
+    if (want.size() != have.size() || !comparer.SamePath(want, have)) return false;
+  }
+  return true;
+}
+
 // "c:\" and the like.
 bool IsDriveRoot(std::string_view folder) { return folder.size() == 3 && folder[1] == ':' && EndsWithBackslash(folder); }
 
@@ -31,13 +52,15 @@ class TreeWalk {
     excludedLength_ = excluded_.Length();
     std::string_view names[kMaxWantedFiles];
     for (std::size_t i = 0; i < wanted.size() && missingCount_ < kMaxWantedFiles; ++i) {
-      // A name with a folder or a drive in it, or none at all, can match no
-      // entry. The trail byte 0x5C of 表 or ソ is part of a character.
-      if (wanted[i].found || !IsPlainFileName(wanted[i].name.View())) continue;
+      // The comparer is given the file's own name; a folder part is
+      // checked against the path when that name matches.
+      const std::string_view name = wanted[i].name.View();
+      if (wanted[i].found || !IsWantedName(name)) continue;
       missing_[missingCount_] = missingCount_;
       owners_[missingCount_] = i;
-      lengths_[missingCount_] = wanted[i].name.Length();
-      names[missingCount_] = wanted[i].name.View();
+      folderParts_[missingCount_] = FolderOfPath(name);
+      names[missingCount_] = NameOfPath(name);
+      lengths_[missingCount_] = names[missingCount_].size();
       ++missingCount_;
     }
     comparer_.SetWanted(Span<const std::string_view>(names, missingCount_));
@@ -74,12 +97,13 @@ class TreeWalk {
         pathLength_ = length;
         return goOn;
       }
-      if (excluded || length + nameLength > Text256::kCapacity) return true;
+      if (excluded || length + nameLength > Text256::kCapacity || IsLink(entry)) return true;
       comparer_.SetEntry(entry.name);
       bool copied = false;
       for (std::size_t m = 0; m < missingCount_;) {
         const std::size_t index = missing_[m];
-        if (lengths_[index] != nameLength || !comparer_.EntryIs(index)) {
+        if (lengths_[index] != nameLength || !comparer_.EntryIs(index) ||
+            !EndsWithFolders(folder, folderParts_[index], comparer_)) {
           ++m;
           continue;
         }
@@ -87,8 +111,13 @@ class TreeWalk {
           std::memcpy(end, entry.name.data(), nameLength);
           copied = true;
         }
+        const std::string_view path(path_.CStr(), length + nameLength);
+        if (options_.accept && !options_.accept(path)) {
+          ++m;
+          continue;
+        }
         WantedFile& file = wanted_[owners_[index]];
-        file.foundPath.Store(std::string_view(path_.CStr(), length + nameLength));
+        file.foundPath.Store(path);
         file.found = true;
         missing_[m] = missing_[--missingCount_];
       }
@@ -107,6 +136,7 @@ class TreeWalk {
   std::size_t missingCount_ = 0;
   std::size_t owners_[kMaxWantedFiles];   // the wanted file of each comparer name
   std::size_t lengths_[kMaxWantedFiles];  // and its length
+  std::string_view folderParts_[kMaxWantedFiles];  // and the folders its path must end with
   FixedText<Text256::Size() + 1> excluded_;  // with its backslash
   std::size_t excludedLength_ = 0;
   Text256 path_;  // the folder being walked, with its backslash; bytes past pathLength_ are scratch
@@ -115,13 +145,14 @@ class TreeWalk {
 
 }  // namespace
 
-bool IsFolderLink(const FolderEntry& entry) {
-  if (!entry.isFolder || !entry.isReparsePoint) return false;
+bool IsLink(const FolderEntry& entry) {
+  if (!entry.isReparsePoint) return false;
   return entry.reparseTag == 0 || (entry.reparseTag & kReparseTagNameSurrogate) != 0;
 }
 
 bool IsSystemRootFolder(std::string_view name) {
-  for (const char* folder : {"$Recycle.Bin", "RECYCLER", "RECYCLED", "System Volume Information"})
+  static constexpr const char* kFolders[] = {"$Recycle.Bin", "RECYCLER", "RECYCLED", "System Volume Information"};
+  for (const char* folder : kFolders)
     if (SameFileName(name, folder)) return true;
   return false;
 }

@@ -32,13 +32,16 @@ inline constexpr std::uint32_t kReparseTagSymlink = 0xA000000C;
 // Set in the tag of every reparse point that names another place.
 inline constexpr std::uint32_t kReparseTagNameSurrogate = 0x20000000;
 
-// A folder that only leads elsewhere: a name surrogate (a junction, a
+// An entry that only leads elsewhere: a name surrogate (a junction, a
 // symbolic link of Windows or of a Linux subsystem), or a reparse point
-// whose tag was not given (Wine's links to host folders), since every tag
-// the system does give is nonzero. It leads into a tree that is walked
-// anyway, or into itself, and is not followed. Other reparse folders (a
-// cloud-sync client's folders, deduplicated ones) hold their own files.
-bool IsFolderLink(const FolderEntry& entry);
+// whose tag was not given (Wine's links to host files and folders), since
+// every tag the system does give is nonzero. Such a folder leads into a
+// tree that is walked anyway, or into itself, and is not followed; such a
+// file is no old file (replacing it would write, or delete, what it names).
+// Other reparse points (a cloud-sync client's files and folders,
+// deduplicated ones) hold their own bytes.
+bool IsLink(const FolderEntry& entry);
+inline bool IsFolderLink(const FolderEntry& entry) { return entry.isFolder && IsLink(entry); }
 
 // The system's own folders at a drive root, never walked: the recycle bins
 // hold stale copies of deleted files, and System Volume Information the
@@ -63,7 +66,10 @@ class FolderLister {
 inline constexpr std::size_t kMaxWantedFiles = 100;
 
 struct WantedFile {
-  Text256 name;       // the old file name as the description gives it
+  // The old file name as the description gives it: a plain name, or one
+  // with a folder part ("sub\x.dll"), which matches a file whose path ends
+  // with those components, as the platform's tree search matches it.
+  Text256 name;
   Text256 foundPath;  // full path of the file found, empty until then
   bool found = false;
 };
@@ -118,6 +124,10 @@ struct TreeWalkOptions {
   // Set from another thread to end the walk at the next entry; what was
   // found until then stays found.
   const std::atomic<bool>* stop = nullptr;
+  // Asked about each file whose name matches, with its full path: false
+  // when it is no old file after all (the platform's own look at it), and
+  // the walk goes on for that name. Every match is taken when not given.
+  FunctionRef<bool(std::string_view path)> accept;
 };
 
 // One walk of the tree below root (such as "c:\") for every wanted file not

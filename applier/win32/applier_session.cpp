@@ -1,6 +1,19 @@
 #include "applier/win32/applier_session.h"
 
+#include "applier/core/package_paths.h"
+#include "applier/win32/undo_message.h"
+
 namespace applier {
+
+bool StartFolderFile(const ApplierSession& session, std::string_view name, WidePath& path) {
+  path = WidePath();
+  const std::wstring_view folder(session.startPath);
+  if (!folder.empty() && IsPlainFileName(name) && AppendWide(path, folder) &&
+      (folder.back() == L'\\' || AppendWide(path, L"\\")) && AppendCp932(path, name))
+    return true;
+  path = WidePath();
+  return false;
+}
 
 ApplierSession* SessionOfDialog(HWND dialog, UINT message, LPARAM lParam) {
   if (message == WM_INITDIALOG) SetWindowLongPtrW(dialog, DWLP_USER, lParam);

@@ -11,6 +11,7 @@
 #include "applier/core/result_rows.h"
 #include "common/description_format.h"
 #include "common/fixed_text.h"
+#include "common/win32/wide_text.h"
 
 namespace applier {
 
@@ -31,9 +32,18 @@ struct ApplierSession {
   // The results dialog's list.
   HWND resultsList = nullptr;
 
+  // The start folder as the system gives it: every path of the package's
+  // files is built from this UTF-16 form (a user's profile may hold ü, é or
+  // Hangul, and 8.3 names may be off). startFolder is its code page 932
+  // form for the search, empty when it has none. (A plain array: the record
+  // stays all zero.)
+  wchar_t startPath[MAX_PATH + 8] = {};
   Text256 startFolder;
-  Text256 searchText;                        // what the search notice paints
+  Text256 searchText;    // what the search notice paints: the old name searched
+  Text256 searchFolder;  // and, as its second line, the folder being walked
   ColumnDescriptor columns[kResultColumns];  // of the results list
+  // What the search found, row r of the results list; the list only shows it.
+  ResultRows results;
 
   // Read once from the description at start, only read afterwards.
   RawText rawText{};
@@ -41,6 +51,10 @@ struct ApplierSession {
   ExchangeTable exchangeTable;
 };
 
+// The start folder's file of that plain name, in UTF-16 (the start
+// folder's own form); false when the name is not plain or the path does
+// not fit.
+bool StartFolderFile(const ApplierSession& session, std::string_view name, WidePath& path);
 // The session of a dialog procedure's dialog: taken from WM_INITDIALOG's
 // parameter into the dialog's user data, read from there afterwards; null
 // for the messages before WM_INITDIALOG.

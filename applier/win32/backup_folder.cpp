@@ -6,7 +6,6 @@
 #include "applier/core/package_paths.h"
 #include "applier/core/undo_texts.h"
 #include "applier/win32/copy_over.h"
-#include "common/win32/list_view_cells.h"
 
 namespace applier {
 
@@ -118,23 +117,21 @@ bool TransferBackup::KeepFiles(const ApplierSession& session) {
   return WriteNewFile(log_.CStr(), "Tarvelmond\r\n", 12);
 }
 
-bool TransferBackup::Make(HWND owner, const ApplierSession& session, const ExchangeItem& item, HWND list, int rows) {
+bool TransferBackup::Make(HWND owner, const ApplierSession& session, const ExchangeItem& item, const ResultRows& rows) {
   list_.count = 0;
-  rows_ = rows < 0 ? 0 : rows > kMaxPairs ? kMaxPairs : rows;
+  rows_ = rows.count < 0 ? 0 : rows.count > kMaxPairs ? kMaxPairs : rows.count;
   for (int r = 0; r < rows_; ++r) {
     entryOfRow_[r] = -1;
-    const Text256 target = ReadListViewCell(list, r, 0);
-    const WidePath wide(target.View());
-    const DWORD attributes = GetFileAttributesW(wide.CStr());
-    if (!wide.Ok() || attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+    const ResultRow& row = rows.rows[r];
+    if (!row.found) continue;
     RestoreEntry& entry = list_.entries[list_.count];
-    entry.path = target;
+    entry.path = row.path;
     entry.copyName = CopyNameOf(list_.count);
     // What the new file will look like there; a new file that cannot be
     // read fails its copy, which then puts everything back.
-    Text256 source;
-    JoinStartFolder(session.startFolder.View(), item.newNames[r].View(), source);
-    HashFile(WidePath(source.View()).CStr(), entry.newSize, entry.newHash);
+    WidePath source;
+    StartFolderFile(session, item.newNames[row.pair].View(), source);
+    HashFile(source.CStr(), entry.newSize, entry.newHash);
     entryOfRow_[r] = list_.count++;
   }
   if (list_.count == 0) return true;
@@ -183,6 +180,10 @@ bool TransferBackup::Note(int row, bool copied, std::string_view target) {
   replaced_[row] = copied;
   failedRow_ = row;
   return !copied;
+}
+
+void TransferBackup::NoteMergeIgnored(std::string_view target) {
+  if (!folder_.View().empty()) AppendLogLine(log_.CStr(), {"置換（属性の統合なし）: ", target});
 }
 
 void TransferBackup::PutBack(HWND owner) {

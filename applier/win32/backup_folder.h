@@ -29,15 +29,17 @@ bool PutCopyBack(const RestoreEntry& entry, const wchar_t* log, const char* done
 
 class TransferBackup {
  public:
-  // Keeps the old file of every row of the results list that names an
-  // existing file (a "c:\" row or a folder has none). False when not every
-  // one could be kept: the user has been told why, the folder is gone again
-  // and nothing may be replaced. True without a folder when no row names a
-  // file.
-  bool Make(HWND owner, const ApplierSession& session, const ExchangeItem& item, HWND list, int rows);
+  // Keeps the old file of every found row of the session's results (the
+  // rows of the transfer plan). False when not every one could be kept: the
+  // user has been told why, the folder is gone again and nothing may be
+  // replaced. True without a folder when no row was found.
+  bool Make(HWND owner, const ApplierSession& session, const ExchangeItem& item, const ResultRows& rows);
   // The copy of row r over `target` was just made (or failed): logged. True
   // when the transfer must stop, since a kept file could not be replaced.
   bool Note(int row, bool copied, std::string_view target);
+  // The copy over `target` went in without the old file's merged security
+  // (its access list was carried over by hand): logged.
+  void NoteMergeIgnored(std::string_view target);
   // After such a stop: every file of this transfer replaced so far is put
   // back from its copy, and the user is told which file failed, why, and
   // what was put back.

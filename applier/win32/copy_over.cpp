@@ -26,71 +26,124 @@ bool CopyBytes(HANDLE source, HANDLE temp, WriteBytes write) {
     DWORD wrote = 0;
     if (!write(temp, g_chunk, got, &wrote, nullptr) || wrote != got) return false;
   }
-  FILETIME lastWrite;
-  return GetFileTime(source, nullptr, nullptr, &lastWrite) && SetFileTime(temp, nullptr, nullptr, &lastWrite) &&
+  BY_HANDLE_FILE_INFORMATION info;
+  return GetFileInformationByHandle(source, &info) && SetFileTime(temp, nullptr, nullptr, &info.ftLastWriteTime) &&
          FlushFileBuffers(temp);
 }
 
 // Whether no other program holds the old file open without letting it go:
 // such a file cannot be replaced, and a replace tried on it under Wine
-// leaves a file of its own beside it.
-bool FreeToReplace(const WidePath& target) {
+// leaves a file of its own beside it. 0, or why not.
+DWORD FreeToReplace(const WidePath& target) {
   HANDLE probe = CreateFileW(target.CStr(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, 0, nullptr);
-  if (probe == INVALID_HANDLE_VALUE) return false;
+  if (probe == INVALID_HANDLE_VALUE) return GetLastError();
   CloseHandle(probe);
-  return true;
+  return 0;
+}
+
+DWORD LastErrorOr(DWORD fallback) {
+  const DWORD error = GetLastError();
+  return error ? error : fallback;
+}
+
+// The old file's own access list on the new file, as a replace that merges
+// would have left it.
+void TakeAccessList(const wchar_t* from, const wchar_t* to) {
+  alignas(8) static char descriptor[4096];
+  DWORD needed = 0;
+  if (GetFileSecurityW(from, DACL_SECURITY_INFORMATION, descriptor, sizeof descriptor, &needed))
+    SetFileSecurityW(to, DACL_SECURITY_INFORMATION, descriptor);
 }
 
 // The temporary file in the old file's place. ReplaceFileW keeps the old
 // file's attributes, owner, security and streams, as a copy over it would;
-// where the volume cannot (or there is no old file), one rename.
-bool PutInPlace(const WidePath& temp, const WidePath& target, DWORD oldAttributes) {
-  const bool oldExists = oldAttributes != INVALID_FILE_ATTRIBUTES;
-  const bool replaced =
-      oldExists && ReplaceFileW(target.CStr(), temp.CStr(), nullptr, REPLACEFILE_WRITE_THROUGH, nullptr, nullptr);
-  // A failed replace leaves both files under their names; the rename fails
-  // too while another program has the old file open.
-  if (!replaced && (GetFileAttributesW(temp.CStr()) == INVALID_FILE_ATTRIBUTES ||
-                    !MoveFileExW(temp.CStr(), target.CStr(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)))
-    return false;
-  // The hidden and system marks stay, whichever way the file came (not every
-  // system's replace keeps them).
-  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+// the old file goes to `kept` (a name beside it) and is deleted once the
+// new one is in place. A target not there is made by one rename.
+DWORD PutInPlace(const WidePath& temp, const WidePath& kept, const WidePath& target, DWORD oldAttributes,
+                 const CopyCalls& calls, bool& mergeIgnored) {
+  if (oldAttributes == INVALID_FILE_ATTRIBUTES)
+    return MoveFileExW(temp.CStr(), target.CStr(), MOVEFILE_WRITE_THROUGH) ? 0 : LastErrorOr(ERROR_GEN_FAILURE);
+  DWORD error = 0;
+  for (DWORD flags = REPLACEFILE_WRITE_THROUGH;; flags |= REPLACEFILE_IGNORE_MERGE_ERRORS) {
+    if (calls.replace(target.CStr(), temp.CStr(), kept.CStr(), flags, nullptr, nullptr)) {
+      error = 0;
+      mergeIgnored = (flags & REPLACEFILE_IGNORE_MERGE_ERRORS) != 0;
+      break;
+    }
+    if (!error) error = LastErrorOr(ERROR_GEN_FAILURE);
+    // Neither in use nor half done: what failed is the merge of the old
+    // file's security and streams into the new one. The old file's access
+    // list is put on the new file, and only then is the merge left out.
+    if ((flags & REPLACEFILE_IGNORE_MERGE_ERRORS) || IsInUseError(error) ||
+        error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+      break;
+    TakeAccessList(target.CStr(), temp.CStr());
+  }
+  // Half done (the old file moved to `kept`, the new one not in its
+  // place): the old file goes back under its name.
+  if (error && GetFileAttributesW(target.CStr()) == INVALID_FILE_ATTRIBUTES)
+    MoveFileExW(kept.CStr(), target.CStr(), MOVEFILE_WRITE_THROUGH);
+  if (error) return error;
+  DeleteFileW(kept.CStr());
+  // The hidden and system marks stay (not every system's replace keeps them).
+  constexpr DWORD kKeptMarks = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
   const DWORD now = GetFileAttributesW(target.CStr());
-  if (oldExists && now != INVALID_FILE_ATTRIBUTES && (now & kKept) != (oldAttributes & kKept))
-    SetFileAttributesW(target.CStr(), (now & ~kKept) | (oldAttributes & kKept));
-  return true;
+  if (now != INVALID_FILE_ATTRIBUTES && (now & kKeptMarks) != (oldAttributes & kKeptMarks))
+    SetFileAttributesW(target.CStr(), (now & ~kKeptMarks) | (oldAttributes & kKeptMarks));
+  return 0;
 }
 
 }  // namespace
 
-bool CopyOverOldFile(const char* source, const char* target, WriteBytes write) {
-  // A folder (the "c:\" of a file not found) or a read-only file is not
-  // replaced; the check comes first so that no temporary file is made for it.
-  const WidePath wideTarget{std::string_view(target)}, wideSource{std::string_view(source)};
-  if (!wideTarget.Ok() || !wideSource.Ok()) return false;
+bool IsInUseError(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED ||
+         error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+}
+
+CopyResult ReplaceOldFile(const wchar_t* source, const char* target, const CopyCalls& calls) {
+  CopyResult result;
+  DWORD& error = result.error;
+  // A folder or a read-only file is not replaced; the check comes first so
+  // that no temporary file is made for it.
+  const WidePath wideTarget{std::string_view(target)};
+  if (!wideTarget.Ok()) return {ERROR_INVALID_NAME};
   const DWORD attributes = GetFileAttributesW(wideTarget.CStr());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
-    return false;
-  if (attributes != INVALID_FILE_ATTRIBUTES && !FreeToReplace(wideTarget)) return false;
-  HANDLE from = CreateFileW(wideSource.CStr(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+  if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+    return {attributes & FILE_ATTRIBUTE_READONLY ? static_cast<DWORD>(ERROR_FILE_READ_ONLY) : ERROR_DIRECTORY};
+  if (exists && (error = FreeToReplace(wideTarget)) != 0) return result;
+  HANDLE from = CreateFileW(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (from == INVALID_HANDLE_VALUE) return false;
-  WidePath temp;
+  if (from == INVALID_HANDLE_VALUE) return {LastErrorOr(ERROR_FILE_NOT_FOUND)};
+  WidePath temp, kept;
   HANDLE to = CreateFileBeside(wideTarget.CStr(), L"~tv", GENERIC_WRITE, temp);
-  if (to == INVALID_HANDLE_VALUE) {
-    CloseHandle(from);
-    return false;
+  // The name the replace moves the old file to, taken now so that it is no
+  // other file's.
+  HANDLE keep = to == INVALID_HANDLE_VALUE ? to : CreateFileBeside(wideTarget.CStr(), L"~tk", 0, kept);
+  if (keep == INVALID_HANDLE_VALUE) {
+    error = LastErrorOr(ERROR_CANNOT_MAKE);
+  } else {
+    CloseHandle(keep);
+    if (!CopyBytes(from, to, calls.write)) error = LastErrorOr(ERROR_WRITE_FAULT);
   }
-  const bool copied = CopyBytes(from, to, write);
   CloseHandle(from);
-  const bool closed = CloseHandle(to) != 0;
+  if (to != INVALID_HANDLE_VALUE && !CloseHandle(to) && !error) error = LastErrorOr(ERROR_WRITE_FAULT);
   // One step on the same volume: the old file or the new one, never half
   // of either.
-  if (copied && closed && PutInPlace(temp, wideTarget, attributes)) return true;
-  DeleteFileW(temp.CStr());
-  return false;
+  if (!error) error = PutInPlace(temp, kept, wideTarget, attributes, calls, result.mergeIgnored);
+  if (error) DeleteFileW(temp.CStr());
+  if (error || !exists) DeleteFileW(kept.CStr());
+  return result;
+}
+
+bool CopyOverOldFile(const char* source, const char* target, WriteBytes write) {
+  CopyCalls calls;
+  calls.write = write;
+  const WidePath wideSource{std::string_view(source)};
+  const CopyResult result = wideSource.Ok() ? ReplaceOldFile(wideSource.CStr(), target, calls) : CopyResult{ERROR_INVALID_NAME};
+  SetLastError(result.error);
+  return result.error == 0;
 }
 
 }  // namespace applier

@@ -8,10 +8,35 @@ namespace applier {
 // How the bytes of a copy are written: WriteFile; tests give a writer that
 // fails part way.
 using WriteBytes = BOOL(WINAPI*)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
+using ReplaceCall = BOOL(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, DWORD, LPVOID, LPVOID);
+
+// The system calls of a copy that tests stand in for where Wine cannot
+// fail as Windows does.
+struct CopyCalls {
+  WriteBytes write = WriteFile;
+  ReplaceCall replace = ReplaceFileW;
+};
+
+struct CopyResult {
+  // 0 when the new file is in place; else the first error met (the
+  // replace's, never that of a step tried after it), ERROR_FILE_READ_ONLY
+  // for a read-only old file, ERROR_DIRECTORY for a folder.
+  DWORD error = 0;
+  // The old file's security could not be merged, and the replace went on
+  // without it (its own access list was put on the new file first).
+  bool mergeIgnored = false;
+};
+
 // The source's bytes and last-write time in place of the target, through a
 // temporary file beside the target that replaces it in one step (it may
-// also make a target that is not there). False when the copy did not
-// happen: the target is then as it was and no temporary file is left.
+// also make a target that is not there). After a failure the target is as
+// it was (the old file back under its name when the replace had moved it
+// away) and no file of the copy is left.
+CopyResult ReplaceOldFile(const wchar_t* source, const char* target, const CopyCalls& calls = CopyCalls());
+// The same, true when it happened; GetLastError then tells why not.
 bool CopyOverOldFile(const char* source, const char* target, WriteBytes write = WriteFile);
+
+// Errors that end when another program lets go of the file: worth a retry.
+bool IsInUseError(DWORD error);
 
 }  // namespace applier

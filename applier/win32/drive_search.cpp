@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 
+#include "applier/win32/checked_file.h"
 #include "common/win32/wide_text.h"
 
 namespace applier {
@@ -175,6 +176,14 @@ void SearchFixedDrives(std::string_view startFolder, Span<WantedFile> wanted,
   options.comparer = &comparer;
   options.onFolder = onFolder;
   options.stop = stop;
+  // A file of the name that is a link, or that leads elsewhere, is no old
+  // file; the next of the name may be.
+  const auto plainFile = [](std::string_view path) {
+    ResultRow row;
+    row.path.Store(path);
+    return ReadFoundFile(row);
+  };
+  options.accept = plainFile;
   const auto isFixed = [](std::string_view root) { return IsFixedDrive(root); };
   SearchDrivesForFiles(lister, isFixed, wanted, options);
 }
@@ -188,6 +197,8 @@ void OfferFolder(DriveSearchJob& job, std::string_view folder) {
   if (now - job.lastShown < kProgressInterval || job.folderReady.load(std::memory_order_acquire)) return;
   job.lastShown = now;
   job.folder.Store(folder);
+  for (std::size_t i = job.count; i-- > 0;)
+    if (!job.wanted[i].found) job.name = job.wanted[i].name;
   job.folderReady.store(1, std::memory_order_release);
   PostMessageW(job.window, kSearchProgressMessage, 0, reinterpret_cast<LPARAM>(&job));
 }

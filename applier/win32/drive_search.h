@@ -72,9 +72,11 @@ struct DriveSearchJob {
   WantedFile wanted[kMaxPairs];
   std::size_t count = 0;
   std::atomic<bool> stop{false};  // set by the window's thread to end the walk
-  // The folder shown next: written by the thread while folderReady is 0,
-  // read by the window's thread while it is 1, which then sets it to 0.
+  // The folder shown next, and the first old name still missing then:
+  // written by the thread while folderReady is 0, read by the window's
+  // thread while it is 1, which then sets it to 0.
   Text256 folder;
+  Text256 name;
   std::atomic<int> folderReady{0};
   DWORD lastShown = 0;  // the thread's own
   HANDLE thread = nullptr;

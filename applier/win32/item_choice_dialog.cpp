@@ -28,12 +28,16 @@ void FillItemChoice(HWND dialog, ApplierSession& session) {
   session.itemCount = count;
 }
 
-void PaintTitleBlock(HWND dialog, const ApplierSession& session) {
+// The comments and the creator line go into their labels, which the
+// template lays out from the dialog's font; only the title is painted, at
+// the top, above the face.
+void ShowTitleBlock(HWND dialog, const ApplierSession& session) {
   const TitleBlock& titles = session.titleBlock;
-  PaintPlacedTexts(dialog, {{titles.title.View(), 3, 4},
-                            {titles.comment1.View(), 8, 32},
-                            {titles.comment2.View(), 8, 52},
-                            {titles.creator.View(), 8, 222}});
+  const Text256* const texts[] = {&titles.comment1, &titles.comment2, &titles.creator};
+  for (int i = 0; i < 3; ++i) {
+    const WideText<Text256::Size()> wide(texts[i]->View());
+    SetDlgItemTextW(dialog, IDC_ITEM_COMMENT1 + i, wide.CStr());
+  }
 }
 
 void ChooseItem(HWND dialog, ApplierSession& session) {
@@ -66,9 +70,10 @@ INT_PTR CALLBACK ItemChoiceDialogProc(HWND dialog, UINT message, WPARAM wParam, 
   switch (message) {
     case WM_INITDIALOG:
       FillItemChoice(dialog, *session);
+      ShowTitleBlock(dialog, *session);
       return TRUE;
     case WM_PAINT:
-      PaintTitleBlock(dialog, *session);
+      PaintPlacedTexts(dialog, {{session->titleBlock.title.View(), 3, 4}});
       return TRUE;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDC_ITEM_APPLY) ChooseItem(dialog, *session);

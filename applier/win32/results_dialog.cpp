@@ -3,8 +3,10 @@
 #include "applier/win32/results_dialog.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
 
 #include "applier/core/result_rows.h"
+#include "applier/win32/checked_file.h"
 #include "applier/win32/drive_search.h"
 #include "applier/win32/message_box.h"
 #include "applier/win32/search_notice.h"
@@ -20,7 +22,8 @@ namespace applier {
 namespace {
 
 void FillColumnDescriptors(ColumnDescriptor (&descriptors)[kResultColumns]) {
-  const struct {
+  // Read-only and made at compile time: no .data section in the program.
+  static constexpr struct {
     const char* header;
     int width;
   } columns[kResultColumns] = {{"OldFileName", 350}, {"File Size", 70}, {"Date Time", 105}, {"NewFileName", 150}};
@@ -30,11 +33,10 @@ void FillColumnDescriptors(ColumnDescriptor (&descriptors)[kResultColumns]) {
   }
 }
 
-void InsertResultRow(HWND list, int row, const ResultRow& texts) {
-  InsertListViewRow(list, row, texts.path.View());
-  SetListViewItemText(list, row, 1, texts.size.View());
-  SetListViewItemText(list, row, 2, texts.time.View());
-  SetListViewItemText(list, row, 3, texts.newName.View());
+void InsertResultRow(HWND list, int r, const ResultRow& row, const Text256& newName) {
+  InsertListViewRow(list, r, CellsOf(row).path.View());
+  ShowRowCells(list, r, row, 1);
+  SetListViewItemText(list, r, 3, newName.View());
 }
 
 void PaintResultsTitle(HWND dialog, const ApplierSession& session) {
@@ -52,15 +54,24 @@ bool SearchAndFillResults(HWND dialog, ApplierSession& session, int a) {
   job.startFolder = session.startFolder;
   job.count = static_cast<std::size_t>(pairs);
   for (int i = 0; i < pairs; ++i) job.wanted[i].name = item.oldNames[i];
-  if (!SearchWithNotice(dialog, session, job)) return false;
-  FillResultsList(dialog, session, item, Span<const WantedFile>(job.wanted, job.count));
-  return true;
+  // Each not-found box comes while the notice still shows the name.
+  const auto fill = [&](HWND notice) {
+    FillResultsList(dialog, session, item, Span<const WantedFile>(job.wanted, job.count), notice);
+  };
+  return SearchWithNotice(dialog, session, job, fill);
 }
 
 }  // namespace
 
+void ShowRowCells(HWND list, int r, const ResultRow& row, int first) {
+  const RowCells cells = CellsOf(row);
+  const std::string_view texts[] = {cells.path.View(), cells.size.View(), cells.time.View()};
+  for (int c = first; c < 3; ++c) SetListViewItemText(list, r, c, texts[c]);
+}
+
 void CreateResultsList(HWND dialog, ApplierSession& session) {
   FillColumnDescriptors(session.columns);
+  session.results.count = 0;
   InitCommonControls();
   HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, L"SysListView32", L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 10, 45, 770,
                               175, dialog, reinterpret_cast<HMENU>(IDC_RESULTS_LIST),
@@ -89,20 +100,57 @@ void CreateResultsList(HWND dialog, ApplierSession& session) {
 // The dialog is not shown yet while its list fills, so the not-found boxes
 // may come up with the list's redraw off.
 void FillResultsList(HWND dialog, ApplierSession& session, const ExchangeItem& item,
-                     Span<const WantedFile> wanted) {
+                     Span<const WantedFile> wanted, HWND notice) {
   ListViewRedrawPause pause(session.resultsList);
-  const int pairs = static_cast<int>(wanted.size());
+  ResultRows& results = session.results;
+  results.count = 0;
+  const int pairs = static_cast<int>(wanted.size() < kMaxResultRows ? wanted.size() : kMaxResultRows);
   for (int i = 0; i < pairs; ++i) {
     session.searchText = item.oldNames[i];
-    FileStamp stamp;
-    if (wanted[i].found && ReadFileStamp(wanted[i].foundPath.CStr(), stamp)) {
-      InsertResultRow(session.resultsList, i, MakeFoundRow(wanted[i].foundPath.View(), stamp, item.newNames[i].View()));
-      continue;
+    ResultRow& row = results.rows[i];
+    row.pair = i;
+    row.outcome = kRowWaiting;
+    // The file's identity is taken now, as it was found.
+    row.path = wanted[i].foundPath;
+    row.found = wanted[i].found && ReadFoundFile(row);
+    if (!row.found) {
+      row.path.Clear();
+      ShowSearchProgress(session, notice, item.oldNames[i].View(), "");
+      ShowMessageBox(dialog, "転送先のファイルが見つかりませんでした。", "ファイル検索", MB_OK | MB_ICONWARNING);
+      WaitCursor::ShowAgain();
     }
-    ShowMessageBox(dialog, "転送先のファイルが見つかりませんでした。", "ファイル検索", MB_OK | MB_ICONWARNING);
-    WaitCursor::ShowAgain();
-    InsertResultRow(session.resultsList, i, MakeNotFoundRow(item.newNames[i].View()));
+    results.count = i + 1;
+    InsertResultRow(session.resultsList, i, row, item.newNames[i]);
   }
+}
+
+void CorrectPath(HWND dialog, ApplierSession& session) {
+  HWND list = session.resultsList;
+  const int r = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED));
+  if (r < 0 || r >= session.results.count) return;
+  ResultRow& row = session.results.rows[r];
+  // The dialog starts from the row's path ("c:\" for a file not found).
+  WideText<Text256::Size()> chosen(CellsOf(row).path.View());
+  const WideText<16> title{std::string_view("ファイル読み出し")};
+
+  OPENFILENAMEW open = {};
+  open.lStructSize = sizeof open;
+  open.hwndOwner = dialog;
+  open.lpstrFilter = L"ALLFile(*.*)\0*.*\0";
+  open.nFilterIndex = 1;
+  open.lpstrFile = chosen.Data();
+  open.nMaxFile = chosen.Size();
+  open.lpstrTitle = title.CStr();
+  open.Flags = OFN_HIDEREADONLY;
+  if (!GetOpenFileNameW(&open)) return;
+  chosen.Terminate();
+  // A path the code page cannot hold is no row's; nor is anything but a
+  // plain file.
+  ResultRow corrected = row;
+  corrected.found = true;
+  if (!StoreWide(chosen.View(), corrected.path) || !ReadFoundFile(corrected)) return;
+  row = corrected;
+  ShowRowCells(list, r, row);
 }
 
 INT_PTR CALLBACK ResultsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

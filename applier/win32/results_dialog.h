@@ -12,9 +12,15 @@ namespace applier {
 // Created with the run's ApplierSession as its parameter.
 INT_PTR CALLBACK ResultsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void CreateResultsList(HWND dialog, ApplierSession& session);
+// The selected row's path from a file dialog, with that file's size, time
+// and identity, in the session's row and the list's cells.
+void CorrectPath(HWND dialog, ApplierSession& session);
+// Columns `first` to 2 of list row r: the row's path, size and time.
+void ShowRowCells(HWND list, int r, const ResultRow& row, int first = 0);
 // Row i for pair i of the item, from the search's wanted[i]; a pair not
-// found (or whose file went away since) gets its box and the "c:\" row.
+// found (or whose file went away since) gets its box, while the search
+// notice (when given) shows its old name, and the "c:\" row.
 void FillResultsList(HWND dialog, ApplierSession& session, const ExchangeItem& item,
-                     Span<const WantedFile> wanted);
+                     Span<const WantedFile> wanted, HWND notice = nullptr);
 
 }  // namespace applier

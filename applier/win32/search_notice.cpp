@@ -27,7 +27,7 @@ bool ReadMessagesUntilDone(HWND notice, ApplierSession& session, DriveSearchJob&
     if (message.hwnd == notice) {
       if (message.message == kSearchDoneMessage) return !stopped;
       if (message.message == kSearchProgressMessage) {
-        ShowSearchProgress(session, notice, job.folder.View());
+        ShowSearchProgress(session, notice, job.name.View(), job.folder.View());
         job.folderReady.store(0, std::memory_order_release);
         continue;
       }
@@ -52,7 +52,7 @@ INT_PTR CALLBACK SearchNoticeProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     case WM_INITDIALOG:
       return TRUE;
     case WM_PAINT:
-      PaintPlacedTexts(dialog, {{session->searchText.View(), 5, 50}});
+      PaintPlacedTexts(dialog, {{session->searchText.View(), 5, 50}, {session->searchFolder.View(), 5, 66}});
       return FALSE;
     case WM_COMMAND:
       // Esc, and the close box through the dialog manager.
@@ -66,14 +66,15 @@ INT_PTR CALLBACK SearchNoticeProc(HWND dialog, UINT message, WPARAM wParam, LPAR
   return FALSE;
 }
 
-void ShowSearchProgress(ApplierSession& session, HWND notice, std::string_view folder) {
-  session.searchText.Store(folder);
+void ShowSearchProgress(ApplierSession& session, HWND notice, std::string_view name, std::string_view folder) {
+  session.searchText.Store(name);
+  session.searchFolder.Store(folder);
   if (!notice) return;
   InvalidateRect(notice, nullptr, TRUE);
   UpdateWindow(notice);  // paints the notice and its labels now
 }
 
-bool SearchWithNotice(HWND owner, ApplierSession& session, DriveSearchJob& job) {
+bool SearchWithNotice(HWND owner, ApplierSession& session, DriveSearchJob& job, FunctionRef<void(HWND notice)> then) {
   HWND notice = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_SEARCH_NOTICE), owner,
                                    SearchNoticeProc, reinterpret_cast<LPARAM>(&session));
   ShowWindow(notice, SW_SHOWNORMAL);
@@ -87,6 +88,7 @@ bool SearchWithNotice(HWND owner, ApplierSession& session, DriveSearchJob& job) 
     job.window = nullptr;
     SearchFixedDrives(job.startFolder.View(), Span<WantedFile>(job.wanted, job.count));
   }
+  if (finished && then) then(notice);
   if (notice) DestroyWindow(notice);
   return finished;
 }

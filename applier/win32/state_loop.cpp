@@ -13,22 +13,14 @@
 
 namespace applier {
 
-namespace {
-
-// The current folder in code page 932; where its long form has a character
-// the code page lacks, its short form, which has none; else empty.
-void ReadStartFolder(Text256& folder) {
-  WidePath wide;
-  const DWORD length = GetCurrentDirectoryW(wide.Size(), wide.Data());
-  if (length == 0 || length >= static_cast<DWORD>(wide.Size())) return folder.Clear();
-  if (StoreWide(wide.View(), folder)) return;
-  WidePath shortForm;
-  const DWORD shortLength = GetShortPathNameW(wide.CStr(), shortForm.Data(), shortForm.Size());
-  if (shortLength == 0 || shortLength >= static_cast<DWORD>(shortForm.Size()) || !StoreWide(shortForm.View(), folder))
-    folder.Clear();
+void ReadStartFolder(ApplierSession& session) {
+  wchar_t* const wide = session.startPath;
+  const DWORD length = GetCurrentDirectoryW(MAX_PATH, wide);
+  if (length == 0 || length >= MAX_PATH) wide[0] = 0;
+  // No 8.3 form: where the code page has no form of it, the search simply
+  // has no start folder to leave out (it never enters such a folder).
+  StoreWide(std::wstring_view(wide), session.startFolder);
 }
-
-}  // namespace
 
 void RunDialog(ApplierSession& session, int resource, DLGPROC procedure, int width) {
   const std::int32_t state = session.applierState;
@@ -52,7 +44,7 @@ void RunDialog(ApplierSession& session, int resource, DLGPROC procedure, int wid
 }
 
 void RunApplierSession(ApplierSession& session) {
-  ReadStartFolder(session.startFolder);
+  ReadStartFolder(session);
   ReadDescriptionBytes(session.rawText);
   ParseDescriptionText(session.rawText, session.titleBlock, session.exchangeTable);
   if (session.rawText[0] == 0) {

@@ -12,6 +12,8 @@ namespace applier {
 // The whole run on a session of its own: start folder, description, state
 // loop, clean-up.
 void RunApplier();
+// The current folder, the package's, into the session's start folder.
+void ReadStartFolder(ApplierSession& session);
 // The same run on a fresh session that the caller holds.
 void RunApplierSession(ApplierSession& session);
 // Creates the dialog with the session, places it from the screen size and

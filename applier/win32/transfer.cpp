@@ -3,96 +3,143 @@
 // current folder, which the file dialog may move.
 #include "applier/win32/transfer.h"
 
-#include <commctrl.h>
-#include <commdlg.h>
+#include <restartmanager.h>
+#include <shlobj.h>
+
+#include <cstring>
 
 #include "applier/core/package_paths.h"
+#include "applier/core/transfer_plan.h"
 #include "applier/win32/backup_folder.h"
+#include "applier/win32/checked_file.h"
 #include "applier/win32/copy_over.h"
 #include "applier/win32/message_box.h"
-#include "common/win32/list_view_cells.h"
+#include "applier/win32/undo_message.h"
 #include "common/win32/wide_text.h"
 
 namespace applier {
 
-bool ReadFileStamp(const char* path, FileStamp& stamp) {
-  const WidePath wide{std::string_view(path)};
-  WIN32_FIND_DATAW data;
-  HANDLE find = wide.Ok() ? FindFirstFileW(wide.CStr(), &data) : INVALID_HANDLE_VALUE;
-  if (find == INVALID_HANDLE_VALUE) return false;
-  SYSTEMTIME time = {};
-  FileTimeToSystemTime(&data.ftLastWriteTime, &time);  // kept in UTC, as the file system has it
-  stamp.sizeLow = data.nFileSizeLow;
-  stamp.year = time.wYear, stamp.month = time.wMonth, stamp.day = time.wDay;
-  stamp.hour = time.wHour, stamp.minute = time.wMinute;
-  FindClose(find);
-  return true;
+namespace {
+
+// The paths of the kept rows, held from the check to their copies.
+HeldPath g_held[kMaxResultRows];
+
+void ReleaseHeld(const TransferPlan& plan) {
+  for (int e = 0; e < plan.keptCount; ++e) g_held[e].Release();
 }
 
-void CorrectPath(HWND dialog, const ApplierSession& session) {
-  HWND list = session.resultsList;
-  const int row = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED));
-  if (row < 0) return;
-  // The dialog starts from the row's path.
-  WideText<Text256::Size()> chosen(ReadListViewCell(list, row, 0).View());
-  const WideText<16> title{std::string_view("ファイル読み出し")};
-
-  OPENFILENAMEW open = {};
-  open.lStructSize = sizeof open;
-  open.hwndOwner = dialog;
-  open.lpstrFilter = L"ALLFile(*.*)\0*.*\0";
-  open.nFilterIndex = 1;
-  open.lpstrFile = chosen.Data();
-  open.nMaxFile = chosen.Size();
-  open.lpstrTitle = title.CStr();
-  open.Flags = OFN_HIDEREADONLY;
-  if (!GetOpenFileNameW(&open)) return;
-  chosen.Terminate();
-  // A path the code page cannot hold is no row's.
-  Text256 file;
-  if (!StoreWide(chosen.View(), file)) return;
-
-  FileStamp stamp;
-  if (!ReadFileStamp(file.CStr(), stamp)) return;
-  FixedText<40> size, time;
-  FormatStamp(stamp, size, time);
-  SetListViewItemText(list, row, 0, file.View());
-  SetListViewItemText(list, row, 1, size.View());
-  SetListViewItemText(list, row, 2, time.View());
+// The name of a program that holds the file, as the Restart Manager
+// (rstrtmgr.dll from System32, loaded only now) tells it; nothing when it
+// cannot.
+void AddHolderName(WideMessage& message, const wchar_t* path) {
+  WidePath dll;
+  HMODULE module = SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_SYSTEM, nullptr, SHGFP_TYPE_CURRENT, dll.Data())) &&
+                           AppendCp932(dll, "\\rstrtmgr.dll")
+                       ? LoadLibraryW(dll.CStr())
+                       : nullptr;
+  if (!module) return;
+  // Left loaded: the run ends soon, and FreeLibrary would cost an import.
+  const char* name = "RmStartSession\0RmRegisterResources\0RmGetList\0RmEndSession";
+  void* calls[4];
+  bool all = true;
+  for (int i = 0; i < 4; ++i, name += std::strlen(name) + 1)
+    all = (calls[i] = reinterpret_cast<void*>(GetProcAddress(module, name))) && all;
+  DWORD session = 0;
+  WCHAR key[CCH_RM_SESSION_KEY + 1] = {};
+  if (all && reinterpret_cast<DWORD(WINAPI*)(DWORD*, DWORD, WCHAR*)>(calls[0])(&session, 0, key) == ERROR_SUCCESS) {
+    static RM_PROCESS_INFO holders[4];
+    UINT needed = 0, count = 4;
+    DWORD reasons = 0;
+    using Register = DWORD(WINAPI*)(DWORD, UINT, LPCWSTR*, UINT, RM_UNIQUE_PROCESS*, UINT, LPCWSTR*);
+    using List = DWORD(WINAPI*)(DWORD, UINT*, UINT*, RM_PROCESS_INFO*, DWORD*);
+    if (reinterpret_cast<Register>(calls[1])(session, 1, &path, 0, nullptr, 0, nullptr) == ERROR_SUCCESS &&
+        reinterpret_cast<List>(calls[2])(session, &needed, &count, holders, &reasons) == ERROR_SUCCESS && count > 0) {
+      holders[0].strAppName[CCH_RM_MAX_APP_NAME] = 0;
+      message.Line().Add("使っているプログラム: ").AddWide(holders[0].strAppName);
+    }
+    reinterpret_cast<DWORD(WINAPI*)(DWORD)>(calls[3])(session);
+  }
 }
 
-void TransferFiles(HWND dialog, const ApplierSession& session, int chosenItem) {
+// The row's copy, tried again while another program holds the old file: a
+// few times over about a second, then as often as the user asks.
+CopyResult CopyRow(HWND dialog, const wchar_t* source, const ResultRow& row, const CopyCalls& calls) {
+  for (;;) {
+    CopyResult result;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      // A quarter of a second: the wait on this process's own handle (the
+      // value GetCurrentProcess gives), never signalled while it runs; no
+      // import of its own.
+      if (attempt) WaitForSingleObject(reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)), 250);
+      result = ReplaceOldFile(source, row.path.CStr(), calls);
+      if (!IsInUseError(result.error)) return result;
+    }
+    const WidePath path(row.path.View());
+    WideMessage message;
+    message.Add("次のファイルはほかのプログラムが使っています。").Line().Add(row.path.View());
+    AddHolderName(message, path.CStr());
+    message.Line().Line().Add("そのプログラムを終了して［再試行］を押してください。");
+    message.Line().Add("［キャンセル］では、この回に置き換えたファイルを元に戻します。");
+    if (ShowMessage(dialog, message, "ファイル転送", MB_RETRYCANCEL | MB_ICONWARNING) != IDRETRY) return result;
+  }
+}
+
+}  // namespace
+
+void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const CopyCalls& calls) {
   const ExchangeItem& item = session.exchangeTable.items[chosenItem < 0 || chosenItem >= kMaxItems ? 0 : chosenItem];
-  HWND list = session.resultsList;
-  const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  ResultRows& rows = session.results;
+  const TransferPlan plan = PlanTransfer(rows);
+  // Every kept file is still the one found, on the path it was found on,
+  // before a byte of it is read: else nothing is kept or replaced.
+  for (int e = 0; e < plan.keptCount; ++e) {
+    const ResultRow& row = rows.rows[plan.keptRows[e]];
+    if (g_held[e].Hold(row)) continue;
+    ReleaseHeld(plan);
+    WideMessage message;
+    message.Add("見つけた後でファイルが変わりました。").Line().Add(row.path.View()).Line().Line();
+    message.Add("ファイルは置き換えていません。");
+    ShowMessage(dialog, message, "ファイル転送", MB_OK | MB_ICONWARNING);
+    return;
+  }
   // Every old file is kept before the first is replaced, or none is replaced.
   TransferBackup backup;
-  if (!backup.Make(dialog, session, item, list, rows)) return;
+  if (!backup.Make(dialog, session, item, rows)) return ReleaseHeld(plan);
   bool failed = false;
-  for (int r = 0; r < rows; ++r) {
-    const Text256 target = ReadListViewCell(list, r, 0);
-    Text256 source;
+  for (int r = 0; r < rows.count; ++r) {
+    const ResultRow& row = rows.rows[r];
+    if (plan.entryOfRow[r] >= 0) g_held[plan.entryOfRow[r]].ReleaseFile();
+    WidePath source;
     // A new file is only ever taken from the start folder itself.
-    const bool copied = r < kMaxPairs && JoinStartFolder(session.startFolder.View(), item.newNames[r].View(), source) &&
-                        CopyOverOldFile(source.CStr(), target.CStr());
-    const bool stop = backup.Note(r, copied, target.View());
+    CopyResult result{ERROR_FILE_NOT_FOUND};
+    if (row.found && row.pair < kMaxPairs && StartFolderFile(session, item.newNames[row.pair].View(), source))
+      result = CopyRow(dialog, source.CStr(), row, calls);
+    const bool copied = result.error == 0;
+    if (result.mergeIgnored) backup.NoteMergeIgnored(row.path.View());
+    SetLastError(result.error);
+    backup.Note(r, copied, row.path.View());
+    if (NoteCopy(rows, plan, r, copied)) {
+      // One box: the file, the reason and what was put back.
+      ReleaseHeld(plan);
+      return backup.PutBack(dialog);
+    }
     if (!copied) {
       ShowMessageBox(dialog, "ファイル転送に失敗しました", "ファイル転送", MB_OK | MB_ICONWARNING);
       failed = true;
     }
-    if (stop) return backup.PutBack(dialog);
   }
+  ReleaseHeld(plan);
   if (!failed) backup.ShowSuccess(dialog, "ファイルコピーが正常に終了しました。", "交換作業");
 }
 
 void RemoveExtractedFiles(const ApplierSession& session) {
   // Only files directly in the start folder: a name with a folder in it
   // would delete something outside the package.
-  ListExtractedFiles(session.exchangeTable, session.itemCount, session.startFolder.View(),
-                     [](const Text256& path) {
-                       const WidePath wide(path.View());
-                       if (wide.Ok()) DeleteFileW(wide.CStr());
-                     });
+  const auto remove = [&session](std::string_view name) {
+    WidePath path;
+    if (StartFolderFile(session, name, path)) DeleteFileW(path.CStr());
+  };
+  ListExtractedNames(session.exchangeTable, session.itemCount, remove);
 }
 
 }  // namespace applier

@@ -4,18 +4,19 @@
 
 #include <windows.h>
 
-#include "applier/core/result_rows.h"
 #include "applier/win32/applier_session.h"
+#include "applier/win32/copy_over.h"
+#include "common/win32/wide_text.h"
 
 namespace applier {
 
-// Size and last-write time (UTC) of a file; false when it cannot be read,
-// for instance because it went away since the walk saw it.
-bool ReadFileStamp(const char* path, FileStamp& stamp);
-// The selected row's path from a file dialog, with that file's size and time.
-void CorrectPath(HWND dialog, const ApplierSession& session);
-// Each row's new file from the start folder over the row's path.
-void TransferFiles(HWND dialog, const ApplierSession& session, int chosenItem);
+// Each row's new file from the start folder over the row's file, as the
+// transfer plan (applier/core/transfer_plan.h) orders it; a row whose path
+// no longer leads to the file found is refused before anything is written.
+// A file another program holds is tried again for about a second, then
+// the user is asked (再試行 or キャンセル, which puts back what this run
+// replaced). Tests hand the system calls of the copies.
+void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const CopyCalls& calls = CopyCalls());
 // The package's files directly in the start folder.
 void RemoveExtractedFiles(const ApplierSession& session);
 

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "applier/core/result_rows.h"
 
 using namespace applier;
 
@@ -55,20 +54,4 @@ TEST(PackagePaths, CleanUpListsEveryItemsNewFilesThenTheDescription) {
   ListExtractedFiles(*table, 2, "C:\\pkg", [&](const Text256& path) { listed.push_back(path.Str()); });
   EXPECT_EQ(listed, (std::vector<std::string>{"C:\\pkg\\x.dll", "C:\\pkg\\y.dll", "C:\\pkg\\予定.dll", "C:\\pkg\\z.dll",
                                               "C:\\pkg\\Tarvelmond.txt"}));
-}
-
-TEST(ResultRows, FoundAndNotFoundTexts) {
-  FileStamp stamp;
-  stamp.sizeLow = 1234;
-  stamp.year = 2024, stamp.month = 3, stamp.day = 5, stamp.hour = 9, stamp.minute = 7;
-  const ResultRow found = MakeFoundRow("c:\\app\\a.dll", stamp, "a2.dll");
-  EXPECT_EQ(found.path.View(), "c:\\app\\a.dll");
-  EXPECT_EQ(found.size.View(), "1234");
-  EXPECT_EQ(found.time.View(), "2024/03/05 09:07");
-  EXPECT_EQ(found.newName.View(), "a2.dll");
-  const ResultRow missing = MakeNotFoundRow("b.dll");
-  EXPECT_EQ(missing.path.View(), "c:\\");
-  EXPECT_EQ(missing.size.View(), "0");
-  EXPECT_EQ(missing.time.View(), "0/0/0 0:0");
-  EXPECT_EQ(missing.newName.View(), "b.dll");
 }

@@ -224,7 +224,7 @@ TEST(TreeSearch, NamesThatMatchNothingAndRepeatedNames) {
   options.onFolder = enter;
   SearchDrivesForFiles(tree, kFixedCAndD, wanted, options);
   EXPECT_FALSE(wanted[0].found);
-  EXPECT_FALSE(wanted[1].found);
+  EXPECT_EQ(wanted[1].foundPath.View(), "c:\\a\\same.dll");  // its path ends with the folder part
   EXPECT_EQ(wanted[2].foundPath.View(), "c:\\a\\same.dll");
   EXPECT_EQ(wanted[3].foundPath.View(), "c:\\a\\same.dll");
   // Names that can match nothing do not keep the walk going.
@@ -242,7 +242,7 @@ TEST(TreeSearch, NamesAreReadByCharactersNotBytes) {
       {"能力.dat", "c:\\能力\\能力.dat"},
       {"予定.txt", "c:\\app\\予\\予定.txt"},
       {"plain.dll", "c:\\app\\plain.dll"},
-      {"app\\表.dll", ""},  // a folder in the name
+      {"app\\表.dll", "c:\\app\\表.dll"},  // a folder part, the path ends with it
       {"c:表.dll", ""},     // a drive in the name
       {"..", ""},
   };
@@ -336,13 +336,31 @@ TEST(TreeSearch, FollowsReparseFoldersExceptLinks) {
     const bool listed = std::find(tree.listed.begin(), tree.listed.end(), "c:\\users\\me\\Documents\\") != tree.listed.end();
     EXPECT_EQ(listed, c.walked) << c.what;
   }
-  // A file that is a reparse point is a file like any other.
-  MemoryTree files;
-  files.AddFile("c:\\app\\linked.dll");
-  files.MarkReparsePoint("c:\\app\\linked.dll", kReparseTagSymlink);
-  auto wanted = Wanted({"linked.dll"});
-  SearchDrivesForFiles(files, kFixedCAndD, wanted, {});
-  EXPECT_EQ(wanted[0].foundPath.View(), "c:\\app\\linked.dll");
+}
+
+TEST(TreeSearch, AFileThatIsALinkIsNoMatchAndOtherReparseFilesAre) {
+  // Replacing a link would write, or delete, the file it names.
+  struct Case {
+    const char* what;
+    std::uint32_t tag;
+    bool taken;
+  } cases[] = {
+      {"cloud placeholder", 0x9000001A, true},
+      {"deduplicated", 0x80000013, true},
+      {"symbolic link", kReparseTagSymlink, false},
+      {"Linux subsystem's symbolic link", 0xA000001D, false},
+      {"another name surrogate", 0x20000099, false},
+      {"no tag given", 0, false},
+  };
+  for (const Case& c : cases) {
+    MemoryTree files;
+    files.AddFile("c:\\app\\表linked.dll");
+    files.AddFile("c:\\later\\表linked.dll");
+    files.MarkReparsePoint("c:\\app\\表linked.dll", c.tag);
+    auto wanted = Wanted({"表linked.dll"});
+    SearchDrivesForFiles(files, kFixedCAndD, wanted, {});
+    EXPECT_EQ(wanted[0].foundPath.View(), c.taken ? "c:\\app\\表linked.dll" : "c:\\later\\表linked.dll") << c.what;
+  }
 }
 
 TEST(TreeSearch, NeverWalksTheSystemsOwnFoldersAtADriveRoot) {
@@ -424,9 +442,60 @@ TEST(TreeSearch, ComparesThroughTheGivenComparer) {
   options.excludedFolder = "c:\\keep";
   SearchDrivesForFiles(tree, kFixedCAndD, wanted, options);
   ASSERT_FALSE(comparer.sets.empty());
-  EXPECT_EQ(comparer.sets[0], (std::vector<std::string>{"a表.dll", "xx"}));  // plain names only
+  // The file's own name of a name with a folder part.
+  EXPECT_EQ(comparer.sets[0], (std::vector<std::string>{"x", "a表.dll", "xx"}));
   EXPECT_EQ(wanted[1].foundPath.View(), "c:\\z\\~表.dll");
   EXPECT_EQ(wanted[2].foundPath.View(), "c:\\z\\~x");
   EXPECT_EQ(comparer.entries, 3);  // once per file, however many names are missing
   EXPECT_EQ(comparer.paths, 1);    // only a folder as long as the excluded one is compared
+}
+
+TEST(TreeSearch, AMatchThePlatformRefusesIsPassedAndTheNextOfItsNameTaken) {
+  MemoryTree tree;
+  tree.AddFile("c:\\a\\表.dll");
+  tree.AddFile("c:\\b\\表.dll");
+  tree.AddFile("d:\\表.dll");
+  tree.AddFile("d:\\x.dll");
+  std::vector<std::string> asked;
+  const auto accept = [&](std::string_view path) {
+    asked.push_back(std::string(path));
+    return path != "c:\\a\\表.dll" && path != "d:\\x.dll";
+  };
+  TreeWalkOptions options;
+  options.accept = accept;
+  auto wanted = Wanted({"表.dll", "x.dll"});
+  SearchDrivesForFiles(tree, kFixedCAndD, wanted, options);
+  EXPECT_EQ(wanted[0].foundPath.View(), "c:\\b\\表.dll");
+  EXPECT_FALSE(wanted[1].found);
+  EXPECT_EQ(asked, (std::vector<std::string>{"c:\\a\\表.dll", "c:\\b\\表.dll", "d:\\x.dll"}));
+}
+
+TEST(TreeSearch, ANameWithAFolderPartFindsAFileWhosePathEndsWithThoseFolders) {
+  struct Case {
+    const char* wanted;
+    std::vector<std::string> files;  // in walk order
+    const char* found;               // "" for none
+  } cases[] = {
+      {"sub\\x.dll", {"c:\\app\\x.dll", "c:\\app\\mysub\\x.dll", "c:\\app\\sub\\x.dll"}, "c:\\app\\sub\\x.dll"},
+      {"SUB\\X.DLL", {"c:\\app\\sub\\x.dll"}, "c:\\app\\sub\\x.dll"},
+      {"a\\sub\\x.dll", {"c:\\b\\sub\\x.dll", "c:\\a\\sub\\x.dll"}, "c:\\a\\sub\\x.dll"},
+      {"sub\\x.dll", {"c:\\sub2\\x.dll", "c:\\sub\\x.dll"}, "c:\\sub\\x.dll"},
+      // 表 and ソ end in byte 0x5C: "x表" is no folder "表", nor is "表\ソ" split inside a character.
+      {"表\\ソ.dll", {"c:\\a\\x表\\ソ.dll", "c:\\a\\表\\ソ.dll"}, "c:\\a\\表\\ソ.dll"},
+      {"能\\予.dll", {"c:\\能\\予.dll"}, "c:\\能\\予.dll"},
+      {"表\\ソ.dll", {"c:\\表ソ.dll"}, ""},
+      // A folder part that is no plain path never matches.
+      {"..\\x.dll", {"c:\\..\\x.dll", "c:\\a\\x.dll"}, ""},
+      {"\\x.dll", {"c:\\x.dll"}, ""},
+      {"c:\\x.dll", {"c:\\x.dll"}, ""},
+      {"sub\\\\x.dll", {"c:\\sub\\x.dll"}, ""},
+      {"sub\\", {"c:\\sub\\x.dll"}, ""},
+  };
+  for (const Case& c : cases) {
+    MemoryTree tree;
+    for (const std::string& file : c.files) tree.AddFile(file);
+    auto wanted = Wanted({c.wanted});
+    SearchDrivesForFiles(tree, kFixedCAndD, wanted, {});
+    EXPECT_EQ(wanted[0].foundPath.View(), c.found) << c.wanted;
+  }
 }

@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "applier/core/description_reader.h"
 #include "applier/win32/resources/resource_ids.h"
@@ -18,6 +19,7 @@ std::unique_ptr<ApplierSession> MakeSession(const std::string& description, cons
   auto session = std::make_unique<ApplierSession>();
   session->applierState = kStateItemChoice;
   session->startFolder.Store(startFolder);
+  MultiByteToWideChar(932, 0, startFolder.c_str(), -1, session->startPath, MAX_PATH);
   LoadRawText(description, session->rawText);
   ParseDescriptionText(session->rawText, session->titleBlock, session->exchangeTable);
   return session;
@@ -52,6 +54,49 @@ void ResultsDialogTest::Load(const std::string& description) {
 void ResultsDialogTest::Open() {
   dialog_ = OpenDialog(IDD_RESULTS, ResultsDialogProc, *session_);
   ASSERT_TRUE(dialog_);
+}
+
+std::string HostPathOf(const std::string& path) {
+  using UnixName = char*(CDECL*)(LPCWSTR);
+  const auto unixName =
+      reinterpret_cast<UnixName>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name"));
+  wchar_t wide[MAX_PATH] = {};
+  if (!unixName || !MultiByteToWideChar(932, 0, path.c_str(), -1, wide, MAX_PATH)) return "";
+  char* name = unixName(wide);
+  if (!name) return "";
+  std::string host(name);
+  HeapFree(GetProcessHeap(), 0, name);
+  return host;
+}
+
+bool RunOnHost(const std::string& script) {
+  // "\\?\unix\" names a host path, and Wine starts a host program as
+  // itself, but hands back no handle to wait on: the shell leaves its exit
+  // status in a file this side waits for.
+  static int runs = 0;
+  char folder[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, folder);
+  const std::string marker =
+      std::string(folder) + "tvm_host_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++runs) + ".txt";
+  DeleteFileA(marker.c_str());
+  const std::string line = "\\\\?\\unix\\bin\\sh -c \"" + script + "; echo $? > " + HostPathOf(marker) + "\"";
+  wchar_t wideLine[4096] = {};
+  MultiByteToWideChar(CP_UTF8, 0, line.c_str(), -1, wideLine, 4096);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(L"\\\\?\\unix\\bin\\sh", wideLine, nullptr, nullptr, FALSE, 0, nullptr, L"c:\\", &startup,
+                      &process))
+    return false;
+  std::string status;
+  for (int waited = 0; waited < 10000 && status.find('\n') == std::string::npos; waited += 20) {
+    Sleep(20);
+    status = ReadText(marker);
+    if (status == "<missing>") status.clear();
+  }
+  DeleteFileA(marker.c_str());
+  if (status != "0\n") fprintf(stderr, "RunOnHost: %s: %s\n", script.c_str(), status.c_str());
+  return status == "0\n";
 }
 
 std::string TarvelmondExePath() { return JoinPath(BinFolder(), "Tarvelmond.exe"); }

@@ -50,6 +50,13 @@ class ResultsDialogTest : public ::testing::Test {
   std::unique_ptr<applier::ApplierSession> session_;
 };
 
+// Where Wine keeps a Windows path on the host ("" when it cannot say), and
+// a host shell command (no double quotes) run to its end, as another
+// process of the user would act (Wine follows the host's symbolic links as
+// Windows follows junctions); true when it ended with 0.
+std::string HostPathOf(const std::string& path);
+bool RunOnHost(const std::string& script);
+
 // The program under test, next to this test in the build tree's bin/.
 std::string TarvelmondExePath();
 

@@ -148,7 +148,11 @@ TEST(DialogTemplates, ItemChoice) {
                   {107, "STATIC", "元ファイルを自動検索し書換する", kLabel, 0, 8, 108, 96, 8},
                   {108, "STATIC", "ファイルを書き換えしない場合は", kLabel, 0, 8, 120, 100, 8},
                   {109, "STATIC", "「終了(ｷｬﾝｾﾙ)」のボタンを押す", kLabel, 0, 8, 132, 100, 8},
-                  {110, "STATIC", "Tarvelmond", kDisabledLabel, 0, 4, 168, 36, 8},
+                  // The title block's labels; the program's name wide enough for itself.
+                  {114, "STATIC", "", kLabel | SS_EDITCONTROL | SS_NOPREFIX, 0, 5, 19, 186, 16},
+                  {115, "STATIC", "", kLabel | SS_EDITCONTROL | SS_NOPREFIX, 0, 5, 35, 186, 16},
+                  {116, "STATIC", "", kLabel | SS_NOPREFIX, 0, 8, 149, 180, 10},
+                  {110, "STATIC", "Tarvelmond", kDisabledLabel, 0, 4, 168, 44, 8},
                   {111, "STATIC", "", kFrame, kEdges, 0, 16, 196, 152},
                   {112, "STATIC", "", kFrame, 0, 4, 144, 188, 20},
                   {113, "STATIC", "(C)開発班", kDisabledLabel, 0, 156, 168, 36, 8}});
@@ -164,7 +168,7 @@ TEST(DialogTemplates, Results) {
   ExpectTemplate(IDD_RESULTS, kDialogStyle | DS_CENTER, 0, 450, 177, "Tarvelmond Dialog",
                  {{102, "BUTTON", "全交換開始", kButton, 0, 388, 148, 56, 15},
                   {104, "STATIC", "自動で検索した結果", kLabel, 0, 8, 21, 64, 10},
-                  {110, "STATIC", "Tarvelmond", kDisabledLabel, 0, 4, 168, 36, 8},
+                  {110, "STATIC", "Tarvelmond", kDisabledLabel, 0, 4, 168, 44, 8},
                   {111, "STATIC", "", kFrame, kEdges, 0, 16, 450, 152},
                   {113, "STATIC", "(C)開発班", kDisabledLabel, 0, 412, 168, 36, 8},
                   {101, "BUTTON", "キャンセル", kButton, 0, 8, 148, 40, 15},

@@ -117,17 +117,11 @@ void ExpectFace(int resource, DLGPROC procedure, ApplierSession& session,
 
 }  // namespace
 
-TEST(FacePaint, ItemChoiceDrawsTheFourTitleTextsAtTheirPixels) {
-  const std::vector<PlacedText> texts = {
-      {"Title of the package", 3, 4}, {"First comment", 8, 32}, {"Second comment", 8, 52}, {"Creator line", 8, 222}};
-  ExpectFace(IDD_ITEM_CHOICE, ItemChoiceDialogProc, *MakeSession("NAM=Item\r\nNEND\r\n"),
-             [&](ApplierSession& session) {
-               session.titleBlock.title.Store(texts[0].text);
-               session.titleBlock.comment1.Store(texts[1].text);
-               session.titleBlock.comment2.Store(texts[2].text);
-               session.titleBlock.creator.Store(texts[3].text);
-             },
-             texts);
+TEST(FacePaint, ItemChoiceDrawsTheTitleAndLeavesTheOtherTextsToTheirLabels) {
+  ExpectFace(IDD_ITEM_CHOICE, ItemChoiceDialogProc,
+             *MakeSession("CM1=First comment\r\nCM2=Second comment\r\nCRA=Creator line\r\nNAM=Item\r\nNEND\r\n"),
+             [](ApplierSession& session) { session.titleBlock.title.Store("Title of the package"); },
+             {{"Title of the package", 3, 4}});
 }
 
 TEST(FacePaint, ResultsDialogDrawsTheTitleOnly) {
@@ -140,7 +134,11 @@ TEST(FacePaint, ResultsDialogDrawsTheTitleOnly) {
              {{"Title of the package", 3, 4}});
 }
 
-TEST(FacePaint, SearchNoticeDrawsTheSearchTextBelowItsLabels) {
+TEST(FacePaint, SearchNoticeDrawsTheOldNameAndTheFolderBelowItsLabels) {
   ExpectFace(IDD_SEARCH_NOTICE, SearchNoticeProc, *MakeSession(""),
-             [](ApplierSession& session) { session.searchText.Store("target.dll"); }, {{"target.dll", 5, 50}});
+             [](ApplierSession& session) {
+               session.searchText.Store("target.dll");
+               session.searchFolder.Store("d:\\表\\");
+             },
+             {{"target.dll", 5, 50}, {"d:\\表\\", 5, 66}});
 }

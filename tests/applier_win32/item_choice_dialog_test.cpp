@@ -241,3 +241,60 @@ TEST(RunApplier, WithoutADescriptionShowsItsBoxAloneAndDeletesNothing) {
   EXPECT_EQ(lstrcmpiA(session->startFolder.CStr(), start.Path().c_str()), 0) << session->startFolder.CStr();
   EXPECT_TRUE(FileExists(start.File("x.dll")));
 }
+
+namespace {
+
+RECT PlaceOf(HWND dialog, int id) {
+  RECT place = {};
+  GetWindowRect(GetDlgItem(dialog, id), &place);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+// The rectangle the label's text needs in the label's own font, wrapped to
+// the label's width as the label wraps it.
+RECT TextNeeds(HWND label, bool wrap) {
+  wchar_t text[512] = {};
+  GetWindowTextW(label, text, 512);
+  RECT client = {};
+  GetClientRect(label, &client);
+  HDC dc = GetDC(label);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+  RECT needs = client;
+  DrawTextW(dc, text, -1, &needs, DT_CALCRECT | DT_NOPREFIX | (wrap ? DT_WORDBREAK | DT_EDITCONTROL : DT_SINGLELINE));
+  SelectObject(dc, old);
+  ReleaseDC(label, dc);
+  return needs;
+}
+
+}  // namespace
+
+TEST(ItemChoiceLayout, TheTitleTextsAreLaidOutFromTheDialogsOwnMetrics) {
+  // A comment longer than one line of the dialog, in a font the system
+  // scales: wrapped whole into its label; the creator line below the last
+  // hint, inside the lower frame; "Tarvelmond" not cut.
+  const std::string comment = "このパッケージはサンプルビューアの本体と設定ファイルを新しい版に置き換えます。";
+  const auto session = MakeSession("TIT=t\r\nCM1=" + comment + "\r\nCM2=作業の前に終了して下さい。\r\nCRA=開発班 表ソ\r\n"
+                                   "NAM=A\r\nNEND\r\n");
+  HWND dialog = OpenDialog(IDD_ITEM_CHOICE, ItemChoiceDialogProc, *session);
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(harness::DialogItemText(dialog, IDC_ITEM_COMMENT1), comment);
+  EXPECT_EQ(harness::DialogItemText(dialog, IDC_ITEM_COMMENT2), "作業の前に終了して下さい。");
+  EXPECT_EQ(harness::DialogItemText(dialog, IDC_ITEM_CREATOR), "開発班 表ソ");
+  const RECT label = PlaceOf(dialog, IDC_ITEM_COMMENT1);
+  const RECT needs = TextNeeds(GetDlgItem(dialog, IDC_ITEM_COMMENT1), true);
+  EXPECT_GT(needs.bottom, (label.bottom - label.top) / 2) << "the comment takes two lines";
+  EXPECT_LE(needs.bottom, label.bottom - label.top) << "and both are shown";
+  EXPECT_LE(label.bottom, PlaceOf(dialog, IDC_ITEM_COMMENT2).top);
+  EXPECT_LE(PlaceOf(dialog, IDC_ITEM_COMMENT2).bottom, PlaceOf(dialog, IDC_ITEM_COMBO).top);
+  const RECT creator = PlaceOf(dialog, IDC_ITEM_CREATOR), frame = PlaceOf(dialog, IDC_ITEM_BUTTON_FRAME);
+  EXPECT_GE(creator.top, PlaceOf(dialog, IDC_ITEM_HINT6).bottom);
+  EXPECT_GT(creator.top, frame.top);
+  EXPECT_LT(creator.bottom, frame.bottom);
+  for (int id : {IDC_ITEM_PROGRAM_NAME, IDC_ITEM_CREDIT}) {
+    const RECT place = PlaceOf(dialog, id);
+    EXPECT_LE(TextNeeds(GetDlgItem(dialog, id), false).right, place.right - place.left) << id;
+  }
+  DestroyWindow(dialog);
+  DrainQuitMessage();
+}

@@ -193,3 +193,66 @@ TEST_F(ResultsDialog, CancelGoesBackAndTheCloseBoxFinishes) {
   EXPECT_EQ(session_->applierState, kStateFinish);
   EXPECT_FALSE(IsWindow(dialog_));
 }
+
+TEST_F(ResultsDialog, AFileThatIsALinkIsNotFound) {
+  // d:\...\filelink.dll is a host symbolic link to a file outside: it is no
+  // old file; a plain file of the same name is.
+  const std::string link = Unique("filelink"), both = Unique("表both");
+  DriveFolder outside("c:\\");
+  WriteText(outside.File("target.dll"), "outside");
+  WriteText(onD_.File("app\\keep.txt"), "");
+  WriteText(onD_.File("real\\" + both), "real");
+  const std::string target = HostPathOf(outside.File("target.dll"));
+  ASSERT_TRUE(RunOnHost("ln -s " + target + " " + HostPathOf(onD_.File("app\\" + link))));
+  // Met before the plain file of its name, wherever the walk goes first.
+  ASSERT_TRUE(RunOnHost("ln -s " + target + " " + HostPathOf(onD_.File("app\\" + both))));
+  ASSERT_EQ(ReadText(onD_.File("app\\" + link)), "outside");  // the link leads there
+  Load(ItemOf({{link, "a.dll"}, {both, "b.dll"}}));
+  harness::DialogWatcher watcher;
+  watcher.ExpectMessageBox("ファイル検索", IDOK);
+  Open();
+  EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  EXPECT_FALSE(session_->results.rows[0].found);
+  EXPECT_EQ(Row(0), (std::vector<std::string>{"c:\\", "0", "0/0/0 0:0", "a.dll"}));
+  EXPECT_EQ(Row(1)[0], onD_.File("real\\" + both));
+  EXPECT_EQ(ReadText(outside.File("target.dll")), "outside");
+}
+
+TEST_F(ResultsDialog, AnOldNameWithAFolderPartFindsTheFileInThatFolder) {
+  // "表\name" ties a common name to its program's folder; 表 and ソ end in
+  // byte 0x5C, and "x表" is no folder "表".
+  const std::string name = Unique("ソconfig");
+  WriteText(onD_.File("x表\\" + name), "another program's");
+  WriteText(onD_.File("表\\" + name), "ours");
+  WriteText(onD_.File(name), "loose");
+  Load(ItemOf({{"表\\" + name, "n.dll"}, {"ソ\\" + name, "m.dll"}}));
+  harness::DialogWatcher watcher;
+  watcher.ExpectMessageBox("ファイル検索", IDOK);  // no folder ソ holds it
+  Open();
+  EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  EXPECT_EQ(Row(0)[0], onD_.File("表\\" + name));
+  EXPECT_EQ(Row(1)[0], "c:\\");
+}
+
+TEST_F(ResultsDialog, EachNotFoundBoxComesWhileTheNoticeShowsItsName) {
+  const std::string gone1 = Unique("gone表1"), found = Unique("found"), gone2 = Unique("gone2");
+  WriteText(onD_.File(found), "x");
+  Load(ItemOf({{gone1, "a.dll"}, {found, "b.dll"}, {gone2, "c.dll"}}));
+  std::vector<std::string> namesShown;
+  std::vector<bool> noticeUp;
+  const auto look = [&](HWND box) {
+    // The program's thread waits in the box meanwhile.
+    HWND notice = harness::FindProcessWindow("#32770", "ファイル検索中");
+    noticeUp.push_back(notice && IsWindowVisible(notice));
+    namesShown.push_back(session_->searchText.Str());
+    harness::PostDialogCommand(box, IDOK);
+  };
+  harness::DialogWatcher watcher;
+  watcher.ExpectDialog("ファイル検索", look);
+  watcher.ExpectDialog("ファイル検索", look);
+  Open();
+  EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  EXPECT_EQ(namesShown, (std::vector<std::string>{gone1, gone2}));
+  EXPECT_EQ(noticeUp, (std::vector<bool>{true, true}));
+  EXPECT_FALSE(harness::FindProcessWindow("#32770", "ファイル検索中"));  // gone with the list filled
+}

@@ -54,7 +54,7 @@ TEST(ResultsScreenshot, FoundAndNotFoundRows) {
     const std::string noticeShot = harness::ScreenshotPath("search-notice.png");
     HWND notice = OpenDialog(IDD_SEARCH_NOTICE, SearchNoticeProc, *session);
     SetWindowPos(notice, HWND_TOPMOST, 8, 8, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
-    ShowSearchProgress(*session, notice, "c:\\Program Files\\Sample Viewer\\");
+    ShowSearchProgress(*session, notice, "viewer.dll", "c:\\Program Files\\Sample Viewer\\");
     EXPECT_TRUE(harness::SaveScreenshotPng(nullptr, noticeShot.c_str()));
     DestroyWindow(notice);
   }

@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "applier/win32/copy_over.h"
+#include "applier/win32/state_loop.h"
 #include "applier/win32/transfer.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "applier_test_support.h"
+#include "common/win32/list_view_cells.h"
 #include "tests/harness/harness.h"
 #include "tests/support/test_folder.h"
 
@@ -92,10 +95,11 @@ TEST_F(Transfer, NewFilesAreTakenOnlyFromTheStartFolder) {
   WriteText(OldFile(target), "old");
   Open();
   harness::DialogWatcher watcher;
-  watcher.ExpectMessageBox("ファイル転送", IDOK);
   watcher.ExpectMessageBox("ファイル転送", IDOK);  // which file, why, and that nothing stays replaced
   harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
   EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  ASSERT_EQ(watcher.Shown().size(), 1u);
+  EXPECT_EQ(LineOf(watcher.Shown()[0].text, 1), OldFile(target));
   EXPECT_EQ(ReadText(OldFile(target)), "old");
 }
 
@@ -309,14 +313,22 @@ TEST_F(Transfer, AnOldFileThatIsReadOnlyOrHeldOpenStaysAsItWas) {
         ASSERT_TRUE(holder->Held()) << c.what;
       }
       harness::DialogWatcher watcher;
-      watcher.ExpectMessageBox("ファイル転送", IDOK);
+      // A file in use: after a second of retries the user is asked, and
+      // キャンセル puts back what was replaced.
+      if (c.share) watcher.ExpectMessageBox("ファイル転送", IDCANCEL);
       watcher.ExpectMessageBox("ファイル転送", IDOK);
       harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
       EXPECT_EQ(watcher.ExpectNothingElse(), "") << c.what;  // no success box
-      ASSERT_EQ(watcher.Shown().size(), 2u) << c.what;
-      EXPECT_EQ(watcher.Shown()[0].text, "ファイル転送に失敗しました") << c.what;
-      EXPECT_EQ(watcher.Shown()[1].text, "次のファイルを置き換えられませんでした。\r\n" + OldFile(kept) + "\r\n理由: " +
-                                             c.reason + "\r\n\r\nこの回に置き換えたファイルは、すべて元に戻しました。")
+      const auto shown = watcher.Shown();
+      ASSERT_EQ(shown.size(), c.share ? 2u : 1u) << c.what;
+      if (c.share) {
+        EXPECT_EQ(LineOf(shown[0].text, 0), "次のファイルはほかのプログラムが使っています。") << c.what;
+        EXPECT_EQ(LineOf(shown[0].text, 1), OldFile(kept)) << c.what;
+        EXPECT_EQ(shown[0].buttons, static_cast<UINT>(MB_RETRYCANCEL)) << c.what;
+      }
+      // Then one box: the file, the reason and what was put back.
+      EXPECT_EQ(shown.back().text, "次のファイルを置き換えられませんでした。\r\n" + OldFile(kept) + "\r\n理由: " +
+                                       c.reason + "\r\n\r\nこの回に置き換えたファイルは、すべて元に戻しました。")
           << c.what;
     }
     EXPECT_EQ(ReadText(OldFile(kept)), "old") << c.what;
@@ -344,4 +356,246 @@ TEST_F(Transfer, ARowLeftAtTheRootMakesNoFileThere) {
   harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
   EXPECT_EQ(watcher.ExpectNothingElse(), "");
   EXPECT_EQ(FolderNames("c:"), rootBefore);
+}
+
+TEST_F(Transfer, TheTransferAndTheBackupReadTheSessionsRowsNotTheListsCells) {
+  // A cell changed behind the session's back (another program can send the
+  // list a message) names a file the search never found: nothing goes there.
+  const std::string found = Unique("found");
+  Prepare({{found, "n.dll"}});
+  const std::string elsewhere = onD_.File("elsewhere\\表.dll");
+  WriteText(elsewhere, "not found by the search");
+  Open();
+  SetListViewItemText(List(), 0, 0, elsewhere);
+  const auto backupsBefore = FolderNames(BackupRoot());
+  harness::DialogWatcher watcher;
+  watcher.ExpectMessageBox("交換作業", IDOK);
+  harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
+  EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  EXPECT_EQ(ReadText(OldFile(found)), "new n.dll");
+  EXPECT_EQ(ReadText(elsewhere), "not found by the search");
+  const std::string backup = NewBackupFolder(backupsBefore);
+  ASSERT_NE(backup, "");
+  EXPECT_EQ(ReadText(backup + "\\001.old"), "old");
+}
+
+TEST_F(Transfer, AFolderSwappedBetweenTheSearchAndTheTransferIsRefused) {
+  // Another process of the user moves the found file's folder away after
+  // the search and puts a link to another folder (a host symbolic link,
+  // which Wine follows as Windows follows a junction), or a folder of its
+  // own, in its place: nothing there is read into the backup or written.
+  struct Case {
+    const char* what;
+    bool link;
+  } cases[] = {{"a link to another folder", true}, {"another folder of the same name", false}};
+  for (const Case& c : cases) {
+    const std::string victim = Unique("victim");
+    Prepare({{victim, "v.dll"}});
+    DriveFolder elsewhere("c:\\");
+    Open();
+    ASSERT_EQ(session_->results.rows[0].path.View(), OldFile(victim)) << c.what;
+    WriteText(elsewhere.File(victim), "not yours");  // after the search, which walks c: first
+    const std::string app = HostPathOf(onD_.File("app"));
+    ASSERT_NE(app, "");
+    ASSERT_TRUE(RunOnHost("mv " + app + " " + app + ".moved")) << c.what;
+    if (c.link) {
+      ASSERT_TRUE(RunOnHost("ln -s " + HostPathOf(elsewhere.Path()) + " " + app)) << c.what;
+    } else {
+      WriteText(OldFile(victim), "planted");
+    }
+    const auto backupsBefore = FolderNames(BackupRoot());
+    harness::DialogWatcher watcher;
+    watcher.ExpectMessageBox("ファイル転送", IDOK);
+    harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
+    EXPECT_EQ(watcher.ExpectNothingElse(), "") << c.what;
+    ASSERT_EQ(watcher.Shown().size(), 1u) << c.what;
+    EXPECT_EQ(watcher.Shown()[0].text,
+              "見つけた後でファイルが変わりました。\r\n" + OldFile(victim) + "\r\n\r\nファイルは置き換えていません。")
+        << c.what;
+    EXPECT_EQ(ReadText(elsewhere.File(victim)), "not yours") << c.what;
+    if (!c.link) EXPECT_EQ(ReadText(OldFile(victim)), "planted") << c.what;
+    EXPECT_EQ(FolderNames(BackupRoot()), backupsBefore) << c.what;  // nothing copied into a backup
+    EXPECT_EQ(session_->applierState, kStateFinish) << c.what;
+    ASSERT_TRUE(RunOnHost("rm -rf " + app)) << c.what;
+    ASSERT_TRUE(RunOnHost("mv " + app + ".moved " + app)) << c.what;
+    DrainQuitMessage();
+  }
+}
+
+namespace {
+
+// A stand-in for ReplaceFileW where Wine cannot fail as Windows does: it
+// fails with g_replaceError for the first g_replaceFailures calls (after
+// moving the old file to the backup name when g_replaceMovesOld, as a half
+// done replace leaves it), then replaces as the system does. A merge
+// failure (g_failUnlessMergeIgnored) fails every call that does not ignore
+// merge errors.
+DWORD g_replaceError = 0;
+int g_replaceFailures = 0;
+bool g_replaceMovesOld = false;
+bool g_failUnlessMergeIgnored = false;
+std::vector<DWORD> g_replaceFlags;
+std::wstring g_onlyFor;  // when given: only the old file whose path ends so fails
+BOOL WINAPI FailingReplace(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags, LPVOID, LPVOID) {
+  const std::wstring path(replaced);
+  if (!g_onlyFor.empty() && (path.size() < g_onlyFor.size() || path.compare(path.size() - g_onlyFor.size(), g_onlyFor.size(), g_onlyFor)))
+    return ReplaceFileW(replaced, replacement, backup, flags, nullptr, nullptr);
+  g_replaceFlags.push_back(flags);
+  const bool fail = g_failUnlessMergeIgnored ? !(flags & REPLACEFILE_IGNORE_MERGE_ERRORS)
+                                             : static_cast<int>(g_replaceFlags.size()) <= g_replaceFailures;
+  if (!fail) return ReplaceFileW(replaced, replacement, backup, flags, nullptr, nullptr);
+  if (g_replaceMovesOld) MoveFileExW(replaced, backup, MOVEFILE_REPLACE_EXISTING);
+  SetLastError(g_replaceError);
+  return FALSE;
+}
+
+void ResetReplace(DWORD error, int failures, bool movesOld = false, bool mergeOnly = false) {
+  g_replaceError = error, g_replaceFailures = failures, g_replaceMovesOld = movesOld;
+  g_failUnlessMergeIgnored = mergeOnly;
+  g_replaceFlags.clear();
+  g_onlyFor.clear();
+}
+
+CopyCalls FailingCalls() {
+  CopyCalls calls;
+  calls.replace = FailingReplace;
+  return calls;
+}
+
+}  // namespace
+
+TEST_F(Transfer, AReplaceThatFailsHalfWayLeavesTheOldFileInPlaceAndNothingBeside) {
+  // 1176 and 1177: the old file may have gone to the replace's backup name;
+  // it comes back under its own, and no file of the copy is left. The first
+  // error is the one told, never that of a step after it.
+  struct Case {
+    const char* what;
+    DWORD error;
+    bool movesOld;
+  } cases[] = {
+      {"1176, both files under their names", ERROR_UNABLE_TO_MOVE_REPLACEMENT, false},
+      {"1176, the old file moved away", ERROR_UNABLE_TO_MOVE_REPLACEMENT, true},
+      {"1177, the old file kept under the backup name", ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, true},
+      {"1175, the old file could not be removed", ERROR_UNABLE_TO_REMOVE_REPLACED, false},
+  };
+  DriveFolder folder("d:\\");
+  const std::string source = start_.File("ソフト.dll");
+  WriteText(source, "new bytes");
+  const WidePath wideSource{std::string_view(source)};
+  for (const Case& c : cases) {
+    const std::string old = folder.File("表\\予定.dll");
+    WriteText(old, "old bytes");
+    SetLastWriteUtc(old, 2001, 2, 3, 4, 5);
+    const std::uint64_t before = LastWriteTime(old);
+    ResetReplace(c.error, 100, c.movesOld);
+    const CopyResult result = ReplaceOldFile(wideSource.CStr(), old.c_str(), FailingCalls());
+    EXPECT_EQ(result.error, c.error) << c.what;
+    EXPECT_EQ(ReadText(old), "old bytes") << c.what;
+    EXPECT_EQ(LastWriteTime(old), before) << c.what;
+    EXPECT_EQ(FolderNames(folder.File("表")), std::vector<std::string>{"予定.dll"}) << c.what;
+  }
+}
+
+TEST_F(Transfer, AMergeThatFailsIsLeftOutOnlyAfterTheOldAccessListIsTaken) {
+  DriveFolder folder("d:\\");
+  const std::string source = start_.File("ソフト.dll"), old = folder.File("表\\予定.dll");
+  WriteText(source, "new bytes");
+  WriteText(old, "old bytes");
+  const WidePath wideSource{std::string_view(source)};
+  ResetReplace(ERROR_INVALID_PARAMETER, 0, false, true);
+  const CopyResult result = ReplaceOldFile(wideSource.CStr(), old.c_str(), FailingCalls());
+  EXPECT_EQ(result.error, 0u);
+  EXPECT_TRUE(result.mergeIgnored);
+  ASSERT_EQ(g_replaceFlags.size(), 2u);
+  EXPECT_EQ(g_replaceFlags[0] & REPLACEFILE_IGNORE_MERGE_ERRORS, 0u);  // the merge is tried first
+  EXPECT_NE(g_replaceFlags[1] & REPLACEFILE_IGNORE_MERGE_ERRORS, 0u);
+  EXPECT_EQ(ReadText(old), "new bytes");
+  EXPECT_EQ(FolderNames(folder.File("表")), std::vector<std::string>{"予定.dll"});
+  // A replace that merges at once is tried once.
+  WriteText(old, "old bytes");
+  ResetReplace(0, 0);
+  EXPECT_FALSE(ReplaceOldFile(wideSource.CStr(), old.c_str(), FailingCalls()).mergeIgnored);
+  EXPECT_EQ(g_replaceFlags.size(), 1u);
+}
+
+TEST_F(Transfer, AFileInUseIsTriedAgainThenTheUserRetriesOrCancels) {
+  struct Case {
+    const char* what;
+    DWORD error;
+    int failures;        // calls that fail before the file is free
+    int answer;          // to the in-use box; 0: no box comes
+    bool replaced;
+  } cases[] = {
+      {"free again within a second", ERROR_SHARING_VIOLATION, 3, 0, true},
+      {"1175 within a second", ERROR_UNABLE_TO_REMOVE_REPLACED, 2, 0, true},
+      {"free after the user's 再試行", ERROR_SHARING_VIOLATION, 5, IDRETRY, true},
+      {"access denied, then キャンセル", ERROR_ACCESS_DENIED, 100, IDCANCEL, false},
+  };
+  for (const Case& c : cases) {
+    const std::string first = Unique("first"), held = Unique("表held");
+    Prepare({{first, "f.dll"}, {held, "h.dll"}});
+    Open();
+    // Only the second row's file is in use.
+    ResetReplace(c.error, c.failures);
+    g_onlyFor = WidePath(std::string_view(held)).CStr();
+    harness::DialogWatcher watcher;
+    if (c.answer) watcher.ExpectMessageBox("ファイル転送", c.answer);
+    watcher.ExpectMessageBox(c.replaced ? "交換作業" : "ファイル転送", IDOK);
+    TransferFiles(dialog_, *session_, 0, FailingCalls());
+    EXPECT_EQ(watcher.ExpectNothingElse(), "") << c.what;
+    const auto shown = watcher.Shown();
+    ASSERT_EQ(shown.size(), c.answer ? 2u : 1u) << c.what;
+    if (c.answer) {
+      EXPECT_EQ(LineOf(shown[0].text, 0), "次のファイルはほかのプログラムが使っています。") << c.what;
+      EXPECT_EQ(LineOf(shown[0].text, 1), OldFile(held)) << c.what;
+      EXPECT_EQ(shown[0].buttons, static_cast<UINT>(MB_RETRYCANCEL)) << c.what;
+      EXPECT_EQ(shown[0].icon, static_cast<UINT>(MB_ICONWARNING)) << c.what;
+    }
+    EXPECT_EQ(ReadText(OldFile(held)), c.replaced ? "new h.dll" : "old") << c.what;
+    // キャンセル puts back what this run replaced.
+    EXPECT_EQ(ReadText(OldFile(first)), c.replaced ? "new f.dll" : "old") << c.what;
+    if (!c.replaced)
+      EXPECT_EQ(LineOf(shown.back().text, 2), "理由: アクセスが拒否されました") << c.what;
+    DestroyWindow(dialog_);
+    DrainQuitMessage();
+  }
+}
+
+TEST_F(Transfer, AStartFolderNoCodePage932CanSpellIsUsedInItsOwnLongForm) {
+  // A profile holding ü, é or Hangul: the start folder goes from the system
+  // to the file calls in UTF-16, never through an 8.3 stand-in.
+  const wchar_t* const names[] = {L"tvm_Jürgen", L"tvm_Hélène", L"tvm_한국어"};
+  for (const wchar_t* name : names) {
+    const std::wstring folder = L"c:\\" + std::wstring(name) + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring newFile = folder + L"\\n.dll", description = folder + L"\\Tarvelmond.txt";
+    for (const std::wstring& path : {newFile, description}) {
+      HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+      DWORD wrote = 0;
+      WriteFile(file, "new n.dll", 9, &wrote, nullptr);
+      CloseHandle(file);
+    }
+    const std::string old = Unique("old");
+    WriteText(OldFile(old), "old");
+    Load("TIT=t\r\nNAM=A\r\nMOT=" + old + "\r\nNEW=n.dll\r\nFEND\r\nNEND\r\n");
+    session_->itemCount = 1;
+    wchar_t current[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, current);
+    ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
+    ReadStartFolder(*session_);
+    SetCurrentDirectoryW(current);
+    EXPECT_EQ(std::wstring(session_->startPath), folder);
+    EXPECT_TRUE(session_->startFolder.Empty());  // no code page 932 form, and no short one instead
+    Open();
+    harness::DialogWatcher watcher;
+    watcher.ExpectMessageBox("交換作業", IDOK);
+    harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
+    EXPECT_EQ(watcher.ExpectNothingElse(), "");
+    EXPECT_EQ(ReadText(OldFile(old)), "new n.dll");
+    RemoveExtractedFiles(*session_);
+    EXPECT_EQ(GetFileAttributesW(newFile.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW(description.c_str()), INVALID_FILE_ATTRIBUTES);
+    RemoveDirectoryW(folder.c_str());
+    DrainQuitMessage();
+  }
 }

@@ -156,7 +156,10 @@ TEST_F(Undo, ASecondCopyThatFailsLeavesBothOldFilesAsTheyWere) {
     ASSERT_TRUE(holder.Held());
     ApplierProcess applier(start_.File("Tarvelmond.exe"), start_.Path());
     StartTransfer(applier);
-    EXPECT_EQ(applier.AnswerMessageBox("ファイル転送"), "ファイル転送に失敗しました");
+    // The file in use: キャンセル, then one box: the file, the reason and
+    // what was put back.
+    EXPECT_EQ(LineOf(applier.AnswerMessageBox("ファイル転送", IDCANCEL), 0),
+              "次のファイルはほかのプログラムが使っています。");
     EXPECT_EQ(applier.AnswerMessageBox("ファイル転送"),
               "次のファイルを置き換えられませんでした。\r\n" + OldTwo() +
                   "\r\n理由: ほかのプログラムが使っています\r\n\r\nこの回に置き換えたファイルは、すべて元に戻しました。");

@@ -25,6 +25,9 @@
 #define IDC_ITEM_FACE_FRAME 111
 #define IDC_ITEM_BUTTON_FRAME 112
 #define IDC_ITEM_CREDIT 113
+#define IDC_ITEM_COMMENT1 114  // the title block's comments and creator line
+#define IDC_ITEM_COMMENT2 115
+#define IDC_ITEM_CREATOR 116
 
 // Search notice (3).
 #define IDC_NOTICE_LINE1 101

@@ -1,0 +1,29 @@
+#include "applier/core/transfer_plan.h"
+
+namespace applier {
+
+TransferPlan PlanTransfer(const ResultRows& rows) {
+  TransferPlan plan;
+  for (int r = 0; r < rows.count && r < kMaxResultRows; ++r) {
+    plan.entryOfRow[r] = -1;
+    if (!rows.rows[r].found) continue;
+    plan.entryOfRow[r] = plan.keptCount;
+    plan.keptRows[plan.keptCount++] = r;
+  }
+  return plan;
+}
+
+bool NoteCopy(ResultRows& rows, const TransferPlan& plan, int row, bool copied) {
+  if (row < 0 || row >= rows.count || row >= kMaxResultRows) return false;
+  rows.rows[row].outcome = copied ? kRowReplaced : kRowFailed;
+  return !copied && plan.entryOfRow[row] >= 0;
+}
+
+int RowsToPutBack(const ResultRows& rows, int* out) {
+  int count = 0;
+  for (int r = (rows.count < kMaxResultRows ? rows.count : kMaxResultRows) - 1; r >= 0; --r)
+    if (rows.rows[r].outcome == kRowReplaced) out[count++] = r;
+  return count;
+}
+
+}  // namespace applier

@@ -1,0 +1,95 @@
+#include "applier/win32/checked_file.h"
+
+#include "common/win32/wide_text.h"
+
+namespace applier {
+
+namespace {
+
+constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+
+// The path opened as itself, never as what a reparse point names; shared
+// for reading and writing but never for deleting, so that while the handle
+// is open nobody renames, deletes or replaces it.
+HANDLE OpenAsItself(const wchar_t* path, DWORD access) {
+  return CreateFileW(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+bool Describe(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
+  return handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &info);
+}
+
+// Whether the handle's file is the one its path names itself, with no link
+// or junction on the way (the system, and Wine, follow those into the
+// file they name).
+bool ReachedDirectly(HANDLE handle, const wchar_t* path) {
+  WidePath reached;
+  const DWORD length = GetFinalPathNameByHandleW(handle, reached.Data(), reached.Size(), FILE_NAME_NORMALIZED);
+  const wchar_t* at = reached.CStr();
+  if (length <= 4 || length >= static_cast<DWORD>(reached.Size()) || at[0] != L'\\' || at[1] != L'\\' ||
+      at[2] != L'?' || at[3] != L'\\')
+    return false;
+  return CompareStringOrdinal(at + 4, -1, path, -1, TRUE) == CSTR_EQUAL;
+}
+
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+}  // namespace
+
+bool ReadFoundFile(ResultRow& row) {
+  const WidePath wide(row.path.View());
+  HANDLE file = wide.Ok() ? OpenAsItself(wide.CStr(), FILE_READ_ATTRIBUTES) : INVALID_HANDLE_VALUE;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool plain =
+      Describe(file, info) && !(info.dwFileAttributes & kNotPlain) && ReachedDirectly(file, wide.CStr());
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  if (!plain) return false;
+  SYSTEMTIME time = {};
+  FileTimeToSystemTime(&info.ftLastWriteTime, &time);  // kept in UTC, as the file system has it
+  row.stamp = {info.nFileSizeLow, time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute};
+  row.identity = IdentityOf(info);
+  return true;
+}
+
+bool HeldPath::Hold(const ResultRow& row) {
+  Release();
+  WidePath wide(row.path.View());
+  if (!wide.Ok() || !row.found) return false;
+  // Each folder below the drive's root, then the file: "d:\app", "d:\app\x.dll".
+  wchar_t* const units = wide.Data();
+  const std::size_t length = wide.View().size();
+  for (std::size_t at = 3; at <= length && count_ < kMaxHandles; ++at) {
+    if (at < length && units[at] != L'\\') continue;
+    const bool last = at == length;
+    const wchar_t kept = units[at];
+    units[at] = 0;
+    HANDLE handle = OpenAsItself(units, GENERIC_READ);
+    // A file another program keeps from readers is still checked; its
+    // backup then fails with that program's reason.
+    if (handle == INVALID_HANDLE_VALUE && last) handle = OpenAsItself(units, FILE_READ_ATTRIBUTES);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (handle != INVALID_HANDLE_VALUE) handles_[count_++] = handle;
+    const bool same = Describe(handle, info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                      !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == last && ReachedDirectly(handle, units) &&
+                      (!last || IdentityOf(info) == row.identity);
+    units[at] = kept;
+    if (!same) return Release(), false;
+    fileHeld_ = last;
+  }
+  return fileHeld_;
+}
+
+void HeldPath::ReleaseFile() {
+  if (fileHeld_) CloseHandle(handles_[--count_]);
+  fileHeld_ = false;
+}
+
+void HeldPath::Release() {
+  while (count_) CloseHandle(handles_[--count_]);
+  fileHeld_ = false;
+}
+
+}  // namespace applier

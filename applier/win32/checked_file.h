@@ -1,0 +1,39 @@
+// Is this the file the search found? A found or chosen file is read once
+// without following a reparse point, and its identity (volume serial and
+// file index) goes into its row; before the transfer writes, the row's path
+// is held: every folder on it and the file itself opened without following
+// a reparse point, held so that none of them can be renamed or replaced by
+// another process, and the file's identity compared with the row's.
+#pragma once
+
+#include <windows.h>
+
+#include "applier/core/result_rows.h"
+
+namespace applier {
+
+// The file at the row's path into its stamp and identity; false (the row
+// unchanged) when there is no plain file there: gone, a folder, or a
+// reparse point.
+bool ReadFoundFile(ResultRow& row);
+
+// The row's path, held for the backup and the copy. Released by hand: it
+// lives in static storage, and the program has no exit-time destructors.
+class HeldPath {
+ public:
+  // False (nothing held) when a folder on the way or the file is a reparse
+  // point or gone, or the file is another than the one the row recorded.
+  bool Hold(const ResultRow& row);
+  // The file's own handle goes before it is replaced (the replace deletes
+  // it); its folders stay held.
+  void ReleaseFile();
+  void Release();
+
+ private:
+  static constexpr int kMaxHandles = 128;  // a path of 255 bytes has fewer parts
+  HANDLE handles_[kMaxHandles] = {};
+  int count_ = 0;
+  bool fileHeld_ = false;
+};
+
+}  // namespace applier
