@@ -1,11 +1,13 @@
 #include "applier/win32/backup_folder.h"
 
+#include <aclapi.h>
+#include <sddl.h>
 #include <shlobj.h>
 
 #include "applier/core/backup_name.h"
 #include "applier/core/package_paths.h"
-#include "applier/core/undo_texts.h"
 #include "applier/win32/copy_over.h"
+#include "applier/win32/resources/resource_ids.h"
 #include "common/win32/list_view_cells.h"
 
 namespace applier {
@@ -15,6 +17,10 @@ namespace {
 constexpr DWORD kChunkBytes = 64 * 1024;
 char g_chunk[kChunkBytes];
 char g_listBytes[kRestoreListMaxBytes];
+
+constexpr wchar_t kRecordKey[] = L"SOFTWARE\\Tarvelmond\\RestoreLists";
+// What the user may do in an elevated run's folder: read and execute.
+constexpr DWORD kUserReadExecute = FILE_GENERIC_READ | FILE_GENERIC_EXECUTE;
 
 // A folder that is there already will do, as long as it is a folder.
 bool MakeFolder(const wchar_t* path) {
@@ -30,47 +36,266 @@ bool WriteNewFile(const wchar_t* path, const char* bytes, DWORD size) {
   return CloseHandle(file) && written;
 }
 
+// Wine derives a file's descriptor from its Unix mode bits (the owner and
+// the entries read back are the user's whatever was set), so there the
+// descriptor read back cannot be compared.
+bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+// The user of this process's token, in `sid` (room for any SID).
+bool UserOfToken(BYTE (&sid)[SECURITY_MAX_SID_SIZE]) {
+  HANDLE token;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  union {
+    TOKEN_USER user;
+    BYTE bytes[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+  } info;
+  DWORD size = 0;
+  const bool got = GetTokenInformation(token, ::TokenUser, &info, sizeof info, &size) &&
+                   CopySid(SECURITY_MAX_SID_SIZE, sid, info.user.User.Sid);
+  CloseHandle(token);
+  return got;
+}
+
+bool IsWellKnown(PSID sid, WELL_KNOWN_SID_TYPE type) {
+  BYTE known[SECURITY_MAX_SID_SIZE];
+  DWORD size = sizeof known;
+  return CreateWellKnownSid(type, nullptr, known, &size) && EqualSid(sid, known);
+}
+
+// The descriptor of a new backup folder, in the SDDL form; LocalFree it.
+PSECURITY_DESCRIPTOR FolderDescriptor(PSID user, bool elevated) {
+  LPWSTR sid = nullptr;
+  if (!ConvertSidToStringSidW(user, &sid)) return nullptr;
+  WideText<256> sddl;  // zero-filled: each piece ends where the next begins
+  const std::wstring_view userSid(sid);
+  auto add = [&](std::wstring_view piece) {
+    const std::size_t length = sddl.View().size();
+    if (length + piece.size() < 256)
+      for (std::size_t i = 0; i < piece.size(); ++i) sddl.Data()[length + i] = piece[i];
+  };
+  if (elevated) {
+    add(L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;");
+  } else {
+    add(L"O:");
+    add(userSid);
+    add(L"D:P(A;OICI;FA;;;");
+  }
+  add(userSid);
+  add(L")");
+  LocalFree(sid);
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.CStr(), SDDL_REVISION_1, &descriptor, nullptr))
+    return nullptr;
+  return descriptor;
+}
+
+bool SameFinalPath(const wchar_t* a, const wchar_t* b) {
+  return CompareStringOrdinal(a, -1, b, -1, TRUE) == CSTR_EQUAL;
+}
+
 }  // namespace
 
-bool HashFile(const wchar_t* path, std::uint64_t& size, std::uint64_t& hash) {
-  size = 0;
-  hash = kFnvStart;
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+void CutLastName(WidePath& path) {
+  wchar_t* data = path.Data();
+  for (std::size_t i = path.View().size(); i > 0; --i)
+    if (data[i - 1] == L'\\') {
+      data[i - 1] = 0;
+      return;
+    }
+}
+
+bool RunsElevated() {
+  HANDLE token;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  TOKEN_ELEVATION elevation = {};
+  DWORD size = 0;
+  const bool elevated =
+      GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) && elevation.TokenIsElevated;
+  CloseHandle(token);
+  return elevated;
+}
+
+bool IsPrivateFolderDescriptor(PSECURITY_DESCRIPTOR descriptor, PSID user, bool elevated) {
+  PSID owner = nullptr;
+  PACL dacl = nullptr;
+  BOOL defaulted = FALSE, present = FALSE;
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  if (!GetSecurityDescriptorOwner(descriptor, &owner, &defaulted) || !owner ||
+      !GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted) || !present || !dacl ||
+      !GetSecurityDescriptorControl(descriptor, &control, &revision) || !(control & SE_DACL_PROTECTED) ||
+      !(elevated ? IsWellKnown(owner, WinBuiltinAdministratorsSid) : EqualSid(owner, user)) || dacl->AceCount == 0)
+    return false;
+  for (DWORD i = 0; i < dacl->AceCount; ++i) {
+    ACCESS_ALLOWED_ACE* ace = nullptr;
+    if (!GetAce(dacl, i, reinterpret_cast<void**>(&ace)) || ace->Header.AceType != ACCESS_ALLOWED_ACE_TYPE ||
+        (ace->Header.AceFlags & INHERITED_ACE))
+      return false;
+    PSID sid = &ace->SidStart;
+    const bool mayWrite = EqualSid(sid, user) ? !elevated || (ace->Mask & ~kUserReadExecute) == 0
+                                              : elevated && (IsWellKnown(sid, WinBuiltinAdministratorsSid) ||
+                                                             IsWellKnown(sid, WinLocalSystemSid));
+    if (!mayWrite) return false;
+  }
+  return true;
+}
+
+bool FinalPathOf(HANDLE handle, WidePath& path) {
+  const DWORD length = GetFinalPathNameByHandleW(handle, path.Data(), path.Size(), FILE_NAME_NORMALIZED);
+  return length != 0 && length < static_cast<DWORD>(path.Size());
+}
+
+HANDLE OpenCurrentFolder(WidePath& path) {
+  HANDLE folder = CreateFileW(L".", FILE_READ_ATTRIBUTES | READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (folder != INVALID_HANDLE_VALUE && !FinalPathOf(folder, path)) {
+    CloseHandle(folder);
+    return INVALID_HANDLE_VALUE;
+  }
+  return folder;
+}
+
+HANDLE OpenPlainFile(const WidePath& folder, std::string_view name, DWORD access, DWORD share) {
+  WidePath expected = folder;
+  if (!AppendWide(expected, L"\\") || !AppendCp932(expected, name)) {
+    SetLastError(kElsewhereError);
+    return INVALID_HANDLE_VALUE;
+  }
+  HANDLE file = CreateFileW(expected.CStr() + folder.View().size() + 1, access | FILE_READ_ATTRIBUTES, share, nullptr,
+                            OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return file;
+  BY_HANDLE_FILE_INFORMATION info;
+  WidePath final;
+  if (!GetFileInformationByHandle(file, &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+      info.nNumberOfLinks != 1 || !FinalPathOf(file, final) || !SameFinalPath(final.CStr(), expected.CStr())) {
+    CloseHandle(file);
+    SetLastError(kElsewhereError);
+    return INVALID_HANDLE_VALUE;
+  }
+  return file;
+}
+
+bool ReadContent(HANDLE file, FileContent& content) {
+  Sha256 hash;
+  content.size = 0;
   DWORD got = 0;
   bool read;
   while ((read = ReadFile(file, g_chunk, kChunkBytes, &got, nullptr)) && got) {
-    hash = HashBytes(g_chunk, got, hash);
-    size += got;
+    hash.Add(g_chunk, got);
+    content.size += got;
   }
+  content.digest = hash.Finish();
+  return read;
+}
+
+bool ReadContent(std::string_view path, FileContent& content) {
+  const WidePath wide(path);
+  HANDLE file = wide.Ok() ? CreateFileW(wide.CStr(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)
+                          : INVALID_HANDLE_VALUE;
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool read = ReadContent(file, content);
   CloseHandle(file);
   return read;
 }
 
-bool PutCopyBack(const RestoreEntry& entry, const wchar_t* log, const char* done, WideMessage& failures) {
-  SetLastError(0);
-  if (CopyOverOldFile(entry.copyName.CStr(), entry.path.CStr())) {
-    AppendLogLine(log, {done, entry.path.View()});
+bool RecordRestoreList(const Sha256Digest& list, bool add) {
+  HKEY key;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kRecordKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    return false;
+  const WidePath name{std::string_view(Sha256ToHex(list).data())};
+  const DWORD one = 1;
+  const LONG done = add ? RegSetValueExW(key, name.CStr(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one)
+                        : RegDeleteValueW(key, name.CStr());
+  RegCloseKey(key);
+  return done == ERROR_SUCCESS;
+}
+
+bool IsRestoreListRecorded(const Sha256Digest& list) {
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRecordKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+  const WidePath name{std::string_view(Sha256ToHex(list).data())};
+  DWORD value = 0, size = sizeof value, type = 0;
+  const bool kept = RegQueryValueExW(key, name.CStr(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
+                        ERROR_SUCCESS &&
+                    type == REG_DWORD && value == 1;
+  RegCloseKey(key);
+  return kept;
+}
+
+bool LeadsWhereRecorded(std::string_view path) {
+  WidePath wide(path);
+  if (!wide.Ok()) return false;
+  for (int tries = 0; tries < 2; ++tries) {
+    HANDLE file = CreateFileW(wide.CStr(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      if (GetLastError() != ERROR_FILE_NOT_FOUND) return false;
+      CutLastName(wide);  // the file is gone: its folder then
+      continue;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    WidePath final;
+    const bool same = GetFileInformationByHandle(file, &info) &&
+                      !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && FinalPathOf(file, final) &&
+                      final.View().size() > 4 && SameFinalPath(final.CStr() + 4, wide.CStr());
+    CloseHandle(file);
+    return same;
+  }
+  return false;
+}
+
+bool PutCopyBack(const RestoreEntry& entry, const WidePath& folder, BackupLog& log, UINT done, WideMessage& failures) {
+  HANDLE copy = OpenPlainFile(folder, entry.copyName.View(), GENERIC_READ, FILE_SHARE_READ);
+  DWORD error = copy == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+  FileContent content;
+  if (!error && (!ReadContent(copy, content) || content != entry.copy)) error = kCopyChangedError;
+  if (!error && !LeadsWhereRecorded(entry.path.View())) error = kElsewhereError;
+  if (!error) {
+    SetLastError(0);
+    if (!CopyOverOldFile(entry.copyName.CStr(), entry.path.CStr())) error = GetLastError() ? GetLastError() : ERROR_ACCESS_DENIED;
+  }
+  if (copy != INVALID_HANDLE_VALUE) CloseHandle(copy);
+  if (!error) {
+    log.Line(done, entry.path.View());
     return true;
   }
-  const auto reason = ReasonText(GetLastError());
-  AppendLogLine(log, {Texts().logNotPutBack, entry.path.View(), " (", reason.View(), ")"});
-  failures.Line().Add(entry.path.View()).Add(" (").Add(reason.View()).Add(")");
+  log.Line(IDS_LOG_NOT_PUT_BACK, entry.path.View(), error);
+  failures.Line().Add(entry.path.View()).Add(" (").AddWide(ReasonOf(error).View()).Add(")");
   return false;
 }
 
 const wchar_t* TransferBackup::InFolder(std::string_view name) {
   path_ = folder_;
   if (!AppendWide(path_, L"\\") || !AppendCp932(path_, name)) path_ = WidePath();
-  return path_.CStr();
+  const std::size_t skip = folder_.View().size() + 1;
+  return path_.View().size() > skip ? path_.CStr() + skip : L"";
 }
 
-void TransferBackup::DeleteFiles(bool all) {
+void TransferBackup::Leave() {
+  log_.Close();
+  if (handle_ != INVALID_HANDLE_VALUE) {
+    CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+    SetCurrentDirectoryW(previous_.CStr());
+  }
+}
+
+void TransferBackup::RemoveAll() {
   for (int i = 0; i < list_.count; ++i) DeleteFileW(InFolder(list_.entries[i].copyName.View()));
   DeleteFileW(InFolder(kUndoProgramName));
   DeleteFileW(InFolder(kRestoreListName));
-  if (all) DeleteFileW(log_.CStr());
+  log_.Close();
+  DeleteFileW(InFolder(kBackupLogName));
+  if (recorded_) RecordRestoreList(listDigest_, false);
+  recorded_ = false;
+  Leave();
+  RemoveDirectoryW(folder_.CStr());
+  folder_ = WidePath();
 }
 
 bool TransferBackup::KeepFiles(const ApplierSession& session) {
@@ -82,40 +307,82 @@ bool TransferBackup::KeepFiles(const ApplierSession& session) {
   if (!AppendCp932(path_, "\\Tarvelmond") || !MakeFolder(path_.CStr()) || !AppendCp932(path_, "\\バックアップ") ||
       !MakeFolder(path_.CStr()))
     return false;
+  const bool elevated = RunsElevated();
+  BYTE user[SECURITY_MAX_SID_SIZE];
+  if (!UserOfToken(user)) return false;
+  PSECURITY_DESCRIPTOR descriptor = FolderDescriptor(user, elevated);
+  if (!descriptor) return false;
+  SECURITY_ATTRIBUTES security = {sizeof security, descriptor, FALSE};
   SYSTEMTIME now;
   GetLocalTime(&now);
   const BackupTime time{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
   BackupFolderName name = MakeBackupFolderName(time, session.titleBlock.title.View());
   if (!WidePath(name.View()).Ok()) name = MakeBackupFolderName(time, "");  // a title of no real characters
   const WidePath parent = path_;
-  for (char attempt = '1';; ++attempt) {
+  bool made = false;
+  for (char attempt = '1'; !made; ++attempt) {
     path_ = parent;
     const char suffix[] = {'-', attempt};
     if (!AppendCp932(path_, "\\") || !AppendCp932(path_, name.View()) ||
         (attempt > '1' && !AppendCp932(path_, std::string_view(suffix, 2))))
-      return false;
-    if (CreateDirectoryW(path_.CStr(), nullptr)) break;
-    if (GetLastError() != ERROR_ALREADY_EXISTS || attempt == '9') return false;
+      break;
+    // A name that is there already (by chance, or planted) is never used.
+    made = CreateDirectoryW(path_.CStr(), &security);
+    if (!made && (GetLastError() != ERROR_ALREADY_EXISTS || attempt == '9')) break;
   }
+  LocalFree(descriptor);
+  if (!made) return false;
   // Only a folder made here is ever emptied and removed again.
   folder_ = path_;
-  InFolder(kBackupLogName);
-  log_ = path_;
+  GetCurrentDirectoryW(previous_.Size() - 1, previous_.Data());
+  if (!SetCurrentDirectoryW(folder_.CStr())) return false;
+  handle_ = OpenCurrentFolder(finalPath_);
+  if (handle_ == INVALID_HANDLE_VALUE) {
+    SetCurrentDirectoryW(previous_.CStr());
+    return false;
+  }
+  // What the folder's handle reads back is what was set: the folder was not
+  // swapped for another between its creation and its opening.
+  PSECURITY_DESCRIPTOR readBack = nullptr;
+  if (GetSecurityInfo(handle_, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, nullptr,
+                      nullptr, nullptr, nullptr, &readBack) != ERROR_SUCCESS)
+    return false;
+  const bool private_ = IsPrivateFolderDescriptor(readBack, user, elevated) || UnderWine();
+  LocalFree(readBack);
+  if (!private_) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  HANDLE log = CreateFileW(InFolder(kBackupLogName), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (log == INVALID_HANDLE_VALUE) return false;
+  log_.Take(log);
   // The copies keep the old files' bytes and last-write times; they must
-  // stay deletable, whatever the old files' attributes were.
+  // stay deletable, whatever the old files' attributes were. What the list
+  // says of each is what its handle in the folder reads.
   for (int i = 0; i < list_.count; ++i) {
-    const WidePath from(list_.entries[i].path.View());
-    if (!CopyFileW(from.CStr(), InFolder(list_.entries[i].copyName.View()), TRUE)) return false;
-    SetFileAttributesW(path_.CStr(), FILE_ATTRIBUTE_NORMAL);
+    RestoreEntry& entry = list_.entries[i];
+    const WidePath from(entry.path.View());
+    const wchar_t* copy = InFolder(entry.copyName.View());
+    if (!CopyFileW(from.CStr(), copy, TRUE)) return false;
+    SetFileAttributesW(copy, FILE_ATTRIBUTE_NORMAL);
+    HANDLE kept = OpenPlainFile(finalPath_, entry.copyName.View(), GENERIC_READ, FILE_SHARE_READ);
+    if (kept == INVALID_HANDLE_VALUE) return false;
+    const bool read = ReadContent(kept, entry.copy);
+    CloseHandle(kept);
+    if (!read) return false;
   }
   WidePath self;
-  if (!GetModuleFileNameW(nullptr, self.Data(), self.Size() - 1) ||
-      !CopyFileW(self.CStr(), InFolder(kUndoProgramName), TRUE))
+  if (!GetModuleFileNameW(nullptr, self.Data(), self.Size() - 1) || !CopyFileW(self.CStr(), InFolder(kUndoProgramName), TRUE))
     return false;
   const std::size_t size = WriteRestoreList(list_, g_listBytes, sizeof g_listBytes);
-  if (!WriteNewFile(InFolder(kRestoreListName), g_listBytes, static_cast<DWORD>(size))) return false;
-  path_ = log_;
-  return WriteNewFile(log_.CStr(), "Tarvelmond\r\n", 12);
+  if (!size || !WriteNewFile(InFolder(kRestoreListName), g_listBytes, static_cast<DWORD>(size))) return false;
+  // An elevated undo trusts only a list an elevated run recorded.
+  listDigest_ = Sha256Of(g_listBytes, size);
+  if (elevated && !(recorded_ = RecordRestoreList(listDigest_, true))) return false;
+  path_ = folder_;
+  log_.Write("Tarvelmond\r\n");
+  return true;
 }
 
 bool TransferBackup::Make(HWND owner, const ApplierSession& session, const ExchangeItem& item, HWND list, int rows) {
@@ -134,7 +401,7 @@ bool TransferBackup::Make(HWND owner, const ApplierSession& session, const Excha
     // read fails its copy, which then puts everything back.
     Text256 source;
     JoinStartFolder(session.startFolder.View(), item.newNames[r].View(), source);
-    HashFile(WidePath(source.View()).CStr(), entry.newSize, entry.newHash);
+    ReadContent(source.View(), entry.written);
     entryOfRow_[r] = list_.count++;
   }
   if (list_.count == 0) return true;
@@ -144,23 +411,18 @@ bool TransferBackup::Make(HWND owner, const ApplierSession& session, const Excha
   }
   const DWORD error = GetLastError();
   const WidePath failed = path_;
-  if (!folder_.View().empty()) {
-    DeleteFiles(true);
-    RemoveDirectoryW(folder_.CStr());
-    folder_ = WidePath();
-  }
-  const UndoTexts& texts = Texts();
+  if (!folder_.View().empty()) RemoveAll();
+  Leave();
   WideMessage message;
-  message.Add(texts.backupFailed).Line().AddWide(failed.View()).Line().Add(texts.reason).Add(ReasonText(error).View());
-  ShowMessage(owner, message, texts.backupCaption, MB_OK | MB_ICONWARNING);
+  message.Say(IDS_BACKUP_FAILED).Line().AddWide(failed.View()).Line().Say(IDS_REASON).AddWide(ReasonOf(error).View());
+  ShowMessage(owner, message, IDS_BACKUP_CAPTION, MB_OK | MB_ICONWARNING);
   return false;
 }
 
 bool TransferBackup::Note(int row, bool copied, std::string_view target) {
   if (folder_.View().empty() || row >= rows_) return false;
-  const UndoTexts& texts = Texts();
   if (copied) {
-    AppendLogLine(log_.CStr(), {texts.logReplaced, target});
+    log_.Line(IDS_LOG_REPLACED, target);
   } else {
     error_ = GetLastError();
     const WidePath wide(target);
@@ -176,7 +438,7 @@ bool TransferBackup::Note(int row, bool copied, std::string_view target) {
       if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
       else if (GetLastError() == ERROR_SHARING_VIOLATION) error_ = ERROR_SHARING_VIOLATION;
     }
-    AppendLogLine(log_.CStr(), {texts.logFailed, target, " (", ReasonText(error_).View(), ")"});
+    log_.Line(IDS_LOG_FAILED, target, error_);
   }
   SetLastError(0);
   if (entryOfRow_[row] < 0) return false;
@@ -186,38 +448,37 @@ bool TransferBackup::Note(int row, bool copied, std::string_view target) {
 }
 
 void TransferBackup::PutBack(HWND owner) {
-  const UndoTexts& texts = Texts();
   WideMessage message;
-  message.Add(texts.notReplaced).Line().Add(list_.entries[entryOfRow_[failedRow_]].path.View()).Line();
-  message.Add(texts.reason).Add(ReasonText(error_).View()).Line().Line();
+  message.Say(IDS_NOT_REPLACED).Line().Add(list_.entries[entryOfRow_[failedRow_]].path.View()).Line();
+  message.Say(IDS_REASON).AddWide(ReasonOf(error_).View()).Line().Line();
   // The copies are named without their folder: the current folder is the
-  // backup's for the time being, whatever characters its path holds.
-  WidePath current;
-  GetCurrentDirectoryW(current.Size() - 1, current.Data());
-  SetCurrentDirectoryW(folder_.CStr());
+  // backup's while the backup lasts.
   WideMessage failures;
   bool allBack = true;
   for (int r = failedRow_; r >= 0; --r)
-    if (replaced_[r]) allBack = PutCopyBack(list_.entries[entryOfRow_[r]], log_.CStr(), texts.logPutBack, failures) && allBack;
-  SetCurrentDirectoryW(current.CStr());
+    if (replaced_[r])
+      allBack = PutCopyBack(list_.entries[entryOfRow_[r]], finalPath_, log_, IDS_LOG_PUT_BACK, failures) && allBack;
   if (allBack) {
-    // Nothing is left to undo: only the log stays.
-    DeleteFiles(false);
-    message.Add(texts.allPutBack);
+    // Nothing is left to undo, and a folder of a log alone would only
+    // puzzle: nothing of the backup stays.
+    RemoveAll();
+    message.Say(IDS_ALL_PUT_BACK);
   } else {
-    message.Add(texts.notPutBack).AddWide(failures.CStr()).Line().AddWide(folder_.View());
+    message.Say(IDS_NOT_PUT_BACK).AddWide(failures.CStr()).Line().AddWide(folder_.View());
   }
-  ShowMessage(owner, message, "ファイル転送", MB_OK | MB_ICONWARNING);
+  ShowMessage(owner, message, IDS_TRANSFER_CAPTION, MB_OK | MB_ICONWARNING);
 }
 
 void TransferBackup::ShowSuccess(HWND owner, const char* firstLine, const char* caption) {
   WideMessage message;
   message.Add(firstLine);
   if (!folder_.View().empty()) {
-    const UndoTexts& texts = Texts();
-    message.Line().Add(texts.undoLineBefore).AddWide(InFolder(kUndoProgramName)).Add(texts.undoLineAfter);
+    WidePath undo = folder_;
+    AppendWide(undo, L"\\");
+    AppendCp932(undo, kUndoProgramName);
+    message.Line().Say(IDS_UNDO_LINE_BEFORE).AddWide(undo.View()).Say(IDS_UNDO_LINE_AFTER);
   }
-  ShowMessage(owner, message, caption, MB_OK | MB_ICONWARNING);
+  MessageBoxW(owner, message.CStr(), WideText<64>(caption).CStr(), MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace applier

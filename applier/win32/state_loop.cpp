@@ -5,7 +5,6 @@
 #include "applier/win32/description_file.h"
 #include "applier/win32/item_choice_dialog.h"
 #include "applier/win32/message_box.h"
-#include "applier/win32/restore_dialog.h"
 #include "applier/win32/results_dialog.h"
 #include "applier/win32/transfer.h"
 #include "applier/win32/resources/resource_ids.h"
@@ -56,8 +55,7 @@ void RunApplierSession(ApplierSession& session) {
   ReadDescriptionBytes(session.rawText);
   ParseDescriptionText(session.rawText, session.titleBlock, session.exchangeTable);
   if (session.rawText[0] == 0) {
-    // 元に戻す.exe in its backup folder: a restore list instead.
-    if (RunUndoIfListed()) return;
+    // (元に戻す.exe in its backup folder never comes here: see main.cpp.)
     ShowMessageBox(nullptr, "設定ファイルがありませんでの終了します。", "Tarvelmond", MB_OK);
     return;
   }
