@@ -8,6 +8,7 @@
 #include "applier/core/package_paths.h"
 #include "applier/win32/copy_over.h"
 #include "applier/win32/resources/resource_ids.h"
+#include "applier/win32/system_dlls.h"
 #include "common/win32/list_view_cells.h"
 
 namespace applier {
@@ -301,8 +302,7 @@ void TransferBackup::RemoveAll() {
 bool TransferBackup::KeepFiles(const ApplierSession& session) {
   // Tarvelmond\バックアップ in the local application data, then the run's own
   // folder; two runs within one second get "-2" and on.
-  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT,
-                              path_.Data())))
+  if (FAILED(FolderPath(CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, path_.Data())))
     return false;
   if (!AppendCp932(path_, "\\Tarvelmond") || !MakeFolder(path_.CStr()) || !AppendCp932(path_, "\\バックアップ") ||
       !MakeFolder(path_.CStr()))

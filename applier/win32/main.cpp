@@ -6,28 +6,13 @@
 #include <windows.h>
 
 #include "applier/win32/restore_dialog.h"
+#include "applier/win32/system_dlls.h"
 #include "applier/win32/state_loop.h"
 
-namespace {
-
-// Before anything can load a DLL: every DLL loaded from here on, and every
-// DLL those load, comes from System32, never from the program's folder (the
-// package's extraction folder, a backup folder) where another process may
-// have planted one. Windows 7 without its update KB2533623 lacks
-// SetDefaultDllDirectories, so it is looked up: a static import of it would
-// keep the program from starting there; without it at least the current
-// folder leaves the search.
-void NarrowDllSearch() {
-  using SetDirectories = BOOL(WINAPI*)(DWORD);
-  const auto setDirectories = reinterpret_cast<SetDirectories>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
-  if (!setDirectories || !setDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)) SetDllDirectoryW(L"");
-}
-
-}  // namespace
 
 extern "C" void WINAPI TarvelmondStart() {
-  NarrowDllSearch();
+  // Before anything can load a DLL: from here on, only from System32.
+  applier::NarrowDllSearch();
   // A restore list in the program's own folder makes it the undo.
   if (!applier::RunUndoIfListed()) applier::RunApplier();
   ExitProcess(0);

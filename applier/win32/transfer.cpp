@@ -10,6 +10,7 @@
 #include "applier/win32/backup_folder.h"
 #include "applier/win32/copy_over.h"
 #include "applier/win32/message_box.h"
+#include "applier/win32/system_dlls.h"
 #include "common/win32/list_view_cells.h"
 #include "common/win32/wide_text.h"
 
@@ -46,7 +47,7 @@ void CorrectPath(HWND dialog, const ApplierSession& session) {
   open.nMaxFile = chosen.Size();
   open.lpstrTitle = title.CStr();
   open.Flags = OFN_HIDEREADONLY;
-  if (!GetOpenFileNameW(&open)) return;
+  if (!ShowOpenFileDialog(&open)) return;
   chosen.Terminate();
   // A path the code page cannot hold is no row's.
   Text256 file;
