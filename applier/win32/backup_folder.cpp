@@ -2,6 +2,8 @@
 
 #include <aclapi.h>
 #include <sddl.h>
+
+#include <cstring>
 #include <shlobj.h>
 
 #include "applier/core/backup_name.h"
@@ -51,16 +53,20 @@ bool UserOfToken(BYTE (&sid)[SECURITY_MAX_SID_SIZE]) {
     BYTE bytes[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
   } info;
   DWORD size = 0;
-  const bool got = GetTokenInformation(token, ::TokenUser, &info, sizeof info, &size) &&
-                   CopySid(SECURITY_MAX_SID_SIZE, sid, info.user.User.Sid);
+  const bool got = GetTokenInformation(token, ::TokenUser, &info, sizeof info, &size);
+  if (got) std::memcpy(sid, info.user.User.Sid, SECURITY_MAX_SID_SIZE);
   CloseHandle(token);
   return got;
 }
 
-bool IsWellKnown(PSID sid, WELL_KNOWN_SID_TYPE type) {
-  BYTE known[SECURITY_MAX_SID_SIZE];
-  DWORD size = sizeof known;
-  return CreateWellKnownSid(type, nullptr, known, &size) && EqualSid(sid, known);
+// The administrators' and SYSTEM's SIDs: S-1-5-32-544, S-1-5-18.
+constexpr BYTE kAdministrators[] = {1, 2, 0, 0, 0, 0, 0, 5, 32, 0, 0, 0, 0x20, 2, 0, 0};
+constexpr BYTE kSystem[] = {1, 1, 0, 0, 0, 0, 0, 5, 18, 0, 0, 0};
+
+bool SameSid(const void* sid, const void* other) {
+  const BYTE* a = static_cast<const BYTE*>(sid);
+  const DWORD size = 8 + 4 * a[1];
+  return a[1] == static_cast<const BYTE*>(other)[1] && std::memcmp(a, other, size) == 0;
 }
 
 // The descriptor of a new backup folder, in the SDDL form; LocalFree it.
@@ -117,28 +123,25 @@ bool RunsElevated() {
 }
 
 bool IsPrivateFolderDescriptor(PSECURITY_DESCRIPTOR descriptor, PSID user, bool elevated) {
-  PSID owner = nullptr;
-  PACL dacl = nullptr;
-  BOOL defaulted = FALSE, present = FALSE;
-  SECURITY_DESCRIPTOR_CONTROL control = 0;
-  DWORD revision = 0;
-  if (!GetSecurityDescriptorOwner(descriptor, &owner, &defaulted) || !owner ||
-      !GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted) || !present || !dacl ||
-      !GetSecurityDescriptorControl(descriptor, &control, &revision) || !(control & SE_DACL_PROTECTED) ||
-      !(elevated ? IsWellKnown(owner, WinBuiltinAdministratorsSid) : EqualSid(owner, user)) || dacl->AceCount == 0)
+  // The self-relative form, as GetSecurityInfo and the SDDL conversion
+  // give it.
+  const auto* relative = static_cast<const SECURITY_DESCRIPTOR_RELATIVE*>(descriptor);
+  const BYTE* base = static_cast<const BYTE*>(descriptor);
+  if (!(relative->Control & SE_SELF_RELATIVE) || !(relative->Control & SE_DACL_PROTECTED) || !relative->Owner ||
+      !relative->Dacl || !SameSid(base + relative->Owner, elevated ? kAdministrators : user))
     return false;
+  const auto* dacl = reinterpret_cast<const ACL*>(base + relative->Dacl);
+  const BYTE* ace = reinterpret_cast<const BYTE*>(dacl + 1);
   for (DWORD i = 0; i < dacl->AceCount; ++i) {
-    ACCESS_ALLOWED_ACE* ace = nullptr;
-    if (!GetAce(dacl, i, reinterpret_cast<void**>(&ace)) || ace->Header.AceType != ACCESS_ALLOWED_ACE_TYPE ||
-        (ace->Header.AceFlags & INHERITED_ACE))
+    const auto* allowed = reinterpret_cast<const ACCESS_ALLOWED_ACE*>(ace);
+    const void* sid = &allowed->SidStart;
+    const bool fits = SameSid(sid, user) ? !elevated || (allowed->Mask & ~kUserReadExecute) == 0
+                                         : elevated && (SameSid(sid, kAdministrators) || SameSid(sid, kSystem));
+    if (allowed->Header.AceType != ACCESS_ALLOWED_ACE_TYPE || (allowed->Header.AceFlags & INHERITED_ACE) || !fits)
       return false;
-    PSID sid = &ace->SidStart;
-    const bool mayWrite = EqualSid(sid, user) ? !elevated || (ace->Mask & ~kUserReadExecute) == 0
-                                              : elevated && (IsWellKnown(sid, WinBuiltinAdministratorsSid) ||
-                                                             IsWellKnown(sid, WinLocalSystemSid));
-    if (!mayWrite) return false;
+    ace += allowed->Header.AceSize;
   }
-  return true;
+  return dacl->AceCount != 0;
 }
 
 bool FinalPathOf(HANDLE handle, WidePath& path) {
@@ -202,29 +205,19 @@ bool ReadContent(std::string_view path, FileContent& content) {
   return read;
 }
 
-bool RecordRestoreList(const Sha256Digest& list, bool add) {
+bool RecordRestoreList(const Sha256Digest& list, RecordStep step) {
   HKEY key;
-  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kRecordKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
-      ERROR_SUCCESS)
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kRecordKey, 0, nullptr, 0, step == kCheck ? KEY_QUERY_VALUE : KEY_SET_VALUE,
+                      nullptr, &key, nullptr) != ERROR_SUCCESS)
     return false;
   const WidePath name{std::string_view(Sha256ToHex(list).data())};
-  const DWORD one = 1;
-  const LONG done = add ? RegSetValueExW(key, name.CStr(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one)
-                        : RegDeleteValueW(key, name.CStr());
+  DWORD value = 1, size = sizeof value, type = REG_DWORD;
+  const LONG done =
+      step == kKeep   ? RegSetValueExW(key, name.CStr(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), size)
+      : step == kDrop ? RegDeleteValueW(key, name.CStr())
+                      : RegQueryValueExW(key, name.CStr(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
   RegCloseKey(key);
-  return done == ERROR_SUCCESS;
-}
-
-bool IsRestoreListRecorded(const Sha256Digest& list) {
-  HKEY key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRecordKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
-  const WidePath name{std::string_view(Sha256ToHex(list).data())};
-  DWORD value = 0, size = sizeof value, type = 0;
-  const bool kept = RegQueryValueExW(key, name.CStr(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
-                        ERROR_SUCCESS &&
-                    type == REG_DWORD && value == 1;
-  RegCloseKey(key);
-  return kept;
+  return done == ERROR_SUCCESS && type == REG_DWORD && value == 1;
 }
 
 bool LeadsWhereRecorded(std::string_view path) {
@@ -292,7 +285,7 @@ void TransferBackup::RemoveAll() {
   DeleteFileW(InFolder(kRestoreListName));
   log_.Close();
   DeleteFileW(InFolder(kBackupLogName));
-  if (recorded_) RecordRestoreList(listDigest_, false);
+  if (recorded_) RecordRestoreList(listDigest_, kDrop);
   recorded_ = false;
   Leave();
   RemoveDirectoryW(folder_.CStr());
@@ -379,7 +372,7 @@ bool TransferBackup::KeepFiles(const ApplierSession& session) {
   if (!size || !WriteNewFile(InFolder(kRestoreListName), g_listBytes, static_cast<DWORD>(size))) return false;
   // An elevated undo trusts only a list an elevated run recorded.
   listDigest_ = Sha256Of(g_listBytes, size);
-  if (elevated && !(recorded_ = RecordRestoreList(listDigest_, true))) return false;
+  if (elevated && !(recorded_ = RecordRestoreList(listDigest_, kKeep))) return false;
   path_ = folder_;
   log_.Write("Tarvelmond\r\n");
   return true;
@@ -473,10 +466,8 @@ void TransferBackup::ShowSuccess(HWND owner, const char* firstLine, const char* 
   WideMessage message;
   message.Add(firstLine);
   if (!folder_.View().empty()) {
-    WidePath undo = folder_;
-    AppendWide(undo, L"\\");
-    AppendCp932(undo, kUndoProgramName);
-    message.Line().Say(IDS_UNDO_LINE_BEFORE).AddWide(undo.View()).Say(IDS_UNDO_LINE_AFTER);
+    message.Line().Say(IDS_UNDO_LINE_BEFORE).AddWide(folder_.View()).AddWide(L"\\").Add(kUndoProgramName);
+    message.Say(IDS_UNDO_LINE_AFTER);
   }
   MessageBoxW(owner, message.CStr(), WideText<64>(caption).CStr(), MB_OK | MB_ICONWARNING);
 }

@@ -59,9 +59,10 @@ bool ReadContent(std::string_view path, FileContent& content);
 
 // The record of restore lists an elevated run wrote: their SHA-256 as value
 // names under HKEY_LOCAL_MACHINE\SOFTWARE\Tarvelmond\RestoreLists, a key only
-// administrators can write. Kept (add) or dropped; whether one is kept.
-bool RecordRestoreList(const Sha256Digest& list, bool add);
-bool IsRestoreListRecorded(const Sha256Digest& list);
+// administrators can write. The list's digest kept or dropped (true when
+// done), or whether it is kept.
+enum RecordStep { kKeep, kDrop, kCheck };
+bool RecordRestoreList(const Sha256Digest& list, RecordStep step);
 
 // Whether an old file's path still leads where the list says, with no
 // reparse point on the way: the file (or, when it is gone, its folder) has

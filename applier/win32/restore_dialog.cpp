@@ -90,7 +90,7 @@ bool DeleteBackupFolder(WideMessage& left) {
   g_undo->log.Close();
   remove(kBackupLogName);
   // The list is gone: so is the record that vouched for it.
-  if (g_elevated) RecordRestoreList(g_listDigest, false);
+  if (g_elevated) RecordRestoreList(g_listDigest, kDrop);
   const bool moved = MoveSelfAway();
   // Not the current folder any more, nor held open.
   SetCurrentDirectoryW(L"..");
@@ -163,7 +163,7 @@ bool ReadList() {
   // process of the user could have written this one.
   g_listDigest = Sha256Of(g_listBytes, got);
   g_elevated = RunsElevated();
-  if (g_elevated && !IsRestoreListRecorded(g_listDigest)) {
+  if (g_elevated && !RecordRestoreList(g_listDigest, kCheck)) {
     Say(IDS_NOT_PRIVATE, MB_ICONWARNING);
     return false;
   }

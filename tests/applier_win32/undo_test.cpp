@@ -3,6 +3,8 @@
 // start folder and driven through its windows from this process.
 #include <windows.h>
 
+#include <sddl.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "applier/core/restore_list.h"
+#include "applier/win32/backup_folder.h"
 #include "common/sha256.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "common/win32/string_table.h"
@@ -550,4 +553,142 @@ TEST(UndoTexts, BothTablesOfTheProgramHoldEveryText) {
   EXPECT_EQ(UiTextView(program, IDS_RESTORE_BUTTON, japanese), L"元に戻す");
   EXPECT_EQ(UiTextView(program, IDS_RESTORE_BUTTON, english), L"Undo");
   FreeLibrary(program);
+}
+
+namespace {
+
+// A symbolic link made by the host (with_links.sh) at `link` to `target`,
+// what was at `link` moved away first: as another process of the user
+// replaces a file or a folder by a link (Wine follows it as Windows follows
+// a junction). False when no host helper answered within 10 s.
+bool HostLink(const std::string& link, const std::string& target) {
+  char folder[MAX_PATH] = {};
+  if (!GetEnvironmentVariableA("TVM_LINK_REQUESTS", folder, MAX_PATH)) return false;
+  static int count = 0;
+  const std::string request = std::string(folder) + "\\" + std::to_string(++count);
+  auto utf8 = [](const std::string& cp932) {
+    char bytes[MAX_PATH * 3] = {};
+    WideCharToMultiByte(CP_UTF8, 0, WidePath(cp932).CStr(), -1, bytes, sizeof bytes, nullptr, nullptr);
+    return std::string(bytes);
+  };
+  if (!WriteText(request + ".tmp", utf8(link) + "\n" + utf8(target) + "\n") ||
+      !MoveFileA((request + ".tmp").c_str(), (request + ".req").c_str()))
+    return false;
+  for (int wait = 0; wait < 100; ++wait, Sleep(100))
+    if (FileExists(request + ".done")) return true;
+  return false;
+}
+
+class UndoLinks : public Undo {
+ protected:
+  void SetUp() override {
+    if (!GetEnvironmentVariableA("TVM_LINK_REQUESTS", nullptr, 0)) GTEST_SKIP() << "run by with_links.sh";
+    Undo::SetUp();
+  }
+};
+
+}  // namespace
+
+// The log made a link to a batch file elsewhere after the run: the undo
+// puts everything back and writes no line into the batch file.
+TEST_F(UndoLinks, DISABLED_TheLogMadeALinkGetsNoLine) {
+  Prepare();
+  const std::string backup = Transfer();
+  ASSERT_NE(backup, "");
+  DriveFolder elsewhere{"e:\\"};
+  const std::string task = elsewhere.File("task.bat");
+  WriteText(task, "@echo off\r\n");
+  ASSERT_TRUE(HostLink(backup + "\\転送記録.txt", task));
+  ASSERT_EQ(ReadText(backup + "\\転送記録.txt"), "@echo off\r\n");  // the link is there
+
+  ApplierProcess undo(backup + "\\元に戻す.exe", backup);
+  HWND dialog = StartUndo(undo);
+  ASSERT_TRUE(dialog);
+  undo.PostCommand(dialog, IDC_RESTORE_START);
+  EXPECT_EQ(undo.AnswerMessageBox("元に戻す"),
+            "元に戻したファイル: 2\r\nそのままにしたファイル: 0\r\n元に戻せなかったファイル: 0");
+  EXPECT_EQ(undo.AnswerMessageBox("元に戻す", IDNO), "バックアップのフォルダを削除しますか?\r\n" + backup);
+  EXPECT_EQ(undo.WaitForExit(), 0);
+  EXPECT_EQ(ReadText(task), "@echo off\r\n");
+  EXPECT_EQ(ReadText(OldOne()), "old one");
+}
+
+// The old files' folder replaced by a link to another folder whose files
+// of the same names hold the very bytes the run wrote (so that no question
+// comes): the undo writes nothing there.
+TEST_F(UndoLinks, DISABLED_AFolderMadeALinkIsNotWrittenThrough) {
+  Prepare();
+  const std::string backup = Transfer();
+  ASSERT_NE(backup, "");
+  DriveFolder victim{"e:\\"};
+  WriteText(victim.File(nameOne_), "new x.dll");
+  WriteText(victim.File(nameTwo_), "new y.dll");
+  ASSERT_TRUE(HostLink(onD_.File("app"), victim.Path()));
+
+  ApplierProcess undo(backup + "\\元に戻す.exe", backup);
+  HWND dialog = StartUndo(undo);
+  ASSERT_TRUE(dialog);
+  undo.PostCommand(dialog, IDC_RESTORE_START);
+  const std::string summary = undo.AnswerMessageBox("元に戻す");
+  EXPECT_EQ(LineOf(summary, 2), "元に戻せなかったファイル: 2") << summary;
+  EXPECT_EQ(LineOf(summary, 3), OldOne() + " (パスがほかの場所を指しています)") << summary;
+  EXPECT_EQ(undo.WaitForExit(), 0);
+  EXPECT_EQ(ReadText(victim.File(nameOne_)), "new x.dll");
+  EXPECT_EQ(ReadText(victim.File(nameTwo_)), "new y.dll");
+}
+
+namespace {
+
+// The SID of this process's user, in the SDDL form.
+std::wstring UserSid(BYTE (&sid)[SECURITY_MAX_SID_SIZE]) {
+  HANDLE token;
+  OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
+  BYTE info[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, info, sizeof info, &size);
+  CloseHandle(token);
+  CopySid(SECURITY_MAX_SID_SIZE, sid, reinterpret_cast<TOKEN_USER*>(info)->User.Sid);
+  LPWSTR text = nullptr;
+  ConvertSidToStringSidW(sid, &text);
+  const std::wstring result(text);
+  LocalFree(text);
+  return result;
+}
+
+}  // namespace
+
+// What a backup folder's handle reads back decides whether the backup goes
+// on. Wine gives every file a descriptor of its own making, so the
+// descriptors are handed to the check here, as Windows would read them back.
+TEST(BackupFolder, OnlyAPrivateDescriptorPasses) {
+  BYTE user[SECURITY_MAX_SID_SIZE];
+  const std::wstring me = UserSid(user);
+  const struct {
+    const char* what;
+    bool elevated;
+    std::wstring sddl;
+    bool passes;
+  } cases[] = {
+      {"elevated: the run's own", true, L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;" + me + L")", true},
+      {"elevated: SYSTEM first", true, L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)", true},
+      {"elevated: owned by the user", true, L"O:" + me + L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)", false},
+      {"elevated: the user may write", true, L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;" + me + L")", false},
+      {"elevated: everyone may read", true, L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FR;;;WD)", false},
+      {"elevated: not protected", true, L"O:BAD:(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)", false},
+      {"elevated: an inherited entry", true, L"O:BAD:P(A;OICIID;FA;;;BA)", false},
+      {"elevated: a deny entry", true, L"O:BAD:P(A;OICI;FA;;;BA)(D;OICI;FA;;;WD)", false},
+      {"elevated: no entry", true, L"O:BAD:P", false},
+      {"not elevated: the user alone", false, L"O:" + me + L"D:P(A;OICI;FA;;;" + me + L")", true},
+      {"not elevated: owned by the administrators", false, L"O:BAD:P(A;OICI;FA;;;" + me + L")", false},
+      {"not elevated: SYSTEM too", false, L"O:" + me + L"D:P(A;OICI;FA;;;" + me + L")(A;OICI;FA;;;SY)", false},
+      {"not elevated: the parent's entries", false, L"O:" + me + L"D:(A;OICI;FA;;;" + me + L")(A;OICIID;FA;;;BU)", false},
+  };
+  for (const auto& c : cases) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(c.sddl.c_str(), SDDL_REVISION_1, &descriptor,
+                                                                     nullptr))
+        << c.what;
+    EXPECT_EQ(applier::IsPrivateFolderDescriptor(descriptor, user, c.elevated), c.passes) << c.what;
+    LocalFree(descriptor);
+  }
 }
