@@ -379,11 +379,18 @@ bool TransferBackup::KeepFiles(const ApplierSession& session) {
 }
 
 bool TransferBackup::Make(HWND owner, const ApplierSession& session, const ExchangeItem& item, HWND list, int rows) {
+  static Text256 paths[kMaxPairs];
+  for (int r = 0; r < rows && r < kMaxPairs; ++r) paths[r] = ReadListViewCell(list, r, 0);
+  return Make(owner, session, item, paths, rows);
+}
+
+bool TransferBackup::Make(HWND owner, const ApplierSession& session, const ExchangeItem& item, const Text256* paths,
+                          int rows) {
   list_.count = 0;
   rows_ = rows < 0 ? 0 : rows > kMaxPairs ? kMaxPairs : rows;
   for (int r = 0; r < rows_; ++r) {
     entryOfRow_[r] = -1;
-    const Text256 target = ReadListViewCell(list, r, 0);
+    const Text256& target = paths[r];
     const WidePath wide(target.View());
     const DWORD attributes = GetFileAttributesW(wide.CStr());
     if (!wide.Ok() || attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;

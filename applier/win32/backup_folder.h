@@ -90,6 +90,9 @@ class TransferBackup {
   // and nothing may be replaced. True without a folder when no row names a
   // file.
   bool Make(HWND owner, const ApplierSession& session, const ExchangeItem& item, HWND list, int rows);
+  // The same for the old files' paths of rows 0 to rows - 1 (an empty path,
+  // a folder or a file not there: a row without an old file).
+  bool Make(HWND owner, const ApplierSession& session, const ExchangeItem& item, const Text256* paths, int rows);
   // The copy of row r over `target` was just made (or failed): logged. True
   // when the transfer must stop, since a kept file could not be replaced.
   bool Note(int row, bool copied, std::string_view target);

@@ -337,12 +337,14 @@ TEST_F(Undo, SpeaksTheUsersLanguage) {
     const char* intro;
     const char* boxCaption;
     const char* unreadable;
+    const char* noDescription;
   };
   const Texts japanese = {"元に戻す - Tarvelmond", "元に戻す", "閉じる", "次のファイルを、置き換える前の状態に戻します。",
-                          "元に戻す", "復元リストが読めないので、何もしません。"};
+                          "元に戻す", "復元リストが読めないので、何もしません。", "設定ファイルがありませんでの終了します。"};
   const Texts english = {"Undo - Tarvelmond", "Undo", "Close",
                          "These files will be put back as they were before they were replaced:", "Undo",
-                         "The restore list cannot be read, so nothing was done."};
+                         "The restore list cannot be read, so nothing was done.",
+                         "There is no settings file (Tarvelmond.txt), so the program ends."};
   const Texts& texts = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? japanese : english;
 
   // A backup folder of one file whose bytes are still those the run wrote;
@@ -369,10 +371,18 @@ TEST_F(Undo, SpeaksTheUsersLanguage) {
 
   // A list that is not one of ours does nothing, and says so.
   ASSERT_TRUE(WriteByWideName(folder, "復元リスト.txt", "Tarvelmond restore list 2\r\n" + OldOne() + "\r\n"));
-  ApplierProcess undo(folder + "\\Tarvelmond.exe", folder);
-  EXPECT_EQ(undo.AnswerMessageBox(texts.boxCaption), texts.unreadable);
-  EXPECT_EQ(undo.WaitForExit(), 0);
+  {
+    ApplierProcess undo(folder + "\\Tarvelmond.exe", folder);
+    EXPECT_EQ(undo.AnswerMessageBox(texts.boxCaption), texts.unreadable);
+    EXPECT_EQ(undo.WaitForExit(), 0);
+  }
   EXPECT_EQ(ReadText(OldOne()), "new x.dll");
+
+  // The start-up's own text: no description, no list.
+  ExtractPackage(start_.Path(), "", {});
+  ApplierProcess applier(start_.File("Tarvelmond.exe"), start_.Path());
+  EXPECT_EQ(applier.AnswerMessageBox("Tarvelmond"), texts.noDescription);
+  EXPECT_EQ(applier.WaitForExit(), 0);
 }
 
 namespace {
@@ -541,13 +551,13 @@ TEST(UndoTexts, BothTablesOfTheProgramHoldEveryText) {
   ASSERT_TRUE(program);
   const LANGID japanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT), english = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
   int texts = 0;
-  for (UINT id = IDS_BACKUP_CAPTION; id <= IDS_LOG_KEPT; ++id, ++texts) {
+  for (UINT id = IDS_BACKUP_CAPTION; id <= IDS_NO_DESCRIPTION; ++id, ++texts) {
     EXPECT_FALSE(UiTextView(program, id, japanese).empty()) << id;
     const std::wstring_view inEnglish = UiTextView(program, id, english);
     EXPECT_FALSE(inEnglish.empty()) << id;
     EXPECT_NE(std::wstring(inEnglish), std::wstring(UiTextView(program, id, japanese))) << id;
   }
-  EXPECT_EQ(texts, 41);
+  EXPECT_EQ(texts, 42);
   EXPECT_EQ(UiTextView(program, IDS_LOG_KEPT, japanese), L"そのまま: ");
   EXPECT_EQ(UiTextView(program, IDS_LOG_KEPT, english), L"left as it is: ");
   EXPECT_EQ(UiTextView(program, IDS_RESTORE_BUTTON, japanese), L"元に戻す");

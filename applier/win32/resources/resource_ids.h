@@ -47,8 +47,9 @@
 #define IDC_RESTORE_INTRO 102
 #define IDC_RESTORE_FILES 103
 
-// User texts of the backup, the put-back and the undo: one STRINGTABLE per
-// language (texts_ja.rc, texts_en.rc), read through common/win32/string_table.h.
+// User texts of the start-up, the backup, the put-back and the undo: one
+// STRINGTABLE per language (texts_ja.rc, texts_en.rc), read through
+// common/win32/string_table.h.
 #define IDS_BACKUP_CAPTION 200
 #define IDS_BACKUP_FAILED 201        // first line; then what and why
 #define IDS_UNDO_LINE_BEFORE 202     // the success box's line: before and after "<folder>\元に戻す.exe"
@@ -90,3 +91,4 @@
 #define IDS_LOG_NOT_PUT_BACK 238
 #define IDS_LOG_RESTORED 239
 #define IDS_LOG_KEPT 240
+#define IDS_NO_DESCRIPTION 241       // the start-up without Tarvelmond.txt
