@@ -69,31 +69,17 @@ bool SameSid(const void* sid, const void* other) {
   return a[1] == static_cast<const BYTE*>(other)[1] && std::memcmp(a, other, size) == 0;
 }
 
-// The descriptor of a new backup folder, in the SDDL form; LocalFree it.
+// The descriptor of a new backup folder, from its SDDL form; LocalFree it.
 PSECURITY_DESCRIPTOR FolderDescriptor(PSID user, bool elevated) {
   LPWSTR sid = nullptr;
   if (!ConvertSidToStringSidW(user, &sid)) return nullptr;
-  WideText<256> sddl;  // zero-filled: each piece ends where the next begins
-  const std::wstring_view userSid(sid);
-  auto add = [&](std::wstring_view piece) {
-    const std::size_t length = sddl.View().size();
-    if (length + piece.size() < 256)
-      for (std::size_t i = 0; i < piece.size(); ++i) sddl.Data()[length + i] = piece[i];
-  };
-  if (elevated) {
-    add(L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;");
-  } else {
-    add(L"O:");
-    add(userSid);
-    add(L"D:P(A;OICI;FA;;;");
-  }
-  add(userSid);
-  add(L")");
+  wchar_t sddl[256];
+  wsprintfW(sddl, elevated ? L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;%s)" : L"O:%sD:P(A;OICI;FA;;;%s)",
+            sid, sid);
   LocalFree(sid);
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.CStr(), SDDL_REVISION_1, &descriptor, nullptr))
-    return nullptr;
-  return descriptor;
+  return ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr) ? descriptor
+                                                                                                        : nullptr;
 }
 
 bool SameFinalPath(const wchar_t* a, const wchar_t* b) {

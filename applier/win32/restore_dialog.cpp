@@ -66,7 +66,10 @@ bool MoveSelfAway() {
   for (int attempt = 0; attempt < 8; ++attempt, stamp = stamp * 69069 + 1) {
     away.Data()[base] = 0;
     wchar_t name[] = L"~tvundo00000000.exe";
-    for (int d = 0; d < 8; ++d) name[7 + d] = L"0123456789abcdef"[(stamp >> (28 - 4 * d)) & 15];
+    for (int d = 0; d < 8; ++d) {
+      const int digit = (stamp >> (28 - 4 * d)) & 15;
+      name[7 + d] = static_cast<wchar_t>(digit < 10 ? L'0' + digit : L'a' + digit - 10);
+    }
     if (AppendWide(away, name) && MoveFileExW(self.CStr(), away.CStr(), 0)) return true;
   }
   return false;
@@ -148,6 +151,12 @@ void RestoreFiles(HWND dialog) {
 
 void Say(UINT text, UINT icon) { ShowMessage(nullptr, WideMessage().Say(text), IDS_RESTORE_CAPTION, MB_OK | icon); }
 
+// Nothing is left to undo: said with the folder's name.
+void SayAllBack() {
+  ShowMessage(nullptr, WideMessage().Say(IDS_ALL_BACK_ALREADY).Line().AddWide(g_undo->folder.View()),
+              IDS_RESTORE_CAPTION, MB_OK | MB_ICONINFORMATION);
+}
+
 // The list of the current folder, read and checked; false after the user
 // was told why it is not taken.
 bool ReadList() {
@@ -209,8 +218,7 @@ bool RunUndoIfListed() {
   if (list == INVALID_HANDLE_VALUE && error == ERROR_FILE_NOT_FOUND) {
     // 元に戻す.exe without its list: an undo put everything back and
     // deleted the list, and the folder could not go.
-    ShowMessage(nullptr, WideMessage().Say(IDS_ALL_BACK_ALREADY).Line().AddWide(g_undo->folder.View()), IDS_RESTORE_CAPTION,
-                MB_OK | MB_ICONINFORMATION);
+    SayAllBack();
     return true;
   }
   if (!ReadList()) return true;
@@ -219,8 +227,7 @@ bool RunUndoIfListed() {
   for (int i = 0; i < g_list.count; ++i) allBack = (g_state[i] = StateOf(g_list.entries[i])) == kBack && allBack;
   if (allBack) {
     // Run once more after it put everything back: it says so.
-    ShowMessage(nullptr, WideMessage().Say(IDS_ALL_BACK_ALREADY).Line().AddWide(g_undo->folder.View()), IDS_RESTORE_CAPTION,
-                MB_OK | MB_ICONINFORMATION);
+    SayAllBack();
     OfferDeletion(nullptr);
   } else {
     DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_RESTORE), nullptr, RestoreDialogProc, 0);

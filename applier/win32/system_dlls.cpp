@@ -14,7 +14,8 @@ FARPROC SystemFunction(const wchar_t* dll, const char* name) {
   const UINT length = GetSystemDirectoryW(path, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return nullptr;
   path[length] = L'\\';
-  lstrcpyW(path + length + 1, dll);
+  for (int i = 0;; ++i)
+    if (!(path[length + 1 + i] = dll[i])) break;
   HMODULE module = LoadLibraryExW(path, nullptr, g_narrowed ? 0 : LOAD_WITH_ALTERED_SEARCH_PATH);
   return module ? GetProcAddress(module, name) : nullptr;
 }
