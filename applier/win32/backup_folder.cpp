@@ -21,7 +21,7 @@ constexpr DWORD kChunkBytes = 64 * 1024;
 char g_chunk[kChunkBytes];
 char g_listBytes[kRestoreListMaxBytes];
 
-constexpr wchar_t kRecordKey[] = L"SOFTWARE\\Tarvelmond\\RestoreLists";
+constexpr char kRecordKey[] = "SOFTWARE\\Tarvelmond\\RestoreLists";
 // What the user may do in an elevated run's folder: read and execute.
 constexpr DWORD kUserReadExecute = FILE_GENERIC_READ | FILE_GENERIC_EXECUTE;
 
@@ -70,12 +70,17 @@ bool SameSid(const void* sid, const void* other) {
 }
 
 // The descriptor of a new backup folder, from its SDDL form; LocalFree it.
+// (Not elevated, the owner is the token's own: the user.)
 PSECURITY_DESCRIPTOR FolderDescriptor(PSID user, bool elevated) {
   LPWSTR sid = nullptr;
   if (!ConvertSidToStringSidW(user, &sid)) return nullptr;
   wchar_t sddl[256];
-  wsprintfW(sddl, elevated ? L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;%s)" : L"O:%sD:P(A;OICI;FA;;;%s)",
-            sid, sid);
+  std::size_t length = 0;
+  for (const char* at = elevated ? "O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;FRFX;;;" : "D:P(A;OICI;FA;;;"; *at;)
+    sddl[length++] = static_cast<wchar_t>(*at++);
+  for (const wchar_t* at = sid; *at && length < 250;) sddl[length++] = *at++;
+  sddl[length++] = L')';
+  sddl[length] = 0;
   LocalFree(sid);
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   return ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr) ? descriptor
@@ -193,7 +198,7 @@ bool ReadContent(std::string_view path, FileContent& content) {
 
 bool RecordRestoreList(const Sha256Digest& list, RecordStep step) {
   HKEY key;
-  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kRecordKey, 0, nullptr, 0, step == kCheck ? KEY_QUERY_VALUE : KEY_SET_VALUE,
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, WidePath(std::string_view(kRecordKey)).CStr(), 0, nullptr, 0, step == kCheck ? KEY_QUERY_VALUE : KEY_SET_VALUE,
                       nullptr, &key, nullptr) != ERROR_SUCCESS)
     return false;
   const WidePath name{std::string_view(Sha256ToHex(list).data())};

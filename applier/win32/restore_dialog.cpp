@@ -65,7 +65,8 @@ bool MoveSelfAway() {
   DWORD stamp = GetTickCount() ^ GetCurrentProcessId() << 16;
   for (int attempt = 0; attempt < 8; ++attempt, stamp = stamp * 69069 + 1) {
     away.Data()[base] = 0;
-    wchar_t name[] = L"~tvundo00000000.exe";
+    wchar_t name[20];
+    for (int i = 0; i < 20; ++i) name[i] = static_cast<wchar_t>("~tvundo00000000.exe"[i]);
     for (int d = 0; d < 8; ++d) {
       const int digit = (stamp >> (28 - 4 * d)) & 15;
       name[7 + d] = static_cast<wchar_t>(digit < 10 ? L'0' + digit : L'a' + digit - 10);
