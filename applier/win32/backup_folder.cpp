@@ -44,19 +44,23 @@ bool WriteNewFile(const wchar_t* path, const char* bytes, DWORD size) {
 // descriptor read back cannot be compared.
 bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
-// The user of this process's token, in `sid` (room for any SID).
-bool UserOfToken(BYTE (&sid)[SECURITY_MAX_SID_SIZE]) {
+// Whether this process's token is elevated, and its user into `user`
+// (room for any SID) unless null.
+bool ReadToken(BYTE* user, bool& elevated) {
   HANDLE token;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
   union {
     TOKEN_USER user;
+    TOKEN_ELEVATION elevation;
     BYTE bytes[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
   } info;
   DWORD size = 0;
-  const bool got = GetTokenInformation(token, ::TokenUser, &info, sizeof info, &size);
-  if (got) std::memcpy(sid, info.user.User.Sid, SECURITY_MAX_SID_SIZE);
+  bool read = GetTokenInformation(token, TokenElevation, &info, sizeof info, &size);
+  elevated = read && info.elevation.TokenIsElevated;
+  if (user && (read = GetTokenInformation(token, ::TokenUser, &info, sizeof info, &size)))
+    std::memcpy(user, info.user.User.Sid, SECURITY_MAX_SID_SIZE);
   CloseHandle(token);
-  return got;
+  return read;
 }
 
 // The administrators' and SYSTEM's SIDs: S-1-5-32-544, S-1-5-18.
@@ -87,8 +91,15 @@ PSECURITY_DESCRIPTOR FolderDescriptor(PSID user, bool elevated) {
                                                                                                         : nullptr;
 }
 
-bool SameFinalPath(const wchar_t* a, const wchar_t* b) {
-  return CompareStringOrdinal(a, -1, b, -1, TRUE) == CSTR_EQUAL;
+// Whether the handle's file has none of the `refused` attributes, one name
+// unless it may be a folder, and the final path `expected` (compared from
+// its unit `skip` on, past "\\?\" for a path as the user writes it).
+bool IsAt(HANDLE file, const wchar_t* expected, DWORD refused, std::size_t skip) {
+  BY_HANDLE_FILE_INFORMATION info;
+  WidePath final;
+  return GetFileInformationByHandle(file, &info) && !(info.dwFileAttributes & refused) &&
+         ((refused & FILE_ATTRIBUTE_DIRECTORY) == 0 || info.nNumberOfLinks == 1) && FinalPathOf(file, final) &&
+         final.View().size() > skip && CompareStringOrdinal(final.CStr() + skip, -1, expected, -1, TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace
@@ -103,13 +114,8 @@ void CutLastName(WidePath& path) {
 }
 
 bool RunsElevated() {
-  HANDLE token;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
-  TOKEN_ELEVATION elevation = {};
-  DWORD size = 0;
-  const bool elevated =
-      GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) && elevation.TokenIsElevated;
-  CloseHandle(token);
+  bool elevated = false;
+  ReadToken(nullptr, elevated);
   return elevated;
 }
 
@@ -160,11 +166,7 @@ HANDLE OpenPlainFile(const WidePath& folder, std::string_view name, DWORD access
                             OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return file;
-  BY_HANDLE_FILE_INFORMATION info;
-  WidePath final;
-  if (!GetFileInformationByHandle(file, &info) ||
-      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
-      info.nNumberOfLinks != 1 || !FinalPathOf(file, final) || !SameFinalPath(final.CStr(), expected.CStr())) {
+  if (!IsAt(file, expected.CStr(), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT, 0)) {
     CloseHandle(file);
     SetLastError(kElsewhereError);
     return INVALID_HANDLE_VALUE;
@@ -223,11 +225,7 @@ bool LeadsWhereRecorded(std::string_view path) {
       CutLastName(wide);  // the file is gone: its folder then
       continue;
     }
-    BY_HANDLE_FILE_INFORMATION info;
-    WidePath final;
-    const bool same = GetFileInformationByHandle(file, &info) &&
-                      !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && FinalPathOf(file, final) &&
-                      final.View().size() > 4 && SameFinalPath(final.CStr() + 4, wide.CStr());
+    const bool same = IsAt(file, wide.CStr(), FILE_ATTRIBUTE_REPARSE_POINT, 4);
     CloseHandle(file);
     return same;
   }
@@ -291,9 +289,9 @@ bool TransferBackup::KeepFiles(const ApplierSession& session) {
   if (!AppendCp932(path_, "\\Tarvelmond") || !MakeFolder(path_.CStr()) || !AppendCp932(path_, "\\バックアップ") ||
       !MakeFolder(path_.CStr()))
     return false;
-  const bool elevated = RunsElevated();
+  bool elevated = false;
   BYTE user[SECURITY_MAX_SID_SIZE];
-  if (!UserOfToken(user)) return false;
+  if (!ReadToken(user, elevated)) return false;
   PSECURITY_DESCRIPTOR descriptor = FolderDescriptor(user, elevated);
   if (!descriptor) return false;
   SECURITY_ATTRIBUTES security = {sizeof security, descriptor, FALSE};
