@@ -16,7 +16,9 @@ root=${BUILD_ROOT:-$here/../build}
 bin=${1:-$root/win32/bin}
 objdump=i686-w64-mingw32-objdump
 suspicious=(SuspendThread GetThreadContext SetThreadContext VirtualProtect)
-declare -A limit=([UNLHA32.DLL]=163840 [Tarvelmond.exe]=49152)
+# The applier's limit is the one its size test states.
+applier_limit=$(sed -n 's/^set(applier_size_limit \([0-9]*\)).*/\1/p' "$here/../tests/applier_win32/CMakeLists.txt")
+declare -A limit=([UNLHA32.DLL]=163840 [Tarvelmond.exe]=${applier_limit:?no applier_size_limit in tests/applier_win32/CMakeLists.txt})
 
 status=0
 printf '| %-20s | %9s | %9s | %-56s |\n' binary bytes limit "suspicious imports"
@@ -46,5 +48,5 @@ for name in SetTarvelmond.exe Tarvelmond.exe UNLHA32.DLL sfxstub.exe tarvelmond-
     status=1
   fi
 done
-[ $status = 0 ] && echo "goals: no suspicious import in any binary, UNLHA32.DLL <= 163840 bytes, Tarvelmond.exe <= 49152: met"
+[ $status = 0 ] && echo "goals: no suspicious import in any binary, UNLHA32.DLL <= 163840 bytes, Tarvelmond.exe <= $applier_limit: met"
 exit $status

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "applier/core/package_paths.h"
 
 namespace applier {
 
@@ -17,14 +16,39 @@ char* Put(char* at, char* end, std::string_view text) {
   return at + text.size();
 }
 
-bool ParseHex(std::string_view text, std::uint64_t& value) {
-  if (text.size() != 16) return false;
-  value = 0;
-  for (char c : text) {
-    const char* digit = static_cast<const char*>(std::memchr(kHexDigits, c, 16));
-    if (!digit) return false;
-    value = (value << 4) | static_cast<unsigned>(digit - kHexDigits);
+char* PutHex(char* at, char* end, const std::uint8_t* bytes, std::size_t size) {
+  if (!at || static_cast<std::size_t>(end - at) < 2 * size) return nullptr;
+  for (std::size_t i = 0; i < size; ++i) {
+    *at++ = kHexDigits[bytes[i] >> 4];
+    *at++ = kHexDigits[bytes[i] & 15];
   }
+  return at;
+}
+
+char* PutContent(char* at, char* end, const FileContent& content) {
+  std::uint8_t size[8];
+  for (int i = 0; i < 8; ++i) size[i] = static_cast<std::uint8_t>(content.size >> (56 - 8 * i));
+  at = PutHex(Put(PutHex(Put(at, end, "\t"), end, size, 8), end, "\t"), end, content.digest.data(), 32);
+  return at;
+}
+
+// Exactly 2 * size lower-case hex digits.
+bool ParseHex(std::string_view text, std::uint8_t* bytes, std::size_t size) {
+  if (text.size() != 2 * size) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char* digit = static_cast<const char*>(std::memchr(kHexDigits, text[i], 16));
+    if (!digit) return false;
+    const unsigned value = static_cast<unsigned>(digit - kHexDigits);
+    bytes[i / 2] = static_cast<std::uint8_t>(i % 2 ? (bytes[i / 2] | value) : value << 4);
+  }
+  return true;
+}
+
+bool ParseContent(std::string_view size, std::string_view digest, FileContent& content) {
+  std::uint8_t bytes[8];
+  if (!ParseHex(size, bytes, 8) || !ParseHex(digest, content.digest.data(), 32)) return false;
+  content.size = 0;
+  for (std::uint8_t byte : bytes) content.size = content.size << 8 | byte;
   return true;
 }
 
@@ -68,18 +92,11 @@ std::size_t WriteRestoreList(const RestoreList& list, char* out, std::size_t cap
   const int count = list.count < 0 ? 0 : list.count > kMaxRestoreEntries ? kMaxRestoreEntries : list.count;
   for (int i = 0; i < count; ++i) {
     const RestoreEntry& entry = list.entries[i];
-    char numbers[32];
-    for (int d = 0; d < 16; ++d) {
-      numbers[d] = kHexDigits[(entry.newSize >> (60 - 4 * d)) & 15];
-      numbers[16 + d] = kHexDigits[(entry.newHash >> (60 - 4 * d)) & 15];
-    }
     at = Put(at, end, entry.path.View());
     at = Put(at, end, "\t");
     at = Put(at, end, entry.copyName.View());
-    at = Put(at, end, "\t");
-    at = Put(at, end, std::string_view(numbers, 16));
-    at = Put(at, end, "\t");
-    at = Put(at, end, std::string_view(numbers + 16, 16));
+    at = PutContent(at, end, entry.copy);
+    at = PutContent(at, end, entry.written);
     at = Put(at, end, "\r\n");
   }
   return at ? static_cast<std::size_t>(at - out) : 0;
@@ -96,15 +113,17 @@ bool ReadRestoreList(std::string_view bytes, RestoreList& list) {
   int count = 0;
   while (!rest.empty()) {
     if (count == kMaxRestoreEntries) return false;
-    std::string_view path, copy, size, hash;
-    if (!TakeField(rest, '\t', path) || !TakeField(rest, '\t', copy) || !TakeField(rest, '\t', size) ||
-        !TakeField(rest, '\r', hash) || !StartsWith(rest, "\n"))
+    std::string_view path, copy, copySize, copyDigest, newSize, newDigest;
+    if (!TakeField(rest, '\t', path) || !TakeField(rest, '\t', copy) || !TakeField(rest, '\t', copySize) ||
+        !TakeField(rest, '\t', copyDigest) || !TakeField(rest, '\t', newSize) || !TakeField(rest, '\r', newDigest) ||
+        !StartsWith(rest, "\n"))
       return false;
     rest.remove_prefix(1);
     RestoreEntry& entry = list.entries[count];
-    if (!IsFullPath(path) || copy.size() > CopyName::kCapacity || !IsPlainFileName(copy) ||
-        copy.find('\0') != std::string_view::npos || !ParseHex(size, entry.newSize) ||
-        !ParseHex(hash, entry.newHash))
+    // Line n names copy n and no other: no name of another folder, no one
+    // copy for two files.
+    if (!IsFullPath(path) || copy != CopyNameOf(count).View() || !ParseContent(copySize, copyDigest, entry.copy) ||
+        !ParseContent(newSize, newDigest, entry.written))
       return false;
     entry.path.Store(path);
     entry.copyName.Store(copy);

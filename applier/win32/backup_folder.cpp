@@ -1,11 +1,16 @@
 #include "applier/win32/backup_folder.h"
 
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <cstring>
 #include <shlobj.h>
 
 #include "applier/core/backup_name.h"
 #include "applier/core/package_paths.h"
-#include "applier/core/undo_texts.h"
 #include "applier/win32/copy_over.h"
+#include "applier/win32/resources/resource_ids.h"
+#include "applier/win32/system_dlls.h"
 
 namespace applier {
 
@@ -14,6 +19,10 @@ namespace {
 constexpr DWORD kChunkBytes = 64 * 1024;
 char g_chunk[kChunkBytes];
 char g_listBytes[kRestoreListMaxBytes];
+
+constexpr char kRecordKey[] = "SOFTWARE\\Tarvelmond\\RestoreLists";
+// What the user may do in an elevated run's folder: read and execute.
+constexpr DWORD kUserReadExecute = FILE_GENERIC_READ | FILE_GENERIC_EXECUTE;
 
 // A folder that is there already will do, as long as it is a folder.
 bool MakeFolder(const wchar_t* path) {
@@ -29,92 +38,335 @@ bool WriteNewFile(const wchar_t* path, const char* bytes, DWORD size) {
   return CloseHandle(file) && written;
 }
 
+// Wine derives a file's descriptor from its Unix mode bits (the owner and
+// the entries read back are the user's whatever was set), so there the
+// descriptor read back cannot be compared.
+bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+// Whether this process's token is elevated, and its user into `user`
+// (room for any SID) unless null.
+bool ReadToken(BYTE* user, bool& elevated) {
+  HANDLE token;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  union {
+    TOKEN_USER user;
+    TOKEN_ELEVATION elevation;
+    BYTE bytes[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+  } info;
+  DWORD size = 0;
+  bool read = GetTokenInformation(token, TokenElevation, &info, sizeof info, &size);
+  elevated = read && info.elevation.TokenIsElevated;
+  if (user && (read = GetTokenInformation(token, ::TokenUser, &info, sizeof info, &size)))
+    std::memcpy(user, info.user.User.Sid, SECURITY_MAX_SID_SIZE);
+  CloseHandle(token);
+  return read;
+}
+
+// The administrators' and SYSTEM's SIDs: S-1-5-32-544, S-1-5-18.
+constexpr BYTE kAdministrators[] = {1, 2, 0, 0, 0, 0, 0, 5, 32, 0, 0, 0, 0x20, 2, 0, 0};
+constexpr BYTE kSystem[] = {1, 1, 0, 0, 0, 0, 0, 5, 18, 0, 0, 0};
+
+bool SameSid(const void* sid, const void* other) {
+  const BYTE* a = static_cast<const BYTE*>(sid);
+  const DWORD size = 8 + 4 * a[1];
+  return a[1] == static_cast<const BYTE*>(other)[1] && std::memcmp(a, other, size) == 0;
+}
+
+// The descriptor of a new backup folder, from its SDDL form; LocalFree it.
+// (Not elevated, the owner is the token's own: the user.)
+PSECURITY_DESCRIPTOR FolderDescriptor(PSID user, bool elevated) {
+  LPWSTR sid = nullptr;
+  if (!ConvertSidToStringSidW(user, &sid)) return nullptr;
+  wchar_t sddl[256];
+  std::size_t length = 0;
+  for (const char* at = elevated ? "O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;FRFX;;;" : "D:P(A;OICI;FA;;;"; *at;)
+    sddl[length++] = static_cast<wchar_t>(*at++);
+  for (const wchar_t* at = sid; *at && length < 250;) sddl[length++] = *at++;
+  sddl[length++] = L')';
+  sddl[length] = 0;
+  LocalFree(sid);
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  return ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr) ? descriptor
+                                                                                                        : nullptr;
+}
+
+// Whether the handle's file has none of the `refused` attributes, one name
+// unless it may be a folder, and the final path `expected` (compared from
+// its unit `skip` on, past "\\?\" for a path as the user writes it).
+bool IsAt(HANDLE file, const wchar_t* expected, DWORD refused, std::size_t skip) {
+  BY_HANDLE_FILE_INFORMATION info;
+  WidePath final;
+  return GetFileInformationByHandle(file, &info) && !(info.dwFileAttributes & refused) &&
+         ((refused & FILE_ATTRIBUTE_DIRECTORY) == 0 || info.nNumberOfLinks == 1) && FinalPathOf(file, final) &&
+         final.View().size() > skip && CompareStringOrdinal(final.CStr() + skip, -1, expected, -1, TRUE) == CSTR_EQUAL;
+}
+
 }  // namespace
 
-bool HashFile(const wchar_t* path, std::uint64_t& size, std::uint64_t& hash) {
-  size = 0;
-  hash = kFnvStart;
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+void CutLastName(WidePath& path) {
+  wchar_t* data = path.Data();
+  for (std::size_t i = path.View().size(); i > 0; --i)
+    if (data[i - 1] == L'\\') {
+      data[i - 1] = 0;
+      return;
+    }
+}
+
+bool RunsElevated() {
+  bool elevated = false;
+  ReadToken(nullptr, elevated);
+  return elevated;
+}
+
+bool IsPrivateFolderDescriptor(PSECURITY_DESCRIPTOR descriptor, PSID user, bool elevated) {
+  // The self-relative form, as GetSecurityInfo and the SDDL conversion
+  // give it.
+  const auto* relative = static_cast<const SECURITY_DESCRIPTOR_RELATIVE*>(descriptor);
+  const BYTE* base = static_cast<const BYTE*>(descriptor);
+  if (!(relative->Control & SE_SELF_RELATIVE) || !(relative->Control & SE_DACL_PROTECTED) || !relative->Owner ||
+      !relative->Dacl || !SameSid(base + relative->Owner, elevated ? kAdministrators : user))
+    return false;
+  const auto* dacl = reinterpret_cast<const ACL*>(base + relative->Dacl);
+  const BYTE* ace = reinterpret_cast<const BYTE*>(dacl + 1);
+  for (DWORD i = 0; i < dacl->AceCount; ++i) {
+    const auto* allowed = reinterpret_cast<const ACCESS_ALLOWED_ACE*>(ace);
+    const void* sid = &allowed->SidStart;
+    const bool fits = SameSid(sid, user) ? !elevated || (allowed->Mask & ~kUserReadExecute) == 0
+                                         : elevated && (SameSid(sid, kAdministrators) || SameSid(sid, kSystem));
+    if (allowed->Header.AceType != ACCESS_ALLOWED_ACE_TYPE || (allowed->Header.AceFlags & INHERITED_ACE) || !fits)
+      return false;
+    ace += allowed->Header.AceSize;
+  }
+  return dacl->AceCount != 0;
+}
+
+bool FinalPathOf(HANDLE handle, WidePath& path) {
+  const DWORD length = GetFinalPathNameByHandleW(handle, path.Data(), path.Size(), FILE_NAME_NORMALIZED);
+  return length != 0 && length < static_cast<DWORD>(path.Size());
+}
+
+HANDLE OpenCurrentFolder(WidePath& path) {
+  HANDLE folder = CreateFileW(L".", FILE_READ_ATTRIBUTES | READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (folder != INVALID_HANDLE_VALUE && !FinalPathOf(folder, path)) {
+    CloseHandle(folder);
+    return INVALID_HANDLE_VALUE;
+  }
+  return folder;
+}
+
+HANDLE OpenPlainFile(const WidePath& folder, std::string_view name, DWORD access, DWORD share) {
+  WidePath expected = folder;
+  if (!AppendWide(expected, L"\\") || !AppendCp932(expected, name)) {
+    SetLastError(kElsewhereError);
+    return INVALID_HANDLE_VALUE;
+  }
+  HANDLE file = CreateFileW(expected.CStr() + folder.View().size() + 1, access | FILE_READ_ATTRIBUTES, share, nullptr,
+                            OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return file;
+  if (!IsAt(file, expected.CStr(), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT, 0)) {
+    CloseHandle(file);
+    SetLastError(kElsewhereError);
+    return INVALID_HANDLE_VALUE;
+  }
+  return file;
+}
+
+bool ReadContent(HANDLE file, FileContent& content) {
+  Sha256 hash;
+  content.size = 0;
   DWORD got = 0;
   bool read;
   while ((read = ReadFile(file, g_chunk, kChunkBytes, &got, nullptr)) && got) {
-    hash = HashBytes(g_chunk, got, hash);
-    size += got;
+    hash.Add(g_chunk, got);
+    content.size += got;
   }
+  content.digest = hash.Finish();
+  return read;
+}
+
+bool ReadContent(const wchar_t* path, FileContent& content) {
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool read = ReadContent(file, content);
   CloseHandle(file);
   return read;
 }
 
-bool PutCopyBack(const RestoreEntry& entry, const wchar_t* log, const char* done, WideMessage& failures) {
-  SetLastError(0);
-  if (CopyOverOldFile(entry.copyName.CStr(), entry.path.CStr())) {
-    AppendLogLine(log, {done, entry.path.View()});
+bool ReadContent(std::string_view path, FileContent& content) {
+  const WidePath wide(path);
+  return wide.Ok() && ReadContent(wide.CStr(), content);
+}
+
+bool RecordRestoreList(const Sha256Digest& list, RecordStep step) {
+  HKEY key;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, WidePath(std::string_view(kRecordKey)).CStr(), 0, nullptr, 0, step == kCheck ? KEY_QUERY_VALUE : KEY_SET_VALUE,
+                      nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return false;
+  const WidePath name{std::string_view(Sha256ToHex(list).data())};
+  DWORD value = 1, size = sizeof value, type = REG_DWORD;
+  const LONG done =
+      step == kKeep   ? RegSetValueExW(key, name.CStr(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), size)
+      : step == kDrop ? RegDeleteValueW(key, name.CStr())
+                      : RegQueryValueExW(key, name.CStr(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+  RegCloseKey(key);
+  return done == ERROR_SUCCESS && type == REG_DWORD && value == 1;
+}
+
+bool LeadsWhereRecorded(std::string_view path) {
+  WidePath wide(path);
+  if (!wide.Ok()) return false;
+  for (int tries = 0; tries < 2; ++tries) {
+    HANDLE file = CreateFileW(wide.CStr(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      if (GetLastError() != ERROR_FILE_NOT_FOUND) return false;
+      CutLastName(wide);  // the file is gone: its folder then
+      continue;
+    }
+    const bool same = IsAt(file, wide.CStr(), FILE_ATTRIBUTE_REPARSE_POINT, 4);
+    CloseHandle(file);
+    return same;
+  }
+  return false;
+}
+
+bool PutCopyBack(const RestoreEntry& entry, const WidePath& folder, BackupLog& log, UINT done, WideMessage& failures) {
+  HANDLE copy = OpenPlainFile(folder, entry.copyName.View(), GENERIC_READ, FILE_SHARE_READ);
+  DWORD error = copy == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+  FileContent content;
+  if (!error && (!ReadContent(copy, content) || content != entry.copy)) error = kCopyChangedError;
+  if (!error && !LeadsWhereRecorded(entry.path.View())) error = kElsewhereError;
+  if (!error) {
+    SetLastError(0);
+    if (!CopyOverOldFile(entry.copyName.CStr(), entry.path.CStr())) error = GetLastError() ? GetLastError() : ERROR_ACCESS_DENIED;
+  }
+  if (copy != INVALID_HANDLE_VALUE) CloseHandle(copy);
+  if (!error) {
+    log.Line(done, entry.path.View());
     return true;
   }
-  const auto reason = ReasonText(GetLastError());
-  AppendLogLine(log, {Texts().logNotPutBack, entry.path.View(), " (", reason.View(), ")"});
-  failures.Line().Add(entry.path.View()).Add(" (").Add(reason.View()).Add(")");
+  log.Line(IDS_LOG_NOT_PUT_BACK, entry.path.View(), error);
+  failures.Line().Add(entry.path.View()).Add(" (").AddWide(ReasonOf(error).View()).Add(")");
   return false;
 }
 
 const wchar_t* TransferBackup::InFolder(std::string_view name) {
   path_ = folder_;
   if (!AppendWide(path_, L"\\") || !AppendCp932(path_, name)) path_ = WidePath();
-  return path_.CStr();
+  const std::size_t skip = folder_.View().size() + 1;
+  return path_.View().size() > skip ? path_.CStr() + skip : L"";
 }
 
-void TransferBackup::DeleteFiles(bool all) {
+void TransferBackup::Leave() {
+  log_.Close();
+  if (handle_ != INVALID_HANDLE_VALUE) {
+    CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+    SetCurrentDirectoryW(previous_.CStr());
+  }
+}
+
+void TransferBackup::RemoveAll() {
   for (int i = 0; i < list_.count; ++i) DeleteFileW(InFolder(list_.entries[i].copyName.View()));
   DeleteFileW(InFolder(kUndoProgramName));
   DeleteFileW(InFolder(kRestoreListName));
-  if (all) DeleteFileW(log_.CStr());
+  log_.Close();
+  DeleteFileW(InFolder(kBackupLogName));
+  if (recorded_) RecordRestoreList(listDigest_, kDrop);
+  recorded_ = false;
+  Leave();
+  RemoveDirectoryW(folder_.CStr());
+  folder_ = WidePath();
 }
 
 bool TransferBackup::KeepFiles(const ApplierSession& session) {
   // Tarvelmond\バックアップ in the local application data, then the run's own
   // folder; two runs within one second get "-2" and on.
-  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT,
-                              path_.Data())))
+  if (FAILED(FolderPath(CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, path_.Data())))
     return false;
   if (!AppendCp932(path_, "\\Tarvelmond") || !MakeFolder(path_.CStr()) || !AppendCp932(path_, "\\バックアップ") ||
       !MakeFolder(path_.CStr()))
     return false;
+  bool elevated = false;
+  BYTE user[SECURITY_MAX_SID_SIZE];
+  if (!ReadToken(user, elevated)) return false;
+  PSECURITY_DESCRIPTOR descriptor = FolderDescriptor(user, elevated);
+  if (!descriptor) return false;
+  SECURITY_ATTRIBUTES security = {sizeof security, descriptor, FALSE};
   SYSTEMTIME now;
   GetLocalTime(&now);
   const BackupTime time{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
   BackupFolderName name = MakeBackupFolderName(time, session.titleBlock.title.View());
   if (!WidePath(name.View()).Ok()) name = MakeBackupFolderName(time, "");  // a title of no real characters
   const WidePath parent = path_;
-  for (char attempt = '1';; ++attempt) {
+  bool made = false;
+  for (char attempt = '1'; !made; ++attempt) {
     path_ = parent;
     const char suffix[] = {'-', attempt};
     if (!AppendCp932(path_, "\\") || !AppendCp932(path_, name.View()) ||
         (attempt > '1' && !AppendCp932(path_, std::string_view(suffix, 2))))
-      return false;
-    if (CreateDirectoryW(path_.CStr(), nullptr)) break;
-    if (GetLastError() != ERROR_ALREADY_EXISTS || attempt == '9') return false;
+      break;
+    // A name that is there already (by chance, or planted) is never used.
+    made = CreateDirectoryW(path_.CStr(), &security);
+    if (!made && (GetLastError() != ERROR_ALREADY_EXISTS || attempt == '9')) break;
   }
+  LocalFree(descriptor);
+  if (!made) return false;
   // Only a folder made here is ever emptied and removed again.
   folder_ = path_;
-  InFolder(kBackupLogName);
-  log_ = path_;
+  GetCurrentDirectoryW(previous_.Size() - 1, previous_.Data());
+  if (!SetCurrentDirectoryW(folder_.CStr())) return false;
+  handle_ = OpenCurrentFolder(finalPath_);
+  if (handle_ == INVALID_HANDLE_VALUE) {
+    SetCurrentDirectoryW(previous_.CStr());
+    return false;
+  }
+  // What the folder's handle reads back is what was set: the folder was not
+  // swapped for another between its creation and its opening.
+  PSECURITY_DESCRIPTOR readBack = nullptr;
+  if (GetSecurityInfo(handle_, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, nullptr,
+                      nullptr, nullptr, nullptr, &readBack) != ERROR_SUCCESS)
+    return false;
+  const bool private_ = IsPrivateFolderDescriptor(readBack, user, elevated) || UnderWine();
+  LocalFree(readBack);
+  if (!private_) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  HANDLE log = CreateFileW(InFolder(kBackupLogName), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (log == INVALID_HANDLE_VALUE) return false;
+  log_.Take(log);
   // The copies keep the old files' bytes and last-write times; they must
-  // stay deletable, whatever the old files' attributes were.
+  // stay deletable, whatever the old files' attributes were. What the list
+  // says of each is what its handle in the folder reads.
   for (int i = 0; i < list_.count; ++i) {
-    const WidePath from(list_.entries[i].path.View());
-    if (!CopyFileW(from.CStr(), InFolder(list_.entries[i].copyName.View()), TRUE)) return false;
-    SetFileAttributesW(path_.CStr(), FILE_ATTRIBUTE_NORMAL);
+    RestoreEntry& entry = list_.entries[i];
+    const WidePath from(entry.path.View());
+    const wchar_t* copy = InFolder(entry.copyName.View());
+    if (!CopyFileW(from.CStr(), copy, TRUE)) return false;
+    SetFileAttributesW(copy, FILE_ATTRIBUTE_NORMAL);
+    HANDLE kept = OpenPlainFile(finalPath_, entry.copyName.View(), GENERIC_READ, FILE_SHARE_READ);
+    if (kept == INVALID_HANDLE_VALUE) return false;
+    const bool read = ReadContent(kept, entry.copy);
+    CloseHandle(kept);
+    if (!read) return false;
   }
   WidePath self;
-  if (!GetModuleFileNameW(nullptr, self.Data(), self.Size() - 1) ||
-      !CopyFileW(self.CStr(), InFolder(kUndoProgramName), TRUE))
+  if (!GetModuleFileNameW(nullptr, self.Data(), self.Size() - 1) || !CopyFileW(self.CStr(), InFolder(kUndoProgramName), TRUE))
     return false;
   const std::size_t size = WriteRestoreList(list_, g_listBytes, sizeof g_listBytes);
-  if (!WriteNewFile(InFolder(kRestoreListName), g_listBytes, static_cast<DWORD>(size))) return false;
-  path_ = log_;
-  return WriteNewFile(log_.CStr(), "Tarvelmond\r\n", 12);
+  if (!size || !WriteNewFile(InFolder(kRestoreListName), g_listBytes, static_cast<DWORD>(size))) return false;
+  // An elevated undo trusts only a list an elevated run recorded.
+  listDigest_ = Sha256Of(g_listBytes, size);
+  if (elevated && !(recorded_ = RecordRestoreList(listDigest_, kKeep))) return false;
+  path_ = folder_;
+  log_.Write("Tarvelmond\r\n");
+  return true;
 }
 
 bool TransferBackup::Make(HWND owner, const ApplierSession& session, const ExchangeItem& item, const ResultRows& rows) {
@@ -131,7 +383,7 @@ bool TransferBackup::Make(HWND owner, const ApplierSession& session, const Excha
     // read fails its copy, which then puts everything back.
     WidePath source;
     StartFolderFile(session, item.newNames[row.pair].View(), source);
-    HashFile(source.CStr(), entry.newSize, entry.newHash);
+    ReadContent(source.CStr(), entry.written);
     entryOfRow_[r] = list_.count++;
   }
   if (list_.count == 0) return true;
@@ -141,23 +393,18 @@ bool TransferBackup::Make(HWND owner, const ApplierSession& session, const Excha
   }
   const DWORD error = GetLastError();
   const WidePath failed = path_;
-  if (!folder_.View().empty()) {
-    DeleteFiles(true);
-    RemoveDirectoryW(folder_.CStr());
-    folder_ = WidePath();
-  }
-  const UndoTexts& texts = Texts();
+  if (!folder_.View().empty()) RemoveAll();
+  Leave();
   WideMessage message;
-  message.Add(texts.backupFailed).Line().AddWide(failed.View()).Line().Add(texts.reason).Add(ReasonText(error).View());
-  ShowMessage(owner, message, texts.backupCaption, MB_OK | MB_ICONWARNING);
+  message.Say(IDS_BACKUP_FAILED).Line().AddWide(failed.View()).Line().Say(IDS_REASON).AddWide(ReasonOf(error).View());
+  ShowMessage(owner, message, IDS_BACKUP_CAPTION, MB_OK | MB_ICONWARNING);
   return false;
 }
 
 bool TransferBackup::Note(int row, bool copied, std::string_view target) {
   if (folder_.View().empty() || row >= rows_) return false;
-  const UndoTexts& texts = Texts();
   if (copied) {
-    AppendLogLine(log_.CStr(), {texts.logReplaced, target});
+    log_.Line(IDS_LOG_REPLACED, target);
   } else {
     error_ = GetLastError();
     const WidePath wide(target);
@@ -173,7 +420,7 @@ bool TransferBackup::Note(int row, bool copied, std::string_view target) {
       if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
       else if (GetLastError() == ERROR_SHARING_VIOLATION) error_ = ERROR_SHARING_VIOLATION;
     }
-    AppendLogLine(log_.CStr(), {texts.logFailed, target, " (", ReasonText(error_).View(), ")"});
+    log_.Line(IDS_LOG_FAILED, target, error_);
   }
   SetLastError(0);
   if (entryOfRow_[row] < 0) return false;
@@ -183,42 +430,39 @@ bool TransferBackup::Note(int row, bool copied, std::string_view target) {
 }
 
 void TransferBackup::NoteMergeIgnored(std::string_view target) {
-  if (!folder_.View().empty()) AppendLogLine(log_.CStr(), {"置換（属性の統合なし）: ", target});
+  if (!folder_.View().empty()) log_.Line(IDS_LOG_MERGE_IGNORED, target);
 }
 
 void TransferBackup::PutBack(HWND owner) {
-  const UndoTexts& texts = Texts();
   WideMessage message;
-  message.Add(texts.notReplaced).Line().Add(list_.entries[entryOfRow_[failedRow_]].path.View()).Line();
-  message.Add(texts.reason).Add(ReasonText(error_).View()).Line().Line();
+  message.Say(IDS_NOT_REPLACED).Line().Add(list_.entries[entryOfRow_[failedRow_]].path.View()).Line();
+  message.Say(IDS_REASON).AddWide(ReasonOf(error_).View()).Line().Line();
   // The copies are named without their folder: the current folder is the
-  // backup's for the time being, whatever characters its path holds.
-  WidePath current;
-  GetCurrentDirectoryW(current.Size() - 1, current.Data());
-  SetCurrentDirectoryW(folder_.CStr());
+  // backup's while the backup lasts.
   WideMessage failures;
   bool allBack = true;
   for (int r = failedRow_; r >= 0; --r)
-    if (replaced_[r]) allBack = PutCopyBack(list_.entries[entryOfRow_[r]], log_.CStr(), texts.logPutBack, failures) && allBack;
-  SetCurrentDirectoryW(current.CStr());
+    if (replaced_[r])
+      allBack = PutCopyBack(list_.entries[entryOfRow_[r]], finalPath_, log_, IDS_LOG_PUT_BACK, failures) && allBack;
   if (allBack) {
-    // Nothing is left to undo: only the log stays.
-    DeleteFiles(false);
-    message.Add(texts.allPutBack);
+    // Nothing is left to undo, and a folder of a log alone would only
+    // puzzle: nothing of the backup stays.
+    RemoveAll();
+    message.Say(IDS_ALL_PUT_BACK);
   } else {
-    message.Add(texts.notPutBack).AddWide(failures.CStr()).Line().AddWide(folder_.View());
+    message.Say(IDS_NOT_PUT_BACK).AddWide(failures.CStr()).Line().AddWide(folder_.View());
   }
-  ShowMessage(owner, message, "ファイル転送", MB_OK | MB_ICONWARNING);
+  ShowMessage(owner, message, IDS_TRANSFER_CAPTION, MB_OK | MB_ICONWARNING);
 }
 
 void TransferBackup::ShowSuccess(HWND owner, const char* firstLine, const char* caption) {
   WideMessage message;
   message.Add(firstLine);
   if (!folder_.View().empty()) {
-    const UndoTexts& texts = Texts();
-    message.Line().Add(texts.undoLineBefore).AddWide(InFolder(kUndoProgramName)).Add(texts.undoLineAfter);
+    message.Line().Say(IDS_UNDO_LINE_BEFORE).AddWide(folder_.View()).AddWide(L"\\").Add(kUndoProgramName);
+    message.Say(IDS_UNDO_LINE_AFTER);
   }
-  ShowMessage(owner, message, caption, MB_OK | MB_ICONWARNING);
+  MessageBoxW(owner, message.CStr(), WideText<64>(caption).CStr(), MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace applier

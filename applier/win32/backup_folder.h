@@ -4,6 +4,12 @@
 // application data, with its last-write time, beside the restore list, a
 // copy of this program as "元に戻す.exe" and the transfer's log. A failed
 // copy of a kept file puts back every file this transfer replaced.
+//
+// The folder is private to the run (see docs/applier.md, "What the undo
+// promises"): made with its descriptor and read back through its handle, the
+// current folder while the backup works in it (so that every name in it is
+// opened relative to that very folder), and held open without delete
+// sharing, so that it cannot be renamed or replaced meanwhile.
 #pragma once
 
 #include <windows.h>
@@ -15,20 +21,70 @@
 #include "applier/core/restore_list.h"
 #include "applier/win32/applier_session.h"
 #include "applier/win32/undo_message.h"
+#include "common/sha256.h"
 #include "common/win32/wide_text.h"
 
 namespace applier {
 
-// The size and FNV-1a 64 of a file's bytes; false when it cannot be read.
-bool HashFile(const wchar_t* path, std::uint64_t& size, std::uint64_t& hash);
+bool RunsElevated();
 
-// The entry's copy (named alone: the current folder must be the backup's)
-// in place of its file, logged with `done` or as not put back; a failure
-// also goes on a line of `failures`.
-bool PutCopyBack(const RestoreEntry& entry, const wchar_t* log, const char* done, WideMessage& failures);
+// The descriptor a backup folder is made with, and the check of the one its
+// handle reads back. Elevated: owned by the administrators, administrators
+// and SYSTEM with full access, the user with read and execute only (to see
+// the folder and start its 元に戻す.exe). Not elevated: owned by the user,
+// the user alone. Either way protected: nothing inherited from the parent.
+bool IsPrivateFolderDescriptor(PSECURITY_DESCRIPTOR descriptor, PSID user, bool elevated);
+
+// A wide path up to its last "\" (UTF-16 has no trail bytes to mind).
+void CutLastName(WidePath& path);
+
+// The folder `handle` and its final path ("\\?\C:\...").
+bool FinalPathOf(HANDLE handle, WidePath& path);
+
+// The current folder, opened without following a reparse point and shared
+// for reading and writing only: while the handle is open, the folder cannot
+// be renamed or removed. Its final path into `path`.
+HANDLE OpenCurrentFolder(WidePath& path);
+
+// A plain file directly in the current folder, whose final path is `folder`:
+// opened by `name` without following a reparse point at its end, then
+// checked on its handle to be no folder, no reparse point, of one name, and
+// to have the final path `folder\name`. INVALID_HANDLE_VALUE else, with
+// GetLastError the open's error or kElsewhereError.
+HANDLE OpenPlainFile(const WidePath& folder, std::string_view name, DWORD access, DWORD share);
+
+// The size and SHA-256 of a file's bytes, read from its handle or its path.
+bool ReadContent(HANDLE file, FileContent& content);
+bool ReadContent(const wchar_t* path, FileContent& content);
+bool ReadContent(std::string_view path, FileContent& content);
+
+// The record of restore lists an elevated run wrote: their SHA-256 as value
+// names under HKEY_LOCAL_MACHINE\SOFTWARE\Tarvelmond\RestoreLists, a key only
+// administrators can write. The list's digest kept or dropped (true when
+// done), or whether it is kept.
+enum RecordStep { kKeep, kDrop, kCheck };
+bool RecordRestoreList(const Sha256Digest& list, RecordStep step);
+
+// Whether an old file's path still leads where the list says, with no
+// reparse point on the way: the file (or, when it is gone, its folder) has
+// that very final path.
+bool LeadsWhereRecorded(std::string_view path);
+
+// The entry's copy (in the current folder, whose final path is `folder`)
+// in place of its file: only when the copy is a plain file of the folder
+// with the size and SHA-256 the list gives (held open without write or
+// delete sharing while it is copied) and the file's path leads where it did.
+// Logged with `done` or as not put back; a failure also goes on a line of
+// `failures`.
+bool PutCopyBack(const RestoreEntry& entry, const WidePath& folder, BackupLog& log, UINT done, WideMessage& failures);
 
 class TransferBackup {
  public:
+  TransferBackup() = default;
+  TransferBackup(const TransferBackup&) = delete;
+  TransferBackup& operator=(const TransferBackup&) = delete;
+  ~TransferBackup() { Leave(); }
+
   // Keeps the old file of every found row of the session's results (the
   // rows of the transfer plan). False when not every one could be kept: the
   // user has been told why, the folder is gone again and nothing may be
@@ -42,7 +98,7 @@ class TransferBackup {
   void NoteMergeIgnored(std::string_view target);
   // After such a stop: every file of this transfer replaced so far is put
   // back from its copy, and the user is told which file failed, why, and
-  // what was put back.
+  // what was put back. When all is back, nothing of the backup stays.
   void PutBack(HWND owner);
   // The box that ends a successful transfer: the given first line, then
   // where the backup and its 元に戻す.exe are.
@@ -50,16 +106,25 @@ class TransferBackup {
 
  private:
   bool KeepFiles(const ApplierSession& session);
+  // The name in the folder: its full path into path_ (for the messages),
+  // the name alone returned (for the calls, relative to the folder).
   const wchar_t* InFolder(std::string_view name);
-  // The copies, 元に戻す.exe and the restore list; the log too when `all`.
-  void DeleteFiles(bool all);
+  // Everything the backup made, and the folder; the previous current
+  // folder back.
+  void RemoveAll();
+  void Leave();
 
   RestoreList list_;
+  Sha256Digest listDigest_{};
+  bool recorded_ = false;
   int entryOfRow_[kMaxPairs] = {};
   bool replaced_[kMaxPairs] = {};
   int rows_ = 0;
-  WidePath folder_;
-  WidePath log_;
+  WidePath folder_;      // as the user reads it
+  WidePath finalPath_;   // as its handle names it
+  WidePath previous_;    // the current folder before
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+  BackupLog log_;
   WidePath path_;  // the last path InFolder made: on a failure, the one that failed
   DWORD error_ = 0;
   int failedRow_ = 0;

@@ -1,9 +1,7 @@
 #include "applier/win32/restore_dialog.h"
 
 #include "applier/core/restore_list.h"
-#include "applier/core/undo_texts.h"
 #include "applier/win32/backup_folder.h"
-#include "applier/win32/copy_over.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "applier/win32/undo_message.h"
 
@@ -11,107 +9,175 @@ namespace applier {
 
 namespace {
 
-RestoreList g_list;
-char g_listBytes[kRestoreListMaxBytes + 1];
+enum EntryState : unsigned char { kAsWritten, kChanged, kBack };
 
-// Whether the file still holds the bytes the transfer wrote there.
-bool StillAsWritten(const RestoreEntry& entry) {
-  std::uint64_t size = 0, hash = 0;
-  return HashFile(WidePath(entry.path.View()).CStr(), size, hash) && size == entry.newSize && hash == entry.newHash;
+RestoreList g_list;
+EntryState g_state[kMaxRestoreEntries];
+char g_listBytes[kRestoreListMaxBytes + 1];
+Sha256Digest g_listDigest;
+bool g_elevated;
+// The backup folder of this undo; on RunUndoIfListed's stack, since a
+// global of non-zero bytes would go into the file.
+struct UndoFolder {
+  WidePath folder;     // as the user reads it
+  WidePath finalPath;  // as its handle names it
+  WidePath previous;   // the current folder at the start
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  BackupLog log;
+};
+UndoFolder* g_undo;
+
+// What the entry's file holds now: the bytes the transfer wrote, the old
+// ones again, or anything else (or nothing).
+EntryState StateOf(const RestoreEntry& entry) {
+  FileContent now;
+  if (!ReadContent(entry.path.View(), now)) return kChanged;
+  return now == entry.written ? kAsWritten : now == entry.copy ? kBack : kChanged;
 }
 
-void SetText(HWND dialog, int id, const char* text) { SetDlgItemTextW(dialog, id, WidePath(text).CStr()); }
+void SetText(HWND dialog, int id, UINT text) {
+  SetDlgItemTextW(dialog, id, LoadUiText(GetModuleHandleW(nullptr), text).CStr());
+}
 
 void ShowTexts(HWND dialog) {
-  const UndoTexts& texts = Texts();
-  SetWindowTextW(dialog, WidePath(texts.restoreDialogCaption).CStr());
-  SetText(dialog, IDC_RESTORE_INTRO, texts.restoreIntro);
-  SetText(dialog, IDC_RESTORE_START, texts.restoreButton);
-  SetText(dialog, IDCANCEL, texts.closeButton);
+  SetWindowTextW(dialog, LoadUiText(GetModuleHandleW(nullptr), IDS_RESTORE_DIALOG_CAPTION).CStr());
+  SetText(dialog, IDC_RESTORE_INTRO, IDS_RESTORE_INTRO);
+  SetText(dialog, IDC_RESTORE_START, IDS_RESTORE_BUTTON);
+  SetText(dialog, IDCANCEL, IDS_CLOSE_BUTTON);
   for (int i = 0; i < g_list.count; ++i) {
     WideMessage line;
-    if (!StillAsWritten(g_list.entries[i])) line.Add(texts.changedMark);
+    if (g_state[i] != kAsWritten) line.Say(g_state[i] == kBack ? IDS_BACK_MARK : IDS_CHANGED_MARK);
     line.Add(g_list.entries[i].path.View());
     SendDlgItemMessageW(dialog, IDC_RESTORE_FILES, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.CStr()));
   }
 }
 
-// Everything the backup put into its folder, this program included, and
-// the folder itself; what could not go is added to `left`. True when some
-// of it goes only at the next start of Windows.
-bool DeleteBackupFolder(WideMessage& left) {
-  WidePath folder;
-  GetCurrentDirectoryW(folder.Size() - 1, folder.Data());
-  bool later = false;
-  auto remove = [&](const wchar_t* path, BOOL removed) {
-    if (removed) return;
-    // A running program cannot delete itself, nor its folder: they go when
-    // Windows starts next.
-    if (MoveFileExW(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) later = true;
-    else left.Line().AddWide(path);
-  };
-  for (int i = 0; i < g_list.count; ++i) {
-    const WidePath copy(g_list.entries[i].copyName.View());
-    remove(copy.CStr(), DeleteFileW(copy.CStr()));
+// This running program cannot delete itself: it moves into the user's
+// temporary folder instead (a rename on the volume; the system's clean-up
+// removes it there), so that its folder can go now. Nothing is left for
+// the next start of Windows, which would carry out a delete by a path
+// another process may have made a link by then.
+bool MoveSelfAway() {
+  WidePath self, away;
+  const DWORD length = GetTempPathW(away.Size() - 24, away.Data());
+  if (!GetModuleFileNameW(nullptr, self.Data(), self.Size() - 1) || !length || length >= 240) return false;
+  const std::size_t base = away.View().size();
+  DWORD stamp = GetTickCount() ^ GetCurrentProcessId() << 16;
+  for (int attempt = 0; attempt < 8; ++attempt, stamp = stamp * 69069 + 1) {
+    away.Data()[base] = 0;
+    wchar_t name[20];
+    for (int i = 0; i < 20; ++i) name[i] = static_cast<wchar_t>("~tvundo00000000.exe"[i]);
+    for (int d = 0; d < 8; ++d) {
+      const int digit = (stamp >> (28 - 4 * d)) & 15;
+      name[7 + d] = static_cast<wchar_t>(digit < 10 ? L'0' + digit : L'a' + digit - 10);
+    }
+    if (AppendWide(away, name) && MoveFileExW(self.CStr(), away.CStr(), 0)) return true;
   }
-  for (const char* name : {kRestoreListName, kBackupLogName}) {
-    const WidePath file(name);
-    remove(file.CStr(), DeleteFileW(file.CStr()));
-  }
-  WidePath self;
-  GetModuleFileNameW(nullptr, self.Data(), self.Size() - 1);
-  remove(self.CStr(), DeleteFileW(self.CStr()));
-  // Not the current folder any more, or it could not go.
-  SetCurrentDirectoryW(L"..");
-  remove(folder.CStr(), RemoveDirectoryW(folder.CStr()));
-  return later;
+  return false;
 }
 
-void AddCount(WideMessage& message, const char* label, int n) {
+// Everything the backup put into its folder, this program included, and
+// the folder itself; what could not go is added to `left`. False when the
+// folder stays.
+bool DeleteBackupFolder(WideMessage& left) {
+  auto remove = [&](std::string_view name) {
+    const WidePath file(name);
+    if (!DeleteFileW(file.CStr()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+      WidePath path = g_undo->folder;
+      AppendWide(path, L"\\");
+      AppendWide(path, file.View());
+      left.Line().AddWide(path.View());
+    }
+  };
+  for (int i = 0; i < g_list.count; ++i) remove(g_list.entries[i].copyName.View());
+  remove(kRestoreListName);
+  g_undo->log.Close();
+  remove(kBackupLogName);
+  // The list is gone: so is the record that vouched for it.
+  if (g_elevated) RecordRestoreList(g_listDigest, kDrop);
+  const bool moved = MoveSelfAway();
+  // Not the current folder any more, nor held open.
+  SetCurrentDirectoryW(L"..");
+  CloseHandle(g_undo->handle);
+  g_undo->handle = INVALID_HANDLE_VALUE;
+  return moved && RemoveDirectoryW(g_undo->folder.CStr());
+}
+
+void AddCount(WideMessage& message, UINT label, int n) {
   const char digits[] = {static_cast<char>('0' + n / 100), static_cast<char>('0' + n / 10 % 10),
                          static_cast<char>('0' + n % 10)};
   const int skip = n >= 100 ? 0 : n >= 10 ? 1 : 2;
-  message.Add(label).Add(std::string_view(digits + skip, 3 - skip));
+  message.Say(label).Add(std::string_view(digits + skip, 3 - skip));
+}
+
+void OfferDeletion(HWND owner) {
+  WideMessage question;
+  question.Say(IDS_DELETE_QUESTION).Line().AddWide(g_undo->folder.View());
+  if (ShowMessage(owner, question, IDS_RESTORE_CAPTION, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  WideMessage left;
+  const bool gone = DeleteBackupFolder(left);
+  WideMessage done;
+  if (*left.CStr()) done.Say(IDS_NOT_DELETED).AddWide(left.CStr());
+  else if (!gone) done.Say(IDS_FOLDER_STAYS).Line().AddWide(g_undo->folder.View());
+  else done.Say(IDS_DELETED);
+  ShowMessage(owner, done, IDS_RESTORE_CAPTION, MB_OK | (gone ? MB_ICONINFORMATION : MB_ICONWARNING));
 }
 
 void RestoreFiles(HWND dialog) {
-  const UndoTexts& texts = Texts();
-  const WidePath log(kBackupLogName);  // in the current folder, the backup's
   int restored = 0, kept = 0, failed = 0;
   WideMessage failures;
   for (int i = 0; i < g_list.count; ++i) {
     const RestoreEntry& entry = g_list.entries[i];
-    if (!StillAsWritten(entry)) {
+    if (g_state[i] == kBack) continue;
+    if (StateOf(entry) != kAsWritten) {
       WideMessage question;
-      question.Add(texts.changedQuestion).Line().Add(entry.path.View());
-      if (ShowMessage(dialog, question, texts.restoreCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) {
-        AppendLogLine(log.CStr(), {texts.logKept, entry.path.View()});
+      question.Say(IDS_CHANGED_QUESTION).Line().Add(entry.path.View());
+      if (ShowMessage(dialog, question, IDS_RESTORE_CAPTION, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        g_undo->log.Line(IDS_LOG_KEPT, entry.path.View());
         ++kept;
         continue;
       }
     }
-    ++(PutCopyBack(entry, log.CStr(), texts.logRestored, failures) ? restored : failed);
+    ++(PutCopyBack(entry, g_undo->finalPath, g_undo->log, IDS_LOG_RESTORED, failures) ? restored : failed);
   }
   WideMessage summary;
-  AddCount(summary, texts.restoredCount, restored);
-  AddCount(summary.Line(), texts.keptCount, kept);
-  AddCount(summary.Line(), texts.failedCount, failed);
-  ShowMessage(dialog, summary.AddWide(failures.CStr()), texts.restoreCaption,
+  AddCount(summary, IDS_RESTORED_COUNT, restored);
+  AddCount(summary.Line(), IDS_KEPT_COUNT, kept);
+  AddCount(summary.Line(), IDS_FAILED_COUNT, failed);
+  ShowMessage(dialog, summary.AddWide(failures.CStr()), IDS_RESTORE_CAPTION,
               MB_OK | (failed ? MB_ICONWARNING : MB_ICONINFORMATION));
   // The copies of files that could not be put back stay where they are.
-  if (failed) return;
-  WideMessage question;
-  WidePath folder;
-  GetCurrentDirectoryW(folder.Size() - 1, folder.Data());
-  question.Add(texts.deleteQuestion).Line().AddWide(folder.View());
-  if (ShowMessage(dialog, question, texts.restoreCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  WideMessage left;
-  const bool later = DeleteBackupFolder(left);
-  const bool all = !*left.CStr();
-  WideMessage done;
-  done.Add(all ? texts.deleted : texts.notDeleted).AddWide(left.CStr());
-  if (all && later) done.Line().Add(texts.deletedLater);
-  ShowMessage(dialog, done, texts.restoreCaption, MB_OK | (all ? MB_ICONINFORMATION : MB_ICONWARNING));
+  if (!failed) OfferDeletion(dialog);
+}
+
+void Say(UINT text, UINT icon) { ShowMessage(nullptr, WideMessage().Say(text), IDS_RESTORE_CAPTION, MB_OK | icon); }
+
+// Nothing is left to undo: said with the folder's name.
+void SayAllBack() {
+  ShowMessage(nullptr, WideMessage().Say(IDS_ALL_BACK_ALREADY).Line().AddWide(g_undo->folder.View()),
+              IDS_RESTORE_CAPTION, MB_OK | MB_ICONINFORMATION);
+}
+
+// The list of the current folder, read and checked; false after the user
+// was told why it is not taken.
+bool ReadList() {
+  HANDLE file = OpenPlainFile(g_undo->finalPath, kRestoreListName, GENERIC_READ, FILE_SHARE_READ);
+  DWORD got = 0;
+  const bool read = file != INVALID_HANDLE_VALUE && ReadFile(file, g_listBytes, sizeof g_listBytes, &got, nullptr);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  if (!read || !ReadRestoreList(std::string_view(g_listBytes, got), g_list)) {
+    Say(IDS_LIST_UNREADABLE, MB_ICONWARNING);
+    return false;
+  }
+  // With administrator rights, only a list an elevated run recorded: any
+  // process of the user could have written this one.
+  g_listDigest = Sha256Of(g_listBytes, got);
+  g_elevated = RunsElevated();
+  if (g_elevated && !RecordRestoreList(g_listDigest, kCheck)) {
+    Say(IDS_NOT_PRIVATE, MB_ICONWARNING);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -126,18 +192,47 @@ INT_PTR CALLBACK RestoreDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
 }
 
 bool RunUndoIfListed() {
-  HANDLE file = CreateFileW(WidePath(kRestoreListName).CStr(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) return false;
-  DWORD got = 0;
-  const bool read = ReadFile(file, g_listBytes, sizeof g_listBytes, &got, nullptr);
-  CloseHandle(file);
-  if (!read || !ReadRestoreList(std::string_view(g_listBytes, got), g_list)) {
-    const UndoTexts& texts = Texts();
-    ShowMessage(nullptr, WideMessage().Add(texts.listUnreadable), texts.restoreCaption, MB_OK | MB_ICONWARNING);
+  UndoFolder undo;
+  g_undo = &undo;
+  // The program's own folder, from wherever it was started.
+  WidePath self;
+  const DWORD length = GetModuleFileNameW(nullptr, self.Data(), self.Size() - 1);
+  if (!length || length >= static_cast<DWORD>(self.Size() - 1)) return false;
+  g_undo->folder = self;
+  CutLastName(g_undo->folder);
+  const bool undoName = CompareStringOrdinal(self.CStr() + g_undo->folder.View().size() + 1, -1,
+                                             WidePath(kUndoProgramName).CStr(), -1, TRUE) == CSTR_EQUAL;
+  GetCurrentDirectoryW(g_undo->previous.Size() - 1, g_undo->previous.Data());
+  if (!SetCurrentDirectoryW(g_undo->folder.CStr())) return false;
+  g_undo->handle = OpenCurrentFolder(g_undo->finalPath);
+  HANDLE list = g_undo->handle == INVALID_HANDLE_VALUE
+                    ? INVALID_HANDLE_VALUE
+                    : OpenPlainFile(g_undo->finalPath, kRestoreListName, FILE_READ_ATTRIBUTES, FILE_SHARE_READ);
+  const DWORD error = GetLastError();
+  if (list != INVALID_HANDLE_VALUE) CloseHandle(list);
+  if (list == INVALID_HANDLE_VALUE && (g_undo->handle == INVALID_HANDLE_VALUE || (error == ERROR_FILE_NOT_FOUND && !undoName))) {
+    // No backup folder: the program runs as the applier.
+    if (g_undo->handle != INVALID_HANDLE_VALUE) CloseHandle(g_undo->handle);
+    SetCurrentDirectoryW(g_undo->previous.CStr());
+    return false;
+  }
+  if (list == INVALID_HANDLE_VALUE && error == ERROR_FILE_NOT_FOUND) {
+    // 元に戻す.exe without its list: an undo put everything back and
+    // deleted the list, and the folder could not go.
+    SayAllBack();
     return true;
   }
-  DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_RESTORE), nullptr, RestoreDialogProc, 0);
+  if (!ReadList()) return true;
+  g_undo->log.Take(OpenPlainFile(g_undo->finalPath, kBackupLogName, FILE_APPEND_DATA, FILE_SHARE_READ));
+  bool allBack = true;
+  for (int i = 0; i < g_list.count; ++i) allBack = (g_state[i] = StateOf(g_list.entries[i])) == kBack && allBack;
+  if (allBack) {
+    // Run once more after it put everything back: it says so.
+    SayAllBack();
+    OfferDeletion(nullptr);
+  } else {
+    DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_RESTORE), nullptr, RestoreDialogProc, 0);
+  }
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "applier/win32/drive_search.h"
 #include "applier/win32/message_box.h"
 #include "applier/win32/search_notice.h"
+#include "applier/win32/system_dlls.h"
 #include "applier/win32/transfer.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "common/win32/list_view_cells.h"
@@ -142,7 +143,7 @@ void CorrectPath(HWND dialog, ApplierSession& session) {
   open.nMaxFile = chosen.Size();
   open.lpstrTitle = title.CStr();
   open.Flags = OFN_HIDEREADONLY;
-  if (!GetOpenFileNameW(&open)) return;
+  if (!ShowOpenFileDialog(&open)) return;
   chosen.Terminate();
   // A path the code page cannot hold is no row's; nor is anything but a
   // plain file.

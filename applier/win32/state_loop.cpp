@@ -4,11 +4,10 @@
 #include "applier/core/description_reader.h"
 #include "applier/win32/description_file.h"
 #include "applier/win32/item_choice_dialog.h"
-#include "applier/win32/message_box.h"
-#include "applier/win32/restore_dialog.h"
 #include "applier/win32/results_dialog.h"
 #include "applier/win32/transfer.h"
 #include "applier/win32/resources/resource_ids.h"
+#include "common/win32/string_table.h"
 #include "common/win32/wide_text.h"
 
 namespace applier {
@@ -48,9 +47,8 @@ void RunApplierSession(ApplierSession& session) {
   ReadDescriptionBytes(session.rawText);
   ParseDescriptionText(session.rawText, session.titleBlock, session.exchangeTable);
   if (session.rawText[0] == 0) {
-    // 元に戻す.exe in its backup folder: a restore list instead.
-    if (RunUndoIfListed()) return;
-    ShowMessageBox(nullptr, "設定ファイルがありませんでの終了します。", "Tarvelmond", MB_OK);
+    // (元に戻す.exe in its backup folder never comes here: see main.cpp.)
+    MessageBoxW(nullptr, LoadUiText(GetModuleHandleW(nullptr), IDS_NO_DESCRIPTION).CStr(), L"Tarvelmond", MB_OK);
     return;
   }
   HDC screen = GetDC(nullptr);

@@ -14,6 +14,8 @@
 #include "applier/win32/checked_file.h"
 #include "applier/win32/copy_over.h"
 #include "applier/win32/message_box.h"
+#include "applier/win32/resources/resource_ids.h"
+#include "applier/win32/system_dlls.h"
 #include "applier/win32/undo_message.h"
 #include "common/win32/wide_text.h"
 
@@ -33,7 +35,7 @@ void ReleaseHeld(const TransferPlan& plan) {
 // cannot.
 void AddHolderName(WideMessage& message, const wchar_t* path) {
   WidePath dll;
-  HMODULE module = SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_SYSTEM, nullptr, SHGFP_TYPE_CURRENT, dll.Data())) &&
+  HMODULE module = SUCCEEDED(FolderPath(CSIDL_SYSTEM, dll.Data())) &&
                            AppendCp932(dll, "\\rstrtmgr.dll")
                        ? LoadLibraryW(dll.CStr())
                        : nullptr;
@@ -80,7 +82,7 @@ CopyResult CopyRow(HWND dialog, const wchar_t* source, const ResultRow& row, con
     AddHolderName(message, path.CStr());
     message.Line().Line().Add("そのプログラムを終了して［再試行］を押してください。");
     message.Line().Add("［キャンセル］では、この回に置き換えたファイルを元に戻します。");
-    if (ShowMessage(dialog, message, "ファイル転送", MB_RETRYCANCEL | MB_ICONWARNING) != IDRETRY) return result;
+    if (ShowMessage(dialog, message, IDS_TRANSFER_CAPTION, MB_RETRYCANCEL | MB_ICONWARNING) != IDRETRY) return result;
   }
 }
 
@@ -99,7 +101,7 @@ void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const C
     WideMessage message;
     message.Add("見つけた後でファイルが変わりました。").Line().Add(row.path.View()).Line().Line();
     message.Add("ファイルは置き換えていません。");
-    ShowMessage(dialog, message, "ファイル転送", MB_OK | MB_ICONWARNING);
+    ShowMessage(dialog, message, IDS_TRANSFER_CAPTION, MB_OK | MB_ICONWARNING);
     return;
   }
   // Every old file is kept before the first is replaced, or none is replaced.

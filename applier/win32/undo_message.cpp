@@ -2,41 +2,53 @@
 
 #include <cstring>
 
-#include "common/win32/wide_text.h"
+#include "applier/win32/resources/resource_ids.h"
 
 namespace applier {
 
-const UndoTexts& Texts() { return UndoTextsFor(PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE); }
-
-FixedText<64> ReasonText(DWORD error) {
-  const UndoTexts& texts = Texts();
+ReasonText ReasonOf(DWORD error) {
+  UINT id = IDS_OTHER_ERROR;
   switch (error) {
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
     case ERROR_USER_MAPPED_FILE:
-      return FixedText<64>(texts.inUse);
+      id = IDS_IN_USE;
+      break;
     case kReadOnlyError:
-      return FixedText<64>(texts.readOnly);
+      id = IDS_READ_ONLY;
+      break;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-      return FixedText<64>(texts.diskFull);
+      id = IDS_DISK_FULL;
+      break;
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
-      return FixedText<64>(texts.accessDenied);
+      id = IDS_ACCESS_DENIED;
+      break;
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-      return FixedText<64>(texts.notFound);
+      id = IDS_NOT_FOUND;
+      break;
+    case kCopyChangedError:
+      id = IDS_COPY_CHANGED;
+      break;
+    case kElsewhereError:
+      id = IDS_PATH_ELSEWHERE;
+      break;
   }
-  char text[64];
-  const std::string_view other(texts.otherError);
-  std::memcpy(text, other.data(), other.size());
-  char digits[12];
-  int count = 0;
-  do digits[count++] = static_cast<char>('0' + error % 10);
-  while (error /= 10);
-  std::size_t length = other.size();
-  while (count) text[length++] = digits[--count];
-  return FixedText<64>(std::string_view(text, length));
+  ReasonText text;
+  std::wstring_view words = Text(id);
+  if (words.size() > 40) words = std::wstring_view(words.data(), 40);
+  if (!words.empty()) std::memcpy(text.Data(), words.data(), words.size() * sizeof(wchar_t));
+  if (id == IDS_OTHER_ERROR) {
+    wchar_t digits[12];
+    int count = 0;
+    do digits[count++] = static_cast<wchar_t>(L'0' + error % 10);
+    while (error /= 10);
+    std::size_t length = words.size();
+    while (count) text.Data()[length++] = digits[--count];
+  }
+  return text;
 }
 
 WideMessage& WideMessage::Add(std::string_view cp932) {
@@ -67,18 +79,34 @@ bool AppendCp932(WidePath& path, std::string_view piece) {
   return wide.Ok() && AppendWide(path, wide.View());
 }
 
-int ShowMessage(HWND owner, const WideMessage& text, const char* caption, UINT flags) {
-  return MessageBoxW(owner, text.CStr(), WideText<64>(caption).CStr(), flags);
+int ShowMessage(HWND owner, const WideMessage& text, UINT caption, UINT flags) {
+  return MessageBoxW(owner, text.CStr(), LoadUiText(GetModuleHandleW(nullptr), caption).CStr(), flags);
 }
 
-void AppendLogLine(const wchar_t* logPath, std::initializer_list<std::string_view> pieces) {
-  HANDLE log = CreateFileW(logPath, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (log == INVALID_HANDLE_VALUE) return;
+void BackupLog::Close() {
+  if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+  file_ = INVALID_HANDLE_VALUE;
+}
+
+void BackupLog::Write(std::string_view cp932) {
   DWORD wrote = 0;
-  for (std::string_view piece : pieces) WriteFile(log, piece.data(), static_cast<DWORD>(piece.size()), &wrote, nullptr);
-  WriteFile(log, "\r\n", 2, &wrote, nullptr);
-  CloseHandle(log);
+  if (Open()) WriteFile(file_, cp932.data(), static_cast<DWORD>(cp932.size()), &wrote, nullptr);
+}
+
+void BackupLog::Line(UINT label, std::string_view path, DWORD error) {
+  // The labels and reasons of the tables in code page 932, as the log is.
+  char bytes[160];
+  auto put = [&](std::wstring_view wide) {
+    if (WideToCp932(wide, bytes, sizeof bytes)) Write(bytes);
+  };
+  put(Text(label));
+  Write(path);
+  if (error) {
+    Write(" (");
+    put(ReasonOf(error).View());
+    Write(")");
+  }
+  Write("\r\n");
 }
 
 }  // namespace applier

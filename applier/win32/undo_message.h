@@ -1,36 +1,40 @@
-// Texts of the backup and the undo as the user reads them: the language
-// chosen as the self-extracting stub chooses it, message boxes built from
-// code page 932 pieces and wide paths, the reasons of failed file
-// operations, and the backup's log.
+// Texts of the backup and the undo as the user reads them: the program's
+// string tables (resources/texts_ja.rc, texts_en.rc) in the user's language,
+// message boxes built from those texts, code page 932 pieces and wide paths,
+// the reasons of failed file operations, and the backup's log.
 #pragma once
 
 #include <windows.h>
 
 #include <cstddef>
-#include <initializer_list>
 #include <string_view>
 
-#include "applier/core/undo_texts.h"
-#include "common/fixed_text.h"
+#include "common/win32/string_table.h"
 #include "common/win32/wide_text.h"
 
 namespace applier {
 
-// Japanese for a Japanese interface language, English for any other.
-const UndoTexts& Texts();
+// Text `id` of the program's tables, in the user's language.
+inline std::wstring_view Text(UINT id) { return UiTextView(GetModuleHandleW(nullptr), id); }
 
-// Stands for a file that is read-only where no error says so.
+// Stand for reasons no system error names: a file that is read-only where
+// no error says so, a copy in the backup that is not the one kept, a path
+// that leads to another place than the one recorded.
 constexpr DWORD kReadOnlyError = ERROR_FILE_READ_ONLY;
+constexpr DWORD kCopyChangedError = 0x20000001;
+constexpr DWORD kElsewhereError = 0x20000002;
 
 // Why a file operation failed, from its error, in the user's language.
-FixedText<64> ReasonText(DWORD error);
+using ReasonText = WideText<64>;
+ReasonText ReasonOf(DWORD error);
 
 // A message box text; pieces that do not fit any more are left out.
 class WideMessage {
  public:
   WideMessage& Add(std::string_view cp932);
   WideMessage& AddWide(std::wstring_view wide);
-  WideMessage& Line() { return Add("\r\n"); }
+  WideMessage& Say(UINT id) { return AddWide(Text(id)); }
+  WideMessage& Line() { return AddWide(L"\r\n"); }
   const wchar_t* CStr() const { return text_; }
 
  private:
@@ -43,10 +47,32 @@ class WideMessage {
 bool AppendWide(WidePath& path, std::wstring_view piece);
 bool AppendCp932(WidePath& path, std::string_view piece);
 
-int ShowMessage(HWND owner, const WideMessage& text, const char* caption, UINT flags);
+int ShowMessage(HWND owner, const WideMessage& text, UINT caption, UINT flags);
 
-// Lines of the backup's log, each added to the end of its file at once, so
-// that the log says how far a run came even if it ends abruptly.
-void AppendLogLine(const wchar_t* logPath, std::initializer_list<std::string_view> pieces);
+// The backup's log, a code page 932 text of CR LF lines, kept open by its
+// handle from its creation (or its check) to the end of the run: never
+// opened again by its name, which another process could by then have made
+// a link. Each line is written at once, so that the log says how far a run
+// came even if it ends abruptly. Without a handle, lines go nowhere.
+class BackupLog {
+ public:
+  BackupLog() = default;
+  BackupLog(const BackupLog&) = delete;
+  BackupLog& operator=(const BackupLog&) = delete;
+  ~BackupLog() { Close(); }
+
+  void Take(HANDLE file) {
+    Close();
+    file_ = file;
+  }
+  void Close();
+  bool Open() const { return file_ != INVALID_HANDLE_VALUE; }
+  void Write(std::string_view cp932);
+  // A label of the tables, a path and, unless `error` is 0, " (reason)".
+  void Line(UINT label, std::string_view path, DWORD error = 0);
+
+ private:
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+};
 
 }  // namespace applier

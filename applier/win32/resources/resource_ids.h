@@ -49,3 +49,50 @@
 #define IDC_RESTORE_START 101
 #define IDC_RESTORE_INTRO 102
 #define IDC_RESTORE_FILES 103
+
+// User texts of the start-up, the backup, the put-back and the undo: one
+// STRINGTABLE per language (texts_ja.rc, texts_en.rc), read through
+// common/win32/string_table.h.
+#define IDS_BACKUP_CAPTION 200
+#define IDS_BACKUP_FAILED 201        // first line; then what and why
+#define IDS_UNDO_LINE_BEFORE 202     // the success box's line: before and after "<folder>\元に戻す.exe"
+#define IDS_UNDO_LINE_AFTER 203
+#define IDS_NOT_REPLACED 204         // then the file and the reason
+#define IDS_REASON 205
+#define IDS_ALL_PUT_BACK 206
+#define IDS_NOT_PUT_BACK 207         // then the files, then the backup folder
+#define IDS_TRANSFER_CAPTION 208
+#define IDS_IN_USE 209               // why a file operation failed
+#define IDS_READ_ONLY 210
+#define IDS_DISK_FULL 211
+#define IDS_ACCESS_DENIED 212
+#define IDS_NOT_FOUND 213
+#define IDS_OTHER_ERROR 214          // then the error number
+#define IDS_COPY_CHANGED 215         // a copy whose bytes are not the ones kept
+#define IDS_PATH_ELSEWHERE 216       // a file whose path now leads to another place
+#define IDS_RESTORE_CAPTION 217      // the undo's boxes
+#define IDS_RESTORE_DIALOG_CAPTION 218
+#define IDS_RESTORE_INTRO 219
+#define IDS_RESTORE_BUTTON 220
+#define IDS_CLOSE_BUTTON 221
+#define IDS_CHANGED_MARK 222         // before a listed file changed since
+#define IDS_BACK_MARK 223            // before a listed file put back already
+#define IDS_CHANGED_QUESTION 224     // then the file
+#define IDS_RESTORED_COUNT 225
+#define IDS_KEPT_COUNT 226
+#define IDS_FAILED_COUNT 227
+#define IDS_DELETE_QUESTION 228      // then the folder
+#define IDS_DELETED 229
+#define IDS_FOLDER_STAYS 230         // then the folder
+#define IDS_NOT_DELETED 231          // then what is left
+#define IDS_LIST_UNREADABLE 232
+#define IDS_NOT_PRIVATE 233          // an elevated undo in a folder others can write
+#define IDS_ALL_BACK_ALREADY 234     // then the folder
+#define IDS_LOG_REPLACED 235         // lines of the log
+#define IDS_LOG_FAILED 236
+#define IDS_LOG_PUT_BACK 237
+#define IDS_LOG_NOT_PUT_BACK 238
+#define IDS_LOG_RESTORED 239
+#define IDS_LOG_KEPT 240
+#define IDS_NO_DESCRIPTION 241       // the start-up without Tarvelmond.txt
+#define IDS_LOG_MERGE_IGNORED 242    // a replace without the old file's merged security
