@@ -31,8 +31,9 @@ class TreeWalk {
     excludedLength_ = excluded_.Length();
     std::string_view names[kMaxWantedFiles];
     for (std::size_t i = 0; i < wanted.size() && missingCount_ < kMaxWantedFiles; ++i) {
-      // A name with a folder or a drive in it, or none at all, can match no
-      // entry. The trail byte 0x5C of 表 or ソ is part of a character.
+      // Only a plain file name (IsPlainFileName) can match an entry: not one
+      // with a folder or a drive in it, none at all, nor one no file can be
+      // named. The trail byte 0x5C of 表 or ソ is part of a character.
       if (wanted[i].found || !IsPlainFileName(wanted[i].name.View())) continue;
       missing_[missingCount_] = missingCount_;
       owners_[missingCount_] = i;
@@ -128,11 +129,11 @@ bool IsSystemRootFolder(std::string_view name) {
 
 void CodePage932Comparer::SetWanted(Span<const std::string_view> names) {
   count_ = names.size() < kMaxWantedFiles ? names.size() : kMaxWantedFiles;
-  for (std::size_t i = 0; i < count_; ++i) folded_[i].Store(names[i]);
+  for (std::size_t i = 0; i < count_; ++i) wanted_[i].Store(names[i]);
 }
 
 bool CodePage932Comparer::EntryIs(std::size_t wanted) {
-  return wanted < count_ && SameFileName(entry_, folded_[wanted].View());
+  return wanted < count_ && SameFileName(entry_, wanted_[wanted].View());
 }
 
 bool CodePage932Comparer::SamePath(std::string_view a, std::string_view b) { return SameFileName(a, b); }

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "archiver/core/entry_name.h"
 #include "archiver/core/extract_options.h"
 #include "archiver/core/package_check.h"
 #include "archiver/core/package_image.h"
@@ -16,6 +15,8 @@
 #include "archiver/sfx/progress_window.h"
 #include "archiver/sfx/sfx_files.h"
 #include "archiver/sfx/sfx_system.h"
+#include "common/file_name_compare.h"
+#include "common/plain_file_name.h"
 #include "common/win32/wide_text.h"
 
 namespace {
@@ -273,7 +274,7 @@ void WalkPackage(Package& package, Pass pass, ProgressWindow* window = nullptr) 
   }
   // The command: a plain name of an entry of the package, and written.
   const std::string_view command = package.chosen.command;
-  if (!IsPlainEntryName(command) || !check.Holds(command) || (pass == kExtractPass && !commandWritten))
+  if (!IsPlainFileName(command) || !check.Holds(command) || (pass == kExtractPass && !commandWritten))
     Fail(owner, kNoCommand);
 }
 
