@@ -107,7 +107,8 @@ bool ListedFiles(const BuildOptions& options, const std::string& project, const 
   if (!mapped) return false;
   const ListedFileProblems problems = CheckListedFiles(rows, table, [&](const std::string& path) {
     std::string hostPath, error;
-    return HostPathOfProjectPath(path, options.drives, kWindowsHost, hostPath, error) && IsHostFile(hostPath);
+    if (!HostPathOfProjectPath(path, options.drives, kWindowsHost, hostPath, error)) return ListedPath::kNothing;
+    return IsHostFile(hostPath) ? ListedPath::kFile : IsHostFolder(hostPath) ? ListedPath::kFolder : ListedPath::kNothing;
   });
   const auto report = [&](const std::vector<std::string>& paths, const char* problem) {
     for (const std::string& path : paths) {
@@ -117,7 +118,9 @@ bool ListedFiles(const BuildOptions& options, const std::string& project, const 
     }
   };
   report(problems.sameNames, kSameNamesProblem);
+  report(problems.badNames, kBadNamesProblem);
   report(problems.reservedNames, kReservedNamesProblem);
+  report(problems.folders, kFoldersProblem);
   report(problems.missingFiles, kMissingFilesProblem);
   if (problems.MustStop()) return false;
   // ALL作成 asks whether to go on, No being the default answer; here --yes
@@ -131,7 +134,14 @@ bool ListedFiles(const BuildOptions& options, const std::string& project, const 
       return false;
     }
   }
+  // A file listed again is packed once, where ALL作成's adds leave it: at
+  // its last row.
+  std::size_t again = 0;
   for (int row = 0; row < rows.Count(); ++row) {
+    if (again < problems.listedAgain.size() && problems.listedAgain[again] == row) {
+      ++again;
+      continue;
+    }
     const FilePathText path = ListedFilePath(rows.Cell(row, 1).View(), rows.Cell(row, 0).View());
     files.push_back({std::string(EntryNameOfFile(path.View())), ShownListedFile(path.Str(), hostPaths[row]),
                      hostPaths[row], ""});
