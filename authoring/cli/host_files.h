@@ -27,9 +27,7 @@ bool HostNameOfText(std::string_view text, std::string& name);
 // A host path as code page 932 text for messages (what has no code page 932
 // form becomes "?").
 std::string TextOfHostPath(std::string_view path);
-// The host's folder separator and whether a path names a folder beside the
-// current one or is absolute.
-char HostSeparator();
+// A host path joined with the host's own separator, and its folder.
 std::string HostJoin(std::string_view folder, std::string_view name);
 std::string HostFolderOf(std::string_view path);  // "." when the path has none
 

@@ -97,8 +97,6 @@ std::string TextOfHostPath(std::string_view path) {
   return text;
 }
 
-char HostSeparator() { return '/'; }
-
 std::string HostJoin(std::string_view folder, std::string_view name) {
   std::string path(folder);
   if (!path.empty() && path.back() != '/') path += '/';

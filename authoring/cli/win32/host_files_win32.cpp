@@ -108,8 +108,6 @@ bool HostNameOfText(std::string_view text, std::string& name) {
 
 std::string TextOfHostPath(std::string_view path) { return std::string(path); }
 
-char HostSeparator() { return '\\'; }
-
 std::string HostJoin(std::string_view folder, std::string_view name) { return JoinPath(folder, name); }
 
 std::string HostFolderOf(std::string_view path) {
