@@ -7,6 +7,17 @@
 
 namespace {
 
+// The device names are ASCII, and under the file name rule an ASCII letter
+// has its other case in ASCII alone: an ASCII comparison decides.
+bool IsUpperAscii(std::string_view text, const char* upper) {
+  std::size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (upper[i] == 0 || (c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c) != upper[i]) return false;
+  }
+  return upper[i] == 0;
+}
+
 // Windows opens a device for these names whatever follows the first dot,
 // and ignores blanks before that dot.
 bool IsDeviceName(std::string_view name) {
@@ -17,9 +28,9 @@ bool IsDeviceName(std::string_view name) {
   // One text, zero-separated: no table of pointers (each one a relocation in the stub).
   static const char kDevices[] = "CON\0PRN\0AUX\0NUL\0CONIN$\0CONOUT$\0CLOCK$\0";
   for (const char* device = kDevices; *device; device += std::strlen(device) + 1)
-    if (SameFileName(base, device)) return true;
+    if (IsUpperAscii(base, device)) return true;
   const std::string_view prefix(name.data(), 3);
-  return end == 4 && (SameFileName(prefix, "COM") || SameFileName(prefix, "LPT")) && base[3] >= '0' && base[3] <= '9';
+  return end == 4 && (IsUpperAscii(prefix, "COM") || IsUpperAscii(prefix, "LPT")) && base[3] >= '0' && base[3] <= '9';
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ bool PackageEntryCheck::Holds(std::string_view name) { return slotCount_ != 0 &&
 PackageRefusal PackageEntryCheck::Check(const lzh::EntryHeader& header) {
   if (header.IsDirectory() || header.hasUnixSymlink) return PackageRefusal::kFolderOrLink;
   if (!header.folder.empty() || !IsPlainFileName(header.name)) return PackageRefusal::kBadName;
-  if (header.name == kOptionsEntryName) return PackageRefusal::kNone;  // never written
+  if (header.name.size() == 1 && header.name[0] == kOptionsEntryName[0]) return PackageRefusal::kNone;  // never written
   if (2 * nameCount_ + 2 > slotCount_) Grow();
   unsigned* const slot = Find(header.name);
   if (*slot != 0) return PackageRefusal::kSameName;

@@ -15,7 +15,6 @@
 #include "archiver/sfx/progress_window.h"
 #include "archiver/sfx/sfx_files.h"
 #include "archiver/sfx/sfx_system.h"
-#include "common/file_name_compare.h"
 #include "common/plain_file_name.h"
 #include "common/win32/wide_text.h"
 
@@ -208,7 +207,7 @@ void WalkPackage(Package& package, Pass pass, ProgressWindow* window = nullptr) 
   lzh::ArchiveReader reader(source);
   lzh::EntryHeader header;
   PackageEntryCheck check;
-  bool hasOptions = false, commandWritten = false;
+  bool hasOptions = false;
   std::uint64_t claimed = 0;
   wchar_t* name = new wchar_t[kMaxFolderPath];
   for (;;) {
@@ -258,7 +257,6 @@ void WalkPackage(Package& package, Pass pass, ProgressWindow* window = nullptr) 
             data == lzh::ArchiveStatus::kOk && LastWriteTimeOf(header, written) && SetFileTime(file, nullptr, nullptr, &written);
         const bool closed = CloseHandle(file);
         if (data == lzh::ArchiveStatus::kOk && (!timed || !closed)) data = lzh::ArchiveStatus::kWriteFailed;
-        commandWritten = commandWritten || SameFileName(header.name, package.chosen.command);
       }
     }
     if (window && window->Cancelled()) Cancel();
@@ -272,9 +270,11 @@ void WalkPackage(Package& package, Pass pass, ProgressWindow* window = nullptr) 
     package.claimedBytes = claimed;
     package.chosen = ChooseExtractOptions(package.options, japaneseUser);
   }
-  // The command: a plain name of an entry of the package, and written.
+  // The command: a plain name of an entry of the package. After the
+  // extraction pass that entry is written: every entry the check passed was,
+  // or the stub has failed.
   const std::string_view command = package.chosen.command;
-  if (!IsPlainFileName(command) || !check.Holds(command) || (pass == kExtractPass && !commandWritten))
+  if (!IsPlainFileName(command) || !check.Holds(command))
     Fail(owner, kNoCommand);
 }
 
