@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "common/description_format.h"
@@ -23,6 +24,17 @@ struct ExchangeItem {
 struct ExchangeTable {
   std::array<ExchangeItem, kMaxItems> items;
 };
+
+// The records are their texts' bytes in that order, then the count: a text
+// is its 256 bytes, an item 201 texts and its count, the table 100 items
+// (about 5 MB, which is why neither program's table lives on a stack).
+static_assert(sizeof(Text256) == 256, "a text is its bytes alone");
+static_assert(offsetof(ExchangeItem, oldNames) == sizeof(Text256), "the old names follow the name");
+static_assert(offsetof(ExchangeItem, newNames) == sizeof(Text256) * (1 + kMaxPairs), "then the new names");
+static_assert(offsetof(ExchangeItem, pairCount) == sizeof(Text256) * (1 + 2 * kMaxPairs), "then the count");
+static_assert(sizeof(ExchangeItem) == sizeof(Text256) * (1 + 2 * kMaxPairs) + sizeof(std::int32_t),
+              "and nothing after it");
+static_assert(sizeof(ExchangeTable) == sizeof(ExchangeItem) * kMaxItems, "the items, without padding");
 
 // Used pairs end at the first pair whose two names are both empty. Every
 // writer goes through these (used items: CountNamedItems).

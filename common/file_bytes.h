@@ -1,4 +1,5 @@
-// Whole-file reads and writes as raw bytes: no line-end or character
+// Whole-file reads and writes as raw bytes, on the file layer
+// (file_layer.h), as the authoring tool saves: no line-end or character
 // translation anywhere, so the same bytes result on every platform.
 #pragma once
 

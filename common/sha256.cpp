@@ -63,6 +63,7 @@ void Sha256::AddBlock(const std::uint8_t* block) {
 }
 
 void Sha256::Add(const void* bytes, std::size_t size) {
+  if (size == 0) return;  // bytes may then be null
   const auto* in = static_cast<const std::uint8_t*>(bytes);
   totalBytes_ += size;
   if (pendingSize_ != 0) {

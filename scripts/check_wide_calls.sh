@@ -20,10 +20,6 @@ cd "$root"
 # The conversion module: the only place that converts.
 module='common/win32/wide_text.h common/win32/wide_text.cpp'
 
-# Files taken out of the ANSI rule: none. Each entry would be a folder
-# (ending in /) or a file; keep it empty.
-not_yet_converted=()
-
 # Names that end in "A" by chance and have nothing ANSI about them, although
 # a "...W" name exists beside them.
 allowed_names='^(DATA|LPDATA)$'
@@ -45,26 +41,14 @@ mapfile -t everything < <(find common authoring applier archiver tests -type f \
   2>/dev/null | LC_ALL=C sort)
 
 in_module() { case " $module " in *" $1 "*) return 0 ;; esac; return 1; }
-not_yet() {
-  local entry
-  for entry in "${not_yet_converted[@]}"; do
-    case "$entry" in
-      */) [[ "$1" == "$entry"* ]] && return 0 ;;
-      *) [ "$1" = "$entry" ] && return 0 ;;
-    esac
-  done
-  return 1
-}
 
+# Every production file but the conversion module; no file is exempt.
 checked=()
 for file in "${production[@]}"; do
-  in_module "$file" || not_yet "$file" || checked+=("$file")
+  in_module "$file" || checked+=("$file")
 done
-# CP_ACP: every file but the ones not yet converted.
-no_acp=()
-for file in "${everything[@]}"; do
-  not_yet "$file" || no_acp+=("$file")
-done
+# CP_ACP: every file, tests included.
+no_acp=("${everything[@]}")
 
 # Every ANSI name with a wide twin: the headers' "...W" names, turned round.
 ansi_names=$(mktemp)
@@ -99,7 +83,6 @@ if [ -n "$hits" ]; then
 fi
 
 if [ $status = 0 ]; then
-  echo "check_wide_calls: ${#checked[@]} production files use W calls only; no CP_ACP in ${#no_acp[@]} files;" \
-    "not yet converted: ${not_yet_converted[*]:-none}"
+  echo "check_wide_calls: ${#checked[@]} production files use W calls only; no CP_ACP in ${#no_acp[@]} files"
 fi
 exit $status

@@ -42,7 +42,7 @@ sizes = {}
 for line in sys.stdin:
     bench, rest = line.split(" ", 1)
     times[bench].append(float(re.search(r"encode_ms=([0-9.]+)", rest).group(1)))
-    sizes[bench] = re.search(r"lh5=([0-9]+)", rest).group(1)
+    sizes[bench] = re.search(r"(?:lh5|packed)=([0-9]+)", rest).group(1)
 first = times[benches[0]]
 for b in benches:
     ratio = statistics.median(t / f for t, f in zip(times[b], first))

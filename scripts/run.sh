@@ -7,12 +7,14 @@
 # BUILD_ROOT overrides build/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# The packages first: the private display below needs xvfb-run, which a fresh
+# machine gets from them.
+[ -n "${RUN_CAPTURE:-}" ] || bash "$here/setup.sh"
 # No display: the whole run in a private one, ending with a screenshot.
 if [ -z "${DISPLAY:-}" ]; then
   RUN_CAPTURE=1 exec "$here/with-display.sh" "$0" "$@"
 fi
 
-bash "$here/setup.sh"
 source "$here/lib/build.sh"
 source "$here/lib/wine-env.sh"
 build_win32

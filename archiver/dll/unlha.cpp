@@ -4,7 +4,6 @@
 // is refused instead of entering the section a second time.
 #include <windows.h>
 
-#include <new>
 #include <string>
 
 #include "archiver/core/command_line.h"
@@ -42,22 +41,17 @@ extern "C" int WINAPI Unlha(HWND window, LPCSTR commandLine, LPSTR output, DWORD
     return ResultCode(result);
   }
   gRunningThread = GetCurrentThreadId();
-  try {
-    UnlhaCommand command;
-    std::string error;
-    if (!commandLine || !ParseUnlhaCommand(commandLine, command, error)) {
-      result = UnlhaResult::kBadCommand;
-      report = FormatErrorReport(result, commandLine ? commandLine : "", commandLine ? error : "コマンドがありません");
-    } else if (command.kind == UnlhaCommandKind::kAdd) {
-      result = AddFile(gModule, window, command, report);
-    } else {
-      result = MakeExecutable(gModule, window, command, report);
-    }
-    CopyReport(report, output, outputSize);
-  } catch (const std::bad_alloc&) {
-    result = UnlhaResult::kInternal;
-    CopyReport("エラー 9: 内部エラー: メモリが足りません\r\n", output, outputSize);
+  UnlhaCommand command;
+  std::string error;
+  if (!commandLine || !ParseUnlhaCommand(commandLine, command, error)) {
+    result = UnlhaResult::kBadCommand;
+    report = FormatErrorReport(result, commandLine ? commandLine : "", commandLine ? error : "コマンドがありません");
+  } else if (command.kind == UnlhaCommandKind::kAdd) {
+    result = AddFile(gModule, window, command, report);
+  } else {
+    result = MakeExecutable(gModule, window, command, report);
   }
+  CopyReport(report, output, outputSize);
   gRunningThread = 0;
   LeaveCriticalSection(&gLock);
   return ResultCode(result);

@@ -2,6 +2,7 @@
 
 #include "archiver/lzh/crc16.h"
 #include "archiver/lzh/error_text.h"
+#include "archiver/lzh/lh5_block.h"
 #include "archiver/lzh/lh5_encoder.h"
 
 namespace lzh {
@@ -76,6 +77,11 @@ ArchiveStatus ReadAll(ByteSource& data, std::uint64_t expected, Progress* progre
   return ArchiveStatus::kOk;
 }
 
+// -lh7- for a file larger than lh5's window of 8 KiB, where its 64 KiB window
+// can reach further back; -lh5- for the others, which lh7 cannot shrink more
+// (it would only spend a bit more per block on its wider position table).
+LzhMethod MethodFor(std::uint64_t size) { return size > kLh5Window ? LzhMethod::kLh7 : LzhMethod::kLh5; }
+
 ArchiveStatus WriteEntryData(EntryHeader& header, const NewEntry& entry, ByteSource& data, SeekableSink& out,
                              std::uint64_t dataStart, Progress* progress, std::string& error) {
   std::uint64_t size = 0;
@@ -83,7 +89,7 @@ ArchiveStatus WriteEntryData(EntryHeader& header, const NewEntry& entry, ByteSou
   bool store = entry.size == 0;
   if (!store) {
     LimitedSink limited(out, entry.size);
-    Lh5Encoder encoder(limited);
+    Lh5Encoder encoder(limited, MethodFor(entry.size));
     ArchiveStatus status = ReadAll(data, entry.size, progress, size, crc, error,
                                    [&](const std::uint8_t* bytes, std::size_t count) {
                                      if (encoder.Write(bytes, count) || limited.reachedLimit) return ArchiveStatus::kOk;
@@ -143,7 +149,7 @@ ArchiveStatus WriteEntry(const NewEntry& entry, ByteSource& data, SeekableSink& 
     return ArchiveStatus::kTooLarge;
   }
   EntryHeader header;
-  header.method = MethodName('5');
+  header.method = MethodName(MethodFor(entry.size) == LzhMethod::kLh7 ? '7' : '5');
   header.level = 2;
   header.osId = 'w';
   header.name = entry.name;

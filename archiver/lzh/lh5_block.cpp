@@ -10,7 +10,6 @@ namespace {
 constexpr int kMaxCodeLength = 16;
 constexpr int kPreCountBits = 5;
 constexpr int kCodeCountBits = 9;
-constexpr int kPositionCountBits = 4;
 
 int StepExtraBits(int preSymbol) { return preSymbol == 1 ? 4 : preSymbol == 2 ? kCodeCountBits : 0; }
 
@@ -159,7 +158,7 @@ void PutSmallTable(BitWriter& out, const std::uint8_t* lengths, int count, int c
 
 void Lh5Frequencies::Add(const Lh5Frequencies& other) {
   for (int i = 0; i < kLh5CodeCount; ++i) code[i] += other.code[i];
-  for (int i = 0; i < kLh5PositionCount; ++i) position[i] += other.position[i];
+  for (int i = 0; i < kMaxPositionCount; ++i) position[i] += other.position[i];
 }
 
 namespace {
@@ -216,20 +215,25 @@ std::uint64_t ChooseCodeTable(Lh5BlockCode& code, bool quick) {
 }
 
 void BuildPositionCode(const Lh5Frequencies& freq, Lh5BlockCode& code, int maxLength) {
-  std::fill(code.positionLength, code.positionLength + kLh5PositionCount, std::uint8_t{0});
-  code.singlePosition = OnlyUsed(freq.position, kLh5PositionCount);
+  const int count = code.shape.positionCount;
+  std::fill(code.positionLength, code.positionLength + kMaxPositionCount, std::uint8_t{0});
+  code.singlePosition = OnlyUsed(freq.position, count);
   if (code.singlePosition == -1) code.singlePosition = 0;  // no match: any one symbol will do
   if (code.singlePosition < 0) {
     code.singlePosition = -1;
-    BuildCodeLengths(freq.position, kLh5PositionCount, maxLength, code.positionLength);
+    BuildCodeLengths(freq.position, count, maxLength, code.positionLength);
   }
 }
 
+std::uint64_t PositionTableBits(const Lh5BlockCode& code) {
+  const int countBits = code.shape.positionCountBits;
+  return code.singlePosition >= 0 ? 2 * countBits
+                                  : SmallTableBits(code.positionLength, code.shape.positionCount, countBits, false);
+}
+
 std::uint64_t PositionBits(const Lh5Frequencies& freq, const Lh5BlockCode& code) {
-  std::uint64_t bits = code.singlePosition >= 0
-                           ? 2 * kPositionCountBits
-                           : SmallTableBits(code.positionLength, kLh5PositionCount, kPositionCountBits, false);
-  for (int i = 0; i < kLh5PositionCount; ++i) bits += static_cast<std::uint64_t>(freq.position[i]) * code.positionLength[i];
+  std::uint64_t bits = PositionTableBits(code);
+  for (int i = 0; i < kMaxPositionCount; ++i) bits += static_cast<std::uint64_t>(freq.position[i]) * code.positionLength[i];
   return bits;
 }
 
@@ -241,9 +245,10 @@ std::uint64_t LiteralLengthBits(const Lh5Frequencies& freq, const Lh5BlockCode& 
 
 }  // namespace
 
-void BuildBlockCode(const Lh5Frequencies& freq, Lh5BlockCode& code, bool withoutBits) {
+void BuildBlockCode(const Lh5Frequencies& freq, Lh5BlockCode& code, bool withoutBits, const LzhShape& shape) {
   const bool quick = withoutBits;
   code = Lh5BlockCode{};
+  code.shape = shape;
   code.singleCode = OnlyUsed(freq.code, kLh5CodeCount);
   if (code.singleCode < 0) {
     code.singleCode = -1;
@@ -272,10 +277,12 @@ void BuildBlockCode(const Lh5Frequencies& freq, Lh5BlockCode& code, bool without
     Lh5BlockCode trial = code;
     BuildPositionCode(freq, trial, 6);
     if (PositionBits(freq, trial) < PositionBits(freq, code)) {
-      std::copy(trial.positionLength, trial.positionLength + kLh5PositionCount, code.positionLength);
+      std::copy(trial.positionLength, trial.positionLength + kMaxPositionCount, code.positionLength);
     }
   }
-  if (!withoutBits && code.singlePosition < 0) BuildCanonicalCodes(code.positionLength, kLh5PositionCount, code.positionBits);
+  if (!withoutBits && code.singlePosition < 0) {
+    BuildCanonicalCodes(code.positionLength, shape.positionCount, code.positionBits);
+  }
 }
 
 std::uint64_t BlockHeaderBits(const Lh5BlockCode& code) {
@@ -285,10 +292,7 @@ std::uint64_t BlockHeaderBits(const Lh5BlockCode& code) {
   } else {
     bits += CodeTableBits(code);
   }
-  bits += code.singlePosition >= 0
-              ? 2 * kPositionCountBits
-              : SmallTableBits(code.positionLength, kLh5PositionCount, kPositionCountBits, false);
-  return bits;
+  return bits + PositionTableBits(code);
 }
 
 std::uint64_t BlockBits(const Lh5Frequencies& freq, const Lh5BlockCode& code) {
@@ -296,7 +300,7 @@ std::uint64_t BlockBits(const Lh5Frequencies& freq, const Lh5BlockCode& code) {
   for (int i = 0; i < kLh5CodeCount; ++i) {
     bits += static_cast<std::uint64_t>(freq.code[i]) * code.codeLength[i];
   }
-  for (int i = 0; i < kLh5PositionCount; ++i) {
+  for (int i = 0; i < kMaxPositionCount; ++i) {
     const int extra = i > 1 ? i - 1 : 0;
     bits += static_cast<std::uint64_t>(freq.position[i]) * static_cast<std::uint64_t>(code.positionLength[i] + extra);
   }
@@ -325,19 +329,20 @@ void WriteBlock(BitWriter& out, const Lh5BlockCode& code, const Lh5Symbol* symbo
       out.Put(StepExtraBits(symbol), code.stepExtra[i]);
     }
   }
+  const int countBits = code.shape.positionCountBits;
   if (code.singlePosition >= 0) {
-    out.Put(kPositionCountBits, 0);
-    out.Put(kPositionCountBits, static_cast<std::uint32_t>(code.singlePosition));
+    out.Put(countBits, 0);
+    out.Put(countBits, static_cast<std::uint32_t>(code.singlePosition));
   } else {
-    PutSmallTable(out, code.positionLength, kLh5PositionCount, kPositionCountBits, false);
+    PutSmallTable(out, code.positionLength, code.shape.positionCount, countBits, false);
   }
   for (std::size_t i = 0; i < count; ++i) {
     const Lh5Symbol s = symbols[i];
     out.Put(code.codeLength[s.code], code.codeBits[s.code]);
     if (s.code < 256) continue;
-    const int p = PositionSymbol(s.distance);
+    const int p = PositionSymbol(s.distanceLess1);
     out.Put(code.positionLength[p], code.positionBits[p]);
-    if (p > 1) out.Put(p - 1, s.distance);  // the bits below the leading one
+    if (p > 1) out.Put(p - 1, s.distanceLess1);  // the bits below the leading one
   }
 }
 

@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <thread>
 #include <vector>
-
-#if defined(__linux__)
-#include <sched.h>
-#endif
 
 #include "archiver/lzh/lh5_block.h"
 #include "archiver/lzh/lh5_match_finder.h"
 #include "archiver/lzh/lh5_parse.h"
 #include "archiver/lzh/lh5_prices.h"
+#include "archiver/lzh/worker_threads.h"
 
 // The encoder works on segments of up to 65535 bytes (so no block can hold
 // more symbols than its 16-bit count allows). Each segment is coded on its
@@ -42,9 +38,15 @@ constexpr std::size_t kSegment = kLh5MaxBlockSymbols;
 // 2 MiB.
 constexpr unsigned kMaxThreads = 4;
 // Where a segment's first byte sits in its finder's positions: its history
-// lies above 0, which means "none" to the finder.
-constexpr std::uint32_t kSegmentOrigin = 2 * static_cast<std::uint32_t>(kLh5Window);
+// (one window) lies above 0, which means "none" to the finder.
+std::uint32_t SegmentOrigin(const LzhShape& shape) { return 2 * static_cast<std::uint32_t>(shape.Window()); }
 constexpr int kMatchDepth = 16;
+// How deep the window before a segment goes into its finder's tree: as deep
+// as the segment's own bytes for lh5's 8 KiB; for lh7's 64 KiB, as many
+// positions as the segment itself holds, 4 nodes deep (fully, they cost as
+// much as the segment's own search: 4 takes about a tenth off lh7's time for
+// 0.3 % more bytes, by scripts/bench_archive.sh).
+int HistoryDepth(const LzhShape& shape) { return shape.windowBits > kLh5WindowBits ? 4 : kMatchDepth; }
 constexpr std::size_t kMaxMatchesKept = 8;
 // A match of the greatest length is taken as it is: the positions it covers
 // get no matches of their own (long runs would otherwise cost 256 price
@@ -61,9 +63,9 @@ struct Block {
   std::uint64_t bits;
 };
 
-std::uint64_t CostOf(const Lh5Frequencies& freq) {
+std::uint64_t CostOf(const Lh5Frequencies& freq, const LzhShape& shape) {
   Lh5BlockCode code;
-  BuildBlockCode(freq, code, true);
+  BuildBlockCode(freq, code, true, shape);
   return BlockBits(freq, code);
 }
 
@@ -88,24 +90,19 @@ template <typename Work>
 void RunParallel(std::size_t count, unsigned threads, const Work& work) {
   const std::size_t lanes = std::max<std::size_t>(1, std::min<std::size_t>(threads, count));
   std::atomic<std::size_t> next{0};
-  auto lane = [&](std::size_t index) {
+  auto lane = [&](unsigned index) {
     for (std::size_t k = next++; k < count; k = next++) work(k, index);
   };
-  std::vector<std::thread> helpers;
-  for (std::size_t k = 1; k < lanes; ++k) {
-    try {
-      helpers.emplace_back(lane, k);
-    } catch (...) {
-      break;  // no thread to be had: the others take its share
-    }
-  }
-  lane(0);
-  for (std::thread& t : helpers) t.join();
+  RunLanes(static_cast<unsigned>(lanes), lane);
 }
 
 // Codes one segment into blocks: their codes and their symbols.
 struct SegmentCoder {
-  SegmentCoder() : finder(kMatchDepth) {}
+  explicit SegmentCoder(const LzhShape& method) : shape(method), finder(kMatchDepth, method.windowBits) {}
+
+  std::uint64_t CostOf(const Lh5Frequencies& freq) const { return lzh::CostOf(freq, shape); }
+
+  LzhShape shape;
 
   Lh5MatchFinder finder;
   const std::uint8_t* data = nullptr;  // the segment's first byte
@@ -123,7 +120,7 @@ struct SegmentCoder {
     matchBegin.assign(n + 1, 0);
     matchList.clear();
     const std::uint8_t* base = data;
-    const std::uint32_t position = kSegmentOrigin;
+    const std::uint32_t position = SegmentOrigin(shape);
     std::size_t i = 0;
     while (i < n) {
       matchBegin[i] = static_cast<std::uint32_t>(matchList.size());
@@ -176,7 +173,7 @@ struct SegmentCoder {
         ++i;
         continue;
       }
-      freq.Add(Lh5Symbol{static_cast<std::uint16_t>(256 + m.length - kLh5MinMatch), m.distance});
+      freq.Add(Lh5Symbol{static_cast<std::uint16_t>(256 + m.length - kLh5MinMatch), m.distanceLess1});
       i += m.length;
     }
     return freq;
@@ -268,7 +265,7 @@ struct SegmentCoder {
       w.parsed.clear();
       Parse(b.begin, b.end, p, w.parsed, w);
       const Lh5Frequencies freq = FrequenciesOf(w.parsed.data(), w.parsed.size());
-      BuildBlockCode(freq, code, true);
+      BuildBlockCode(freq, code, true, shape);
       const std::uint64_t total = BlockBits(freq, code);
       if (total >= bestBits) break;
       const bool small = bestBits - total < bestBits / 10000;
@@ -282,7 +279,7 @@ struct SegmentCoder {
         PricesOfCode(code, p);
       }
     }
-    BuildBlockCode(bestFrequencies, out.code);
+    BuildBlockCode(bestFrequencies, out.code, false, shape);
   }
 
   // Codes the n bytes at segmentData (history bytes before it are the
@@ -295,7 +292,8 @@ struct SegmentCoder {
     works.resize(std::max(1u, threads));
     finder.Reset();
     for (std::size_t back = history; back > 0; --back) {
-      finder.Skip(data - back, kSegmentOrigin - static_cast<std::uint32_t>(back), available + back);
+      finder.Skip(data - back, SegmentOrigin(shape) - static_cast<std::uint32_t>(back), available + back,
+                  HistoryDepth(shape));
     }
     FindMatches(n);
     Lh5Prices p;
@@ -305,7 +303,7 @@ struct SegmentCoder {
     auto storedAnyway = [&](const Lh5Frequencies& freq) {
       if (CostOf(freq) < 8 * static_cast<std::uint64_t>(n)) return false;
       coded.resize(1);
-      BuildBlockCode(freq, coded[0].code);
+      BuildBlockCode(freq, coded[0].code, false, shape);
       coded[0].symbols.swap(symbols);
       return true;
     };
@@ -344,12 +342,16 @@ struct SegmentCoder {
 }  // namespace
 
 struct Lh5Encoder::State {
-  State(ByteSink& out, unsigned threadCount)
-      : bits(out),
+  State(ByteSink& out, const LzhShape& method, unsigned threadCount)
+      : shape(method),
+        window(method.Window()),
+        bits(out),
         threads(std::max(1u, std::min(threadCount, kMaxThreads))),
         batch(threads == 1 ? 1 : std::min(kMaxThreads, 2 * threads)),
-        capacity(kLh5Window + (batch + 1) * kSegment + kLh5MaxMatch) {}
+        capacity(window + (batch + 1) * kSegment + kLh5MaxMatch) {}
 
+  LzhShape shape;
+  std::size_t window;
   BitWriter bits;
   unsigned threads;
   // Segments coded at once: with more segments than threads, a thread that
@@ -368,10 +370,10 @@ struct Lh5Encoder::State {
   // shared among them, for their blocks), then writes them in order.
   void EncodeSegments(std::size_t count) {
     const unsigned each = std::max(1u, threads / static_cast<unsigned>(count));
-    while (coders.size() < count) coders.push_back(std::make_unique<SegmentCoder>());
+    while (coders.size() < count) coders.push_back(std::make_unique<SegmentCoder>(shape));
     RunParallel(count, threads, [this, each](std::size_t k, std::size_t) {
       const std::size_t at = cursor + k * kSegment;
-      const std::size_t history = std::min(start + at, kLh5Window);
+      const std::size_t history = std::min(start + at, window);
       coders[k]->Encode(buffer.data() + at, history, std::min(kSegment, end - at), end - at, each);
     });
     for (std::size_t k = 0; k < count; ++k) {
@@ -382,8 +384,8 @@ struct Lh5Encoder::State {
 
   // Keeps the window before the cursor and moves it to the buffer's start.
   void Slide() {
-    if (cursor <= kLh5Window) return;
-    const std::size_t drop = cursor - kLh5Window;
+    if (cursor <= window) return;
+    const std::size_t drop = cursor - window;
     std::memmove(buffer.data(), buffer.data() + drop, end - drop);
     cursor -= drop;
     end -= drop;
@@ -391,23 +393,11 @@ struct Lh5Encoder::State {
   }
 };
 
-namespace {
-
-// The cores this process may run on: where it is held to fewer than the
-// machine has (taskset, a container's CPU set), more threads than those only
-// make the segment coders share the cores' caches.
-unsigned UsableCores() {
-#if defined(__linux__)
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
-#endif
-  return std::thread::hardware_concurrency();
-}
-
-}  // namespace
-
-Lh5Encoder::Lh5Encoder(ByteSink& out) : Lh5Encoder(out, UsableCores()) {}
-Lh5Encoder::Lh5Encoder(ByteSink& out, unsigned threads) : state_(std::make_unique<State>(out, threads)) {}
+Lh5Encoder::Lh5Encoder(ByteSink& out) : Lh5Encoder(out, LzhMethod::kLh5) {}
+Lh5Encoder::Lh5Encoder(ByteSink& out, unsigned threads) : Lh5Encoder(out, LzhMethod::kLh5, threads) {}
+Lh5Encoder::Lh5Encoder(ByteSink& out, LzhMethod method) : Lh5Encoder(out, method, UsableCores()) {}
+Lh5Encoder::Lh5Encoder(ByteSink& out, LzhMethod method, unsigned threads)
+    : state_(std::make_unique<State>(out, method == LzhMethod::kLh7 ? kLh7Shape : kLh5Shape, threads)) {}
 Lh5Encoder::~Lh5Encoder() = default;
 
 bool Lh5Encoder::Write(const std::uint8_t* data, std::size_t size) {

@@ -8,18 +8,6 @@
 namespace lzh {
 namespace {
 
-constexpr int kHashBits = 14;  // a few buckets per window position
-constexpr std::uint32_t kWindowMask = static_cast<std::uint32_t>(kLh5Window) - 1;
-// The largest distance we use: one less than the window, which every reader's
-// ring buffer handles.
-constexpr std::uint32_t kMaxDistance = static_cast<std::uint32_t>(kLh5Window) - 1;
-
-inline std::uint32_t Hash3(const std::uint8_t* p) {
-  const std::uint32_t v = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                          (static_cast<std::uint32_t>(p[2]) << 16);
-  return (v * 2654435761u) >> (32 - kHashBits);
-}
-
 inline std::size_t CommonLength(const std::uint8_t* a, const std::uint8_t* b, std::size_t from, std::size_t limit) {
   std::size_t n = from;
   while (n + 8 <= limit) {
@@ -36,8 +24,21 @@ inline std::size_t CommonLength(const std::uint8_t* a, const std::uint8_t* b, st
 
 }  // namespace
 
-Lh5MatchFinder::Lh5MatchFinder(int maxDepth)
-    : maxDepth_(maxDepth), head_(std::size_t{1} << kHashBits, 0), tree_(2 * kLh5Window, 0) {}
+// A few hash buckets per window position: 14 bits for lh5's window, 16 for
+// lh7's.
+Lh5MatchFinder::Lh5MatchFinder(int maxDepth, int windowBits)
+    : maxDepth_(maxDepth),
+      hashBits_(windowBits <= 13 ? 14 : 16),
+      windowMask_((std::uint32_t{1} << windowBits) - 1),
+      maxDistance_((std::uint32_t{1} << windowBits) - 1),
+      head_(std::size_t{1} << hashBits_, 0),
+      tree_(std::size_t{2} << windowBits, 0) {}
+
+std::uint32_t Lh5MatchFinder::Hash3(const std::uint8_t* p) const {
+  const std::uint32_t v = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                          (static_cast<std::uint32_t>(p[2]) << 16);
+  return (v * 2654435761u) >> (32 - hashBits_);
+}
 
 void Lh5MatchFinder::Prefetch(const std::uint8_t* data) const {
   __builtin_prefetch(&head_[Hash3(data)]);
@@ -48,23 +49,18 @@ void Lh5MatchFinder::Reset() {
   std::fill(tree_.begin(), tree_.end(), 0u);
 }
 
-void Lh5MatchFinder::Rebase(std::uint32_t by) {
-  for (auto& v : head_) v = v > by ? v - by : 0;
-  for (auto& v : tree_) v = v > by ? v - by : 0;
-}
-
 std::size_t Lh5MatchFinder::Find(const std::uint8_t* data, std::uint32_t position, std::size_t available,
                                  Lh5Match* out) {
-  return Insert(data, position, available, out);
+  return Insert(data, position, available, out, maxDepth_);
 }
 
-void Lh5MatchFinder::Skip(const std::uint8_t* data, std::uint32_t position, std::size_t available) {
-  Insert(data, position, available, nullptr);
+void Lh5MatchFinder::Skip(const std::uint8_t* data, std::uint32_t position, std::size_t available, int depth) {
+  Insert(data, position, available, nullptr, depth > 0 ? depth : maxDepth_);
 }
 
 std::size_t Lh5MatchFinder::Insert(const std::uint8_t* data, std::uint32_t position, std::size_t available,
-                                   Lh5Match* out) {
-  std::uint32_t* left = &tree_[2 * (position & kWindowMask)];
+                                   Lh5Match* out, int maxDepth) {
+  std::uint32_t* left = &tree_[2 * (position & windowMask_)];
   std::uint32_t* right = left + 1;
   if (available < static_cast<std::size_t>(kLh5MinMatch)) {
     *left = *right = 0;
@@ -80,13 +76,13 @@ std::size_t Lh5MatchFinder::Insert(const std::uint8_t* data, std::uint32_t posit
   std::size_t rightLength = 0;
   std::size_t best = kLh5MinMatch - 1;
   std::size_t found = 0;
-  for (int depth = maxDepth_;; --depth) {
+  for (int depth = maxDepth;; --depth) {
     const std::uint32_t delta = position - candidate;
-    if (candidate == 0 || delta > kMaxDistance || depth == 0) {
+    if (candidate == 0 || delta > maxDistance_ || depth == 0) {
       *left = *right = 0;
       return found;
     }
-    std::uint32_t* pair = &tree_[2 * (candidate & kWindowMask)];
+    std::uint32_t* pair = &tree_[2 * (candidate & windowMask_)];
     const std::uint8_t* other = data - delta;
     std::size_t length = leftLength < rightLength ? leftLength : rightLength;
     length = CommonLength(data, other, length, limit);

@@ -1,7 +1,12 @@
 #include "archiver/lzh/lh5_parse.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
 
 namespace lzh {
 namespace {
@@ -49,8 +54,8 @@ inline __attribute__((always_inline)) void Relax(const std::uint8_t* data, std::
     for (std::uint32_t k = begin[i]; k < begin[i + 1]; ++k) {
       const Lh5Match m = matches[k];
       const std::size_t longest = std::min<std::size_t>(m.length, room);
-      const Lanes terms = Lanes{} + static_cast<std::int32_t>(here + p.position[PositionSymbol(m.distance)]);
-      const Lanes distances = Lanes{} + static_cast<std::int32_t>(m.distance);
+      const Lanes terms = Lanes{} + static_cast<std::int32_t>(here + p.position[PositionSymbol(m.distanceLess1)]);
+      const Lanes distances = Lanes{} + static_cast<std::int32_t>(m.distanceLess1);
       const Lanes lasts = Lanes{} + static_cast<std::int32_t>(longest);
       for (; length <= longest; length += kLanes) {
         Lanes price;
@@ -94,9 +99,25 @@ LH5_EIGHT_LANES_TARGET void RelaxEight(const std::uint8_t* data, std::size_t n, 
 
 bool Lh5CanParseEight() {
 #if defined(__x86_64__) || defined(__i386__)
-  // Checks the operating system's support of the wide registers as well.
-  static const bool can = __builtin_cpu_supports("avx2");
-  return can;
+  // AVX2 in the processor, and the operating system saving the wide
+  // registers (XGETBV: XMM and YMM state). Asked once, kept in an atomic
+  // that is constant-initialised (no guard, whose locks would bring a thread
+  // library); not through __builtin_cpu_supports, whose table of every
+  // feature costs the DLL 4.7 KiB.
+  static std::atomic<int> known{0};  // 0 not asked yet, 1 no, 2 yes
+  int answer = known.load(std::memory_order_relaxed);
+  if (answer == 0) {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    bool yes = false;
+    if (__get_cpuid(1, &a, &b, &c, &d) && (c & bit_OSXSAVE) && (c & bit_AVX)) {
+      unsigned low = 0, high = 0;
+      __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+      yes = (low & 6) == 6 && __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2);
+    }
+    answer = yes ? 2 : 1;
+    known.store(answer, std::memory_order_relaxed);
+  }
+  return answer == 2;
 #else
   return true;
 #endif

@@ -41,7 +41,7 @@ void PricesOfCounts(const std::uint32_t (&count)[N], std::uint32_t* out) {
 void PricesOfCode(const Lh5BlockCode& code, Lh5Prices& prices) {
   PricesOfLengths(code.codeLength, code.singleCode, prices.code);
   PricesOfLengths(code.positionLength, code.singlePosition, prices.position);
-  for (int p = 0; p < kLh5PositionCount; ++p) {
+  for (int p = 0; p < kMaxPositionCount; ++p) {
     prices.position[p] += static_cast<std::uint32_t>(ExtraBits(p)) * kLh5PriceUnit;
   }
 }
@@ -49,7 +49,7 @@ void PricesOfCode(const Lh5BlockCode& code, Lh5Prices& prices) {
 void PricesOfFrequencies(const Lh5Frequencies& freq, Lh5Prices& prices) {
   PricesOfCounts(freq.code, prices.code);
   PricesOfCounts(freq.position, prices.position);
-  for (int p = 0; p < kLh5PositionCount; ++p) {
+  for (int p = 0; p < kMaxPositionCount; ++p) {
     prices.position[p] += static_cast<std::uint32_t>(ExtraBits(p)) * kLh5PriceUnit;
   }
 }
@@ -68,7 +68,7 @@ void FirstPrices(const std::uint8_t* data, std::size_t size, Lh5Prices& prices) 
     const std::uint32_t bits = l < 8 ? 5 + static_cast<std::uint32_t>(l - kLh5MinMatch) / 2 : 10;
     prices.code[256 + l - kLh5MinMatch] = bits * kLh5PriceUnit;
   }
-  for (int p = 0; p < kLh5PositionCount; ++p) {
+  for (int p = 0; p < kMaxPositionCount; ++p) {
     prices.position[p] = (4 + static_cast<std::uint32_t>(ExtraBits(p))) * kLh5PriceUnit;
   }
 }

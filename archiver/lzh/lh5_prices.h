@@ -16,7 +16,7 @@ constexpr std::uint32_t kLh5PriceUnit = 16;  // prices are in sixteenths of a bi
 // included), in sixteenths.
 struct Lh5Prices {
   std::uint32_t code[kLh5CodeCount];
-  std::uint32_t position[kLh5PositionCount];
+  std::uint32_t position[kMaxPositionCount];
 };
 
 // The code lengths of a block's codes; a symbol a code lacks is priced a

@@ -89,6 +89,17 @@ bool ParseBuildOptions(const std::vector<std::string>& arguments, BuildOptions& 
       }
     } else if (argument == "--sign-password-file") {
       if (!value(options.signPasswordFile)) return false;
+    } else if (argument == "--timestamp") {
+      if (!value(options.timestampUrl)) return false;
+    } else if (argument == "--timestamp-authority") {
+      if (!value(options.timestampCertificate)) return false;
+      if (i + 1 >= arguments.size() || arguments[i + 1].rfind("-", 0) == 0) {
+        error = "--timestamp-authority " + options.timestampCertificate + ": 鍵のファイルがありません";
+        return false;
+      }
+      options.timestampKey = arguments[++i];
+    } else if (argument == "--allow-outside") {
+      options.allowOutside = true;
     } else if (argument == "--yes") {
       options.yes = true;
     } else if (argument == "-q" || argument == "--quiet") {
@@ -109,8 +120,17 @@ bool ParseBuildOptions(const std::vector<std::string>& arguments, BuildOptions& 
     error = "-o でパッケージの名前を指定してください";
     return false;
   }
-  if (!options.signPasswordFile.empty() && options.signPkcs12.empty() && options.signKey.empty()) {
+  const bool signing = !options.signPkcs12.empty() || !options.signKey.empty();
+  if (!options.signPasswordFile.empty() && !signing) {
     error = "--sign-password-file は --sign と共に指定してください";
+    return false;
+  }
+  if ((!options.timestampUrl.empty() || !options.timestampCertificate.empty()) && !signing) {
+    error = "--timestamp は --sign と共に指定してください";
+    return false;
+  }
+  if (!options.timestampUrl.empty() && !options.timestampCertificate.empty()) {
+    error = "--timestamp と --timestamp-authority はどちらか一つです";
     return false;
   }
   return true;
@@ -124,9 +144,13 @@ std::string UsageText() {
          "  --stub FILE           自己解凍のスタブ sfxstub.exe (既定: このプログラムと同じフォルダ)\n"
          "  --temp-folder DIR     \"$\" の $InstallDir= と $EInstallDir= (既定: 空、利用者の一時フォルダ)\n"
          "  --sign CERT.pem KEY.pem | --sign FILE.p12\n"
-         "                        osslsigncode でパッケージに署名する\n"
+         "                        osslsigncode で Tarvelmond.exe とパッケージに署名する\n"
          "  --sign-password-file FILE  鍵のパスワードのファイル\n"
+         "  --timestamp URL       二つの署名に RFC 3161 のタイムスタンプ (URL の時刻認証局)\n"
+         "  --timestamp-authority CERT.pem KEY.pem\n"
+         "                        タイムスタンプを osslsigncode 自身がこの証明書と鍵で付ける (ネットワークなし)\n"
          "  --yes                 一覧にない新しいファイルの交換があっても作成を続ける\n"
+         "  --allow-outside       --drive のフォルダの外 (.. やリンクの先) のファイルも入れる\n"
          "  -q, --quiet           エラーのほかは何も表示しない\n"
          "  SOURCE_DATE_EPOCH     Tarvelmond.txt と \"$\" の時刻 (既定: プロジェクトファイルの更新時刻)\n";
 }

@@ -2,7 +2,8 @@
 //   tarvelmond-build PROJECT.ini -o NAME.exe [--drive LETTER=DIR]...
 //     [--applier FILE] [--stub FILE] [--temp-folder TEXT]
 //     [--sign CERT.pem KEY.pem | --sign FILE.p12] [--sign-password-file FILE]
-//     [--yes] [--quiet]
+//     [--timestamp URL | --timestamp-authority CERT.pem KEY.pem]
+//     [--yes] [--allow-outside] [--quiet]
 // Paths are the host's own (UTF-8 on Linux, code page 932 on Windows); the
 // temporary folder is a Windows folder, code page 932 like the "$" file.
 #pragma once
@@ -27,7 +28,10 @@ struct BuildOptions {
   std::string signCertificate, signKey;  // PEM certificate and key
   std::string signPkcs12;                // or one PKCS#12 file
   std::string signPasswordFile;
+  std::string timestampUrl;                        // an RFC 3161 authority for both signatures
+  std::string timestampCertificate, timestampKey;  // or osslsigncode's own, with this certificate
   bool yes = false;    // go on when a pair's new file is not listed
+  bool allowOutside = false;  // pack listed files that resolve outside their drive's folder
   bool quiet = false;  // nothing but errors
   bool help = false;
 };

@@ -5,16 +5,15 @@
 
 #include "archiver/core/archive_name.h"
 #include "archiver/core/file_entry.h"
-#include "archiver/core/package_check.h"
 #include "archiver/core/package_image.h"
 #include "archiver/lzh/archive.h"
 #include "authoring/cli/host_files.h"
 #include "authoring/cli/project_paths.h"
 #include "authoring/core/archive_commands.h"
-#include "authoring/core/description_file.h"
 #include "authoring/core/extract_options_file.h"
 #include "authoring/core/listed_file_checks.h"
 #include "authoring/core/memory_file_list.h"
+#include "authoring/core/package_plan.h"
 #include "authoring/core/project_file.h"
 #include "common/description_format.h"
 
@@ -43,6 +42,8 @@ struct PackageFile {
   std::string shown;      // how messages name it (code page 932)
   std::string hostPath;   // empty for a made one
   std::string bytes;      // a made one's bytes
+  bool applier = false;   // Tarvelmond.exe: its host path is set once known
+  std::string factsFrom;  // the time and attributes from this file (the applier signed into a copy)
 };
 
 // The time of Tarvelmond.txt and "$": SOURCE_DATE_EPOCH (whole seconds since
@@ -90,61 +91,107 @@ std::string ShownListedFile(const std::string& path, const std::string& hostPath
   return shownHost == path ? path : path + " (" + shownHost + ")";
 }
 
-// The listed files by their host paths, checked as ALL作成 checks them.
-bool ListedFiles(const BuildOptions& options, const std::string& project, const MemoryFileList& rows,
-                 const ExchangeTable& table, std::vector<PackageFile>& files) {
+// The host path of a listed file (its Windows path in the project).
+bool HostPathOfListed(const BuildOptions& options, std::string_view path, std::string& hostPath, std::string& error) {
+  return HostPathOfProjectPath(path, options.drives, kWindowsHost, hostPath, error);
+}
+
+// A listed file on a mapped drive must lie inside the drive's folder once
+// "..", "." and links are followed: a contributed project that names
+// "w:\..\secret" or a link to a file elsewhere would otherwise ship the
+// builder's own files. False (one line said) when it leaves the folder; a
+// file that is not there is left to the plan's missing-file check.
+bool InsideItsDrive(const BuildOptions& options, std::string_view path, const std::string& hostPath) {
+  const DriveMapping* mapping = nullptr;
+  for (const DriveMapping& drive : options.drives)
+    if (path.size() >= 2 && path[1] == ':' && (path[0] == drive.letter || path[0] == drive.letter - 'A' + 'a'))
+      mapping = &drive;
+  if (!mapping) return true;  // a Windows host's own path, taken as it stands
+  const std::optional<std::string> resolved = ResolvedHostPath(hostPath);
+  if (!resolved) return true;
+  const std::optional<std::string> folder = ResolvedHostPath(mapping->folder);
+  if (folder && HostPathInside(*resolved, *folder)) return true;
+  Fail(ShownListedFile(std::string(path), *resolved),
+       "ドライブ " + std::string(1, static_cast<char>(mapping->letter - 'A' + 'a')) + ": のフォルダ (" +
+           TextOfHostPath(mapping->folder) + ") の外のファイルです (入れるには --allow-outside)");
+  return false;
+}
+
+// The package's entries, planned and checked as ALL作成 plans them; the
+// listed files by their host paths. False when the build stops there (each
+// cause reported).
+bool PlannedFiles(const BuildOptions& options, const AuthoringModel& model, const MemoryFileList& rows,
+                  std::vector<PackageFile>& files) {
   bool mapped = true;
-  std::vector<std::string> hostPaths;
   for (int row = 0; row < rows.Count(); ++row) {
     const FilePathText path = ListedFilePath(rows.Cell(row, 1).View(), rows.Cell(row, 0).View());
     std::string hostPath, error;
-    if (!HostPathOfProjectPath(path.View(), options.drives, kWindowsHost, hostPath, error)) {
+    if (!HostPathOfListed(options, path.View(), hostPath, error)) {
       Fail(path.View(), error);
       mapped = false;
+    } else if (!options.allowOutside && !InsideItsDrive(options, path.View(), hostPath)) {
+      mapped = false;
     }
-    hostPaths.push_back(hostPath);
   }
   if (!mapped) return false;
-  const ListedFileProblems problems = CheckListedFiles(rows, table, [&](const std::string& path) {
+  const std::string temporaryFolder = TextOfHostPath(options.temporaryFolder.value_or(""));
+  const PackagePlan plan = PlanPackage({rows, model.titleBlock, model.exchangeTable, temporaryFolder,
+                                        [&](const std::string& path) {
+                                          std::string hostPath, error;
+                                          if (!HostPathOfListed(options, path, hostPath, error))
+                                            return ListedPath::kNothing;
+                                          return IsHostFile(hostPath)     ? ListedPath::kFile
+                                                 : IsHostFolder(hostPath) ? ListedPath::kFolder
+                                                                          : ListedPath::kNothing;
+                                        }});
+  const auto shownListed = [&](const std::string& path) {
     std::string hostPath, error;
-    if (!HostPathOfProjectPath(path, options.drives, kWindowsHost, hostPath, error)) return ListedPath::kNothing;
-    return IsHostFile(hostPath) ? ListedPath::kFile : IsHostFolder(hostPath) ? ListedPath::kFolder : ListedPath::kNothing;
-  });
-  const auto report = [&](const std::vector<std::string>& paths, const char* problem) {
-    for (const std::string& path : paths) {
-      std::string hostPath, error;
-      HostPathOfProjectPath(path, options.drives, kWindowsHost, hostPath, error);
-      Fail(ShownListedFile(path, hostPath), problem);
-    }
+    HostPathOfListed(options, path, hostPath, error);
+    return ShownListedFile(path, hostPath);
   };
-  report(problems.sameNames, kSameNamesProblem);
-  report(problems.badNames, kBadNamesProblem);
-  report(problems.reservedNames, kReservedNamesProblem);
-  report(problems.folders, kFoldersProblem);
-  report(problems.missingFiles, kMissingFilesProblem);
-  if (problems.MustStop()) return false;
+  const auto report = [&](const std::vector<std::string>& paths, const char* problem) {
+    for (const std::string& path : paths) Fail(shownListed(path), problem);
+  };
+  report(plan.listProblems.sameNames, kSameNamesProblem);
+  report(plan.listProblems.badNames, kBadNamesProblem);
+  report(plan.listProblems.reservedNames, kReservedNamesProblem);
+  report(plan.listProblems.folders, kFoldersProblem);
+  report(plan.listProblems.missingFiles, kMissingFilesProblem);
+  if (plan.listProblems.MustStop()) return false;
+  for (const RefusedEntry& refused : plan.refusals) {
+    const PlannedEntry& entry = plan.entries[refused.entry];
+    Fail(entry.source == PlannedSource::kListedFile ? shownListed(entry.listedPath) : entry.name,
+         RefusalText(refused.why));
+  }
+  if (plan.MustStop()) return false;
   // ALL作成 asks whether to go on, No being the default answer; here --yes
   // answers Yes, and the question's lines are then only a warning.
-  if (problems.NeedsConfirmation()) {
-    const std::string shown = TextOfHostPath(project);
-    for (const std::string& pair : problems.unlistedNewNames)
+  if (plan.NeedsConfirmation()) {
+    const std::string shown = TextOfHostPath(options.project);
+    for (const std::string& pair : plan.listProblems.unlistedNewNames)
       if (!options.yes || !options.quiet) Fail(shown, std::string(kUnlistedNewNamesProblem) + ": " + pair);
     if (!options.yes) {
       Fail(shown, "作成を止めました (このまま作成するには --yes)");
       return false;
     }
   }
-  // A file listed again is packed once, where ALL作成's adds leave it: at
-  // its last row.
-  std::size_t again = 0;
-  for (int row = 0; row < rows.Count(); ++row) {
-    if (again < problems.listedAgain.size() && problems.listedAgain[again] == row) {
-      ++again;
-      continue;
+  for (const PlannedEntry& entry : plan.entries) {
+    PackageFile file;
+    file.name = entry.name;
+    switch (entry.source) {
+      case PlannedSource::kListedFile: {
+        std::string error;
+        HostPathOfListed(options, entry.listedPath, file.hostPath, error);
+        file.shown = ShownListedFile(entry.listedPath, file.hostPath);
+        break;
+      }
+      case PlannedSource::kApplier: file.applier = true; break;  // its path: BuildPackage's
+      case PlannedSource::kMadeFile:
+        file.shown = entry.name;
+        file.bytes = entry.bytes;
+        break;
     }
-    const FilePathText path = ListedFilePath(rows.Cell(row, 1).View(), rows.Cell(row, 0).View());
-    files.push_back({std::string(EntryNameOfFile(path.View())), ShownListedFile(path.Str(), hostPaths[row]),
-                     hostPaths[row], ""});
+    files.push_back(std::move(file));
   }
   return true;
 }
@@ -167,27 +214,6 @@ bool AddEntry(const PackageFile& file, const lzh::NewEntry& entry, lzh::ByteSour
   if (result == UnlhaResult::kOk) return true;
   if (result == UnlhaResult::kTooLarge) return Fail(file.shown, "4 GiB 以上のファイルは入りません"), false;
   return Fail(file.shown, "読めません: " + (readError.empty() ? detail : readError)), false;
-}
-
-// Every entry as the stub checks it before it extracts anything (and as the
-// library's "s" checks it): a file the package names so that no user's
-// machine could extract it is refused here.
-bool CheckEntriesAsTheStubDoes(const lzh::MemorySink& archive, const std::vector<PackageFile>& files) {
-  lzh::MemorySource in(archive.bytes);
-  lzh::ArchiveReader reader(in);
-  PackageEntryCheck check;
-  for (const PackageFile& file : files) {
-    lzh::EntryHeader header;
-    if (reader.Next(header) != lzh::ArchiveStatus::kOk || reader.Skip() != lzh::ArchiveStatus::kOk)
-      return Fail(file.shown, "書庫に入りません: " + reader.Error()), false;
-    switch (check.Check(header)) {
-      case PackageRefusal::kNone: break;
-      case PackageRefusal::kBadName: return Fail(file.shown, "展開できない名前です"), false;
-      case PackageRefusal::kSameName: return Fail(file.shown, "同じ名前のファイルが前にあります"), false;
-      case PackageRefusal::kFolderOrLink: return Fail(file.shown, "フォルダかリンクです"), false;
-    }
-  }
-  return true;
 }
 
 // The package of the stub and the archive, laid out as the library's "s"
@@ -217,11 +243,12 @@ std::string SignerCause(const std::string& output) {
   return "";
 }
 
-// osslsigncode signs the written package into a second file beside it,
-// which then takes the package's place.
-bool SignPackage(const BuildOptions& options, const std::string& unsigned_, std::int64_t signingTime) {
-  const std::string shown = TextOfHostPath(options.output);
-  const std::string signedPath = unsigned_ + ".signed";
+// osslsigncode signs `in` into `out`, a file that is not there yet, with the
+// package's own time as the signing time (a signed build is repeatable too)
+// and, when asked, a timestamp. A failure is reported under `shown`.
+bool SignFile(const BuildOptions& options, const std::string& in, const std::string& out, const std::string& shown,
+              std::int64_t signingTime) {
+  const std::string time = std::to_string(signingTime < 0 ? 0 : signingTime);
   std::vector<std::string> arguments = {"sign"};
   if (!options.signPkcs12.empty()) {
     arguments.insert(arguments.end(), {"-pkcs12", options.signPkcs12});
@@ -229,26 +256,51 @@ bool SignPackage(const BuildOptions& options, const std::string& unsigned_, std:
     arguments.insert(arguments.end(), {"-certs", options.signCertificate, "-key", options.signKey});
   }
   if (!options.signPasswordFile.empty()) arguments.insert(arguments.end(), {"-readpass", options.signPasswordFile});
-  // The signing time is the package's own, so a signed build is repeatable too.
-  arguments.insert(arguments.end(), {"-time", std::to_string(signingTime < 0 ? 0 : signingTime), "-in", unsigned_,
-                                     "-out", signedPath});
+  // An RFC 3161 timestamp keeps the signature good after the certificate
+  // expires: from the authority at the URL, or made by osslsigncode itself.
+  if (!options.timestampUrl.empty()) arguments.insert(arguments.end(), {"-ts", options.timestampUrl});
+  if (!options.timestampCertificate.empty())
+    arguments.insert(arguments.end(), {"-TSA-certs", options.timestampCertificate, "-TSA-key", options.timestampKey,
+                                       "-TSA-time", time});
+  arguments.insert(arguments.end(), {"-time", time, "-in", in, "-out", out});
   bool notFound = false;
   std::string output, error;
   const int code = RunHostProgram(kSignerProgram, arguments, output, notFound, error);
-  if (code != 0) {
-    RemoveHostFile(signedPath);
-    if (notFound) return Fail(shown, "署名できません: osslsigncode が見つかりません"), false;
-    if (code < 0) return Fail(shown, "署名できません: " + error), false;
-    return Fail(shown, "署名できません: osslsigncode が失敗しました (" + std::to_string(code) + ")" +
-                           SignerCause(TextOfHostPath(output))),
-           false;
-  }
+  if (code == 0) return true;
+  RemoveHostFile(out);
+  if (notFound) return Fail(shown, "署名できません: osslsigncode が見つかりません"), false;
+  if (code < 0) return Fail(shown, "署名できません: " + error), false;
+  return Fail(shown, "署名できません: osslsigncode が失敗しました (" + std::to_string(code) + ")" +
+                         SignerCause(TextOfHostPath(output))),
+         false;
+}
+
+// The written package signed into a second file beside it, which then takes
+// the package's place.
+bool SignPackage(const BuildOptions& options, const std::string& unsigned_, std::int64_t signingTime) {
+  const std::string shown = TextOfHostPath(options.output);
+  const std::string signedPath = unsigned_ + ".signed";
+  if (!SignFile(options, unsigned_, signedPath, shown, signingTime)) return false;
+  std::string error;
   if (!ReplaceHostFile(signedPath, options.output, error)) {
     RemoveHostFile(signedPath);
     return Fail(shown, "書き込めません: " + error), false;
   }
   return true;
 }
+
+// A file of the build's own beside the package, removed when the build ends.
+class ScratchFile {
+ public:
+  explicit ScratchFile(std::string path) : path_(std::move(path)) {}
+  ~ScratchFile() { RemoveHostFile(path_); }
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 }  // namespace
 
@@ -273,7 +325,7 @@ int BuildPackage(const BuildOptions& options) {
     return Fail("SOURCE_DATE_EPOCH", error);
 
   std::vector<PackageFile> files;
-  if (!ListedFiles(options, options.project, rows, model->exchangeTable, files)) return kBuildFailed;
+  if (!PlannedFiles(options, *model, rows, files)) return kBuildFailed;
 
   // The applier and the stub: given, or beside this program.
   const std::string here = ProgramFolder();
@@ -286,16 +338,36 @@ int BuildPackage(const BuildOptions& options) {
   if (!stub)
     return Fail(TextOfHostPath(stubPath), (options.stub.empty() ? "見つかりません (--stub で指定できます): "
                                                                 : "読めません: ") + error);
-  files.push_back({kApplierProgramName, TextOfHostPath(applier), applier, ""});
-  files.push_back({kDescriptionFileName, kDescriptionFileName, "",
-                   FormatDescriptionFile(model->titleBlock, model->exchangeTable)});
-  files.push_back({kExtractOptionsFileName, kExtractOptionsFileName, "",
-                   FormatExtractOptions(TextOfHostPath(options.temporaryFolder.value_or("")))});
+  for (PackageFile& file : files)
+    if (file.applier) {
+      file.hostPath = applier;
+      file.shown = TextOfHostPath(applier);
+    }
 
   std::vector<std::string> inputs = {options.project, applier, stubPath};
   for (const PackageFile& file : files)
     if (!file.hostPath.empty()) inputs.push_back(file.hostPath);
   if (!CheckOutput(options.output, inputs)) return kBuildFailed;
+
+  // Signing: Tarvelmond.exe is signed before it is packed (the undo program
+  // it becomes runs elevated and shows its publisher), into a file of a name
+  // of our own beside the package; its entry keeps the applier's own time
+  // and attributes, so a signed build is repeatable too.
+  const bool signing = !options.signPkcs12.empty() || !options.signCertificate.empty();
+  OutputFile reserved;  // holds a fresh name beside the package for the signed applier
+  std::unique_ptr<ScratchFile> signedApplier;
+  if (signing) {
+    if (!reserved.Create(options.output, error)) return Fail(TextOfHostPath(options.output), "書き込めません: " + error);
+    if (!reserved.Close(error)) return Fail(TextOfHostPath(options.output), "書き込めません: " + error);
+    signedApplier = std::make_unique<ScratchFile>(reserved.Path() + ".applier");
+    if (!SignFile(options, applier, signedApplier->Path(), TextOfHostPath(applier), generatedSeconds))
+      return kBuildFailed;
+    for (PackageFile& file : files)
+      if (file.applier) {
+        file.factsFrom = file.hostPath;
+        file.hostPath = signedApplier->Path();
+      }
+  }
 
   // The archive, entry by entry, in memory.
   lzh::MemorySink archive;
@@ -314,7 +386,14 @@ int BuildPackage(const BuildOptions& options) {
     } else {
       InputFile data;
       if (!data.Open(file.hostPath, error)) return Fail(file.shown, "ﾌｧｲﾙが開けません: " + error);
-      const UnlhaResult made = NewEntryOfFile(file.name, data.Facts(), entry, detail);
+      FileFacts facts = data.Facts();
+      if (!file.factsFrom.empty()) {
+        InputFile original;
+        if (!original.Open(file.factsFrom, error)) return Fail(file.shown, "ﾌｧｲﾙが開けません: " + error);
+        facts.attributes = original.Facts().attributes;
+        facts.lastWriteTime = original.Facts().lastWriteTime;
+      }
+      const UnlhaResult made = NewEntryOfFile(file.name, facts, entry, detail);
       if (made != UnlhaResult::kOk) return Fail(file.shown, detail);
       if (!AddEntry(file, entry, data, archive, data.Error(), added)) return kBuildFailed;
     }
@@ -322,7 +401,6 @@ int BuildPackage(const BuildOptions& options) {
     if (!options.quiet) PrintLine(ProgressLine(added));
   }
   lzh::WriteEndMark(archive);
-  if (!CheckEntriesAsTheStubDoes(archive, files)) return kBuildFailed;
 
   // The package beside its path, moved there once whole (and signed).
   const std::string outputShown = TextOfHostPath(options.output);
@@ -330,7 +408,6 @@ int BuildPackage(const BuildOptions& options) {
   if (!package.Create(options.output, error)) return Fail(outputShown, "書き込めません: " + error);
   if (!WritePackage(*stub, TextOfHostPath(stubPath), archive, package, outputShown)) return kBuildFailed;
   const std::uint64_t packageSize = package.Position();
-  const bool signing = !options.signPkcs12.empty() || !options.signCertificate.empty();
   if (signing) {
     if (!package.Close(error)) return Fail(outputShown, "書き込めません: " + error);
     if (!SignPackage(options, package.Path(), generatedSeconds)) return kBuildFailed;

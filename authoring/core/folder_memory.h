@@ -9,6 +9,7 @@
 
 constexpr const char* kFolderMemoryFileName = "SetTarvelmond.qsv";
 constexpr std::size_t kFolderMemorySize = 512;
+static_assert(kFolderMemorySize == 2 * sizeof(Text256), "the two fields' images and nothing else");
 
 std::array<char, kFolderMemorySize> MakeFolderMemoryImage(const AuthoringModel& model);
 

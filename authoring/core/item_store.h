@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -14,10 +15,15 @@
 constexpr int kNotStored = -1;  // a row added since its editor opened
 constexpr int kGone = -2;       // its name has left the table: nothing to store into
 
+// An item's pairs apart from its name, in the item's own order.
 struct PairList {
   std::array<Text256, kMaxPairs> oldNames;
   std::array<Text256, kMaxPairs> newNames;
 };
+static_assert(sizeof(PairList) == offsetof(ExchangeItem, pairCount) - offsetof(ExchangeItem, oldNames),
+              "an item's pairs, without the name and the count");
+static_assert(offsetof(PairList, newNames) == offsetof(ExchangeItem, newNames) - offsetof(ExchangeItem, oldNames),
+              "the new names where the item has them");
 
 struct PairOwner {
   int place = kNotStored;

@@ -1,21 +1,28 @@
 #include "authoring/win32/about_box.h"
 
 #include "authoring/win32/resources/resource_ids.h"
-#include "authoring/win32/dialogs.h"
-#include "authoring/win32/modeless_dialogs.h"
 
 namespace {
+// What an open box holds: its picture and the dialogs it is registered with.
+struct AboutBox {
+  AboutPicture picture;
+  ModelessDialogs* dialogs = nullptr;
+};
+
 constexpr int kPictureSize = 64;
 constexpr int kPictureLeft = 50;
 constexpr int kPictureTop = 30;
 
-void LoadAboutPicture(HWND box) {
-  auto* picture = new AboutPicture;
+void LoadAboutPicture(HWND box, ModelessDialogs& dialogs) {
+  auto* state = new AboutBox;
+  state->dialogs = &dialogs;
+  AboutPicture* picture = &state->picture;
   picture->picture = static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_ABOUT_PICTURE),
                                                      IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
   picture->memory = CreateCompatibleDC(nullptr);
   if (picture->picture) picture->replaced = SelectObject(picture->memory, picture->picture);
-  SetWindowLongPtrW(box, DWLP_USER, reinterpret_cast<LONG_PTR>(picture));
+  SetWindowLongPtrW(box, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
+  dialogs.Register(box);
 }
 
 void DrawAboutPicture(HWND box) {
@@ -27,22 +34,23 @@ void DrawAboutPicture(HWND box) {
 }
 
 void FreeAboutPicture(HWND box) {
-  auto* picture = reinterpret_cast<AboutPicture*>(GetWindowLongPtrW(box, DWLP_USER));
-  if (!picture) return;
+  auto* state = reinterpret_cast<AboutBox*>(GetWindowLongPtrW(box, DWLP_USER));
+  if (!state) return;
+  state->dialogs->Unregister(box);
+  AboutPicture* picture = &state->picture;
   if (picture->replaced) SelectObject(picture->memory, picture->replaced);
   DeleteDC(picture->memory);
   if (picture->picture) DeleteObject(picture->picture);
-  delete picture;
+  delete state;
   SetWindowLongPtrW(box, DWLP_USER, 0);
 }
 
 // DestroyWindow, not EndDialog: a modeless dialog ended with EndDialog only
 // hides, and its picture would never be freed.
-INT_PTR CALLBACK AboutBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK AboutBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      RegisterModelessDialog(box);
-      LoadAboutPicture(box);
+      LoadAboutPicture(box, reinterpret_cast<AuthoringSession*>(lParam)->dialogs);
       return TRUE;
     case WM_PAINT:
       DrawAboutPicture(box);
@@ -54,7 +62,6 @@ INT_PTR CALLBACK AboutBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM) {
       DestroyWindow(box);
       return TRUE;
     case WM_DESTROY:
-      UnregisterModelessDialog(box);
       FreeAboutPicture(box);
       return TRUE;
   }
@@ -64,10 +71,12 @@ INT_PTR CALLBACK AboutBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM) {
 
 const AboutPicture* AboutPictureOf(HWND box) {
   if (!IsWindow(box) || reinterpret_cast<DLGPROC>(GetWindowLongPtrW(box, DWLP_DLGPROC)) != AboutBoxProc) return nullptr;
-  return reinterpret_cast<const AboutPicture*>(GetWindowLongPtrW(box, DWLP_USER));
+  const auto* state = reinterpret_cast<const AboutBox*>(GetWindowLongPtrW(box, DWLP_USER));
+  return state ? &state->picture : nullptr;
 }
 
-void OpenAboutBox(HWND owner) {
-  HWND box = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ABOUT_BOX), owner, AboutBoxProc, 0);
+void OpenAboutBox(MainWindowParts parts) {
+  HWND box = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ABOUT_BOX), parts.window,
+                                AboutBoxProc, reinterpret_cast<LPARAM>(parts.session));
   ShowWindow(box, SW_SHOWNORMAL);
 }

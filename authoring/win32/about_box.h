@@ -1,7 +1,12 @@
-// The about box (dialog 2): name, version, credit line and bitmap 1.
+// The about box: name, version, credit line and the program's picture.
 #pragma once
 
 #include <windows.h>
+
+#include "authoring/win32/main_window_parts.h"
+
+// Creates a new box owned by the main window; each command opens a further one.
+void OpenAboutBox(MainWindowParts parts);
 
 // The box's picture and the memory device context it is drawn from; both
 // live as long as the box and are freed when it closes.

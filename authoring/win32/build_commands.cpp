@@ -4,21 +4,15 @@
 
 #include "authoring/win32/description_writer.h"
 #include "authoring/win32/package_steps.h"
+#include "authoring/win32/resources/resource_ids.h"
 #include "authoring/win32/wide_ui.h"
 
 namespace {
 using BuildStep = bool (*)(MainWindowParts parts);
 
-// A step that needs only the owner of its boxes and dialogs.
-template <bool (*Step)(HWND owner)>
-bool OwnedBy(MainWindowParts parts) {
-  return Step(parts.window);
-}
-
 // False when a step failed or was cancelled: the steps after it do not run
 // and no completion is shown.
-bool RunBuildSequence(MainWindowParts parts, std::initializer_list<BuildStep> steps, const char* message,
-                      const char* title) {
+bool RunBuildSequence(MainWindowParts parts, std::initializer_list<BuildStep> steps, UINT message, UINT title) {
   for (BuildStep step : steps)
     if (!step(parts)) return false;
   ShowMessage(parts.window, message, title, MB_OK);
@@ -28,30 +22,29 @@ bool RunBuildSequence(MainWindowParts parts, std::initializer_list<BuildStep> st
 
 void BuildAll(MainWindowParts parts) {
   if (!RunBuildSequence(parts,
-                        {OwnedBy<WriteDescriptionFile>, ChoosePackageAndPackListedFiles, OwnedBy<PackApplierFiles>,
-                         OwnedBy<WriteExtractOptions>, OwnedBy<PackExtractOptions>, OwnedBy<ConvertArchive>},
-                        "実行ファイル作成出来ました。", "実行ファイル作成"))
-    DiscardUnfinishedPackage();
+                        {WriteDescriptionFile, ChoosePackageAndPackPlannedEntries, ConvertArchive},
+                        IDS_BUILD_ALL_DONE, IDS_BUILD_ALL_CAPTION))
+    DiscardUnfinishedPackage(parts);
 }
 
 void BuildText(MainWindowParts parts) {
-  RunBuildSequence(parts, {OwnedBy<WriteDescriptionFile>}, "テキスト作成出来ました。", "Text作成");
+  RunBuildSequence(parts, {WriteDescriptionFile}, IDS_BUILD_TEXT_DONE, IDS_BUILD_TEXT_CAPTION);
 }
 
 void BuildArchive(MainWindowParts parts) {
-  RunBuildSequence(parts, {ChooseArchiveAndPackListedFiles, OwnedBy<PackApplierFiles>},
-                   "圧縮ファイル作成出来ました。", "圧縮ファイル作成");
+  RunBuildSequence(parts, {ChooseArchiveAndPackListedFiles, PackApplierFiles},
+                   IDS_BUILD_ARCHIVE_DONE, IDS_BUILD_ARCHIVE_CAPTION);
 }
 
 // With no archive chosen since the start there is nothing to add "$" to
 // yet: the open dialog comes first, and its archive gets "$" and is converted.
 void BuildSelfExtractingArchive(MainWindowParts parts) {
-  constexpr char kDone[] = "自己解凍ファイル作成出来ました。", kTitle[] = "自己解凍ファイル作成";
-  if (!ArchiveChosen()) {
-    RunBuildSequence(parts, {OwnedBy<WriteExtractOptions>, OwnedBy<ChooseArchivePackOptionsAndConvert>}, kDone, kTitle);
+  constexpr UINT kDone = IDS_SELF_EXTRACT_DONE, kTitle = IDS_SELF_EXTRACT_CAPTION;
+  if (!ArchiveChosen(parts)) {
+    RunBuildSequence(parts, {WriteExtractOptions, ChooseArchivePackOptionsAndConvert}, kDone, kTitle);
     return;
   }
   RunBuildSequence(parts,
-                   {OwnedBy<WriteExtractOptions>, OwnedBy<PackExtractOptions>, OwnedBy<ChooseAndConvertArchive>},
+                   {WriteExtractOptions, PackExtractOptions, ChooseAndConvertArchive},
                    kDone, kTitle);
 }

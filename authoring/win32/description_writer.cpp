@@ -4,13 +4,13 @@
 #include "authoring/core/description_file.h"
 #include "common/file_bytes.h"
 #include "common/path_text.h"
-#include "authoring/win32/authoring_state.h"
 
-bool WriteDescriptionFile(HWND owner) {
-  const std::string path = g_model.startFolder.Empty() ? std::string(kDescriptionFileName)
-                                                       : JoinPath(g_model.startFolder.View(), kDescriptionFileName);
-  if (!WriteFileReplacing(path, FormatDescriptionFile(g_model.titleBlock, g_model.exchangeTable))) {
-    ShowFileOpenError(owner);
+bool WriteDescriptionFile(MainWindowParts parts) {
+  const AuthoringModel& model = parts.session->model;
+  const std::string path = model.startFolder.Empty() ? std::string(kDescriptionFileName)
+                                                       : JoinPath(model.startFolder.View(), kDescriptionFileName);
+  if (!WriteFileReplacing(path, FormatDescriptionFile(model.titleBlock, model.exchangeTable))) {
+    ShowFileOpenError(parts.window);
     return false;
   }
   return true;

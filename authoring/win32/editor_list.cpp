@@ -30,13 +30,13 @@ HWND CreateEditorList(HWND dialog, int width, int height) {
   return list;
 }
 
-void InsertEditorColumn(HWND list, int column, const char* header, int width) {
-  WideText<Text256::Size()> text(header);
+void InsertEditorColumn(HWND list, int column, UINT headerId, int width) {
+  std::wstring text = UiString(headerId);
   LVCOLUMNW format{};
   format.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
   format.fmt = LVCFMT_LEFT;
   format.cx = width;
-  format.pszText = text.Data();
+  format.pszText = text.data();
   format.iSubItem = column;
   SendMessageW(list, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&format));
 }
@@ -62,9 +62,9 @@ void MarkClickedRows(HWND list) {
   }
 }
 
-Text256 ReadEditorText(HWND dialog, int control, std::string_view caption) {
+Text256 ReadEditorText(HWND dialog, int control, UINT captionId) {
   Text256 text;
-  ReadTypedText(dialog, control, caption, text);
+  ReadTypedText(dialog, control, captionId, text);
   return text;
 }
 

@@ -9,10 +9,10 @@
 #include "common/fixed_text.h"
 #include "common/win32/list_view_cells.h"  // cell reads and writes
 
-// Control 300 at pixel (0, 0): report view, single selection, full-row
+// The dialog's list control (IDC_DIALOG_LIST) at pixel (0, 0): report view, single selection, full-row
 // selection and grid lines, no icons, no sorting, no label editing.
 HWND CreateEditorList(HWND dialog, int width, int height);
-void InsertEditorColumn(HWND list, int column, const char* header, int width);
+void InsertEditorColumn(HWND list, int column, UINT headerId, int width);  // header: a text of the tables
 
 int CountRows(HWND list);
 int SelectedRow(HWND list);  // -1 when none
@@ -27,6 +27,6 @@ void MarkClickedRows(HWND list);
 void MarkRowsOnListClick(const NMHDR& notice);
 
 // The text of an edit box or a combo box's field, at most 255 bytes; empty
-// when it holds a character code page 932 lacks, which a message of the
-// dialog's `caption` then refuses.
-Text256 ReadEditorText(HWND dialog, int control, std::string_view caption);
+// when it holds a character code page 932 lacks, which a message captioned
+// by text `captionId` then refuses.
+Text256 ReadEditorText(HWND dialog, int control, UINT captionId);

@@ -8,9 +8,9 @@
 #include "authoring/win32/wide_ui.h"
 #include "common/win32/wide_text.h"
 
-FileChoice ChooseFile(HWND owner, FileDialogKind kind, std::string_view filter, const char* title,
-                      const char* refusalCaption, Text256& chosen) {
-  const std::wstring wideFilter = WideOf(filter), wideTitle = WideOf(title);
+FileChoice ChooseFile(HWND owner, FileDialogKind kind, UINT filterId, UINT titleId, UINT refusalCaptionId,
+                      Text256& chosen) {
+  const std::wstring wideFilter = UiFilter(filterId), wideTitle = UiString(titleId);
   // As many units as the code page 932 buffer has bytes: a longer path
   // could never be held.
   WideText<Text256::Size()> file(chosen.View());
@@ -28,7 +28,7 @@ FileChoice ChooseFile(HWND owner, FileDialogKind kind, std::string_view filter, 
   file.Terminate();
   char bytes[2 * Text256::Size()] = {};
   if (!WideToCp932(file.View(), bytes, sizeof bytes)) {
-    ShowNamesOutsideCp932(owner, refusalCaption, file.View());
+    ShowNamesOutsideCp932(owner, refusalCaptionId, file.View());
     return FileChoice::kRefused;
   }
   const std::string_view path(bytes);

@@ -3,8 +3,6 @@
 
 #include <windows.h>
 
-#include <string_view>
-
 #include "common/fixed_text.h"
 
 enum class FileDialogKind { kOpen, kSave };
@@ -19,8 +17,9 @@ enum class FileChoice {
 // The flag OFN_HIDEREADONLY alone: no overwrite prompt, no default
 // extension, no initial folder and no OFN_NOCHANGEDIR, so the chosen file's
 // folder becomes current and files named without a folder land there.
-// `filter` holds its inner zeros and ends in two. `chosen` starts the
+// The filter, the title and the refusal's caption are texts of the tables
+// (a filter's "|" the zeros between its parts). `chosen` starts the
 // dialog's file name box and gets the path chosen; a path that names no
-// file code page 932 can spell is refused with a message of `refusalCaption`.
-FileChoice ChooseFile(HWND owner, FileDialogKind kind, std::string_view filter, const char* title,
-                      const char* refusalCaption, Text256& chosen);
+// file code page 932 can spell is refused with a message.
+FileChoice ChooseFile(HWND owner, FileDialogKind kind, UINT filterId, UINT titleId, UINT refusalCaptionId,
+                      Text256& chosen);

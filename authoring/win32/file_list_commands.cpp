@@ -7,17 +7,17 @@
 
 #include "authoring/win32/file_dialog.h"
 #include "authoring/win32/file_list_view.h"
+#include "authoring/win32/resources/resource_ids.h"
 #include "authoring/win32/wide_ui.h"
 #include "common/path_text.h"
-#include "authoring/win32/authoring_state.h"
 #include "common/win32/list_view_cells.h"
 #include "common/win32/wait_cursor.h"
 #include "common/win32/wide_text.h"
 
 namespace {
-constexpr char kAddCaption[] = "ファイル追加操作";
+constexpr UINT kAddCaption = IDS_ADD_CAPTION;
 
-void ShowCannotRead(HWND owner) { ShowMessage(owner, "読込出来ません！", kAddCaption, MB_OK | MB_ICONWARNING); }
+void ShowCannotRead(HWND owner) { ShowMessage(owner, IDS_CANNOT_READ, kAddCaption, MB_OK | MB_ICONWARNING); }
 
 // A cell holds at most 255 bytes; a longer one would be cut into a wrong path.
 bool FitsInCell(std::string_view text) { return text.size() <= Text256::kCapacity; }
@@ -47,9 +47,7 @@ EntryName AppendEntry(ListViewRows& rows, const WIN32_FIND_DATAW& entry, std::st
 void AddFile(MainWindowParts parts) {
   HWND owner = parts.window;
   Text256 chosen;
-  constexpr char kFilter[] = "ALLFile(*.*)\0*.*\0";
-  switch (ChooseFile(owner, FileDialogKind::kOpen, std::string_view(kFilter, sizeof kFilter), "ファイル読み出し",
-                     kAddCaption, chosen)) {
+  switch (ChooseFile(owner, FileDialogKind::kOpen, IDS_ADD_FILE_FILTER, IDS_ADD_FILE_TITLE, kAddCaption, chosen)) {
     case FileChoice::kChosen: break;
     // A path longer than the buffer is not a cancel: the author chose a file.
     case FileChoice::kTooLong: ShowCannotRead(owner); return;
@@ -79,8 +77,8 @@ int CALLBACK SelectInitialFolder(HWND dialog, UINT message, LPARAM, LPARAM data)
 }
 
 void AddFolder(MainWindowParts parts) {
-  const WidePath initial(g_model.lastUsedFolder.View());
-  const std::wstring title = WideOf("フォルダを選択");
+  const WidePath initial(parts.session->model.lastUsedFolder.View());
+  const std::wstring title = UiString(IDS_CHOOSE_FOLDER_TITLE);
   BROWSEINFOW browse{};
   browse.lpszTitle = title.c_str();
   browse.ulFlags = BIF_RETURNONLYFSDIRS;
@@ -108,7 +106,7 @@ void AddFolderEntries(MainWindowParts parts, std::string_view folder) {
     ShowCannotRead(owner);
     return;
   }
-  g_model.lastUsedFolder.Store(folder);
+  parts.session->model.lastUsedFolder.Store(folder);
   const WidePath pattern(std::string(folder) + "\\*.*");
   WIN32_FIND_DATAW entry{};
   HANDLE find = pattern.Ok() ? FindFirstFileW(pattern.CStr(), &entry) : INVALID_HANDLE_VALUE;

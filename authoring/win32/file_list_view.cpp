@@ -5,6 +5,7 @@
 #include <string>
 
 #include "authoring/win32/resources/resource_ids.h"
+#include "authoring/win32/wide_ui.h"
 #include "common/win32/list_view_cells.h"
 #include "common/win32/wide_text.h"
 
@@ -46,15 +47,15 @@ void ListViewRows::Append(std::string_view name, std::string_view folder, std::s
 
 namespace {
 struct FileListColumn {
-  const char* header;
+  UINT header;  // a text of the tables
   int width;
   int format;
 };
 constexpr FileListColumn kColumns[kFileListColumns] = {
-    {"FileName", 180, LVCFMT_LEFT},
-    {"Folder", 200, LVCFMT_LEFT},
-    {"File Size", 80, LVCFMT_RIGHT},
-    {"Date Time", 120, LVCFMT_LEFT},
+    {IDS_COLUMN_FILE_NAME, 180, LVCFMT_LEFT},
+    {IDS_COLUMN_FOLDER, 200, LVCFMT_LEFT},
+    {IDS_COLUMN_FILE_SIZE, 80, LVCFMT_RIGHT},
+    {IDS_COLUMN_DATE_TIME, 120, LVCFMT_LEFT},
 };
 }  // namespace
 
@@ -66,12 +67,12 @@ HWND CreateFileListControl(HWND parent) {
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, styles | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
   SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
   for (int i = 0; i < kFileListColumns; ++i) {
-    WideText<32> header(kColumns[i].header);
+    std::wstring header = UiString(kColumns[i].header);
     LVCOLUMNW column{};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
     column.fmt = kColumns[i].format;
     column.cx = kColumns[i].width;
-    column.pszText = header.Data();
+    column.pszText = header.data();
     column.iSubItem = i;
     SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
   }

@@ -33,6 +33,6 @@ class ListViewRows : public FileListRows {
   std::optional<ListViewRedrawPause> pause_;
 };
 
-// Creates the file list as control 300 of the main window: report view,
+// Creates the file list as the main window's control IDC_FILE_LIST: report view,
 // grid lines, full-row selection, no image list, the four columns.
 HWND CreateFileListControl(HWND parent);

@@ -5,12 +5,11 @@
 #include <cwchar>
 #include <string>
 
+#include "authoring/win32/resources/resource_ids.h"
 #include "authoring/win32/wide_ui.h"
 
 namespace {
-void ShowHelpMissing(HWND owner) {
-  ShowMessage(owner, "ﾍﾙﾌﾟﾌｧｲﾙ SetTarvelmond.html が見つかりません。", "ﾍﾙﾌﾟ", MB_OK | MB_ICONWARNING);
-}
+void ShowHelpMissing(HWND owner) { ShowMessage(owner, IDS_HELP_MISSING, IDS_HELP_CAPTION, MB_OK | MB_ICONWARNING); }
 }  // namespace
 
 // In UTF-16 throughout: the program's folder may have any name, and a
@@ -32,5 +31,5 @@ void OpenHelpPage(HWND owner) {
   }
   const HINSTANCE opened = ShellExecuteW(owner, L"open", page.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
   if (reinterpret_cast<INT_PTR>(opened) <= 32)
-    ShowMessage(owner, "ﾍﾙﾌﾟﾌｧｲﾙ SetTarvelmond.html を開けません。", "ﾍﾙﾌﾟ", MB_OK | MB_ICONWARNING);
+    ShowMessage(owner, IDS_HELP_CANNOT_OPEN, IDS_HELP_CAPTION, MB_OK | MB_ICONWARNING);
 }

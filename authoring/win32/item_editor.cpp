@@ -1,7 +1,8 @@
-// The exchange item editor (dialog 3): the list of item names. Its rows are
-// a working copy that reaches the table at OK; each row carries the owner of
-// its pairs so that the pairs follow the name when rows above it go.
-#include <windows.h>
+// The exchange item editor: the list of item names. Its rows are a working
+// copy that reaches the table at OK; each row carries the owner of its pairs
+// so that the pairs follow the name when rows above it go.
+#include "authoring/win32/item_editor.h"
+
 #include <commctrl.h>
 
 #include <memory>
@@ -9,38 +10,37 @@
 
 #include "authoring/core/item_store.h"
 #include "authoring/win32/resources/resource_ids.h"
-#include "authoring/win32/dialogs.h"
 #include "authoring/win32/editor_list.h"
-#include "authoring/win32/modeless_dialogs.h"
 #include "authoring/win32/pair_editor.h"
-#include "authoring/win32/authoring_state.h"
 #include "authoring/win32/wide_ui.h"
 
 namespace {
 struct ItemEditor {
   HWND list = nullptr;
   std::vector<PairOwnerRef> owners;  // one per row, in row order
-  MainWindowParts parts;             // handed on to the pair editors it opens
+  MainWindowParts parts;             // the session's, handed on to the pair editors it opens
 };
 
 ItemEditor& EditorOf(HWND dialog) { return *reinterpret_cast<ItemEditor*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
 
 void FillItemList(ItemEditor& editor) {
-  const ExchangeTable& table = g_model.exchangeTable;
+  AuthoringSession& session = *editor.parts.session;
+  const ExchangeTable& table = session.model.exchangeTable;
   const int named = CountNamedItems(table);
   ListViewRedrawPause pause(editor.list);
   for (int place = 0; place < named; ++place) {
     InsertListViewRow(editor.list, place, table.items[place].name.View());
-    editor.owners.push_back(g_pairOwners.Create(place));
+    editor.owners.push_back(session.pairOwners.Create(place));
   }
 }
 
-void InitItemEditor(HWND dialog) {
+void InitItemEditor(HWND dialog, MainWindowParts parts) {
   auto* editor = new ItemEditor;
+  editor->parts = parts;
   SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(editor));
-  RegisterModelessDialog(dialog);
+  parts.session->dialogs.Register(dialog);
   editor->list = CreateEditorList(dialog, 350, 200);
-  InsertEditorColumn(editor->list, 0, "交換項目名", 344);
+  InsertEditorColumn(editor->list, 0, IDS_ITEM_COLUMN, 344);
   FillItemList(*editor);
 }
 
@@ -50,7 +50,7 @@ void ReadItemName(HWND dialog) {
   SetControlText(dialog, IDC_ITEM_NAME, ReadListViewCell(EditorOf(dialog).list, row, 0).View());
 }
 
-constexpr char kCaption[] = "交換項目の編集";
+constexpr UINT kCaption = IDS_ITEM_EDITOR_CAPTION;
 
 void RewriteItemName(HWND dialog) {
   const Text256 name = ReadEditorText(dialog, IDC_ITEM_NAME, kCaption);
@@ -68,11 +68,11 @@ void AddItemName(HWND dialog) {
   ItemEditor& editor = EditorOf(dialog);
   const int count = CountRows(editor.list);
   if (count >= kMaxItems) {
-    ShowMessage(dialog, "交換項目は100個までです。", kCaption, MB_OK | MB_ICONWARNING);
+    ShowMessage(dialog, IDS_TOO_MANY_ITEMS, kCaption, MB_OK | MB_ICONWARNING);
     return;
   }
   InsertListViewRow(editor.list, count, name.View());
-  editor.owners.push_back(g_pairOwners.Create(kNotStored));
+  editor.owners.push_back(editor.parts.session->pairOwners.Create(kNotStored));
 }
 
 void DeleteItemName(HWND dialog) {
@@ -96,7 +96,8 @@ void StoreItemNames(HWND dialog) {
   std::vector<Text256> names;
   const int count = CountRows(editor.list);
   for (int row = 0; row < count && row < kMaxItems; ++row) names.push_back(ReadListViewCell(editor.list, row, 0));
-  StoreItems(g_model.exchangeTable, g_pairOwners, names, editor.owners);
+  AuthoringSession& session = *editor.parts.session;
+  StoreItems(session.model.exchangeTable, session.pairOwners, names, editor.owners);
 }
 
 // A file exchange editor outlives the item editor that opened it: hand it to
@@ -116,9 +117,9 @@ void CloseItemEditor(HWND dialog) {
 }
 
 void FreeItemEditor(HWND dialog) {
-  UnregisterModelessDialog(dialog);
   auto* editor = reinterpret_cast<ItemEditor*>(GetWindowLongPtrW(dialog, DWLP_USER));
   if (!editor) return;
+  editor->parts.session->dialogs.Unregister(dialog);
   for (const PairOwnerRef& owner : editor->owners) DropUnstoredOwner(*owner);
   delete editor;
   SetWindowLongPtrW(dialog, DWLP_USER, 0);
@@ -145,7 +146,7 @@ void RunItemEditorCommand(HWND dialog, WORD command) {
 INT_PTR CALLBACK ItemEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      InitItemEditor(dialog);
+      InitItemEditor(dialog, *reinterpret_cast<const MainWindowParts*>(lParam));
       return TRUE;
     case WM_NOTIFY:
       MarkRowsOnListClick(*reinterpret_cast<const NMHDR*>(lParam));
@@ -165,7 +166,7 @@ INT_PTR CALLBACK ItemEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }  // namespace
 
 void OpenItemEditor(MainWindowParts parts) {
-  HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ITEM_EDITOR), parts.window, ItemEditorProc, 0);
-  if (dialog) EditorOf(dialog).parts = parts;
+  HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ITEM_EDITOR), parts.window,
+                                   ItemEditorProc, reinterpret_cast<LPARAM>(&parts));
   ShowWindow(dialog, SW_SHOWNORMAL);
 }

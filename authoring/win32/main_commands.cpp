@@ -4,7 +4,9 @@
 
 #include "authoring/win32/resources/resource_ids.h"
 #include "authoring/win32/build_commands.h"
-#include "authoring/win32/dialogs.h"
+#include "authoring/win32/about_box.h"
+#include "authoring/win32/item_editor.h"
+#include "authoring/win32/title_editor.h"
 #include "authoring/win32/file_list_commands.h"
 #include "authoring/win32/help_page.h"
 #include "authoring/win32/project_commands.h"
@@ -31,13 +33,13 @@ bool RunMainCommand(MainWindowParts parts, WORD command) {
     case IDM_ADD_FOLDER: AddFolder(parts); break;
     case IDM_DELETE_FILES: DeleteSelectedRows(parts); break;
     case IDM_EDIT_EXCHANGE: OpenItemEditor(parts); break;
-    case IDM_EDIT_TITLE: OpenTitleEditor(window); break;
+    case IDM_EDIT_TITLE: OpenTitleEditor(parts); break;
     case IDM_BUILD_ALL: BuildAll(parts); break;
     case IDM_BUILD_TEXT: BuildText(parts); break;
     case IDM_BUILD_ARCHIVE: BuildArchive(parts); break;
     case IDM_BUILD_SELF_EXTRACT: BuildSelfExtractingArchive(parts); break;
     case IDM_HELP: OpenHelpPage(window); break;
-    case IDM_ABOUT: OpenAboutBox(window); break;
+    case IDM_ABOUT: OpenAboutBox(parts); break;
     default: break;
   }
   return false;

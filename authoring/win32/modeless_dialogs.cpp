@@ -1,24 +1,13 @@
 #include "authoring/win32/modeless_dialogs.h"
 
 #include <algorithm>
-#include <vector>
 
-namespace {
-std::vector<HWND>& OpenDialogs() {
-  static std::vector<HWND> dialogs;
-  return dialogs;
-}
-}  // namespace
+void ModelessDialogs::Register(HWND dialog) { open_.push_back(dialog); }
 
-void RegisterModelessDialog(HWND dialog) { OpenDialogs().push_back(dialog); }
+void ModelessDialogs::Unregister(HWND dialog) { open_.erase(std::remove(open_.begin(), open_.end(), dialog), open_.end()); }
 
-void UnregisterModelessDialog(HWND dialog) {
-  std::vector<HWND>& dialogs = OpenDialogs();
-  dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), dialog), dialogs.end());
-}
-
-bool RouteToModelessDialog(MSG& message) {
-  for (HWND dialog : OpenDialogs())
+bool ModelessDialogs::Route(MSG& message) const {
+  for (HWND dialog : open_)
     if (IsDialogMessageW(dialog, &message)) return true;
   return false;
 }

@@ -1,15 +1,17 @@
 #include "authoring/win32/package_steps.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "authoring/core/archive_commands.h"
 #include "authoring/core/extract_options_file.h"
 #include "authoring/core/listed_file_checks.h"
-#include "authoring/win32/authoring_state.h"
+#include "authoring/core/package_plan.h"
 #include "authoring/win32/file_dialog.h"
 #include "authoring/win32/file_list_view.h"
 #include "authoring/win32/project_storage.h"
+#include "authoring/win32/resources/resource_ids.h"
 #include "authoring/win32/wide_ui.h"
 #include "authoring/win32/unlha.h"
 #include "common/description_format.h"
@@ -18,24 +20,11 @@
 #include "common/win32/wide_text.h"
 
 namespace {
-constexpr char kArchiveFilter[] = "lhaFile(*.lzh)\0*.lzh\0ALLFile(*.*)\0*.*\0";
-constexpr char kArchiverCaption[] = "UNLHA32.DLL";
-constexpr char kOpenDialogTitle[] = "自己解答する圧縮ファイル";
+constexpr UINT kOpenDialogTitle = IDS_CONVERT_OPEN_TITLE;
 
-// The report of the last call; 16 KiB, so not on the stack.
-ArchiverReport g_report;
-
-// The package of an ALL作成 while it is built. Its adds go into a fresh
-// archive of a name of its own beside the package, never into an archive
-// that is already there, and the package takes the place of NAME.exe only
-// once it is whole; a build that stops removes both fresh files.
-struct PackageInProgress {
-  bool active = false;
-  std::string executable;       // NAME.exe, the package
-  std::string freshArchive;     // what the adds fill
-  std::string freshExecutable;  // what its convert makes
-};
-PackageInProgress g_package;
+void ShowPathError(HWND owner, UINT text, std::string_view path) {
+  ShowMessage(owner, UiString(text, WideOf(path)), UiString(IDS_FILE_ERROR_CAPTION), MB_OK | MB_ICONWARNING);
+}
 
 DWORD AttributesOf(std::string_view path) {
   const WidePath wide(path);
@@ -47,38 +36,42 @@ bool DeleteFileAt(std::string_view path) {
   return wide.Ok() && DeleteFileW(wide.CStr());
 }
 
-// One call of the archiver. A failure shows its report and ends the build.
-bool CallArchiver(HWND owner, const CommandLineText& line) {
-  g_report.Clear();
-  const int result = Unlha(owner, line.CStr(), g_report.Data(), ArchiverReport::Size());
-  g_report.Terminate();
+// One call of the archiver, its report in the session. A failure shows
+// the report and ends the build.
+bool CallArchiver(MainWindowParts parts, const CommandLineText& line) {
+  ArchiverReport& report = parts.session->report;
+  report.Clear();
+  const int result = Unlha(parts.window, line.CStr(), report.Data(), ArchiverReport::Size());
+  report.Terminate();
   if (result == 0) return true;
-  std::string text = g_report.Empty() ? std::string("圧縮ライブラリの処理に失敗しました。") : g_report.Str();
-  text += "\r\n\r\n(UNLHA32.DLL の結果: " + std::to_string(result) + ")";
-  ShowMessage(owner, text, kArchiverCaption, MB_OK | MB_ICONWARNING);
+  std::wstring text = report.Empty() ? UiString(IDS_ARCHIVER_FAILED) : WideOf(report.View());
+  text += UiString(IDS_ARCHIVER_RESULT, std::to_wstring(result));
+  ShowMessage(parts.window, text, UiString(IDS_ARCHIVER_CAPTION), MB_OK | MB_ICONWARNING);
   return false;
 }
 
 // The archive the adds name: the package's fresh one while an ALL作成
 // builds, otherwise the stem of the chosen archive path.
-std::string_view StemOfAdds() {
-  if (g_package.active) return g_package.freshArchive;
-  return g_model.archivePath.View().substr(0, g_model.archiveStemLength);
+std::string_view StemOfAdds(const AuthoringSession& session) {
+  if (session.package.active) return session.package.freshArchive;
+  return session.model.archivePath.View().substr(0, session.model.archiveStemLength);
 }
 
-bool AddToArchive(HWND owner, std::string_view filePath) {
-  return CallArchiver(owner, AddCommandLine(StemOfAdds(), filePath));
+bool AddToArchive(MainWindowParts parts, std::string_view filePath) {
+  return CallArchiver(parts, AddCommandLine(StemOfAdds(*parts.session), filePath));
 }
 
-bool AddFromStartFolderTo(HWND owner, std::string_view stem, const char* name) {
-  return CallArchiver(owner, AddCommandLine(stem, ListedFilePath(g_model.startFolder.View(), name).View()));
+bool AddFromStartFolderTo(MainWindowParts parts, std::string_view stem, const char* name) {
+  return CallArchiver(parts,
+                      AddCommandLine(stem, ListedFilePath(parts.session->model.startFolder.View(), name).View()));
 }
 
-bool AddFromStartFolder(HWND owner, const char* name) { return AddFromStartFolderTo(owner, StemOfAdds(), name); }
+bool AddFromStartFolder(MainWindowParts parts, const char* name) {
+  return AddFromStartFolderTo(parts, StemOfAdds(*parts.session), name);
+}
 
-bool ChooseArchiveFile(HWND owner, const char* title, FileDialogKind kind, Text256& chosen) {
-  switch (ChooseFile(owner, kind, std::string_view(kArchiveFilter, sizeof kArchiveFilter), title, "ﾌｧｲﾙｴﾗｰ",
-                     chosen)) {
+bool ChooseArchiveFile(HWND owner, UINT title, FileDialogKind kind, Text256& chosen) {
+  switch (ChooseFile(owner, kind, IDS_ARCHIVE_FILTER, title, IDS_FILE_ERROR_CAPTION, chosen)) {
     case FileChoice::kChosen: return true;
     // A path longer than the buffer is refused, not taken as a cancel.
     case FileChoice::kTooLong: ShowFileOpenError(owner); return false;
@@ -94,8 +87,8 @@ ListedPath KindOfListedPath(const std::string& path) {
 
 // Two rows of one name, a file of the package's own names or a deleted
 // file stop; new names of pairs that are not listed ask first.
-bool CheckFileList(HWND owner, const FileListRows& rows) {
-  const ListedFileProblems problems = CheckListedFiles(rows, g_model.exchangeTable, KindOfListedPath);
+bool CheckFileList(HWND owner, const AuthoringModel& model, const FileListRows& rows) {
+  const ListedFileProblems problems = CheckListedFiles(rows, model.exchangeTable, KindOfListedPath);
   if (problems.MustStop()) {
     ShowMessage(owner, StopMessage(problems), kListCheckCaption, MB_OK | MB_ICONWARNING);
     return false;
@@ -106,40 +99,97 @@ bool CheckFileList(HWND owner, const FileListRows& rows) {
   return true;
 }
 
-bool ConvertChosenArchive(HWND owner, std::string_view archivePath) {
-  return CallArchiver(owner, ConvertCommandLine(archivePath));
+// The text of "$InstallDir=": the author's temporary folder. A folder that
+// does not fit, or that code page 932 cannot spell, is left out rather than
+// cut: the stub then takes the user's temporary folder itself.
+Text256 TemporaryFolderText() {
+  Text256 temporaryFolder;
+  WidePath wide;
+  const DWORD length = GetTempPathW(wide.Size(), wide.Data());
+  if (length == 0 || length >= static_cast<DWORD>(wide.Size()) || !StoreWide(wide.View(), temporaryFolder))
+    temporaryFolder.Clear();
+  return temporaryFolder;
 }
 
-constexpr char kSaveDialogTitle[] = "圧縮ファイル名";
-constexpr char kPackageNameCaption[] = "パッケージの名前";
+// The plan's checks, shown as CheckFileList shows the list's: a stop, or
+// the question whether to go on.
+bool CheckPlan(HWND owner, const PackagePlan& plan) {
+  if (plan.MustStop()) {
+    ShowMessage(owner, PlanStopMessage(plan), kListCheckCaption, MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  if (plan.NeedsConfirmation())
+    return ShowMessage(owner, ConfirmationQuestion(plan.listProblems), kListCheckCaption,
+                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+  return true;
+}
 
-// The file list checked, then the save dialog. A name whose archive or
-// package would be a listed file or one of the start folder's package files
-// is refused before anything is written.
-bool ChooseCheckedArchive(HWND owner, const FileListRows& rows, Text256& chosen, PackageNames& names) {
-  if (!CheckFileList(owner, rows)) return false;
-  if (!ChooseArchiveFile(owner, kSaveDialogTitle, FileDialogKind::kSave, chosen)) return false;
-  names = PackageNamesOf(chosen.View());
-  const std::vector<std::string> clashes =
-      PackageNameClashes(rows, g_model.startFolder.View(), names.archive, names.executable);
-  if (!clashes.empty()) {
-    ShowMessage(owner, PackageNameMessage(clashes), kPackageNameCaption, MB_OK | MB_ICONWARNING);
+// A made entry's file in the start folder, where its add takes it from:
+// written unless it already holds those bytes (Tarvelmond.txt, written by
+// the build's first step).
+bool WriteMadeFile(MainWindowParts parts, const PlannedEntry& entry) {
+  const std::string path = JoinPath(parts.session->model.startFolder.View(), entry.name);
+  const std::optional<std::string> there = ReadFileBytes(path, entry.bytes.size() + 1);
+  if (there && *there == entry.bytes) return true;
+  if (!WriteFileReplacing(path, entry.bytes)) {
+    ShowFileOpenError(parts.window);
     return false;
   }
   return true;
 }
 
-void RememberArchivePath(const Text256& chosen) {
-  g_model.archivePath.Store(chosen.View());
-  g_model.archiveStemLength = ArchiveStemLength(g_model.archivePath.View());
+// Every entry of the plan into the package's fresh archive, in its order.
+bool PackPlannedEntries(MainWindowParts parts, const PackagePlan& plan) {
+  for (const PlannedEntry& entry : plan.entries) {
+    switch (entry.source) {
+      case PlannedSource::kListedFile:
+        if (!AddToArchive(parts, entry.listedPath)) return false;
+        break;
+      case PlannedSource::kMadeFile:
+        if (!WriteMadeFile(parts, entry)) return false;
+        [[fallthrough]];
+      case PlannedSource::kApplier:
+        if (!AddFromStartFolder(parts, entry.name.c_str())) return false;
+        break;
+    }
+  }
+  return true;
 }
 
-bool PackListedFiles(HWND owner, const FileListRows& rows) {
+bool ConvertChosenArchive(MainWindowParts parts, std::string_view archivePath) {
+  return CallArchiver(parts, ConvertCommandLine(archivePath));
+}
+
+constexpr UINT kSaveDialogTitle = IDS_ARCHIVE_SAVE_TITLE;
+
+// The file list checked, then the save dialog. A name whose archive or
+// package would be a listed file or one of the start folder's package files
+// is refused before anything is written.
+bool ChooseCheckedArchive(HWND owner, const AuthoringModel& model, const FileListRows& rows, bool checked,
+                          Text256& chosen, PackageNames& names) {
+  if (!checked) return false;
+  if (!ChooseArchiveFile(owner, kSaveDialogTitle, FileDialogKind::kSave, chosen)) return false;
+  names = PackageNamesOf(chosen.View());
+  const std::vector<std::string> clashes =
+      PackageNameClashes(rows, model.startFolder.View(), names.archive, names.executable);
+  if (!clashes.empty()) {
+    ShowMessage(owner, WideOf(PackageNameMessage(clashes)), UiString(IDS_PACKAGE_NAME_CAPTION), MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  return true;
+}
+
+void RememberArchivePath(AuthoringModel& model, const Text256& chosen) {
+  model.archivePath.Store(chosen.View());
+  model.archiveStemLength = ArchiveStemLength(model.archivePath.View());
+}
+
+bool PackListedFiles(MainWindowParts parts, const FileListRows& rows) {
   const int count = rows.Count();
   for (int row = 0; row < count; ++row) {
     const Text256 name = rows.Cell(row, 0);
     const Text256 folder = rows.Cell(row, 1);
-    if (!AddToArchive(owner, ListedFilePath(folder.View(), name.View()).View())) return false;
+    if (!AddToArchive(parts, ListedFilePath(folder.View(), name.View()).View())) return false;
   }
   return true;
 }
@@ -147,8 +197,8 @@ bool PackListedFiles(HWND owner, const FileListRows& rows) {
 // As a Windows program asks before it overwrites a file; いいえ is the default.
 bool MayReplaceExisting(HWND owner, const std::string& executable) {
   if (AttributesOf(executable) == INVALID_FILE_ATTRIBUTES) return true;
-  const std::string question = executable + " は既にあります。\r\n置き換えますか？";
-  return ShowMessage(owner, question, kPackageNameCaption, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+  return ShowMessage(owner, UiString(IDS_PACKAGE_EXISTS, WideOf(executable)), UiString(IDS_PACKAGE_NAME_CAPTION),
+                     MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 // A fresh archive and the package its convert makes, in the package's folder
@@ -181,89 +231,96 @@ bool ChooseArchiveAndPackListedFiles(MainWindowParts parts) {
   const ListViewRows rows(parts.list);
   Text256 chosen;
   PackageNames names;
-  if (!ChooseCheckedArchive(owner, rows, chosen, names)) return false;
-  RememberArchivePath(chosen);
-  return PackListedFiles(owner, rows);
+  if (!ChooseCheckedArchive(owner, parts.session->model, rows, CheckFileList(owner, parts.session->model, rows), chosen,
+                            names))
+    return false;
+  RememberArchivePath(parts.session->model, chosen);
+  return PackListedFiles(parts, rows);
 }
 
-bool ChoosePackageAndPackListedFiles(MainWindowParts parts) {
+bool ChoosePackageAndPackPlannedEntries(MainWindowParts parts) {
   const HWND owner = parts.window;
   const ListViewRows rows(parts.list);
+  const Text256 temporaryFolder = TemporaryFolderText();
+  const PackagePlan plan =
+      PlanPackage({rows, parts.session->model.titleBlock, parts.session->model.exchangeTable, temporaryFolder.View(),
+                   KindOfListedPath});
   Text256 chosen;
   PackageNames names;
-  if (!ChooseCheckedArchive(owner, rows, chosen, names)) return false;
+  if (!ChooseCheckedArchive(owner, parts.session->model, rows, CheckPlan(owner, plan), chosen, names)) return false;
   if (!MayReplaceExisting(owner, names.executable)) return false;
   PackageInProgress package;
   if (!ChooseFreshNames(names.executable, package)) {
-    ShowMessage(owner, "作業用の圧縮ファイルを作れませんでした。短い名前のフォルダを指定してください。\r\n" + names.executable,
-            "ﾌｧｲﾙｴﾗｰ", MB_OK | MB_ICONWARNING);
+    ShowPathError(owner, IDS_NO_FRESH_ARCHIVE, names.executable);
     return false;
   }
-  RememberArchivePath(chosen);
-  g_package = package;
-  g_package.active = true;
-  return PackListedFiles(owner, rows);
+  RememberArchivePath(parts.session->model, chosen);
+  parts.session->package = package;
+  parts.session->package.active = true;
+  return PackPlannedEntries(parts, plan);
 }
 
-bool PackApplierFiles(HWND owner) {
-  return AddFromStartFolder(owner, kApplierProgramName) && AddFromStartFolder(owner, kDescriptionFileName);
+bool PackApplierFiles(MainWindowParts parts) {
+  return AddFromStartFolder(parts, kApplierProgramName) && AddFromStartFolder(parts, kDescriptionFileName);
 }
 
-bool WriteExtractOptions(HWND owner) {
-  Text256 temporaryFolder;
-  WidePath wide;
-  const DWORD length = GetTempPathW(wide.Size(), wide.Data());
-  // A folder that does not fit, or that code page 932 cannot spell, is left
-  // out rather than cut: the stub then takes the user's temporary folder itself.
-  if (length == 0 || length >= static_cast<DWORD>(wide.Size()) || !StoreWide(wide.View(), temporaryFolder))
-    temporaryFolder.Clear();
-  const std::string path = JoinPath(g_model.startFolder.View(), kExtractOptionsFileName);
+bool WriteExtractOptions(MainWindowParts parts) {
+  const Text256 temporaryFolder = TemporaryFolderText();
+  const std::string path = JoinPath(parts.session->model.startFolder.View(), kExtractOptionsFileName);
   if (!WriteFileReplacing(path, FormatExtractOptions(temporaryFolder.View()))) {
-    ShowFileOpenError(owner);
+    ShowFileOpenError(parts.window);
     return false;
   }
   return true;
 }
 
-bool PackExtractOptions(HWND owner) { return AddFromStartFolder(owner, kExtractOptionsFileName); }
+bool PackExtractOptions(MainWindowParts parts) { return AddFromStartFolder(parts, kExtractOptionsFileName); }
 
-bool ConvertArchive(HWND owner) {
-  if (!ConvertChosenArchive(owner, g_package.freshArchive)) return false;
-  const WidePath made(g_package.freshExecutable), package(g_package.executable);
+bool ConvertArchive(MainWindowParts parts) {
+  const HWND owner = parts.window;
+  PackageInProgress& built = parts.session->package;
+  if (!ConvertChosenArchive(parts, built.freshArchive)) return false;
+  const WidePath made(built.freshExecutable), package(built.executable);
   if (!made.Ok() || !package.Ok() ||
       !MoveFileExW(made.CStr(), package.CStr(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    const std::string text = "パッケージを書き込めませんでした。ほかのプログラムが使っているか、書き込みが禁止されています。\r\n" +
-                             g_package.executable;
-    ShowMessage(owner, text, "ﾌｧｲﾙｴﾗｰ", MB_OK | MB_ICONWARNING);
+    ShowPathError(owner, IDS_PACKAGE_NOT_WRITTEN, built.executable);
     return false;
   }
-  if (!DeleteFileAt(g_package.freshArchive)) {
-    ShowMessage(owner, "圧縮ファイルを削除できませんでした。\r\n" + g_package.freshArchive, "ﾌｧｲﾙｴﾗｰ", MB_OK | MB_ICONWARNING);
+  if (!DeleteFileAt(built.freshArchive)) {
+    ShowPathError(owner, IDS_ARCHIVE_NOT_DELETED, built.freshArchive);
     return false;
   }
-  g_package = PackageInProgress();
+  built = PackageInProgress();
   return true;
 }
 
-void DiscardUnfinishedPackage() {
-  if (!g_package.active) return;
-  DeleteFileAt(g_package.freshArchive);
-  DeleteFileAt(g_package.freshExecutable);
-  g_package = PackageInProgress();
+void DiscardUnfinishedPackage(MainWindowParts parts) {
+  PackageInProgress& built = parts.session->package;
+  if (!built.active) return;
+  DeleteFileAt(built.freshArchive);
+  DeleteFileAt(built.freshExecutable);
+  built = PackageInProgress();
 }
 
-bool ChooseAndConvertArchive(HWND owner) {
+bool ChooseAndConvertArchive(MainWindowParts parts) {
   Text256 chosen;
-  if (!ChooseArchiveFile(owner, kOpenDialogTitle, FileDialogKind::kOpen, chosen)) return false;
-  return ConvertChosenArchive(owner, chosen.View());
+  if (!ChooseArchiveFile(parts.window, kOpenDialogTitle, FileDialogKind::kOpen, chosen)) return false;
+  return ConvertChosenArchive(parts, chosen.View());
 }
 
-bool ArchiveChosen() { return !g_model.archivePath.Empty(); }
+bool ArchiveChosen(MainWindowParts parts) { return !parts.session->model.archivePath.Empty(); }
 
-bool ChooseArchivePackOptionsAndConvert(HWND owner) {
+bool ChooseArchivePackOptionsAndConvert(MainWindowParts parts) {
   Text256 chosen;
-  if (!ChooseArchiveFile(owner, kOpenDialogTitle, FileDialogKind::kOpen, chosen)) return false;
+  if (!ChooseArchiveFile(parts.window, kOpenDialogTitle, FileDialogKind::kOpen, chosen)) return false;
   const std::string_view path = chosen.View();
-  if (!AddFromStartFolderTo(owner, path.substr(0, ArchiveStemLength(path)), kExtractOptionsFileName)) return false;
-  return ConvertChosenArchive(owner, PackageNamesOf(path).archive);
+  const std::string archive = PackageNamesOf(path).archive;
+  // A typed name of no archive yet: the add makes one holding only "$",
+  // which is no archive of the author's and goes again when a step fails.
+  const bool madeHere = !archive.empty() && AttributesOf(archive) == INVALID_FILE_ATTRIBUTES;
+  if (AddFromStartFolderTo(parts, path.substr(0, ArchiveStemLength(path)), kExtractOptionsFileName) &&
+      ConvertChosenArchive(parts, archive))
+    return true;
+  if (madeHere) DeleteFileAt(archive);
+  return false;
 }

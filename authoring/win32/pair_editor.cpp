@@ -1,4 +1,4 @@
-// The file exchange editor (dialog 4): the pairs (old file name, new file
+// The file exchange editor: the pairs (old file name, new file
 // name) of one item, a working copy that reaches the table at OK.
 #include "authoring/win32/pair_editor.h"
 
@@ -9,8 +9,6 @@
 #include "authoring/win32/resources/resource_ids.h"
 #include "authoring/win32/editor_list.h"
 #include "authoring/win32/file_list_view.h"
-#include "authoring/win32/modeless_dialogs.h"
-#include "authoring/win32/authoring_state.h"
 #include "authoring/win32/wide_ui.h"
 #include "common/win32/wide_text.h"
 
@@ -18,6 +16,7 @@ namespace {
 struct PairEditor {
   HWND list = nullptr;
   PairOwnerRef owner;  // fixed for the life of the editor; follows the item's name
+  AuthoringSession* session = nullptr;
 };
 
 // What an editor opens with: the row's owner and the main window's parts.
@@ -26,13 +25,13 @@ struct PairEditorStart {
   MainWindowParts parts;
 };
 
-constexpr char kCaption[] = "ファイル交換の編集";
+constexpr UINT kCaption = IDS_PAIR_EDITOR_CAPTION;
 
 PairEditor& EditorOf(HWND dialog) { return *reinterpret_cast<PairEditor*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
 
 void FillPairList(PairEditor& editor) {
   auto pairs = std::make_unique<PairList>();
-  LoadOwnedPairs(g_model.exchangeTable, *editor.owner, *pairs);
+  LoadOwnedPairs(editor.session->model.exchangeTable, *editor.owner, *pairs);
   ListViewRedrawPause pause(editor.list);
   for (int pair = 0; pair < kMaxPairs && !(pairs->oldNames[pair].Empty() && pairs->newNames[pair].Empty()); ++pair) {
     InsertListViewRow(editor.list, pair, pairs->oldNames[pair].View());
@@ -56,11 +55,12 @@ void FillNewNameChoices(HWND dialog, HWND fileList) {
 void InitPairEditor(HWND dialog, const PairEditorStart& start) {
   auto* editor = new PairEditor;
   editor->owner = start.owner;
+  editor->session = start.parts.session;
   SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(editor));
-  RegisterModelessDialog(dialog);
+  editor->session->dialogs.Register(dialog);
   editor->list = CreateEditorList(dialog, 450, 230);
-  InsertEditorColumn(editor->list, 0, "旧ファイル名", 220);
-  InsertEditorColumn(editor->list, 1, "新ファイル名", 220);
+  InsertEditorColumn(editor->list, 0, IDS_OLD_NAME_COLUMN, 220);
+  InsertEditorColumn(editor->list, 1, IDS_NEW_NAME_COLUMN, 220);
   FillPairList(*editor);
   FillNewNameChoices(dialog, start.parts.list);
 }
@@ -93,7 +93,7 @@ void AddPair(HWND dialog) {
   HWND list = EditorOf(dialog).list;
   const int count = CountRows(list);
   if (count >= kMaxPairs) {
-    ShowMessage(dialog, "ファイル交換は100組までです。", kCaption, MB_OK | MB_ICONWARNING);
+    ShowMessage(dialog, IDS_TOO_MANY_PAIRS, kCaption, MB_OK | MB_ICONWARNING);
     return;
   }
   InsertListViewRow(list, count, oldName.View());
@@ -114,12 +114,14 @@ void StorePairs(HWND dialog) {
     pairs->oldNames[row] = ReadListViewCell(editor.list, row, 0);
     pairs->newNames[row] = ReadListViewCell(editor.list, row, 1);
   }
-  StoreOwnedPairs(g_model.exchangeTable, *editor.owner, *pairs);
+  StoreOwnedPairs(editor.session->model.exchangeTable, *editor.owner, *pairs);
 }
 
 void FreePairEditor(HWND dialog) {
-  UnregisterModelessDialog(dialog);
-  delete reinterpret_cast<PairEditor*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  auto* editor = reinterpret_cast<PairEditor*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  if (!editor) return;
+  editor->session->dialogs.Unregister(dialog);
+  delete editor;
   SetWindowLongPtrW(dialog, DWLP_USER, 0);
 }
 

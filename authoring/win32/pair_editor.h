@@ -1,4 +1,4 @@
-// The file exchange editor (dialog 4): the pairs of one exchange item.
+// The file exchange editor: the pairs of one exchange item.
 #pragma once
 
 #include <windows.h>

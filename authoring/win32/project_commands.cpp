@@ -5,19 +5,16 @@
 #include "authoring/core/project_file.h"
 #include "authoring/win32/project_storage.h"
 #include "authoring/win32/file_list_view.h"
-#include "authoring/win32/authoring_state.h"
 #include "authoring/win32/file_dialog.h"
+#include "authoring/win32/resources/resource_ids.h"
 #include "authoring/win32/wide_ui.h"
 #include "common/win32/wait_cursor.h"
 
 namespace {
-constexpr char kProjectFilter[] = "無題(*.ini)\0*.ini\0ALLFile(*.*)\0*.*\0";
-
 // False when cancelled. A path longer than the buffer is refused with the
 // file error rather than taken as a cancel.
-bool ChooseProjectFile(HWND owner, FileDialogKind kind, const char* title, Text256& chosen) {
-  switch (ChooseFile(owner, kind, std::string_view(kProjectFilter, sizeof kProjectFilter), title, "ﾌｧｲﾙｴﾗｰ",
-                     chosen)) {
+bool ChooseProjectFile(HWND owner, FileDialogKind kind, UINT titleId, Text256& chosen) {
+  switch (ChooseFile(owner, kind, IDS_PROJECT_FILTER, titleId, IDS_FILE_ERROR_CAPTION, chosen)) {
     case FileChoice::kChosen: return true;
     case FileChoice::kTooLong: ShowFileOpenError(owner); return false;
     default: return false;
@@ -27,14 +24,15 @@ bool ChooseProjectFile(HWND owner, FileDialogKind kind, const char* title, Text2
 
 bool NewProject(MainWindowParts parts) {
   ListViewRows rows(parts.list);
-  ClearModel(g_model, rows);
-  g_model.projectPath.Clear();
+  AuthoringModel& model = parts.session->model;
+  ClearModel(model, rows);
+  model.projectPath.Clear();
   return true;
 }
 
 bool OpenProject(MainWindowParts parts) {
   Text256 chosen;
-  if (!ChooseProjectFile(parts.window, FileDialogKind::kOpen, "タイマーデーターの読込", chosen)) return false;
+  if (!ChooseProjectFile(parts.window, FileDialogKind::kOpen, IDS_OPEN_PROJECT_TITLE, chosen)) return false;
   return OpenProjectFile(parts, chosen.Str());
 }
 
@@ -43,33 +41,34 @@ bool OpenProjectFile(MainWindowParts parts, const std::string& path) {
   // The path becomes the project's only once it was read: a later save
   // must not write this model over a file that failed to open.
   ListViewRows rows(parts.list);
-  return ReadProjectFile(parts.window, rows, path);
+  return ReadProjectFile(parts.window, parts.session->model, rows, path);
 }
 
 bool SaveProject(MainWindowParts parts) {
   WaitCursor wait;
   ListViewRows rows(parts.list);
-  return WriteProjectFile(parts.window, rows);
+  return WriteProjectFile(parts.window, parts.session->model, rows);
 }
 
 bool SaveProjectAs(MainWindowParts parts) {
   Text256 chosen;
-  if (!ChooseProjectFile(parts.window, FileDialogKind::kSave, "タイマーデーターの書込", chosen)) return false;
+  if (!ChooseProjectFile(parts.window, FileDialogKind::kSave, IDS_SAVE_PROJECT_TITLE, chosen)) return false;
   const std::string path = ProjectPathWithIniExtension(chosen.View());
   if (path.empty()) {
     // No room for ".ini": a cut path would name some other file.
     ShowFileOpenError(parts.window);
     return false;
   }
-  g_model.projectPath.Store(path);
+  parts.session->model.projectPath.Store(path);
   return SaveProject(parts);
 }
 
 void RunExitSequence(MainWindowParts parts) {
+  const AuthoringModel& model = parts.session->model;
   ListViewRows rows(parts.list);
-  if (ModelHasContent(g_model, rows)) {
-    const bool pathEmpty = g_model.projectPath.Empty();
-    switch (ShowMessage(parts.window, "ファイルを保存しますか？", "終了", MB_YESNOCANCEL)) {
+  if (ModelHasContent(model, rows)) {
+    const bool pathEmpty = model.projectPath.Empty();
+    switch (ShowMessage(parts.window, IDS_SAVE_QUESTION, IDS_EXIT_CAPTION, MB_YESNOCANCEL)) {
       case IDYES:
         // Work that was not saved is not thrown away: the author stays in
         // the tool and can save elsewhere.
@@ -81,6 +80,6 @@ void RunExitSequence(MainWindowParts parts) {
         return;
     }
   }
-  SaveFolderMemory();
+  SaveFolderMemory(model);
   DestroyWindow(parts.window);
 }

@@ -1,10 +1,9 @@
-// The title editor (dialog 5): the four texts of the title block. The boxes
-// are a working copy; OK writes all four, so the last OK decides them all.
+// The title editor: the four texts of the title block. The boxes are a
+// working copy; OK writes all four, so the last OK decides them all.
+#include "authoring/win32/title_editor.h"
+
 #include "authoring/core/exchange_model.h"
 #include "authoring/win32/resources/resource_ids.h"
-#include "authoring/win32/dialogs.h"
-#include "authoring/win32/modeless_dialogs.h"
-#include "authoring/win32/authoring_state.h"
 #include "authoring/win32/wide_ui.h"
 
 namespace {
@@ -20,27 +19,38 @@ constexpr TitleBox kTitleBoxes[] = {
     {IDC_TITLE_CREATOR, &TitleBlock::creator},
 };
 
+AuthoringSession& SessionOf(HWND dialog) {
+  return *reinterpret_cast<AuthoringSession*>(GetWindowLongPtrW(dialog, DWLP_USER));
+}
+
 void LoadTitleTexts(HWND dialog) {
-  for (const TitleBox& box : kTitleBoxes) SetControlText(dialog, box.control, (g_model.titleBlock.*box.text).View());
+  const TitleBlock& block = SessionOf(dialog).model.titleBlock;
+  for (const TitleBox& box : kTitleBoxes) SetControlText(dialog, box.control, (block.*box.text).View());
 }
 
 // All four or none: a text with a character code page 932 lacks keeps the
 // editor open with the author's texts, and the title block as it was.
 bool StoreTitleTexts(HWND dialog) {
-  TitleBlock typed = g_model.titleBlock;
+  TitleBlock& block = SessionOf(dialog).model.titleBlock;
+  TitleBlock typed = block;
   for (const TitleBox& box : kTitleBoxes)
-    if (!ReadTypedText(dialog, box.control, "タイトルの編集", typed.*box.text)) return false;
-  g_model.titleBlock = typed;
+    if (!ReadTypedText(dialog, box.control, IDS_TITLE_EDITOR_CAPTION, typed.*box.text)) return false;
+  block = typed;
   return true;
 }
 
 // DestroyWindow, not EndDialog: a modeless dialog ended with EndDialog only hides.
-INT_PTR CALLBACK TitleEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK TitleEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      RegisterModelessDialog(dialog);
+      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+      SessionOf(dialog).dialogs.Register(dialog);
       LoadTitleTexts(dialog);
-      return TRUE;
+      // The first box, not OK (first in the template's tab order), where
+      // the author's first space or Enter would close the editor. FALSE:
+      // the focus is set already.
+      SetFocus(GetDlgItem(dialog, IDC_TITLE_TEXT));
+      return FALSE;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDC_DIALOG_OK:
@@ -56,15 +66,15 @@ INT_PTR CALLBACK TitleEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARA
       DestroyWindow(dialog);
       return TRUE;
     case WM_DESTROY:
-      UnregisterModelessDialog(dialog);
+      if (GetWindowLongPtrW(dialog, DWLP_USER)) SessionOf(dialog).dialogs.Unregister(dialog);
       return TRUE;
   }
   return FALSE;
 }
 }  // namespace
 
-void OpenTitleEditor(HWND owner) {
-  HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_TITLE_EDITOR), owner,
-                                   TitleEditorProc, 0);
+void OpenTitleEditor(MainWindowParts parts) {
+  HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_TITLE_EDITOR), parts.window,
+                                   TitleEditorProc, reinterpret_cast<LPARAM>(parts.session));
   ShowWindow(dialog, SW_SHOWNORMAL);
 }

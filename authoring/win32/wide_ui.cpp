@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+#include "authoring/win32/resources/resource_ids.h"
+#include "common/win32/string_table.h"
 #include "common/win32/wide_text.h"
 
 std::wstring WideOf(std::string_view cp932) {
@@ -13,8 +15,32 @@ std::wstring WideOf(std::string_view cp932) {
   return wide;
 }
 
+std::wstring UiString(UINT id) { return std::wstring(UiTextView(GetModuleHandleW(nullptr), id)); }
+
+std::wstring UiString(UINT id, std::wstring_view inserted) {
+  std::wstring text = UiString(id);
+  if (const std::size_t mark = text.find(L"%1"); mark != std::wstring::npos) text.replace(mark, 2, inserted);
+  return text;
+}
+
+std::wstring UiFilter(UINT id) {
+  std::wstring filter = UiString(id);
+  for (wchar_t& unit : filter)
+    if (unit == L'|') unit = L'\0';
+  filter += L'\0';  // the second zero of the end
+  return filter;
+}
+
 int ShowMessage(HWND owner, std::string_view text, std::string_view caption, UINT flags) {
   return MessageBoxW(owner, WideOf(text).c_str(), WideOf(caption).c_str(), flags);
+}
+
+int ShowMessage(HWND owner, std::wstring_view text, std::wstring_view caption, UINT flags) {
+  return MessageBoxW(owner, std::wstring(text).c_str(), std::wstring(caption).c_str(), flags);
+}
+
+int ShowMessage(HWND owner, UINT textId, UINT captionId, UINT flags) {
+  return ShowMessage(owner, UiString(textId), UiString(captionId), flags);
 }
 
 void SetControlText(HWND dialog, int control, std::string_view text) {
@@ -33,15 +59,13 @@ bool ReadControlText(HWND dialog, int control, Text256& text) {
   return converted;
 }
 
-bool ReadTypedText(HWND dialog, int control, std::string_view caption, Text256& text) {
+bool ReadTypedText(HWND dialog, int control, UINT captionId, Text256& text) {
   if (ReadControlText(dialog, control, text)) return true;
-  ShowMessage(dialog, "入力された文字にシフトJIS（コードページ932）にない文字があるため、扱えません。", caption,
-              MB_OK | MB_ICONWARNING);
+  ShowMessage(dialog, IDS_TYPED_OUTSIDE_CP932, captionId, MB_OK | MB_ICONWARNING);
   return false;
 }
 
-void ShowNamesOutsideCp932(HWND owner, std::string_view caption, std::wstring_view names) {
-  std::wstring text = WideOf("次の名前にはシフトJIS（コードページ932）にない文字があるため、扱えません。\r\n\r\n");
-  text += names;
-  MessageBoxW(owner, text.c_str(), WideOf(caption).c_str(), MB_OK | MB_ICONWARNING);
+void ShowNamesOutsideCp932(HWND owner, UINT captionId, std::wstring_view names) {
+  ShowMessage(owner, UiString(IDS_NAMES_OUTSIDE_CP932) + std::wstring(names), UiString(captionId),
+              MB_OK | MB_ICONWARNING);
 }

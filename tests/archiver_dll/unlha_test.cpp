@@ -378,10 +378,13 @@ TEST_F(Unlha, KindsOfDataRoundTripWithTimesAndMethods) {
   };
   const Kind kinds[] = {
       {"empty.txt", "", nullptr},
-      {"text.txt", TextBytes(200000), "-lh5-"},
+      // Over lh5's window of 8 KiB: lh7; up to it: lh5.
+      {"text.txt", TextBytes(200000), "-lh7-"},
       {"random.bin", RandomBytes(8 << 20, 7), "-lh0-"},
-      {"UNLHA32.DLL", ReadBytes(JoinPath(BinFolder(), "UNLHA32.DLL")), "-lh5-"},
+      {"UNLHA32.DLL", ReadBytes(JoinPath(BinFolder(), "UNLHA32.DLL")), "-lh7-"},
       {"ソフト能力予定表.txt", TextBytes(999), "-lh5-"},
+      {"8 KiB.txt", TextBytes(8192), "-lh5-"},
+      {"8 KiB and one.txt", TextBytes(8193), "-lh7-"},
   };
   const std::uint64_t kTime = 133000000001234567ull;  // 100 ns steps, not whole seconds
   for (const Kind& kind : kinds) {

@@ -115,11 +115,15 @@ TEST(ArchiveWriter, RoundTripsOfEveryKindOfData) {
     Bytes data;
     const char* method;
   } cases[] = {
-      {"text", lzh_test::TextBytes(300000), "-lh5-"},
+      // Larger than lh5's window of 8 KiB: lh7; up to it: lh5.
+      {"text", lzh_test::TextBytes(300000), "-lh7-"},
+      {"text of one byte more than 8 KiB", lzh_test::TextBytes(8193), "-lh7-"},
+      {"text of 8 KiB", lzh_test::TextBytes(8192), "-lh5-"},
+      {"short text", lzh_test::TextBytes(600), "-lh5-"},
       {"random", lzh_test::RandomBytes(100000, 1), "-lh0-"},
       {"empty", {}, "-lh0-"},
       {"one byte", {0x5C}, "-lh0-"},
-      {"runs", Bytes(70000, 0x5C), "-lh5-"},
+      {"runs", Bytes(70000, 0x5C), "-lh7-"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -127,7 +131,7 @@ TEST(ArchiveWriter, RoundTripsOfEveryKindOfData) {
     const Bytes archive = lzh_test::MakeArchive({{lzh_test::kOtherNameWithTrail5C, c.data}}, &written);
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(written[0].method, c.method);
-    if (std::string(c.method) == "-lh5-") {
+    if (std::string(c.method) != "-lh0-") {
       EXPECT_LT(written[0].packedSize, c.data.size());
     } else {
       EXPECT_EQ(written[0].packedSize, c.data.size());

@@ -1,4 +1,4 @@
-// The lh5 encoder: what it writes decodes to its input through our decoder,
+// The lh5 and lh7 encoder: what it writes decodes to its input through our decoder,
 // whatever the data and however it is fed; its codes stay complete and within
 // 16 bits.
 #include <gtest/gtest.h>
@@ -19,9 +19,9 @@ using lzh_test::Bytes;
 
 namespace {
 
-Bytes Encode(const Bytes& data, std::size_t piece) {
+Bytes Encode(const Bytes& data, std::size_t piece, lzh::LzhMethod method = lzh::LzhMethod::kLh5) {
   lzh::MemorySink sink;
-  lzh::Lh5Encoder encoder(sink);
+  lzh::Lh5Encoder encoder(sink, method);
   for (std::size_t at = 0; at < data.size(); at += piece) {
     EXPECT_TRUE(encoder.Write(data.data() + at, std::min(piece, data.size() - at)));
   }
@@ -30,39 +30,68 @@ Bytes Encode(const Bytes& data, std::size_t piece) {
   return sink.bytes;
 }
 
-Bytes Encode(const Bytes& data) { return Encode(data, data.size() + 1); }
+Bytes Encode(const Bytes& data, lzh::LzhMethod method = lzh::LzhMethod::kLh5) {
+  return Encode(data, data.size() + 1, method);
+}
 
-Bytes EncodeOnThreads(const Bytes& data, unsigned threads) {
+Bytes EncodeOnThreads(const Bytes& data, unsigned threads, lzh::LzhMethod method = lzh::LzhMethod::kLh5) {
   lzh::MemorySink sink;
-  lzh::Lh5Encoder encoder(sink, threads);
+  lzh::Lh5Encoder encoder(sink, method, threads);
   EXPECT_TRUE(encoder.Write(data.data(), data.size()));
   EXPECT_TRUE(encoder.Finish());
   return sink.bytes;
 }
 
-lzh::DecodeStatus Decode(const Bytes& packed, const Bytes& original, Bytes& decoded) {
+const char* NameOf(lzh::LzhMethod method) { return method == lzh::LzhMethod::kLh7 ? "-lh7-" : "-lh5-"; }
+
+lzh::DecodeStatus Decode(const Bytes& packed, const Bytes& original, Bytes& decoded,
+                         lzh::LzhMethod method = lzh::LzhMethod::kLh5) {
   lzh::MemorySource in(packed);
   lzh::MemorySink out;
   const lzh::DecodeStatus status =
-      lzh::DecodeEntryData("-lh5-", in, packed.size(), original.size(),
+      lzh::DecodeEntryData(NameOf(method), in, packed.size(), original.size(),
                            lzh::UpdateCrc16(0, original.data(), original.size()), out);
   decoded = out.bytes;
   return status;
 }
 
+constexpr lzh::LzhMethod kBothMethods[] = {lzh::LzhMethod::kLh5, lzh::LzhMethod::kLh7};
+
 }  // namespace
 
 TEST(Lh5Encoder, EveryInputDecodesToItselfAndShrinksAsExpected) {
-  for (const auto& input : lzh_test::EncoderInputs()) {
-    SCOPED_TRACE(input.name);
-    const Bytes packed = Encode(input.data);
-    Bytes decoded;
-    ASSERT_EQ(Decode(packed, input.data, decoded), lzh::DecodeStatus::kOk);
-    EXPECT_TRUE(decoded == input.data);
-    if (input.maxRatio > 0) {
-      EXPECT_LE(static_cast<double>(packed.size()), input.maxRatio * static_cast<double>(input.data.size()))
-          << packed.size() << " of " << input.data.size();
+  for (const lzh::LzhMethod method : kBothMethods) {
+    SCOPED_TRACE(NameOf(method));
+    for (const auto& input : lzh_test::EncoderInputs()) {
+      SCOPED_TRACE(input.name);
+      const Bytes packed = Encode(input.data, method);
+      Bytes decoded;
+      ASSERT_EQ(Decode(packed, input.data, decoded, method), lzh::DecodeStatus::kOk);
+      EXPECT_TRUE(decoded == input.data);
+      if (input.maxRatio > 0) {
+        EXPECT_LE(static_cast<double>(packed.size()), input.maxRatio * static_cast<double>(input.data.size()))
+            << packed.size() << " of " << input.data.size();
+      }
     }
+  }
+}
+
+// lh7's window reaches what lh5's cannot: a block of random bytes repeated
+// 30,000 bytes later costs lh7 almost nothing the second time. Up to 8 KiB,
+// where both windows see everything, lh7 spends at most a byte more (its
+// position table's count is one bit wider).
+TEST(Lh5Encoder, Lh7ReachesFurtherBackAndCostsNoMoreWithinEightKilobytes) {
+  Bytes repeated = lzh_test::RandomBytes(30000, 11);
+  repeated.insert(repeated.end(), repeated.begin(), repeated.end());
+  const std::size_t lh5 = Encode(repeated).size();
+  const std::size_t lh7 = Encode(repeated, lzh::LzhMethod::kLh7).size();
+  EXPECT_GT(lh5, 59000u);
+  EXPECT_LT(lh7, 31000u);
+  for (const auto& input : lzh_test::EncoderInputs()) {
+    if (input.data.size() > 8192) continue;
+    SCOPED_TRACE(input.name);
+    EXPECT_LE(Encode(input.data).size(), Encode(input.data, lzh::LzhMethod::kLh7).size());
+    EXPECT_LE(Encode(input.data, lzh::LzhMethod::kLh7).size(), Encode(input.data).size() + 1);
   }
 }
 
@@ -75,10 +104,13 @@ TEST(Lh5Encoder, TheOutputDoesNotDependOnHowTheInputIsFed) {
   const auto mixed = std::find_if(inputs.begin(), inputs.end(),
                                   [](const lzh_test::EncoderInput& i) { return i.data.size() > 300000; });
   ASSERT_NE(mixed, inputs.end());
-  const Bytes whole = Encode(mixed->data);
-  for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, std::size_t{65536 + 3}}) {
-    SCOPED_TRACE(piece);
-    EXPECT_TRUE(Encode(mixed->data, piece) == whole);
+  for (const lzh::LzhMethod method : kBothMethods) {
+    SCOPED_TRACE(NameOf(method));
+    const Bytes whole = Encode(mixed->data, method);
+    for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, std::size_t{65536 + 3}}) {
+      SCOPED_TRACE(piece);
+      EXPECT_TRUE(Encode(mixed->data, piece, method) == whole);
+    }
   }
 }
 
@@ -88,41 +120,48 @@ TEST(Lh5Encoder, TheOutputDoesNotDependOnTheNumberOfThreads) {
   const auto mixed = std::find_if(inputs.begin(), inputs.end(),
                                   [](const lzh_test::EncoderInput& i) { return i.data.size() > 300000; });
   ASSERT_NE(mixed, inputs.end());
-  const Bytes one = EncodeOnThreads(mixed->data, 1);
-  Bytes decoded;
-  ASSERT_EQ(Decode(one, mixed->data, decoded), lzh::DecodeStatus::kOk);
-  for (unsigned threads : {0u, 2u, 3u, 4u, 64u}) {
-    SCOPED_TRACE(threads);
-    EXPECT_TRUE(EncodeOnThreads(mixed->data, threads) == one);
+  for (const lzh::LzhMethod method : kBothMethods) {
+    SCOPED_TRACE(NameOf(method));
+    const Bytes one = EncodeOnThreads(mixed->data, 1, method);
+    Bytes decoded;
+    ASSERT_EQ(Decode(one, mixed->data, decoded, method), lzh::DecodeStatus::kOk);
+    for (unsigned threads : {0u, 2u, 3u, 4u, 64u}) {
+      SCOPED_TRACE(threads);
+      EXPECT_TRUE(EncodeOnThreads(mixed->data, threads, method) == one);
+    }
+    EXPECT_TRUE(Encode(mixed->data, method) == one);
   }
-  EXPECT_TRUE(Encode(mixed->data) == one);
 }
 
-// Inputs past 2 GiB move the finder's positions back; the matches must not
-// change (nor may a stale one appear).
-TEST(Lh5MatchFinder, PositionsMovedBackFindTheSameMatches) {
-  const Bytes data = lzh_test::TextBytes(60000);
-  lzh::Lh5MatchFinder plain(24);
-  lzh::Lh5MatchFinder moved(24);
-  const std::uint32_t plainStart = 8192;
-  std::uint32_t movedStart = 0x7FFF0000u;  // a multiple of the window
-  lzh::Lh5Match a[256];
-  lzh::Lh5Match b[256];
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    if (i == 30000 || i == 45000) {
-      // As far back as the window allows, in whole windows.
-      const std::uint32_t by = (movedStart + static_cast<std::uint32_t>(i) - 2 * 8192) & ~std::uint32_t{8191};
-      moved.Rebase(by);
-      movedStart -= by;
+// The finder reaches back as far as its window less one byte, and no
+// further: for lh5 8,191 bytes, for lh7 65,535 (the largest distance every
+// reader's ring buffer of the window's size takes).
+TEST(Lh5MatchFinder, ReachesBackTheWindowLessOneAndNoFurther) {
+  struct Case {
+    int windowBits;
+    std::size_t gap;  // distance of the repeat
+    bool found;
+  };
+  const Case cases[] = {{13, 8191, true}, {13, 8192, false}, {16, 8192, true},
+                        {16, 65535, true}, {16, 65536, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.windowBits << " bits, " << c.gap << " back");
+    // Random bytes, the first 64 repeated `gap` bytes later: one match only.
+    Bytes data = lzh_test::RandomBytes(c.gap + 64, 7);
+    std::copy(data.begin(), data.begin() + 64, data.begin() + static_cast<std::ptrdiff_t>(c.gap));
+    lzh::Lh5MatchFinder finder(16, c.windowBits);
+    lzh::Lh5Match found[256];
+    const std::uint32_t origin = 1;
+    for (std::size_t i = 0; i < c.gap; ++i) finder.Skip(data.data() + i, origin + static_cast<std::uint32_t>(i), data.size() - i);
+    const std::size_t count =
+        finder.Find(data.data() + c.gap, origin + static_cast<std::uint32_t>(c.gap), data.size() - c.gap, found);
+    if (!c.found) {
+      for (std::size_t k = 0; k < count; ++k) EXPECT_LT(found[k].length, 64);  // a chance match, not the repeat
+      continue;
     }
-    const std::size_t available = data.size() - i;
-    const std::size_t na = plain.Find(data.data() + i, plainStart + static_cast<std::uint32_t>(i), available, a);
-    const std::size_t nb = moved.Find(data.data() + i, movedStart + static_cast<std::uint32_t>(i), available, b);
-    ASSERT_EQ(na, nb) << i;
-    for (std::size_t k = 0; k < na; ++k) {
-      ASSERT_EQ(a[k].length, b[k].length) << i;
-      ASSERT_EQ(a[k].distance, b[k].distance) << i;
-    }
+    ASSERT_GE(count, 1u);
+    EXPECT_EQ(found[count - 1].length, 64);
+    EXPECT_EQ(found[count - 1].distanceLess1, c.gap - 1);
   }
 }
 

@@ -1,6 +1,6 @@
 // The encoder's output judged by the outside readers: every test input as an
-// -lh5- entry (stored as compressed even where that does not shrink it), then
-// lha tests and extracts them and 7z tests them.
+// -lh5- entry and as an -lh7- entry (stored as compressed even where that does
+// not shrink it), then lha tests and extracts them and 7z tests them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -30,15 +30,15 @@ std::string RunCommand(const std::string& command) {
 
 std::string EntryName(const lzh_test::EncoderInput& input) { return input.name + ".bin"; }
 
-Bytes Lh5Archive() {
+Bytes ArchiveOfEveryInput(lzh::LzhMethod method, const char* methodName) {
   lzh::MemorySink archive;
   for (const auto& input : lzh_test::EncoderInputs()) {
     lzh::MemorySink packed;
-    lzh::Lh5Encoder encoder(packed);
+    lzh::Lh5Encoder encoder(packed, method);
     EXPECT_TRUE(encoder.Write(input.data.data(), input.data.size()));
     EXPECT_TRUE(encoder.Finish());
     lzh::EntryHeader header;
-    header.method = "-lh5-";
+    header.method = methodName;
     header.name = EntryName(input);
     header.packedSize = packed.bytes.size();
     header.originalSize = input.data.size();
@@ -58,26 +58,33 @@ Bytes Lh5Archive() {
 }  // namespace
 
 TEST(Lh5OutsideReaders, LhaAndSevenZipReadEveryInput) {
-  TestFolder folder;
-  const Bytes archive = Lh5Archive();
-  folder.Write("lh5.lzh", std::string(archive.begin(), archive.end()));
-  const std::size_t count = lzh_test::EncoderInputs().size();
+  const struct {
+    lzh::LzhMethod method;
+    const char* name;
+  } methods[] = {{lzh::LzhMethod::kLh5, "-lh5-"}, {lzh::LzhMethod::kLh7, "-lh7-"}};
+  for (const auto& m : methods) {
+    SCOPED_TRACE(m.name);
+    TestFolder folder;
+    const Bytes archive = ArchiveOfEveryInput(m.method, m.name);
+    folder.Write("lh5.lzh", std::string(archive.begin(), archive.end()));
+    const std::size_t count = lzh_test::EncoderInputs().size();
 
-  const std::string test = RunCommand("lha t '" + folder.File("lh5.lzh") + "'");
-  EXPECT_EQ(test.find("rror"), std::string::npos) << test;
-  EXPECT_EQ(test.find("CRC"), std::string::npos) << test;
+    const std::string test = RunCommand("lha t '" + folder.File("lh5.lzh") + "'");
+    EXPECT_EQ(test.find("rror"), std::string::npos) << test;
+    EXPECT_EQ(test.find("CRC"), std::string::npos) << test;
 
-  folder.MakeFolder("lha");
-  const std::string extract = RunCommand("cd '" + folder.Path() + "' && lha xw=lha lh5.lzh");
-  for (const auto& input : lzh_test::EncoderInputs()) {
-    SCOPED_TRACE(input.name);
-    std::ifstream file(folder.File("lha/" + EntryName(input)), std::ios::binary);
-    ASSERT_TRUE(file.good()) << extract;
-    const Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    EXPECT_TRUE(bytes == input.data);
+    folder.MakeFolder("lha");
+    const std::string extract = RunCommand("cd '" + folder.Path() + "' && lha xw=lha lh5.lzh");
+    for (const auto& input : lzh_test::EncoderInputs()) {
+      SCOPED_TRACE(input.name);
+      std::ifstream file(folder.File("lha/" + EntryName(input)), std::ios::binary);
+      ASSERT_TRUE(file.good()) << extract;
+      const Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+      EXPECT_TRUE(bytes == input.data);
+    }
+
+    const std::string seven = RunCommand("7z t '" + folder.File("lh5.lzh") + "'");
+    EXPECT_NE(seven.find("Everything is Ok"), std::string::npos) << seven;
+    EXPECT_NE(seven.find("Files: " + std::to_string(count)), std::string::npos) << seven;
   }
-
-  const std::string seven = RunCommand("7z t '" + folder.File("lh5.lzh") + "'");
-  EXPECT_NE(seven.find("Everything is Ok"), std::string::npos) << seven;
-  EXPECT_NE(seven.find("Files: " + std::to_string(count)), std::string::npos) << seven;
 }

@@ -29,7 +29,7 @@ struct FoundMatches {
 };
 
 FoundMatches FindAll(const Bytes& data) {
-  lzh::Lh5MatchFinder finder(16);
+  lzh::Lh5MatchFinder finder(16, lzh::kLh5WindowBits);
   FoundMatches found;
   Lh5Match out[lzh::kLh5MaxMatch];
   for (std::size_t i = 0; i < data.size(); ++i) {
@@ -42,7 +42,7 @@ FoundMatches FindAll(const Bytes& data) {
 }
 
 std::uint32_t PriceOf(const Lh5Symbol& s, const Lh5Prices& p) {
-  return s.code < 256 ? p.code[s.code] : p.code[s.code] + p.position[lzh::PositionSymbol(s.distance)];
+  return s.code < 256 ? p.code[s.code] : p.code[s.code] + p.position[lzh::PositionSymbol(s.distanceLess1)];
 }
 
 // The cheapest total by the definition: every length of every match, each at
@@ -57,7 +57,7 @@ std::uint64_t ReferenceCheapest(const Bytes& data, std::size_t n, const FoundMat
       while (k < f.begin[i + 1] && f.matches[k].length < length) ++k;
       if (k == f.begin[i + 1]) break;
       const Lh5Match* nearest = &f.matches[k];
-      const Lh5Symbol s{static_cast<std::uint16_t>(256 + length - lzh::kLh5MinMatch), nearest->distance};
+      const Lh5Symbol s{static_cast<std::uint16_t>(256 + length - lzh::kLh5MinMatch), nearest->distanceLess1};
       cost[i + length] = std::min(cost[i + length], cost[i] + PriceOf(s, p));
     }
   }
@@ -102,7 +102,7 @@ TEST(Lh5ParseTest, ReachesTheCheapestTotalWithSymbolsThatRebuildTheDataAtEveryWi
         EXPECT_EQ(four.size(), eight.size());
         EXPECT_TRUE(std::equal(four.begin(), four.end(), eight.begin(), eight.end(),
                                [](const Lh5Symbol& a, const Lh5Symbol& b) {
-                                 return a.code == b.code && (a.code < 256 || a.distance == b.distance);
+                                 return a.code == b.code && (a.code < 256 || a.distanceLess1 == b.distanceLess1);
                                }));
         std::uint64_t total = 0;
         std::size_t at = 0;
@@ -115,7 +115,7 @@ TEST(Lh5ParseTest, ReachesTheCheapestTotalWithSymbolsThatRebuildTheDataAtEveryWi
             continue;
           }
           const std::size_t length = s.code - 256u + lzh::kLh5MinMatch;
-          const std::size_t distance = s.distance + 1u;
+          const std::size_t distance = s.distanceLess1 + 1u;
           ASSERT_LE(at + length, n);
           ASSERT_LE(distance, at);
           for (std::size_t k = 0; k < length; ++k) ASSERT_EQ(data[at + k], data[at + k - distance]);

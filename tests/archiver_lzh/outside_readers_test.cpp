@@ -87,9 +87,10 @@ class OutsideReaders : public ::testing::Test {
       ASSERT_EQ(RunCommand(std::string("command -v ") + tool).status, 0) << tool << " is not installed";
     }
     ASSERT_EQ(written_->size(), files_->size());
-    EXPECT_EQ((*written_)[0].method, "-lh5-");
+    EXPECT_EQ((*written_)[0].method, "-lh7-");
     EXPECT_EQ((*written_)[3].method, "-lh0-");
-    EXPECT_EQ((*written_)[4].method, "-lh5-");
+    EXPECT_EQ((*written_)[4].method, "-lh7-");
+    EXPECT_EQ((*written_)[5].method, "-lh5-");
   }
   std::string Archive() const { return folder_->File("test.lzh"); }
 

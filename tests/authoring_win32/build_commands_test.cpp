@@ -14,7 +14,6 @@
 #include "authoring/win32/resources/resource_ids.h"
 #include "authoring/core/exchange_model.h"
 #include "authoring/core/extract_options_file.h"
-#include "authoring/win32/authoring_state.h"
 #include "tests/authoring_win32/main_window_fixture.h"
 #include "common/path_text.h"
 #include "tests/support/test_folder.h"
@@ -99,13 +98,13 @@ class BuildCommandsTest : public MainWindowFixture {
   void ListNewFiles(const std::vector<std::string>& names) {
     newFolder_ = start_.File("新しい表");
     CreateDirectoryA(newFolder_.c_str(), nullptr);
-    g_model.exchangeTable.items[0].name.Store("Item");
+    model_.exchangeTable.items[0].name.Store("Item");
     for (std::size_t i = 0; i < names.size(); ++i) {
       const std::string path = newFolder_ + "\\" + names[i];
       WriteText(path, "new " + names[i]);
       AddRow(names[i], newFolder_, "4", "2024/01/01 00:00");
-      g_model.exchangeTable.items[0].oldNames[i].Store(names[i]);
-      g_model.exchangeTable.items[0].newNames[i].Store(names[i]);
+      model_.exchangeTable.items[0].oldNames[i].Store(names[i]);
+      model_.exchangeTable.items[0].newNames[i].Store(names[i]);
     }
   }
   // A file removed at the end of the test.
@@ -197,8 +196,8 @@ class BuildCommandsTest : public MainWindowFixture {
 
 TEST_F(BuildCommandsTest, CreateTextWritesTheDescriptionIntoTheStartFolderAndSaysSo) {
   OpenMainWindow();
-  g_model.titleBlock.title.Store("T");
-  g_model.exchangeTable.items[0].name.Store("Item");
+  model_.titleBlock.title.Store("T");
+  model_.exchangeTable.items[0].name.Store("Item");
   TestFolder elsewhere;
   ASSERT_TRUE(SetCurrentDirectoryA(elsewhere.Path().c_str()));  // as a file dialog leaves it
   watcher_.ExpectMessageBox("Text作成", IDOK);
@@ -279,7 +278,7 @@ TEST_F(BuildCommandsTest, CreateAllAddsEveryFileToAFreshArchiveAndConvertsItInto
   const std::string options = start_.Read("$");
   EXPECT_EQ(options, FormatExtractOptions(TemporaryFolder()));
   EXPECT_EQ(options.size(), 212u + 2u * TemporaryFolder().size());
-  EXPECT_EQ(g_model.archivePath.Str(), archive);
+  EXPECT_EQ(model_.archivePath.Str(), archive);
   DeleteFileA((archive + ".exe").c_str());
 }
 
@@ -329,8 +328,8 @@ TEST_F(BuildCommandsTest, ARebuildAfterAFailedOneShipsOnlyTheRowsListedThen) {
     EXPECT_EQ(out_.Names(), std::vector<std::string>{"upd.exe"});
   }
   ListView_DeleteItem(List(), 1);
-  g_model.exchangeTable.items[0].oldNames[1].Clear();
-  g_model.exchangeTable.items[0].newNames[1].Clear();
+  model_.exchangeTable.items[0].oldNames[1].Clear();
+  model_.exchangeTable.items[0].newNames[1].Clear();
   ASSERT_TRUE(CreateAll(out_.File("upd"), true));
   EXPECT_EQ(test_support::ReadText(package), PackageOf({"a.dll", "Tarvelmond.exe", "Tarvelmond.txt", "$"}));
   EXPECT_EQ(out_.Names(), std::vector<std::string>{"upd.exe"});
@@ -371,7 +370,7 @@ TEST_F(BuildCommandsTest, APackageNamedLikeAListedOrACarriedFileIsRefused) {
       EXPECT_EQ(test_support::ReadText(c.clash), before);
     }
   }
-  EXPECT_EQ(g_model.archivePath.Str(), "");
+  EXPECT_EQ(model_.archivePath.Str(), "");
 }
 
 // An existing NAME.exe that is no file of the list is replaced only after
@@ -507,7 +506,7 @@ TEST_F(BuildCommandsTest, ACancelledDialogEndsTheSequenceWithoutCompletion) {
     EXPECT_EQ(watcher_.Shown().size(), 1u);  // the dialog alone
     EXPECT_EQ(watcher_.ExpectNothingElse(), "");
   }
-  EXPECT_EQ(g_model.archivePath.Str(), archive);
+  EXPECT_EQ(model_.archivePath.Str(), archive);
 }
 
 // A non-zero result shows the library's report in a warning box owned by the
@@ -654,13 +653,32 @@ TEST_F(BuildCommandsTest, TheSameFileListedTwiceBuildsAndAFolderRowStopsAsAFolde
   RemoveDirectoryA(folder.c_str());
 }
 
+// ALL作成 walks the package plan, whose checks judge names by the stub's
+// own rule: a listed file of a name no user's machine extracts stops it
+// before the save dialog, naming the file and the reason, and nothing is
+// added.
+TEST_F(BuildCommandsTest, CreateAllStopsAtANameTheStubWouldRefuseBeforeTheFirstAdd) {
+  OpenMainWindow();
+  ListNewFiles({"a.dll", "nul.txt"});
+  SeenWindow stop;
+  ExpectBox("ファイル一覧の確認", IDOK, &stop);
+  harness::SendCommand(window_, IDM_BUILD_ALL);
+  EXPECT_NE(stop.text.find(std::string(kBadNamesProblem) + ":\r\n  " + newFolder_ + "\\nul.txt"), std::string::npos)
+      << stop.text;
+  EXPECT_EQ(stop.owner, window_);
+  EXPECT_TRUE(archiver_.Calls().empty());
+  EXPECT_EQ(watcher_.Shown().size(), 1u);
+  EXPECT_EQ(watcher_.ExpectNothingElse(), "");
+  EXPECT_EQ(out_.Names(), std::vector<std::string>{});
+}
+
 // A pair whose new file is not listed asks first: No ends the build, Yes
 // goes on to the save dialog.
 TEST_F(BuildCommandsTest, ANewFileMissingFromTheListAsksWhetherToGoOn) {
   OpenMainWindow();
   ListNewFiles({"a.dll"});
-  g_model.exchangeTable.items[0].oldNames[1].Store("old.ini");
-  g_model.exchangeTable.items[0].newNames[1].Store("ソフト.ini");
+  model_.exchangeTable.items[0].oldNames[1].Store("old.ini");
+  model_.exchangeTable.items[0].newNames[1].Store("ソフト.ini");
   for (int answer : {IDNO, IDYES}) {
     SCOPED_TRACE(answer);
     watcher_.Clear();
@@ -699,7 +717,7 @@ TEST_F(BuildCommandsTest, AutoStartWithNoArchiveChosenAsksForItFirst) {
   EXPECT_EQ(done.text, "自己解凍ファイル作成出来ました。");
   EXPECT_EQ(test_support::ReadText(out_.File("upd.exe")), PackageOf({"a.dll", "$"}));
   EXPECT_EQ(start_.Read("$"), FormatExtractOptions(TemporaryFolder()));
-  EXPECT_EQ(g_model.archivePath.Str(), "");
+  EXPECT_EQ(model_.archivePath.Str(), "");
 
   archiver_.Reset();
   watcher_.Clear();
@@ -709,6 +727,40 @@ TEST_F(BuildCommandsTest, AutoStartWithNoArchiveChosenAsksForItFirst) {
   EXPECT_TRUE(archiver_.Calls().empty());
   EXPECT_EQ(watcher_.Shown().size(), 1u);
   DeleteFileA(out_.File("upd.exe").c_str());
+}
+
+// 自動起動設定 with no archive chosen yet, whose convert fails: the archive
+// of a typed name that did not exist, which the add of "$" made, goes
+// again; an archive that was there keeps its entries and the "$" added.
+TEST_F(BuildCommandsTest, AutoStartWhoseConvertFailsRemovesOnlyTheArchiveItMade) {
+  OpenMainWindow();
+  const std::string archive = out_.File("new.lzh");
+  const struct {
+    const char* what;
+    bool existed;
+  } cases[] = {{"a typed name that did not exist", false}, {"an archive made by 圧縮 earlier", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    archiver_.Reset();
+    archiver_.FailAt(1, 2, "変換できません");
+    watcher_.Clear();
+    if (c.existed) WriteText(archive, "a.dll\n");
+    SeenWindow open, warning;
+    ExpectFileDialog("自己解答する圧縮ファイル", out_.File("new").c_str(), &open);
+    ExpectBox("UNLHA32.DLL", IDOK, &warning);
+    harness::SendCommand(window_, IDM_BUILD_SELF_EXTRACT);
+    EXPECT_EQ(archiver_.Lines(), (std::vector<std::string>{Add(out_.File("new"), start_.File("$")),
+                                                           "s -gw4 " + Quoted(archive)}));
+    EXPECT_EQ(warning.text.find("変換できません"), 0u) << warning.text;
+    EXPECT_EQ(watcher_.Shown().size(), 2u);  // the dialog and the warning: no completion
+    if (c.existed) {
+      EXPECT_EQ(out_.Names(), std::vector<std::string>{"new.lzh"});
+      EXPECT_EQ(test_support::ReadText(archive), "a.dll\n$\n");
+    } else {
+      EXPECT_TRUE(out_.Names().empty());
+    }
+    DeleteFileA(archive.c_str());
+  }
 }
 
 // A folder standing where "$" should go: the file error; nothing is added.

@@ -14,9 +14,8 @@
 
 #include "authoring/core/exchange_model.h"
 #include "authoring/win32/resources/resource_ids.h"
-#include "authoring/win32/modeless_dialogs.h"
+#include "authoring/win32/main_window.h"
 #include "tests/authoring_win32/main_window_fixture.h"
-#include "authoring/win32/authoring_state.h"
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
@@ -91,50 +90,6 @@ inline void SetText(HWND dialog, int control, const std::string& text) { SetDlgI
 // WM_COMMAND as the button sends it.
 inline void Press(HWND dialog, int control) { harness::SendCommand(dialog, control); }
 
-// Items "A", "B", ... (or "item0" ... past 26), each with `pairs` pairs
-// "<name>-old<j>" / "<name>-new<j>".
-inline void PutItems(int count, int pairs) {
-  for (int i = 0; i < count; ++i) {
-    ExchangeItem& item = g_model.exchangeTable.items[i];
-    const std::string name = count <= 26 ? std::string(1, static_cast<char>('A' + i)) : "item" + std::to_string(i);
-    item.name.Store(name);
-    for (int j = 0; j < pairs; ++j) {
-      item.oldNames[j].Store(name + "-old" + std::to_string(j));
-      item.newNames[j].Store(name + "-new" + std::to_string(j));
-    }
-  }
-}
-
-inline Pairs OwnPairs(const std::string& name, int count) {
-  Pairs pairs;
-  for (int j = 0; j < count; ++j) pairs.emplace_back(name + "-old" + std::to_string(j), name + "-new" + std::to_string(j));
-  return pairs;
-}
-
-// Every place up to the last name, empty ones included.
-inline std::vector<std::string> StoredNames() {
-  std::vector<std::string> names;
-  for (int place = 0; place < kMaxItems; ++place) names.push_back(g_model.exchangeTable.items[place].name.Str());
-  while (!names.empty() && names.back().empty()) names.pop_back();
-  return names;
-}
-
-inline Pairs StoredPairs(int place) {
-  const ExchangeItem& item = g_model.exchangeTable.items[place];
-  Pairs pairs;
-  for (int j = 0; j < CountUsedPairs(item); ++j) pairs.emplace_back(item.oldNames[j].Str(), item.newNames[j].Str());
-  return pairs;
-}
-
-// Name and all 200 texts empty.
-inline bool PlaceIsEmpty(int place) {
-  const ExchangeItem& item = g_model.exchangeTable.items[place];
-  if (!item.name.Empty()) return false;
-  for (int j = 0; j < kMaxPairs; ++j)
-    if (!item.oldNames[j].Empty() || !item.newNames[j].Empty()) return false;
-  return true;
-}
-
 // A keyboard message as the main loop gets it, given to the open dialogs.
 inline bool RouteKey(HWND target, UINT key, bool shift = false) {
   BYTE keys[256] = {};
@@ -147,7 +102,9 @@ inline bool RouteKey(HWND target, UINT key, bool shift = false) {
   message.message = WM_KEYDOWN;
   message.wParam = key;
   message.lParam = 1;
-  const bool routed = RouteToModelessDialog(message);
+  // As the loop of the main window that the target belongs to routes it.
+  const MainWindowParts parts = PartsOfMainWindow(GetAncestor(target, GA_ROOTOWNER));
+  const bool routed = parts.session && parts.session->dialogs.Route(message);
   keys[VK_SHIFT] = previous;
   SetKeyboardState(keys);
   return routed;
@@ -179,6 +136,50 @@ class DialogFixture : public MainWindowFixture {
   HWND OpenAboutBox();     // command 52
   // Clicks `row` of the item editor's list, then "ファイル".
   HWND OpenPairEditor(HWND itemEditor, int row);
+
+  // Items "A", "B", ... (or "item0" ... past 26), each with `pairs` pairs
+  // "<name>-old<j>" / "<name>-new<j>".
+  void PutItems(int count, int pairs) {
+    for (int i = 0; i < count; ++i) {
+      ExchangeItem& item = model_.exchangeTable.items[i];
+      const std::string name = count <= 26 ? std::string(1, static_cast<char>('A' + i)) : "item" + std::to_string(i);
+      item.name.Store(name);
+      for (int j = 0; j < pairs; ++j) {
+        item.oldNames[j].Store(name + "-old" + std::to_string(j));
+        item.newNames[j].Store(name + "-new" + std::to_string(j));
+      }
+    }
+  }
+
+  static Pairs OwnPairs(const std::string& name, int count) {
+    Pairs pairs;
+    for (int j = 0; j < count; ++j) pairs.emplace_back(name + "-old" + std::to_string(j), name + "-new" + std::to_string(j));
+    return pairs;
+  }
+
+  // Every place up to the last name, empty ones included.
+  std::vector<std::string> StoredNames() {
+    std::vector<std::string> names;
+    for (int place = 0; place < kMaxItems; ++place) names.push_back(model_.exchangeTable.items[place].name.Str());
+    while (!names.empty() && names.back().empty()) names.pop_back();
+    return names;
+  }
+
+  Pairs StoredPairs(int place) {
+    const ExchangeItem& item = model_.exchangeTable.items[place];
+    Pairs pairs;
+    for (int j = 0; j < CountUsedPairs(item); ++j) pairs.emplace_back(item.oldNames[j].Str(), item.newNames[j].Str());
+    return pairs;
+  }
+
+  // Name and all 200 texts empty.
+  bool PlaceIsEmpty(int place) {
+    const ExchangeItem& item = model_.exchangeTable.items[place];
+    if (!item.name.Empty()) return false;
+    for (int j = 0; j < kMaxPairs; ++j)
+      if (!item.oldNames[j].Empty() || !item.newNames[j].Empty()) return false;
+    return true;
+  }
 };
 
 inline void DialogFixture::SetUp() {

@@ -7,7 +7,6 @@
 
 #include "authoring/win32/resources/resource_ids.h"
 #include "tests/authoring_win32/dialog_fixture.h"
-#include "authoring/win32/authoring_state.h"
 
 using DialogScreenshots = DialogFixture;
 
@@ -34,16 +33,16 @@ TEST_F(DialogScreenshots, FourDialogs) {
   if (harness::ScreenshotPath("").empty()) GTEST_SKIP() << "SCREENSHOT_DIR is not set";
   AddRow("readme.txt", "C:\\New", "1024", "2026/12/01 10:00");
   AddRow("tool.dll", "C:\\New", "40960", "2026/12/01 10:00");
-  g_model.exchangeTable.items[0].name.Store("基本ファイルの更新");
-  g_model.exchangeTable.items[1].name.Store("追加ツール");
-  g_model.exchangeTable.items[0].oldNames[0].Store("tool.dll");
-  g_model.exchangeTable.items[0].newNames[0].Store("tool.dll");
-  g_model.exchangeTable.items[0].oldNames[1].Store("readme_old.txt");
-  g_model.exchangeTable.items[0].newNames[1].Store("readme.txt");
-  g_model.titleBlock.title.Store("サンプル更新パッケージ");
-  g_model.titleBlock.comment1.Store("古いファイルを新しいファイルに置き換えます。");
-  g_model.titleBlock.comment2.Store("作業の前にバックアップを取ってください。");
-  g_model.titleBlock.creator.Store("開発班");
+  model_.exchangeTable.items[0].name.Store("基本ファイルの更新");
+  model_.exchangeTable.items[1].name.Store("追加ツール");
+  model_.exchangeTable.items[0].oldNames[0].Store("tool.dll");
+  model_.exchangeTable.items[0].newNames[0].Store("tool.dll");
+  model_.exchangeTable.items[0].oldNames[1].Store("readme_old.txt");
+  model_.exchangeTable.items[0].newNames[1].Store("readme.txt");
+  model_.titleBlock.title.Store("サンプル更新パッケージ");
+  model_.titleBlock.comment1.Store("古いファイルを新しいファイルに置き換えます。");
+  model_.titleBlock.comment2.Store("作業の前にバックアップを取ってください。");
+  model_.titleBlock.creator.Store("開発班");
 
   HWND items = OpenItemEditor();
   ClickRow(items, 0);

@@ -15,7 +15,6 @@
 #include "authoring/win32/file_list_view.h"
 #include "authoring/win32/file_list_commands.h"
 #include "tests/authoring_win32/main_window_fixture.h"
-#include "authoring/win32/authoring_state.h"
 #include "tests/support/memory_file_list.h"
 #include "common/win32/wide_text.h"
 #include "tests/support/win32/test_files.h"
@@ -157,7 +156,7 @@ TEST_F(FileListTest, AddFolderListsItsEntriesWithoutRecursion) {
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "sub"}));
-  EXPECT_EQ(g_model.lastUsedFolder.Str(), folder);
+  EXPECT_EQ(model_.lastUsedFolder.Str(), folder);
   DeleteFileA((folder + "\\sub\\inner.txt").c_str());
   RemoveDirectoryA((folder + "\\sub").c_str());
   RemoveDirectoryA((folder + "\\.git").c_str());
@@ -173,7 +172,7 @@ TEST_F(FileListTest, AddFolderOfADriveRootKeepsTheDialogsTrailingBackslash) {
   const ::Rows rows = Rows();
   ASSERT_FALSE(rows.empty());
   for (const std::vector<std::string>& row : rows) EXPECT_EQ(row[1], "C:\\") << row[0];
-  EXPECT_EQ(g_model.lastUsedFolder.Str(), "C:\\");
+  EXPECT_EQ(model_.lastUsedFolder.Str(), "C:\\");
 }
 
 // The dialog opens on the last-used folder, which a first run sets to the
@@ -223,7 +222,7 @@ TEST(SelectInitialFolder, SelectsItsDataOnInitialisationOnly) {
 // initialises, so the real dialog gets up to three openings to show it.
 TEST_F(FileListTest, AddFolderStartsInTheLastUsedFolder) {
   OpenMainWindow();
-  ASSERT_EQ(g_model.lastUsedFolder.Str(), start_.Path());
+  ASSERT_EQ(model_.lastUsedFolder.Str(), start_.Path());
   const std::string name = start_.Path().substr(start_.Path().rfind('\\') + 1);
   std::string shown;
   for (int attempt = 0; attempt < 3 && shown != name; ++attempt) {
@@ -234,7 +233,7 @@ TEST_F(FileListTest, AddFolderStartsInTheLastUsedFolder) {
   }
   EXPECT_EQ(shown, name);
   EXPECT_TRUE(Rows().empty());
-  EXPECT_EQ(g_model.lastUsedFolder.Str(), start_.Path());
+  EXPECT_EQ(model_.lastUsedFolder.Str(), start_.Path());
 }
 
 TEST_F(FileListTest, AddFolderWithoutEntriesAddsNothingAndSaysNothing) {
@@ -244,7 +243,7 @@ TEST_F(FileListTest, AddFolderWithoutEntriesAddsNothingAndSaysNothing) {
   harness::SendCommand(window_, IDM_ADD_FOLDER);
   EXPECT_EQ(watcher_.Shown().size(), 1u);
   EXPECT_TRUE(Rows().empty());
-  EXPECT_EQ(g_model.lastUsedFolder.Str(), start_.File("Empty"));
+  EXPECT_EQ(model_.lastUsedFolder.Str(), start_.File("Empty"));
   RemoveDirectoryA(start_.File("Empty").c_str());
 }
 
@@ -261,7 +260,7 @@ TEST_F(FileListTest, AddFolderRefusesAPathLongerThanACell) {
   harness::SendCommand(window_, IDM_ADD_FOLDER);
   EXPECT_EQ(Captions(watcher_.Shown()).back(), "ファイル追加操作|読込出来ません！");
   EXPECT_TRUE(Rows().empty());
-  EXPECT_EQ(g_model.lastUsedFolder.Str(), start_.Path());
+  EXPECT_EQ(model_.lastUsedFolder.Str(), start_.Path());
   DeleteFileA((folder + "\\a").c_str());
   RemoveDirectoryA(folder.c_str());
 }
@@ -269,7 +268,7 @@ TEST_F(FileListTest, AddFolderRefusesAPathLongerThanACell) {
 TEST_F(FileListTest, DeleteRemovesEverySelectedRowAndKeepsTheOrder) {
   OpenMainWindow();
   for (const char* name : {"r0", "r1", "r2", "r3", "r4", "r5"}) AddRow(name, "C:\\F", "1", "2000/01/01 00:00");
-  g_model.exchangeTable.items[0].newNames[0].Store("r1");
+  model_.exchangeTable.items[0].newNames[0].Store("r1");
   for (int row : {1, 2, 4}) {
     LVITEMA state{};
     state.stateMask = LVIS_SELECTED;
@@ -280,7 +279,7 @@ TEST_F(FileListTest, DeleteRemovesEverySelectedRowAndKeepsTheOrder) {
   std::vector<std::string> names;
   for (const std::vector<std::string>& row : Rows()) names.push_back(row[0]);
   EXPECT_EQ(names, (std::vector<std::string>{"r0", "r3", "r5"}));
-  EXPECT_EQ(g_model.exchangeTable.items[0].newNames[0].Str(), "r1");
+  EXPECT_EQ(model_.exchangeTable.items[0].newNames[0].Str(), "r1");
   harness::SendCommand(window_, IDM_DELETE_FILES);  // nothing selected: nothing goes
   EXPECT_EQ(Rows().size(), 3u);
 }
@@ -302,8 +301,8 @@ TEST_F(FileListTest, ProjectTextHoldsTheListsCellsWhole) {
     memory.Append(row[0], row[1], row[2], row[3]);
   }
   ListViewRows listed(List());
-  const std::string text = FormatProjectFile(g_model, listed);
-  EXPECT_EQ(text, FormatProjectFile(g_model, memory));
+  const std::string text = FormatProjectFile(model_, listed);
+  EXPECT_EQ(text, FormatProjectFile(model_, memory));
   const std::string firstRow = "4\r\n表.txt C:\\ソフト 12 2001/09/30 07:05 \r\n";
   EXPECT_EQ(text.substr(0, firstRow.size()), firstRow);
   for (int r = 0; r < static_cast<int>(cells.size()); ++r) {
@@ -367,12 +366,12 @@ TEST_F(NameOutsideCp932Test, AddFolderListsTheOthersAndNamesTheRefusedOnes) {
   WriteWideFile(folder, kHangulName);
   OpenMainWindow();
   watcher_.ExpectMessageBox("ファイル追加操作", IDOK);
-  AddFolderEntries({window_, List(), nullptr}, folder);
+  AddFolderEntries(Parts(), folder);
   EXPECT_EQ(Rows(), (::Rows{{"予定表.txt", folder, "4", "2012/03/04 05:06"}}));
   const std::vector<harness::ShownWindow> shown = watcher_.Shown();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].text, std::string(kRefusal) + kHangulNameAsRead);
-  EXPECT_EQ(g_model.lastUsedFolder.Str(), folder);
+  EXPECT_EQ(model_.lastUsedFolder.Str(), folder);
   DeleteWideFile(folder, kHangulName);
   DeleteFileA((folder + "\\予定表.txt").c_str());
   RemoveDirectoryA(folder.c_str());

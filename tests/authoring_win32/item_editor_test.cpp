@@ -4,14 +4,14 @@
 #include "authoring/core/exchange_model.h"
 #include "authoring/win32/resources/resource_ids.h"
 #include "tests/authoring_win32/dialog_fixture.h"
-#include "authoring/win32/authoring_state.h"
+#include "tests/support/memory_file_list.h"
 
 using Names = std::vector<std::string>;
 using ItemEditorTest = DialogFixture;
 
 TEST_F(ItemEditorTest, FillsTheUsedNamesInTableOrderWithNothingSelected) {
   PutItems(3, 1);
-  g_model.exchangeTable.items[4].name.Store("hidden");  // after the empty place 3
+  model_.exchangeTable.items[4].name.Store("hidden");  // after the empty place 3
   HWND editor = OpenItemEditor();
   EXPECT_EQ(Column(editor), (Names{"A", "B", "C"}));
   EXPECT_EQ(RowsWithAnyMark(editor), std::vector<int>{});
@@ -29,8 +29,8 @@ TEST_F(ItemEditorTest, FillsTheUsedNamesInTableOrderWithNothingSelected) {
 }
 
 TEST_F(ItemEditorTest, EmptyTableGivesEmptyListAndOkEmptiesAllPlaces) {
-  g_model.exchangeTable.items[0].oldNames[0].Store("stray");  // pairs under an empty name
-  g_model.exchangeTable.items[7].name.Store("hidden");
+  model_.exchangeTable.items[0].oldNames[0].Store("stray");  // pairs under an empty name
+  model_.exchangeTable.items[7].name.Store("hidden");
   HWND editor = OpenItemEditor();
   EXPECT_EQ(Column(editor), Names{});
   Press(editor, IDC_DIALOG_OK);
@@ -157,7 +157,7 @@ TEST_F(ItemEditorTest, DeletingTheLastOfThreeLeavesTwoItemsAndAnEmptyThirdPlace)
 
 TEST_F(ItemEditorTest, DeletingAMiddleItemKeepsEveryLaterItemsOwnPairs) {
   PutItems(4, 2);
-  g_model.exchangeTable.items[3].oldNames[2].Store("D-only-old");  // D has three pairs, one one-sided
+  model_.exchangeTable.items[3].oldNames[2].Store("D-only-old");  // D has three pairs, one one-sided
   HWND editor = OpenItemEditor();
   ClickRow(editor, 1);
   Press(editor, IDC_ITEM_DELETE);
@@ -235,7 +235,8 @@ TEST_F(ItemEditorTest, AFileEditorOutlivesTheItemEditorAndStillStores) {
   };
   for (const Case& c : {Case{"Cancel", IDC_ITEM_CANCEL}, Case{"OK", IDC_DIALOG_OK}}) {
     SCOPED_TRACE(c.what);
-    ResetModel();
+    MemoryFileList none;  // the main window's rows stay
+    ClearModel(model_, none);
     PutItems(2, 1);
     HWND editor = OpenItemEditor();
     HWND pairs = OpenPairEditor(editor, 0);
@@ -284,7 +285,7 @@ TEST_F(ItemEditorTest, AFileEditorOnARowAfterADeleteFollowsItsNameToTheNewPlace)
 
 TEST_F(ItemEditorTest, ARowAddedSinceOpeningOwnsEmptyPairsUntilItsNameIsStored) {
   PutItems(1, 1);
-  g_model.exchangeTable.items[1].oldNames[0].Store("stale");  // left under an empty name
+  model_.exchangeTable.items[1].oldNames[0].Store("stale");  // left under an empty name
   HWND editor = OpenItemEditor();
   SetText(editor, IDC_ITEM_NAME, "New");
   Press(editor, IDC_ITEM_ADD);
@@ -294,7 +295,7 @@ TEST_F(ItemEditorTest, ARowAddedSinceOpeningOwnsEmptyPairsUntilItsNameIsStored) 
   SetText(pairs, IDC_PAIR_NEW_NAME, "n2.dll");
   Press(pairs, IDC_PAIR_ADD);
   Press(pairs, IDC_DIALOG_OK);
-  EXPECT_EQ(g_model.exchangeTable.items[1].oldNames[0].Str(), "stale") << "no pairs without their name";
+  EXPECT_EQ(model_.exchangeTable.items[1].oldNames[0].Str(), "stale") << "no pairs without their name";
 
   HWND again = OpenPairEditor(editor, 1);
   EXPECT_EQ(Column(again), Names{"n.dll"}) << "a second editor on the row sees what was stored for it";

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ class ListFillTest : public MainWindowFixture {
   using MainWindowFixture::start_;
   using MainWindowFixture::watcher_;
   using MainWindowFixture::window_;
+  using MainWindowFixture::model_;
 
   void Select(int row) {
     LVITEMA item{};
@@ -57,9 +59,9 @@ class ListFillTest : public MainWindowFixture {
   }
   void PutNamedItems() {
     for (int i = 0; i < 4; ++i) {
-      g_model.exchangeTable.items[i].name.Store(kNames[i]);
-      g_model.exchangeTable.items[0].oldNames[i].Store(kNames[i]);
-      g_model.exchangeTable.items[0].newNames[i].Store(kNames[3 - i]);
+      model_.exchangeTable.items[i].name.Store(kNames[i]);
+      model_.exchangeTable.items[0].oldNames[i].Store(kNames[i]);
+      model_.exchangeTable.items[0].newNames[i].Store(kNames[3 - i]);
     }
   }
 };
@@ -83,10 +85,10 @@ const BulkChange kBulkChanges[] = {
     {"StartUpReopensTheLastProject", true, true, 4,
      [](ListFillTest& t) {
        t.start_.Write("last.ini", ProjectOf(kNames, 4));
-       g_model.projectPath.Store(t.start_.File("last.ini"));
-       const std::array<char, kFolderMemorySize> image = MakeFolderMemoryImage(g_model);
+       const auto memory = std::make_unique<AuthoringModel>();  // of an earlier run
+       memory->projectPath.Store(t.start_.File("last.ini"));
+       const std::array<char, kFolderMemorySize> image = MakeFolderMemoryImage(*memory);
        t.start_.Write(kFolderMemoryFileName, std::string(image.data(), image.size()));
-       ResetModel();
      },
      [](ListFillTest& t) {
        t.OpenMainWindow();
@@ -191,14 +193,14 @@ TEST_F(WaitCursorTest, LongCommandsShowItUntilTheirLastBoxAndRestoreTheCursor) {
     void (*prepare)(WaitCursorTest&);
   } cases[] = {
       {"build text", IDM_BUILD_TEXT, "Text作成", [](WaitCursorTest&) {}},
-      {"save without a path", IDM_SAVE_PROJECT, "ﾌｧｲﾙｴﾗｰ", [](WaitCursorTest&) { g_model.projectPath.Clear(); }},
+      {"save without a path", IDM_SAVE_PROJECT, "ﾌｧｲﾙｴﾗｰ", [](WaitCursorTest& t) { t.model_.projectPath.Clear(); }},
       {"open that fails", IDM_OPEN_PROJECT, "ﾌｧｲﾙｴﾗｰ",
        [](WaitCursorTest& t) {
          t.watcher_.ExpectFileDialog("タイマーデーターの読込", t.start_.File("予定.ini").c_str());
        }},
   };
   OpenMainWindow();
-  g_model.titleBlock.title.Store("表");
+  model_.titleBlock.title.Store("表");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     c.prepare(*this);

@@ -1,19 +1,7 @@
 #include "tests/authoring_win32/main_window_fixture.h"
 
-#include "tests/support/memory_file_list.h"
 #include "authoring/win32/file_list_view.h"
 #include "authoring/win32/main_window.h"
-#include "authoring/win32/authoring_state.h"
-
-void ResetModel() {
-  MemoryFileList none;
-  ClearModel(g_model, none);
-  g_model.projectPath.Clear();
-  g_model.lastUsedFolder.Clear();
-  g_model.startFolder.Clear();
-  g_model.archivePath.Clear();
-  g_model.archiveStemLength = 0;
-}
 
 bool EnsureMainWindowClass() {
   static const bool registered = RegisterMainWindowClass(GetModuleHandleA(nullptr));
@@ -25,7 +13,6 @@ void MainWindowFixture::SetUp() {
   GetCurrentDirectoryA(MAX_PATH, current);
   previousFolder_ = current;
   ASSERT_TRUE(SetCurrentDirectoryA(start_.Path().c_str()));
-  ResetModel();
 }
 
 void MainWindowFixture::TearDown() {
@@ -38,7 +25,7 @@ void MainWindowFixture::TearDown() {
 
 void MainWindowFixture::OpenMainWindow() {
   ASSERT_TRUE(EnsureMainWindowClass());
-  window_ = CreateMainWindow(GetModuleHandleA(nullptr));
+  window_ = CreateMainWindow(GetModuleHandleA(nullptr), *session_);
   ASSERT_NE(window_, nullptr);
   ShowWindow(window_, SW_SHOWNORMAL);
   UpdateWindow(window_);
@@ -46,6 +33,7 @@ void MainWindowFixture::OpenMainWindow() {
 
 HWND MainWindowFixture::List() const { return GetDlgItem(window_, 300); }
 HWND MainWindowFixture::StatusBar() const { return GetDlgItem(window_, 1); }
+MainWindowParts MainWindowFixture::Parts() const { return PartsOfMainWindow(window_); }
 
 std::vector<std::vector<std::string>> MainWindowFixture::Rows() const {
   std::vector<std::vector<std::string>> rows;

@@ -6,12 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "tests/support/test_folder.h"
+#include "authoring/win32/main_window_parts.h"
 #include "tests/harness/harness.h"
-#include "authoring/win32/authoring_state.h"
+#include "tests/support/test_folder.h"
 
 class MainWindowFixture : public ::testing::Test {
  protected:
@@ -19,11 +20,13 @@ class MainWindowFixture : public ::testing::Test {
   void TearDown() override;
 
   // Registers the class (once per process), creates, shows and paints the
-  // window as the entry point does. Files the start-up reads go into
-  // start_ before this.
+  // window as the entry point does, on this test's session. Files the
+  // start-up reads go into start_ before this.
   void OpenMainWindow();
   HWND List() const;
   HWND StatusBar() const;
+  // What the window hands its commands.
+  MainWindowParts Parts() const;
   std::vector<std::vector<std::string>> Rows() const;
   void AddRow(const std::string& name, const std::string& folder, const std::string& size,
               const std::string& time) const;
@@ -32,6 +35,10 @@ class MainWindowFixture : public ::testing::Test {
 
   TestFolder start_;
   harness::DialogWatcher watcher_;
+  // A fresh session for each test, as the program starts with; the window
+  // holds it while it is open, and it outlives the window.
+  std::unique_ptr<AuthoringSession> session_ = std::make_unique<AuthoringSession>();
+  AuthoringModel& model_ = session_->model;
   HWND window_ = nullptr;
 
  private:
@@ -40,9 +47,6 @@ class MainWindowFixture : public ::testing::Test {
 
 // Registers "Main Window" the first time; true when it is registered.
 bool EnsureMainWindowClass();
-
-// Empties g_model completely, the global texts and the chosen archive included.
-void ResetModel();
 
 // A file of `size` bytes whose last-write time is the given UTC time. Large
 // sizes stay sparse on the host.

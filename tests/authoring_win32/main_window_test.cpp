@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,6 @@
 #include "authoring/win32/main_window.h"
 #include "common/file_bytes.h"
 #include "tests/authoring_win32/main_window_fixture.h"
-#include "authoring/win32/authoring_state.h"
 
 namespace {
 using MainWindowTest = MainWindowFixture;
@@ -200,44 +200,43 @@ TEST_F(MainWindowTest, RestoredProjectIsListedAndItsPathShown) {
   const std::string project = start_.File("last.ini");
   start_.Write("last.ini", "2\r\na.dll C:\\New 512 1999/01/02 03:04 \r\nb.txt D:\\x 7 2001/09/30 07:05 \r\n"
                            "TIT=T\r\nCM1=\r\nCM2=\r\nCRA=K\r\nNAM=Item\r\nMOT=a.dll\r\nNEW=a.dll\r\nFEND\r\nNEND\r\n");
-  AuthoringModel& memory = g_model;
-  memory.lastUsedFolder.Store("C:\\Data");
-  memory.projectPath.Store(project);
-  const std::array<char, kFolderMemorySize> image = MakeFolderMemoryImage(memory);
+  const auto memory = std::make_unique<AuthoringModel>();  // of an earlier run
+  memory->lastUsedFolder.Store("C:\\Data");
+  memory->projectPath.Store(project);
+  const std::array<char, kFolderMemorySize> image = MakeFolderMemoryImage(*memory);
   start_.Write(kFolderMemoryFileName, std::string(image.data(), image.size()));
-  ResetModel();
 
   OpenMainWindow();
   EXPECT_EQ(Rows(), (std::vector<std::vector<std::string>>{{"a.dll", "C:\\New", "512", "1999/01/02 03:04"},
                                                            {"b.txt", "D:\\x", "7", "2001/09/30 07:05"}}));
   EXPECT_EQ(harness::StatusBarText(StatusBar()), project);
-  EXPECT_EQ(g_model.titleBlock.title.Str(), "T");
-  EXPECT_EQ(g_model.exchangeTable.items[0].name.Str(), "Item");
-  EXPECT_EQ(g_model.lastUsedFolder.Str(), "C:\\Data");
-  EXPECT_EQ(g_model.startFolder.Str(), start_.Path());
+  EXPECT_EQ(model_.titleBlock.title.Str(), "T");
+  EXPECT_EQ(model_.exchangeTable.items[0].name.Str(), "Item");
+  EXPECT_EQ(model_.lastUsedFolder.Str(), "C:\\Data");
+  EXPECT_EQ(model_.startFolder.Str(), start_.Path());
   EXPECT_TRUE(watcher_.Shown().empty());
 }
 
 // A stale path shows the file error during start-up; the window still comes.
 TEST_F(MainWindowTest, RestoredProjectThatIsGoneShowsTheFileErrorAndAnEmptyList) {
-  g_model.projectPath.Store(start_.File("gone.ini"));
-  const std::array<char, kFolderMemorySize> image = MakeFolderMemoryImage(g_model);
+  const auto memory = std::make_unique<AuthoringModel>();  // of an earlier run
+  memory->projectPath.Store(start_.File("gone.ini"));
+  const std::array<char, kFolderMemorySize> image = MakeFolderMemoryImage(*memory);
   start_.Write(kFolderMemoryFileName, std::string(image.data(), image.size()));
-  ResetModel();
   watcher_.ExpectMessageBox("ﾌｧｲﾙｴﾗｰ", IDOK);
 
   OpenMainWindow();
   EXPECT_EQ(Captions(watcher_.Shown()), (std::vector<std::string>{"ﾌｧｲﾙｴﾗｰ|ﾌｧｲﾙが開けません"}));
   EXPECT_TRUE(Rows().empty());
-  EXPECT_EQ(g_model.projectPath.Str(), start_.File("gone.ini"));
+  EXPECT_EQ(model_.projectPath.Str(), start_.File("gone.ini"));
 }
 
 // A project path of 100 bytes or more is shown whole.
 TEST_F(MainWindowTest, LongProjectPathIsShownWhole) {
   OpenMainWindow();
   const std::string path = "C:\\" + std::string(240, 'p') + ".ini";
-  g_model.projectPath.Store(path);
-  ShowProjectPath(StatusBarControl());
+  model_.projectPath.Store(path);
+  ShowProjectPath(Parts());
   EXPECT_EQ(harness::StatusBarText(StatusBar()), path);
 }
 
@@ -245,7 +244,7 @@ TEST_F(MainWindowTest, LongProjectPathIsShownWhole) {
 // is written unless the author cancels.
 TEST_F(MainWindowTest, ExitWithAnEmptyModelClosesAtOnceAndWritesTheFolderMemory) {
   OpenMainWindow();
-  g_model.titleBlock.title.Store("only a title");  // not content
+  model_.titleBlock.title.Store("only a title");  // not content
   harness::SendCommand(window_, IDM_EXIT);
   EXPECT_FALSE(IsWindow(window_));
   WPARAM code = 1;
@@ -300,7 +299,7 @@ TEST_F(MainWindowTest, ExitYesWhoseSaveFailedKeepsTheWindowAndTheRows) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     watcher_.Clear();
-    g_model.projectPath.Store(c.projectPath);
+    model_.projectPath.Store(c.projectPath);
     watcher_.ExpectMessageBox("終了", IDYES);
     if (c.projectPath.empty()) watcher_.ExpectFileDialog("タイマーデーターの書込", c.chosenInSaveDialog);
     watcher_.ExpectMessageBox("ﾌｧｲﾙｴﾗｰ", IDOK);
@@ -318,7 +317,7 @@ TEST_F(MainWindowTest, ExitYesWhoseSaveFailedKeepsTheWindowAndTheRows) {
   RemoveDirectoryA(tooLongFolder.c_str());
 
   watcher_.Clear();
-  g_model.projectPath.Clear();
+  model_.projectPath.Clear();
   watcher_.ExpectMessageBox("終了", IDYES);
   watcher_.ExpectFileDialog("タイマーデーターの書込", start_.File("elsewhere.ini").c_str());
   harness::SendCommand(window_, IDM_EXIT);
@@ -329,8 +328,8 @@ TEST_F(MainWindowTest, ExitYesWhoseSaveFailedKeepsTheWindowAndTheRows) {
 
 TEST_F(MainWindowTest, ExitYesWithProjectPathSavesWithoutADialog) {
   OpenMainWindow();
-  g_model.exchangeTable.items[0].name.Store("Item");
-  g_model.projectPath.Store(start_.File("p.ini"));
+  model_.exchangeTable.items[0].name.Store("Item");
+  model_.projectPath.Store(start_.File("p.ini"));
   watcher_.ExpectMessageBox("終了", IDYES);
   harness::SendCommand(window_, IDM_EXIT);
   EXPECT_FALSE(IsWindow(window_));
@@ -341,8 +340,8 @@ TEST_F(MainWindowTest, ExitYesWithProjectPathSavesWithoutADialog) {
 
 TEST_F(MainWindowTest, ExitNoClosesWithoutSaving) {
   OpenMainWindow();
-  g_model.exchangeTable.items[0].newNames[0].Store("new.dll");
-  g_model.projectPath.Store(start_.File("p.ini"));
+  model_.exchangeTable.items[0].newNames[0].Store("new.dll");
+  model_.projectPath.Store(start_.File("p.ini"));
   watcher_.ExpectMessageBox("終了", IDNO);
   harness::SendCommand(window_, IDM_EXIT);
   EXPECT_FALSE(IsWindow(window_));
@@ -365,7 +364,7 @@ TEST_F(MainWindowTest, ExitCancelKeepsTheWindowAndWritesNothing) {
 TEST_F(MainWindowTest, CloseMessageEndsTheMessageLoopWithCodeZero) {
   OpenMainWindow();
   PostMessageA(window_, WM_CLOSE, 0, 0);
-  EXPECT_EQ(RunMessageLoop(), 0);
+  EXPECT_EQ(RunMessageLoop(*session_), 0);
   EXPECT_FALSE(IsWindow(window_));
   EXPECT_EQ(start_.Read(kFolderMemoryFileName).size(), 512u);
 }
@@ -421,6 +420,42 @@ TEST_F(MainWindowTest, DialogCommandsOpenAnOwnedModelessDialog) {
   EXPECT_TRUE(watcher_.Shown().empty());
 }
 
+// Everything of a run lives in the session the window was made with: two
+// windows on two sessions share no model, no rows and no open dialogs.
+TEST_F(MainWindowTest, EachWindowWorksOnlyOnTheSessionItWasMadeWith) {
+  OpenMainWindow();
+  const auto other = std::make_unique<AuthoringSession>();
+  HWND second = CreateMainWindow(GetModuleHandleA(nullptr), *other);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(PartsOfMainWindow(second).session, other.get());
+  EXPECT_EQ(Parts().session, session_.get());
+  EXPECT_EQ(PartsOfMainWindow(GetDlgItem(second, IDC_FILE_LIST)).session, nullptr) << "the list is no main window";
+
+  model_.titleBlock.title.Store("first");
+  other->model.titleBlock.title.Store("second");
+  harness::SendCommand(second, IDM_EDIT_TITLE);
+  HWND editor = nullptr;
+  for (HWND window = GetWindow(second, GW_HWNDFIRST); window; window = GetWindow(window, GW_HWNDNEXT))
+    if (GetWindow(window, GW_OWNER) == second && harness::WindowText(window) == "タイトルの編集") editor = window;
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(harness::DialogItemText(editor, IDC_TITLE_TEXT), "second");
+  MSG key{GetDlgItem(editor, IDC_TITLE_TEXT), WM_KEYDOWN, VK_TAB, 1, 0, {}};
+  EXPECT_FALSE(session_->dialogs.Route(key)) << "the first window's loop knows nothing of it";
+  EXPECT_TRUE(other->dialogs.Route(key));
+  SetDlgItemTextA(editor, IDC_TITLE_TEXT, "typed");
+  harness::SendCommand(editor, IDC_DIALOG_OK);
+  EXPECT_EQ(other->model.titleBlock.title.Str(), "typed");
+  EXPECT_EQ(model_.titleBlock.title.Str(), "first");
+
+  AddRow("a.dll", "C:\\New", "1", "2000/01/01 00:00");
+  EXPECT_EQ(harness::ListViewRowCount(PartsOfMainWindow(second).list), 0);
+  DestroyWindow(second);
+  TakeQuitMessage();
+  EXPECT_EQ(PartsOfMainWindow(second).session, nullptr);
+  EXPECT_EQ(Parts().session, session_.get());
+  EXPECT_TRUE(watcher_.Shown().empty());
+}
+
 TEST_F(MainWindowTest, HelpWithoutItsPageSaysSo) {
   OpenMainWindow();
   watcher_.ExpectMessageBox("ﾍﾙﾌﾟ", IDOK);
@@ -451,9 +486,9 @@ TEST(MainWindowPlacement, CentredWithTruncatingDivision) {
   char previous[MAX_PATH] = {};
   GetCurrentDirectoryA(MAX_PATH, previous);
   SetCurrentDirectoryA(start.Path().c_str());
-  ResetModel();
+  const auto session = std::make_unique<AuthoringSession>();
   ASSERT_TRUE(EnsureMainWindowClass());
-  HWND window = CreateMainWindow(GetModuleHandleA(nullptr));
+  HWND window = CreateMainWindow(GetModuleHandleA(nullptr), *session);
   ASSERT_NE(window, nullptr);
   RECT rect;
   GetWindowRect(window, &rect);

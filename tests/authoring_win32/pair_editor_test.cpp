@@ -4,7 +4,6 @@
 #include "authoring/core/exchange_model.h"
 #include "authoring/win32/resources/resource_ids.h"
 #include "tests/authoring_win32/dialog_fixture.h"
-#include "authoring/win32/authoring_state.h"
 
 using Names = std::vector<std::string>;
 
@@ -52,7 +51,7 @@ TEST_F(PairEditorTest, FillsTheUsedPairsInOrderWithTwoColumns) {
 
 TEST_F(PairEditorTest, APairWithAnEmptyOldNameIsShownAndStoredInPlace) {
   PutItems(1, 0);
-  ExchangeItem& item = g_model.exchangeTable.items[0];
+  ExchangeItem& item = model_.exchangeTable.items[0];
   item.newNames[0].Store("only-new");
   item.oldNames[1].Store("o1");
   item.newNames[1].Store("n1");
@@ -67,13 +66,13 @@ TEST_F(PairEditorTest, APairWithAnEmptyOldNameIsShownAndStoredInPlace) {
 
 TEST_F(PairEditorTest, EmptyItemGivesEmptyListAndOkEmptiesAllPairsButNotTheName) {
   PutItems(1, 0);
-  g_model.exchangeTable.items[0].oldNames[1].Store("hidden");
+  model_.exchangeTable.items[0].oldNames[1].Store("hidden");
   HWND editor = OpenPairsOf(0);
   EXPECT_EQ(Rows(editor), Pairs{});
   Press(editor, IDC_DIALOG_OK);
   EXPECT_FALSE(IsWindow(editor));
   EXPECT_EQ(StoredNames(), Names{"A"});
-  for (int j = 0; j < kMaxPairs; ++j) ASSERT_TRUE(IsPairEmpty(g_model.exchangeTable.items[0], j)) << j;
+  for (int j = 0; j < kMaxPairs; ++j) ASSERT_TRUE(IsPairEmpty(model_.exchangeTable.items[0], j)) << j;
 }
 
 TEST_F(PairEditorTest, HundredPairsGiveHundredRowsAndTheHundredAndFirstIsRefused) {
@@ -214,7 +213,7 @@ TEST_F(PairEditorTest, DeletingTheSecondOfThreeLeavesTheFirstAndTheFormerThird) 
   EXPECT_EQ(RowsWithAnyMark(editor), std::vector<int>{});
   Press(editor, IDC_DIALOG_OK);
   EXPECT_EQ(StoredPairs(0), (Pairs{{"A-old0", "A-new0"}, {"A-old2", "A-new2"}}));
-  EXPECT_TRUE(IsPairEmpty(g_model.exchangeTable.items[0], 2));
+  EXPECT_TRUE(IsPairEmpty(model_.exchangeTable.items[0], 2));
 }
 
 TEST_F(PairEditorTest, EveryWayOfClosingWithoutOkLeavesThePairsAsTheyWere) {

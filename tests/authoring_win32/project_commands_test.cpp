@@ -10,7 +10,6 @@
 #include "authoring/core/exchange_model.h"
 #include "authoring/win32/main_window.h"
 #include "tests/authoring_win32/main_window_fixture.h"
-#include "authoring/win32/authoring_state.h"
 
 namespace {
 using ProjectCommandsTest = MainWindowFixture;
@@ -20,18 +19,18 @@ const char kExampleProject[] =
     "1\r\na.dll C:\\New 512 1999/01/02 03:04 \r\nTIT=T\r\nCM1=\r\nCM2=\r\nCRA=K\r\n"
     "NAM=Item\r\nMOT=a.dll\r\nNEW=a.dll\r\nFEND\r\nNEND\r\n";
 
-void FillExampleModel() {
-  g_model.titleBlock.title.Store("T");
-  g_model.titleBlock.creator.Store("K");
-  g_model.exchangeTable.items[0].name.Store("Item");
-  g_model.exchangeTable.items[0].oldNames[0].Store("a.dll");
-  g_model.exchangeTable.items[0].newNames[0].Store("a.dll");
+void FillExampleModel(AuthoringModel& model) {
+  model.titleBlock.title.Store("T");
+  model.titleBlock.creator.Store("K");
+  model.exchangeTable.items[0].name.Store("Item");
+  model.exchangeTable.items[0].oldNames[0].Store("a.dll");
+  model.exchangeTable.items[0].newNames[0].Store("a.dll");
 }
 
 TEST_F(ProjectCommandsTest, SaveAsWritesTheProjectAndShowsItsPath) {
   OpenMainWindow();
   AddRow("a.dll", "C:\\New", "512", "1999/01/02 03:04");
-  FillExampleModel();
+  FillExampleModel(model_);
   watcher_.ExpectFileDialog("タイマーデーターの書込", start_.File("example.ini").c_str());
   harness::SendCommand(window_, IDM_SAVE_PROJECT_AS);
 
@@ -39,7 +38,7 @@ TEST_F(ProjectCommandsTest, SaveAsWritesTheProjectAndShowsItsPath) {
   EXPECT_EQ(watcher_.Shown()[0].kind, harness::WindowKind::kFileDialog);
   EXPECT_EQ(sizeof kExampleProject - 1, 109u);
   EXPECT_EQ(start_.Read("example.ini"), kExampleProject);
-  EXPECT_EQ(g_model.projectPath.Str(), start_.File("example.ini"));
+  EXPECT_EQ(model_.projectPath.Str(), start_.File("example.ini"));
   EXPECT_EQ(harness::StatusBarText(StatusBar()), start_.File("example.ini"));
 }
 
@@ -53,7 +52,7 @@ TEST_F(ProjectCommandsTest, SaveAsAppendsIniUnlessTheNameEndsInIniOrINI) {
     SCOPED_TRACE(c.chosen);
     watcher_.ExpectFileDialog("タイマーデーターの書込", start_.File(c.chosen).c_str());
     harness::SendCommand(window_, IDM_SAVE_PROJECT_AS);
-    EXPECT_EQ(g_model.projectPath.Str(), start_.File(c.written));
+    EXPECT_EQ(model_.projectPath.Str(), start_.File(c.written));
     EXPECT_EQ(start_.Read(c.written), "0\r\nTIT=\r\nCM1=\r\nCM2=\r\nCRA=\r\n");
     DeleteFileA(start_.File(c.written).c_str());
   }
@@ -63,7 +62,7 @@ TEST_F(ProjectCommandsTest, SaveAsAppendsIniUnlessTheNameEndsInIniOrINI) {
 // name of some other file.
 TEST_F(ProjectCommandsTest, SaveAsRefusesAPathTooLongForTheExtension) {
   OpenMainWindow();
-  g_model.projectPath.Store(start_.File("before.ini"));
+  model_.projectPath.Store(start_.File("before.ini"));
   const std::string folder = start_.File(std::string(200, 'f'));
   ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
   const std::string chosen = folder + "\\" + std::string(253 - folder.size() - 1, 'n');
@@ -73,7 +72,7 @@ TEST_F(ProjectCommandsTest, SaveAsRefusesAPathTooLongForTheExtension) {
   harness::SendCommand(window_, IDM_SAVE_PROJECT_AS);
 
   EXPECT_EQ(Captions(watcher_.Shown()).back(), "ﾌｧｲﾙｴﾗｰ|ﾌｧｲﾙが開けません");
-  EXPECT_EQ(g_model.projectPath.Str(), start_.File("before.ini"));
+  EXPECT_EQ(model_.projectPath.Str(), start_.File("before.ini"));
   WIN32_FIND_DATAA entry;
   HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &entry);
   int entries = 0;
@@ -91,7 +90,7 @@ TEST_F(ProjectCommandsTest, SaveAsRefusesAPathTooLongForTheExtension) {
 TEST_F(ProjectCommandsTest, OpenAndSaveAsRefuseAPathLongerThanTheBuffer) {
   OpenMainWindow();
   AddRow("kept.txt", "C:\\Kept", "3", "2000/01/01 00:00");
-  g_model.projectPath.Store(start_.File("before.ini"));
+  model_.projectPath.Store(start_.File("before.ini"));
   const std::string folder = start_.File(std::string(239 - start_.Path().size(), 'd'));
   ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
   const std::string chosen = folder + "\\" + std::string(12, 'n') + ".ini";
@@ -107,7 +106,7 @@ TEST_F(ProjectCommandsTest, OpenAndSaveAsRefuseAPathLongerThanTheBuffer) {
     watcher_.ExpectMessageBox("ﾌｧｲﾙｴﾗｰ", IDOK);
     harness::SendCommand(window_, c.command);
     EXPECT_EQ(Captions(watcher_.Shown()).back(), "ﾌｧｲﾙｴﾗｰ|ﾌｧｲﾙが開けません");
-    EXPECT_EQ(g_model.projectPath.Str(), start_.File("before.ini"));
+    EXPECT_EQ(model_.projectPath.Str(), start_.File("before.ini"));
     EXPECT_EQ(Rows().size(), 1u);
   }
   EXPECT_EQ(GetFileAttributesA(chosen.c_str()), INVALID_FILE_ATTRIBUTES);
@@ -116,18 +115,18 @@ TEST_F(ProjectCommandsTest, OpenAndSaveAsRefuseAPathLongerThanTheBuffer) {
 
 TEST_F(ProjectCommandsTest, SaveAsCancelledChangesNothing) {
   OpenMainWindow();
-  g_model.projectPath.Store(start_.File("before.ini"));
+  model_.projectPath.Store(start_.File("before.ini"));
   watcher_.ExpectFileDialog("タイマーデーターの書込", nullptr);
   harness::SendCommand(window_, IDM_SAVE_PROJECT_AS);
-  EXPECT_EQ(g_model.projectPath.Str(), start_.File("before.ini"));
+  EXPECT_EQ(model_.projectPath.Str(), start_.File("before.ini"));
   EXPECT_EQ(GetFileAttributesA(start_.File("before.ini").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(ProjectCommandsTest, SaveWritesToTheProjectPathWithoutADialog) {
   OpenMainWindow();
   AddRow("a.dll", "C:\\New", "512", "1999/01/02 03:04");
-  FillExampleModel();
-  g_model.projectPath.Store(start_.File("p.ini"));
+  FillExampleModel(model_);
+  model_.projectPath.Store(start_.File("p.ini"));
   harness::SendCommand(window_, IDM_SAVE_PROJECT);
   EXPECT_TRUE(watcher_.Shown().empty());
   EXPECT_EQ(start_.Read("p.ini"), kExampleProject);
@@ -151,7 +150,7 @@ TEST_F(ProjectCommandsTest, FailedSaveLeavesTheSavedProjectAsItWas) {
   start_.MakeReadOnly("kept.ini");
   OpenMainWindow();
   AddRow("b.dll", "D:\\Other", "1", "2000/01/01 00:00");
-  g_model.projectPath.Store(start_.File("kept.ini"));
+  model_.projectPath.Store(start_.File("kept.ini"));
   watcher_.ExpectMessageBox("ﾌｧｲﾙｴﾗｰ", IDOK);
   harness::SendCommand(window_, IDM_SAVE_PROJECT);
   const std::vector<harness::ShownWindow> shown = watcher_.Shown();
@@ -165,16 +164,16 @@ TEST_F(ProjectCommandsTest, OpenReplacesTheModelAndShowsThePath) {
   OpenMainWindow();
   AddRow("old.txt", "C:\\Old", "1", "2000/01/01 00:00");
   AddRow("old2.txt", "C:\\Old", "2", "2000/01/01 00:00");
-  g_model.titleBlock.comment1.Store("old comment");
-  g_model.exchangeTable.items[1].name.Store("Old item");
+  model_.titleBlock.comment1.Store("old comment");
+  model_.exchangeTable.items[1].name.Store("Old item");
   watcher_.ExpectFileDialog("タイマーデーターの読込", start_.File("example.ini").c_str());
   harness::SendCommand(window_, IDM_OPEN_PROJECT);
 
   EXPECT_EQ(Rows(), (std::vector<std::vector<std::string>>{{"a.dll", "C:\\New", "512", "1999/01/02 03:04"}}));
-  EXPECT_EQ(g_model.titleBlock.title.Str(), "T");
-  EXPECT_EQ(g_model.titleBlock.comment1.Str(), "");
-  EXPECT_EQ(g_model.exchangeTable.items[0].oldNames[0].Str(), "a.dll");
-  EXPECT_EQ(g_model.exchangeTable.items[1].name.Str(), "");
+  EXPECT_EQ(model_.titleBlock.title.Str(), "T");
+  EXPECT_EQ(model_.titleBlock.comment1.Str(), "");
+  EXPECT_EQ(model_.exchangeTable.items[0].oldNames[0].Str(), "a.dll");
+  EXPECT_EQ(model_.exchangeTable.items[1].name.Str(), "");
   EXPECT_EQ(harness::StatusBarText(StatusBar()), start_.File("example.ini"));
 }
 
@@ -190,9 +189,9 @@ TEST_F(ProjectCommandsTest, FailedOpenKeepsTheModelAndThePathAndSaveLeavesTheOth
   start_.Write("予定.ini", kExampleProject);
   OpenMainWindow();
   AddRow("kept.txt", "C:\\Kept", "3", "2000/01/01 00:00");
-  g_model.titleBlock.title.Store("kept");
-  g_model.projectPath.Store(start_.File("before.ini"));
-  ShowProjectPath(StatusBarControl());
+  model_.titleBlock.title.Store("kept");
+  model_.projectPath.Store(start_.File("before.ini"));
+  ShowProjectPath(Parts());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     watcher_.Clear();
@@ -204,8 +203,8 @@ TEST_F(ProjectCommandsTest, FailedOpenKeepsTheModelAndThePathAndSaveLeavesTheOth
       harness::SendCommand(window_, IDM_OPEN_PROJECT);
       EXPECT_EQ(Captions(watcher_.Shown()).back(), "ﾌｧｲﾙｴﾗｰ|ﾌｧｲﾙが開けません");
       EXPECT_EQ(Rows(), (std::vector<std::vector<std::string>>{{"kept.txt", "C:\\Kept", "3", "2000/01/01 00:00"}}));
-      EXPECT_EQ(g_model.titleBlock.title.Str(), "kept");
-      EXPECT_EQ(g_model.projectPath.Str(), start_.File("before.ini"));
+      EXPECT_EQ(model_.titleBlock.title.Str(), "kept");
+      EXPECT_EQ(model_.projectPath.Str(), start_.File("before.ini"));
       RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
       EXPECT_EQ(harness::StatusBarText(StatusBar()), start_.File("before.ini"));
     }
@@ -228,11 +227,11 @@ TEST_F(ProjectCommandsTest, ProjectPathOf254BytesSavesReopensAndLeavesNoTemporar
   ASSERT_EQ(path.size(), 254u);
   OpenMainWindow();
   AddRow("a.dll", "C:\\New", "512", "1999/01/02 03:04");
-  FillExampleModel();
-  g_model.projectPath.Store(path);
+  FillExampleModel(model_);
+  model_.projectPath.Store(path);
   harness::SendCommand(window_, IDM_SAVE_PROJECT);
   EXPECT_EQ(start_.Read(inner + "\\" + name), kExampleProject);
-  g_model.titleBlock.comment1.Store("again");
+  model_.titleBlock.comment1.Store("again");
   harness::SendCommand(window_, IDM_SAVE_PROJECT);
   EXPECT_TRUE(watcher_.Shown().empty());  // no file error
   EXPECT_EQ(harness::StatusBarText(StatusBar()), path);
@@ -240,9 +239,9 @@ TEST_F(ProjectCommandsTest, ProjectPathOf254BytesSavesReopensAndLeavesNoTemporar
   harness::SendCommand(window_, IDM_NEW_PROJECT);
   watcher_.ExpectFileDialog("タイマーデーターの読込", path.c_str());
   harness::SendCommand(window_, IDM_OPEN_PROJECT);
-  EXPECT_EQ(g_model.titleBlock.comment1.Str(), "again");
+  EXPECT_EQ(model_.titleBlock.comment1.Str(), "again");
   EXPECT_EQ(Rows().size(), 1u);
-  EXPECT_EQ(g_model.projectPath.Str(), path);
+  EXPECT_EQ(model_.projectPath.Str(), path);
   EXPECT_EQ(start_.Names(inner), std::vector<std::string>{name});
   DeleteFileA(path.c_str());
   RemoveDirectoryA(start_.File(inner).c_str());
@@ -258,9 +257,9 @@ TEST_F(ProjectCommandsTest, ProjectHeldOpenByAnotherProgramOpensAndSaves) {
   watcher_.ExpectFileDialog("タイマーデーターの読込", start_.File("能力.ini").c_str());
   harness::SendCommand(window_, IDM_OPEN_PROJECT);
   EXPECT_EQ(Rows(), (std::vector<std::vector<std::string>>{{"a.dll", "C:\\New", "512", "1999/01/02 03:04"}}));
-  EXPECT_EQ(g_model.titleBlock.title.Str(), "T");
+  EXPECT_EQ(model_.titleBlock.title.Str(), "T");
 
-  g_model.titleBlock.title.Store("U");
+  model_.titleBlock.title.Store("U");
   harness::SendCommand(window_, IDM_SAVE_PROJECT);
   EXPECT_EQ(watcher_.Shown().size(), 1u);  // the open dialog; no file error
   std::string expected = kExampleProject;
@@ -275,28 +274,28 @@ TEST_F(ProjectCommandsTest, OpenCancelledChangesNothing) {
   watcher_.ExpectFileDialog("タイマーデーターの読込", nullptr);
   harness::SendCommand(window_, IDM_OPEN_PROJECT);
   EXPECT_EQ(Rows().size(), 1u);
-  EXPECT_TRUE(g_model.projectPath.Empty());
+  EXPECT_TRUE(model_.projectPath.Empty());
 }
 
 TEST_F(ProjectCommandsTest, NewEmptiesTheModelAndThePathButKeepsTheLastUsedFolder) {
   OpenMainWindow();
   AddRow("a.dll", "C:\\New", "512", "1999/01/02 03:04");
-  FillExampleModel();
-  g_model.titleBlock.comment2.Store("c2");
-  g_model.exchangeTable.items[99].newNames[99].Store("last");
-  g_model.projectPath.Store(start_.File("p.ini"));
-  g_model.lastUsedFolder.Store("C:\\Data");
-  ShowProjectPath(StatusBarControl());
+  FillExampleModel(model_);
+  model_.titleBlock.comment2.Store("c2");
+  model_.exchangeTable.items[99].newNames[99].Store("last");
+  model_.projectPath.Store(start_.File("p.ini"));
+  model_.lastUsedFolder.Store("C:\\Data");
+  ShowProjectPath(Parts());
   harness::SendCommand(window_, IDM_NEW_PROJECT);
 
   EXPECT_TRUE(Rows().empty());
-  EXPECT_TRUE(g_model.titleBlock.title.Empty() && g_model.titleBlock.comment2.Empty() &&
-              g_model.titleBlock.creator.Empty());
-  EXPECT_TRUE(g_model.exchangeTable.items[0].name.Empty());
-  EXPECT_TRUE(g_model.exchangeTable.items[0].oldNames[0].Empty());
-  EXPECT_TRUE(g_model.exchangeTable.items[99].newNames[99].Empty());
-  EXPECT_TRUE(g_model.projectPath.Empty());
-  EXPECT_EQ(g_model.lastUsedFolder.Str(), "C:\\Data");
+  EXPECT_TRUE(model_.titleBlock.title.Empty() && model_.titleBlock.comment2.Empty() &&
+              model_.titleBlock.creator.Empty());
+  EXPECT_TRUE(model_.exchangeTable.items[0].name.Empty());
+  EXPECT_TRUE(model_.exchangeTable.items[0].oldNames[0].Empty());
+  EXPECT_TRUE(model_.exchangeTable.items[99].newNames[99].Empty());
+  EXPECT_TRUE(model_.projectPath.Empty());
+  EXPECT_EQ(model_.lastUsedFolder.Str(), "C:\\Data");
   EXPECT_EQ(harness::StatusBarText(StatusBar()), "");
   EXPECT_TRUE(watcher_.Shown().empty());
 }
@@ -306,19 +305,19 @@ TEST_F(ProjectCommandsTest, SavedProjectReopensWhole) {
   OpenMainWindow();
   AddRow("表示.dll", "C:\\ソフト", "-1294967296", "2001/09/30 07:05");
   AddRow("b.txt", "C:\\", "0", "2020/02/29 23:59");
-  g_model.titleBlock.title.Store("タイトル");
-  g_model.exchangeTable.items[0].name.Store("項目");
-  g_model.exchangeTable.items[0].newNames[0].Store("表示.dll");
-  g_model.projectPath.Store(start_.File("round.ini"));
+  model_.titleBlock.title.Store("タイトル");
+  model_.exchangeTable.items[0].name.Store("項目");
+  model_.exchangeTable.items[0].newNames[0].Store("表示.dll");
+  model_.projectPath.Store(start_.File("round.ini"));
   harness::SendCommand(window_, IDM_SAVE_PROJECT);
   const std::vector<std::vector<std::string>> saved = Rows();
   harness::SendCommand(window_, IDM_NEW_PROJECT);
   watcher_.ExpectFileDialog("タイマーデーターの読込", start_.File("round.ini").c_str());
   harness::SendCommand(window_, IDM_OPEN_PROJECT);
   EXPECT_EQ(Rows(), saved);
-  EXPECT_EQ(g_model.titleBlock.title.Str(), "タイトル");
-  EXPECT_EQ(g_model.exchangeTable.items[0].name.Str(), "項目");
-  EXPECT_EQ(g_model.exchangeTable.items[0].oldNames[0].Str(), "");
-  EXPECT_EQ(g_model.exchangeTable.items[0].newNames[0].Str(), "表示.dll");
+  EXPECT_EQ(model_.titleBlock.title.Str(), "タイトル");
+  EXPECT_EQ(model_.exchangeTable.items[0].name.Str(), "項目");
+  EXPECT_EQ(model_.exchangeTable.items[0].oldNames[0].Str(), "");
+  EXPECT_EQ(model_.exchangeTable.items[0].newNames[0].Str(), "表示.dll");
 }
 }  // namespace

@@ -9,7 +9,6 @@
 #include "authoring/core/exchange_model.h"
 #include "authoring/win32/main_window.h"
 #include "tests/authoring_win32/main_window_fixture.h"
-#include "authoring/win32/authoring_state.h"
 
 namespace {
 using MainWindowScreenshot = MainWindowFixture;
@@ -22,8 +21,8 @@ TEST_F(MainWindowScreenshot, WithRowsAndStatusBar) {
   AddRow("config.dat", "C:\\Update\\New", "2048", "2026/11/28 17:05");
   AddRow("本体.exe", "C:\\Update\\New", "1327104", "2026/12/02 11:48");
   AddRow("logo.bmp", "C:\\Update\\New\\画像", "30054", "2026/10/15 08:00");
-  g_model.projectPath.Store("C:\\Update\\sample.ini");
-  ShowProjectPath(StatusBarControl());  // as after a save
+  model_.projectPath.Store("C:\\Update\\sample.ini");
+  ShowProjectPath(Parts());  // as after a save
   // Give every child its paint before the pixels are read.
   harness::PumpMessagesUntil([] { return false; }, 500);
   ASSERT_TRUE(harness::SaveScreenshotPng(window_, target.c_str()));

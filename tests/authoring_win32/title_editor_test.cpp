@@ -4,7 +4,6 @@
 #include "authoring/core/exchange_model.h"
 #include "authoring/win32/resources/resource_ids.h"
 #include "tests/authoring_win32/dialog_fixture.h"
-#include "authoring/win32/authoring_state.h"
 
 namespace {
 constexpr int kBoxes[] = {IDC_TITLE_TEXT, IDC_TITLE_COMMENT1, IDC_TITLE_COMMENT2, IDC_TITLE_CREATOR};
@@ -15,8 +14,7 @@ std::vector<std::string> BoxTexts(HWND editor) {
   return texts;
 }
 
-std::vector<std::string> StoredTitles() {
-  const TitleBlock& block = g_model.titleBlock;
+std::vector<std::string> Titles(const TitleBlock& block) {
   return {block.title.Str(), block.comment1.Str(), block.comment2.Str(), block.creator.Str()};
 }
 
@@ -24,11 +22,11 @@ void Type(HWND editor, const std::vector<std::string>& texts) {
   for (std::size_t i = 0; i < texts.size(); ++i) SetText(editor, kBoxes[i], texts[i]);
 }
 
-void PutTitles(const std::vector<std::string>& texts) {
-  g_model.titleBlock.title.Store(texts[0]);
-  g_model.titleBlock.comment1.Store(texts[1]);
-  g_model.titleBlock.comment2.Store(texts[2]);
-  g_model.titleBlock.creator.Store(texts[3]);
+void PutTitles(TitleBlock& block, const std::vector<std::string>& texts) {
+  block.title.Store(texts[0]);
+  block.comment1.Store(texts[1]);
+  block.comment2.Store(texts[2]);
+  block.creator.Store(texts[3]);
 }
 
 using Texts = std::vector<std::string>;
@@ -41,27 +39,27 @@ TEST_F(TitleEditorTest, EmptyTitleBlockOpensEmptyBoxesAndOkKeepsThemEmpty) {
   EXPECT_EQ(BoxTexts(editor), (Texts{"", "", "", ""})) << "the resource's Edit1 to Edit4 never show";
   Press(editor, IDC_DIALOG_OK);
   EXPECT_FALSE(IsWindow(editor));
-  EXPECT_EQ(StoredTitles(), (Texts{"", "", "", ""}));
+  EXPECT_EQ(Titles(model_.titleBlock), (Texts{"", "", "", ""}));
 }
 
 TEST_F(TitleEditorTest, OpensWithTheStoredTextsAndOkStoresWhatWasTyped) {
-  PutTitles({"題名", "一行目", "二行目", "作者"});
+  PutTitles(model_.titleBlock, {"題名", "一行目", "二行目", "作者"});
   HWND editor = OpenTitleEditor();
   EXPECT_EQ(BoxTexts(editor), (Texts{"題名", "一行目", "二行目", "作者"}));
   Type(editor, {"新しい題名", "", "c2", "表示能力"});  // 表 and 能 end in 0x5C
   Press(editor, IDC_DIALOG_OK);
-  EXPECT_EQ(StoredTitles(), (Texts{"新しい題名", "", "c2", "表示能力"}));
+  EXPECT_EQ(Titles(model_.titleBlock), (Texts{"新しい題名", "", "c2", "表示能力"}));
 }
 
 TEST_F(TitleEditorTest, EveryWayOfClosingWithoutOkLeavesTheTitleBlock) {
-  PutTitles({"T", "1", "2", "K"});
+  PutTitles(model_.titleBlock, {"T", "1", "2", "K"});
   for (const ClosingWay& c : WaysToClose("Cancel", IDC_TITLE_CANCEL, IDC_TITLE_CREATOR)) {
     SCOPED_TRACE(c.what);
     HWND editor = OpenTitleEditor();
     Type(editor, {"x", "y", "z", "w"});
     c.close(editor);
     EXPECT_FALSE(IsWindow(editor));
-    EXPECT_EQ(StoredTitles(), (Texts{"T", "1", "2", "K"}));
+    EXPECT_EQ(Titles(model_.titleBlock), (Texts{"T", "1", "2", "K"}));
   }
 }
 
@@ -71,16 +69,16 @@ TEST_F(TitleEditorTest, TextLongerThanTheBoxOpensInFullAndIsStoredBackUnchanged)
   title += "x";
   ASSERT_EQ(title.size(), 255u);
   const std::string creator(255, 'K');
-  PutTitles({title, "", "", creator});
+  PutTitles(model_.titleBlock, {title, "", "", creator});
   HWND editor = OpenTitleEditor();
   EXPECT_EQ(harness::DialogItemText(editor, IDC_TITLE_TEXT), title);
   Press(editor, IDC_DIALOG_OK);
-  EXPECT_EQ(StoredTitles(), (Texts{title, "", "", creator}));
-  EXPECT_EQ(g_model.titleBlock.title.Bytes()[255], 0);
+  EXPECT_EQ(Titles(model_.titleBlock), (Texts{title, "", "", creator}));
+  EXPECT_EQ(model_.titleBlock.title.Bytes()[255], 0);
 }
 
 TEST_F(TitleEditorTest, TheLastOfTwoEditorsToPressOkSetsAllFourTexts) {
-  PutTitles({"T", "1", "2", "K"});
+  PutTitles(model_.titleBlock, {"T", "1", "2", "K"});
   HWND first = OpenTitleEditor();
   HWND second = OpenTitleEditor();
   ASSERT_NE(first, second);
@@ -88,9 +86,27 @@ TEST_F(TitleEditorTest, TheLastOfTwoEditorsToPressOkSetsAllFourTexts) {
   Type(second, {"second title"});
   Type(first, {"T", "first comment"});
   Press(second, IDC_DIALOG_OK);
-  EXPECT_EQ(StoredTitles(), (Texts{"second title", "1", "2", "K"}));
+  EXPECT_EQ(Titles(model_.titleBlock), (Texts{"second title", "1", "2", "K"}));
   Press(first, IDC_DIALOG_OK);
-  EXPECT_EQ(StoredTitles(), (Texts{"T", "first comment", "2", "K"}));
+  EXPECT_EQ(Titles(model_.titleBlock), (Texts{"T", "first comment", "2", "K"}));
+}
+
+// The first key the author types goes into the title box: the focus is
+// there, not on OK (where a space or Enter would close the editor).
+TEST_F(TitleEditorTest, OpensWithTheFocusInTheTitleBoxSoTypingGoesThere) {
+  PutTitles(model_.titleBlock, {"T", "1", "2", "K"});
+  HWND editor = OpenTitleEditor();
+  ASSERT_EQ(GetFocus(), GetDlgItem(editor, IDC_TITLE_TEXT));
+  for (UINT key : {VK_SPACE, VK_RETURN}) {
+    MSG down{GetFocus(), WM_KEYDOWN, key, 1, 0, {}};
+    MSG up{GetFocus(), WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u), 0, {}};
+    const MainWindowParts parts = Parts();
+    parts.session->dialogs.Route(down);
+    parts.session->dialogs.Route(up);
+    ASSERT_TRUE(IsWindow(editor)) << key;
+  }
+  EXPECT_EQ(GetFocus(), GetDlgItem(editor, IDC_TITLE_TEXT));
+  EXPECT_EQ(Titles(model_.titleBlock), (Texts{"T", "1", "2", "K"}));
 }
 
 TEST_F(TitleEditorTest, TabAndShiftTabMoveBetweenTheControls) {
@@ -127,7 +143,7 @@ TEST_F(TitleEditorTest, TheTitleLabelSharingCancelsNumberIsAPlainLabel) {
 // a message, the editor stays open with what was typed, and the title block
 // keeps all four texts until the text is mended.
 TEST_F(TitleEditorTest, OkRefusesATextOutsideCodePage932AndStoresNone) {
-  PutTitles({"T", "1", "2", "K"});
+  PutTitles(model_.titleBlock, {"T", "1", "2", "K"});
   HWND editor = OpenTitleEditor();
   Type(editor, {"新しい題名", "一行目", "", "作者"});
   SetDlgItemTextW(editor, IDC_TITLE_COMMENT2, L"\xD55C");  // 한
@@ -136,9 +152,9 @@ TEST_F(TitleEditorTest, OkRefusesATextOutsideCodePage932AndStoresNone) {
   EXPECT_EQ(Captions(watcher_.Shown()),
             (Texts{"タイトルの編集|入力された文字にシフトJIS（コードページ932）にない文字があるため、扱えません。"}));
   ASSERT_TRUE(IsWindow(editor));
-  EXPECT_EQ(StoredTitles(), (Texts{"T", "1", "2", "K"}));
+  EXPECT_EQ(Titles(model_.titleBlock), (Texts{"T", "1", "2", "K"}));
   SetText(editor, IDC_TITLE_COMMENT2, "二行目");
   Press(editor, IDC_DIALOG_OK);
   EXPECT_FALSE(IsWindow(editor));
-  EXPECT_EQ(StoredTitles(), (Texts{"新しい題名", "一行目", "二行目", "作者"}));
+  EXPECT_EQ(Titles(model_.titleBlock), (Texts{"新しい題名", "一行目", "二行目", "作者"}));
 }

@@ -21,8 +21,7 @@
 #include "authoring/core/exchange_model.h"
 #include "authoring/core/project_file.h"
 #include "authoring/win32/resources/resource_ids.h"
-#include "authoring/win32/authoring_state.h"
-#include "authoring/win32/dialogs.h"
+#include "authoring/win32/item_editor.h"
 #include "authoring/win32/file_list_commands.h"
 #include "authoring/win32/file_list_view.h"
 #include "authoring/win32/main_window.h"
@@ -137,9 +136,9 @@ std::string Numbered(const char* stem, int i, const char* end) {
 // Names with a trail byte 0x5C among them, as authors' files have.
 const char* const kStems[] = {"表示", "ソフト", "能力", "予定", "file"};
 
-void FillProjectModel() {
+void FillProjectModel(AuthoringModel& model) {
   for (int i = 0; i < kMaxItems; ++i) {
-    ExchangeItem& item = g_model.exchangeTable.items[i];
+    ExchangeItem& item = model.exchangeTable.items[i];
     item.name.Store(Numbered("項目", i, ""));
     for (int j = 0; j < kMaxPairs; ++j) {
       item.oldNames[j].Store(Numbered(kStems[j % 5], i * kMaxPairs + j, ".dll"));
@@ -183,24 +182,26 @@ int main(int argc, char** argv) {
   if (!SetCurrentDirectoryA(here.c_str())) return 2;
 
   if (!RegisterMainWindowClass(GetModuleHandleA(nullptr))) return 1;
-  HWND window = CreateMainWindow(GetModuleHandleA(nullptr));
+  static AuthoringSession authoring;
+  HWND window = CreateMainWindow(GetModuleHandleA(nullptr), authoring);
   if (!window) return 1;
   ShowWindow(window, SW_SHOWNORMAL);
   UpdateWindow(window);
-  HWND fileList = FileListControl();
-  const MainWindowParts parts{window, fileList, StatusBarControl()};
+  const MainWindowParts parts = PartsOfMainWindow(window);
+  HWND fileList = parts.list;
+  AuthoringModel& model = authoring.model;
 
   // The 300-row project of 100 items with 100 pairs each.
   const Cells projectRows = ProjectRows();
-  FillProjectModel();
+  FillProjectModel(model);
   {
     ListViewRedrawPause pause(fileList);
     InsertRows(fileList, projectRows);
   }
   const std::string project = here + "\\bench.ini";
   ListViewRows listed(fileList);
-  WriteFileReplacing(project, FormatProjectFile(g_model, listed));
-  g_model.projectPath.Store(project);
+  WriteFileReplacing(project, FormatProjectFile(model, listed));
+  model.projectPath.Store(project);
 
   // A folder of 1,000 files.
   const std::string files = here + "\\folder";
@@ -233,16 +234,16 @@ int main(int argc, char** argv) {
 
   Cells nameRows, pairRows;
   for (int i = 0; i < kEditorRows; ++i) {
-    nameRows.push_back({g_model.exchangeTable.items[i].name.Str()});
-    pairRows.push_back({g_model.exchangeTable.items[0].oldNames[i].Str(), g_model.exchangeTable.items[0].newNames[i].Str()});
+    nameRows.push_back({model.exchangeTable.items[i].name.Str()});
+    pairRows.push_back({model.exchangeTable.items[0].oldNames[i].Str(), model.exchangeTable.items[0].newNames[i].Str()});
   }
 
   HWND floor4 = HiddenList(4), floor2 = HiddenList(2), floor1 = HiddenList(1);
   auto clear = [](HWND list) { SendMessageA(list, LVM_DELETEALLITEMS, 0, 0); };
   auto emptyMainList = [&] {
     NewProject(parts);
-    FillProjectModel();
-    g_model.projectPath.Store(project);
+    FillProjectModel(model);
+    model.projectPath.Store(project);
     UpdateWindow(window);
   };
   std::vector<HWND> openDialogs;
@@ -258,12 +259,12 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   Measure({"open: 300 rows, 100 items x 100 pairs", emptyMainList,
            [&] {
-             if (OpenProjectFile(parts, project)) ShowProjectPath(parts.statusBar);
+             if (OpenProjectFile(parts, project)) ShowProjectPath(parts);
              UpdateWindow(window);
              Expect(Rows(fileList) == kProjectRows, "open");
            },
            [&] { clear(floor4); }, [&] { InsertRows(floor4, projectRows); }});
-  const std::string savedBytes = FormatProjectFile(g_model, listed);
+  const std::string savedBytes = FormatProjectFile(model, listed);
   const std::string floorFile = here + "\\floor.ini";
   Measure({"save: the 300-row project", [] {}, [&] { Expect(SaveProject(parts), "save"); }, [] {},
            [&] {
@@ -333,7 +334,7 @@ int main(int argc, char** argv) {
   clear(floor4);
   InsertRows(floor4, projectRows);
   for (int run = 0; run < kRuns; ++run) {
-    formatMs = std::min(formatMs, Milliseconds([&] { bytes = FormatProjectFile(g_model, listed); }));
+    formatMs = std::min(formatMs, Milliseconds([&] { bytes = FormatProjectFile(model, listed); }));
     readMs = std::min(readMs, Milliseconds([&] { ReadRows(floor4, kProjectRows, 4); }));
     writeMs = std::min(writeMs, Milliseconds([&] { WriteFileReplacing(project, bytes); }));
     writeOnceMs = std::min(writeOnceMs, Milliseconds([&] { WriteOnce(floorFile, bytes); }));

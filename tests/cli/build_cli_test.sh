@@ -161,7 +161,7 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Package test signer
   -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
 printf 'not a key\n' >"$work/bad-key.pem"
 
-# refuse NAME LINES PATTERN [VAR=VALUE...] -- COMMAND...: exit 1, LINES lines
+# refuse NAME LINES PATTERN [-C DIR] [VAR=VALUE...] -- COMMAND...: exit 1, LINES lines
 # on stderr, the first with PATTERN, and out/x.exe still the old bytes with
 # nothing beside it.
 refuse() {
@@ -214,10 +214,51 @@ refuse "package path an input" 1 "$work/start/new/timer.cfg: 作成に使うフ�
 cmp -s "$work/start/new/timer.cfg" "$source_tree/authoring/example/new/timer.cfg" || problem "the listed file was overwritten"
 refuse "SOURCE_DATE_EPOCH not a number" 1 "SOURCE_DATE_EPOCH: 秒数 (0 以上の整数) ではありません: yesterday" \
   SOURCE_DATE_EPOCH=yesterday -- "$tool" "$project" "${common[@]}"
-refuse "signer missing" 1 "out/refused/x.exe: 署名できません: osslsigncode が見つかりません" PATH=/nonexistent -- \
+# The applier is signed first: the signer's failures name it.
+refuse "signer missing" 1 "$work/start/Tarvelmond.exe: 署名できません: osslsigncode が見つかりません" PATH=/nonexistent -- \
   "$tool" "$project" "${common[@]}" --sign "$work/cert.pem" "$work/key.pem"
-refuse "signer fails" 1 "out/refused/x.exe: 署名できません: osslsigncode が失敗しました (255): Failed to " -- \
+refuse "signer fails" 1 "$work/start/Tarvelmond.exe: 署名できません: osslsigncode が失敗しました (255): Failed to " -- \
   "$tool" "$project" "${common[@]}" --sign "$work/cert.pem" "$work/bad-key.pem"
+# osslsigncode is looked for in the search path's absolute folders only: one
+# planted in the current folder (an empty or "." entry) never runs.
+mkdir -p "$work/planted"
+printf '#!/bin/sh\n: >"%s/planted/ran"\nexit 0\n' "$work" >"$work/planted/osslsigncode"
+chmod +x "$work/planted/osslsigncode"
+refuse "signer planted in the current folder" 1 "署名できません: osslsigncode が見つかりません" \
+  -C "$work/planted" PATH=".::/nonexistent" -- "$tool" "$project" --drive "w=$work" --applier "$work/start/Tarvelmond.exe" \
+  --stub "$winbin/sfxstub.exe" -o "$work/out/refused/x.exe" --sign "$work/cert.pem" "$work/key.pem"
+[ ! -e "$work/planted/ran" ] || problem "the osslsigncode planted in the current folder ran"
+# Listed files whose real place leaves their drive's folder: "..", many of
+# them, and a link inside the folder to a file outside. Drive v: is the
+# folder v/ of the work folder; a link that stays inside is fine.
+mkdir -p "$work/v/sub" "$work/secret"
+printf 'private key' >"$work/secret/id_rsa"
+printf 'inside' >"$work/v/sub/real.dll"
+ln -sfn "$work/secret/id_rsa" "$work/v/sub/link.dll"
+ln -sfn "$work/v/sub/real.dll" "$work/v/sub/inner.dll"
+variant dotdot
+with_row dotdot 'id_rsa v:\..\secret 11 2026/01/01 00:00'
+variant deep
+with_row deep 'passwd v:\sub\..\..\..\..\..\..\..\..\..\..\..\..\..\..\..\..\etc 1 2026/01/01 00:00'
+variant linked
+with_row linked 'link.dll v:\sub 11 2026/01/01 00:00'
+variant inner
+with_row inner 'inner.dll v:\sub 6 2026/01/01 00:00'
+outside="ドライブ v: のフォルダ ($work/v) の外のファイルです (入れるには --allow-outside)"
+refuse "a path through .." 1 "v:\..\secret\id_rsa ($work/secret/id_rsa): $outside" -- \
+  "$tool" "$work/dotdot/example.ini" "${common[@]}" --drive "v=$work/v"
+refuse "a path through many .." 1 "\etc\passwd (/etc/passwd): $outside" -- \
+  "$tool" "$work/deep/example.ini" "${common[@]}" --drive "v=$work/v"
+refuse "a link to a file outside" 1 "v:\sub\link.dll ($work/secret/id_rsa): $outside" -- \
+  "$tool" "$work/linked/example.ini" "${common[@]}" --drive "v=$work/v"
+"$tool" "$work/inner/example.ini" "${common[@]}" --drive "v=$work/v" -o out/inner.exe >/dev/null 2>out/inner.err ||
+  problem "a link that stays inside its drive's folder was refused: $(cat out/inner.err)"
+# --allow-outside packs them, as they are.
+"$tool" "$work/linked/example.ini" "${common[@]}" --drive "v=$work/v" --allow-outside -o out/outside.exe \
+  >/dev/null 2>out/outside.err || problem "--allow-outside still refused: $(cat out/outside.err)"
+mkdir -p out/outside.files
+"$entries" out/outside.exe --extract out/outside.files >/dev/null
+cmp -s out/outside.files/link.dll "$work/secret/id_rsa" || problem "--allow-outside did not pack the link's file"
 # A disk that fills: writes beyond 16 KiB fail (the signal that would end
 # the program is ignored, so the write itself fails).
 refuse "disk full" 1 "out/refused/x.exe: 書き込めません: File too large" -- \
@@ -227,6 +268,18 @@ refuse "disk full" 1 "out/refused/x.exe: 書き込めません: File too large" 
   problem "the same file listed twice was refused: $(cat out/again.err)"
 [ "$("$entries" out/listed-again.exe | awk -F '\t' 'tolower($1) == "timer.cfg"' | wc -l)" = 1 ] ||
   problem "the file listed twice is not in the package once: $("$entries" out/listed-again.exe | cut -f 1 | tr '\n' ' ')"
+# A read-only file at -o's path is never replaced (as on Windows; root's
+# rename would replace it).
+mkdir -p out/readonly
+printf 'old package' >out/readonly/x.exe
+chmod 444 out/readonly/x.exe
+status=0
+build -o out/readonly/x.exe >/dev/null 2>out/readonly.err || status=$?
+[ "$status" = 1 ] || problem "a read-only package path: exit code $status, not 1"
+[ "$(cat out/readonly.err)" = "out/readonly/x.exe: 書き込めません: Permission denied" ] ||
+  problem "a read-only package path said: $(cat out/readonly.err)"
+[ "$(cat out/readonly/x.exe)" = "old package" ] && [ "$(ls -A out/readonly)" = x.exe ] ||
+  problem "a read-only package path: the old file changed or files were left beside it"
 # The unlisted new file, answered as the window's Yes.
 "$tool" "$work/unlisted/example.ini" "${common[@]}" -o out/unlisted.exe --yes >/dev/null 2>out/unlisted.err ||
   problem "--yes did not go on: $(cat out/unlisted.err)"
@@ -243,7 +296,52 @@ if command -v osslsigncode >/dev/null; then
   cmp out/signed1.exe out/signed2.exe || problem "two signed runs differ"
   grep -q "署名済み" out/signed.txt || problem "the summary does not say signed"
   osslsigncode extract-signature -in out/signed1.exe -out out/signature.der >/dev/null || problem "no signature"
-  "$entries" out/signed1.exe | cmp -s - out/epoch.list || problem "the signed package's entries differ"
+  # Tarvelmond.exe is signed before it is packed: its entry keeps the
+  # applier's time and attributes; every other entry is the unsigned build's.
+  mkdir -p out/signed.files
+  "$entries" out/signed1.exe --extract out/signed.files >out/signed.list
+  osslsigncode extract-signature -in out/signed.files/Tarvelmond.exe -out out/applier-signature.der >/dev/null ||
+    problem "the packed Tarvelmond.exe is not signed"
+  osslsigncode verify -in out/signed.files/Tarvelmond.exe -CAfile "$work/cert.pem" >/dev/null ||
+    problem "the packed Tarvelmond.exe's signature does not verify"
+  [ "$(grep -v '^Tarvelmond.exe' out/signed.list)" = "$(grep -v '^Tarvelmond.exe' out/epoch.list)" ] ||
+    problem "the signed package's other entries differ"
+  for n in 6 9 10 11 12; do
+    [ "$(field out/signed.list Tarvelmond.exe $n)" = "$(field out/epoch.list Tarvelmond.exe $n)" ] ||
+      problem "the signed Tarvelmond.exe's field $n is not the applier's"
+  done
+  # A timestamp on both signatures, from osslsigncode's own authority (no
+  # network): a certificate for time stamping, the time the package's.
+  openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Package test time stamps" \
+    -addext "extendedKeyUsage=critical,timeStamping" -keyout "$work/tsa-key.pem" -out "$work/tsa-cert.pem" 2>/dev/null
+  SOURCE_DATE_EPOCH=1700000000 build -o out/stamped.exe --sign "$work/cert.pem" "$work/key.pem" \
+    --timestamp-authority "$work/tsa-cert.pem" "$work/tsa-key.pem" >/dev/null || problem "timestamping failed"
+  mkdir -p out/stamped.files
+  "$entries" out/stamped.exe --extract out/stamped.files >/dev/null
+  for signed in out/stamped.exe out/stamped.files/Tarvelmond.exe; do
+    osslsigncode verify -in "$signed" -CAfile "$work/cert.pem" -TSA-CAfile "$work/tsa-cert.pem" 2>&1 |
+      grep -q "Timestamp time: Nov 14 22:13:20 2023 GMT" || problem "$signed carries no timestamp of the package's time"
+  done
+  # --timestamp URL reaches osslsigncode as -ts URL for both signatures:
+  # shown by a stand-in on the search path that notes its arguments.
+  mkdir -p "$work/recording"
+  real_signer=$(command -v osslsigncode)
+  # The stand-in drops -ts before it calls the real signer (no network here).
+  cat >"$work/recording/osslsigncode" <<EOS
+#!/bin/bash
+echo "\$*" >>"$work/recording/calls"
+args=()
+while [ \$# -gt 0 ]; do
+  if [ "\$1" = -ts ]; then shift 2; else args+=("\$1"); shift; fi
+done
+exec "$real_signer" "\${args[@]}"
+EOS
+  chmod +x "$work/recording/osslsigncode"
+  PATH="$work/recording:$PATH" build -o out/url.exe --sign "$work/cert.pem" "$work/key.pem" \
+    --timestamp http://tsa.example/rfc3161 >/dev/null || problem "--timestamp failed"
+  [ "$(grep -c -- '-ts http://tsa.example/rfc3161 ' "$work/recording/calls")" = 2 ] ||
+    problem "--timestamp did not reach both signatures: $(cat "$work/recording/calls")"
+  grep -q -- "-in $work/start/Tarvelmond.exe " "$work/recording/calls" || problem "the applier was not signed first"
   [ "$(ls -A out | grep -c '^\.')" = 0 ] || problem "signing left files: $(ls -A out | grep '^\.')"
   # A PKCS#12 file signs the same.
   openssl pkcs12 -export -passout pass: -inkey "$work/key.pem" -in "$work/cert.pem" -out "$work/signer.p12"

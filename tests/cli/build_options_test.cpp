@@ -16,7 +16,8 @@ TEST(BuildOptions, AFullCommandLine) {
   std::string error;
   ASSERT_TRUE(ParseBuildOptions({"p.ini", "-o", "out/表.exe", "--drive", "w=/src/tree", "--drive", "D=/data",
                                  "--applier", "a/Tarvelmond.exe", "--stub", "s.exe", "--temp-folder", "C:\\TEMP\\",
-                                 "--sign", "cert.pem", "key.pem", "--sign-password-file", "pw", "--yes", "--quiet"},
+                                 "--sign", "cert.pem", "key.pem", "--sign-password-file", "pw", "--timestamp",
+                                 "http://tsa.example/", "--yes", "--allow-outside", "--quiet"},
                                 options, error))
       << error;
   EXPECT_EQ(options.project, "p.ini");
@@ -31,8 +32,18 @@ TEST(BuildOptions, AFullCommandLine) {
   EXPECT_EQ(options.signCertificate, "cert.pem");
   EXPECT_EQ(options.signKey, "key.pem");
   EXPECT_EQ(options.signPasswordFile, "pw");
+  EXPECT_EQ(options.timestampUrl, "http://tsa.example/");
   EXPECT_TRUE(options.yes);
+  EXPECT_TRUE(options.allowOutside);
   EXPECT_TRUE(options.quiet);
+  // A timestamp authority of osslsigncode's own, with its certificate and key.
+  ASSERT_TRUE(ParseBuildOptions({"p.ini", "-o", "x.exe", "--sign", "ID.p12", "--timestamp-authority", "tsa.pem",
+                                 "tsa.key"},
+                                options, error))
+      << error;
+  EXPECT_EQ(options.timestampCertificate, "tsa.pem");
+  EXPECT_EQ(options.timestampKey, "tsa.key");
+  EXPECT_TRUE(options.timestampUrl.empty());
 }
 
 TEST(BuildOptions, TheLeastAndTheDefaults) {
@@ -43,7 +54,7 @@ TEST(BuildOptions, TheLeastAndTheDefaults) {
   EXPECT_TRUE(options.drives.empty());
   EXPECT_TRUE(options.applier.empty());
   EXPECT_FALSE(options.temporaryFolder.has_value());  // "$" then names no folder
-  EXPECT_FALSE(options.quiet || options.yes);
+  EXPECT_FALSE(options.quiet || options.yes || options.allowOutside);
   // An empty temporary folder is one too.
   ASSERT_TRUE(ParseBuildOptions({"p.ini", "-o", "x.exe", "--temp-folder", ""}, options, error)) << error;
   EXPECT_EQ(options.temporaryFolder.value_or("<none>"), "");
@@ -74,6 +85,14 @@ TEST(BuildOptions, CommandLinesThatMakeNoBuild) {
       {{"p.ini", "-o", "x.exe", "--sign", "cert.pem", "--quiet"},
        "--sign cert.pem: 鍵のファイルがありません (--sign CERT.pem KEY.pem か --sign FILE.p12)"},
       {{"p.ini", "-o", "x.exe", "--sign-password-file", "pw"}, "--sign-password-file は --sign と共に指定してください"},
+      {{"p.ini", "-o", "x.exe", "--timestamp", "http://tsa.example/"}, "--timestamp は --sign と共に指定してください"},
+      {{"p.ini", "-o", "x.exe", "--timestamp-authority", "t.pem", "t.key"},
+       "--timestamp は --sign と共に指定してください"},
+      {{"p.ini", "-o", "x.exe", "--sign", "ID.p12", "--timestamp-authority", "t.pem"},
+       "--timestamp-authority t.pem: 鍵のファイルがありません"},
+      {{"p.ini", "-o", "x.exe", "--sign", "ID.p12", "--timestamp", "http://a/", "--timestamp-authority", "t.pem",
+        "t.key"},
+       "--timestamp と --timestamp-authority はどちらか一つです"},
       {{"p.ini", "-o", "x.exe", "--temp-folder", std::string(256, 'x')}, "--temp-folder: 255 バイトを超えています"},
       {{"p.ini", "-o", "x.exe", "--fast"}, "--fast: 知らないオプションです"},
   };

@@ -13,7 +13,9 @@
 # 3. the Windows build, tarvelmond-build.exe under Wine, makes the very same
 #    bytes as the native one from the same inputs, replaces an older file at
 #    -o's path whole, and refuses a path in no folder with one line;
-# 4. a package the native program signed runs on a user's machine (a fresh
+# 4. tarvelmond-build.exe never runs an osslsigncode.exe planted beside it
+#    or in the current folder;
+# 5. a package the native program signed runs on a user's machine (a fresh
 #    prefix): the item's old files are replaced, nothing is left behind.
 set -euo pipefail
 exe=$(realpath "${1:?usage: compare_with_window.sh PACKAGE_ROAD_TESTS NATIVE_BUILD}")
@@ -121,9 +123,53 @@ grep -qF "$(printf 'パッケージを置くフォルダがありません' | ic
   fail "a package path in no folder: the cause is not named"
 [ ! -e "$work/none" ] && [ -z "$(ls -A "$work" | grep '^~')" ] || fail "a refused build left files"
 
-step "a signed package runs on a user's machine (Wine, fresh prefix)"
+# A row that leads outside its drive's folder is refused by the Windows
+# build too (the folder resolved through the handle, compared without case).
+outside=$work/outside
+mkdir -p "$outside/v" "$outside/secret"
+printf 'private key' >"$outside/secret/id_rsa"
+printf '1\r\nid_rsa V:\\..\\SECRET 11 2026/01/01 00:00 \r\nTIT=\r\nCM1=\r\nCM2=\r\nCRA=\r\n' >"$outside/outside.ini"
+status=0
+"$source_tree/scripts/wine-run.sh" "$bin/tarvelmond-build.exe" "$(wine_env_dos_path "$outside/outside.ini")" \
+  --drive "v=$(wine_env_dos_path "$outside/v")" -o "$(wine_env_dos_path "$outside/x.exe")" \
+  >"$outside/out.txt" 2>"$outside/err.txt" || status=$?
+tr -d '\r' <"$outside/err.txt" | iconv -f CP932 -t UTF-8
+[ "$status" = 1 ] || fail "a row outside its drive's folder: exit code $status, not 1"
+grep -qF "$(printf 'の外のファイルです (入れるには --allow-outside)' | iconv -f UTF-8 -t CP932)" "$outside/err.txt" ||
+  fail "a row outside its drive's folder: the cause is not named"
+[ ! -e "$outside/x.exe" ] || fail "a row outside its drive's folder: a package was made"
+# Inside the folder, whatever the case of its letters, it builds.
+mkdir -p "$outside/v/Sub"
+printf 'inside' >"$outside/v/Sub/in.dll"
+printf '1\r\nin.dll v:\\sub 6 2026/01/01 00:00 \r\nTIT=\r\nCM1=\r\nCM2=\r\nCRA=\r\n' >"$outside/inside.ini"
+"$source_tree/scripts/wine-run.sh" "$bin/tarvelmond-build.exe" "$(wine_env_dos_path "$outside/inside.ini")" --quiet \
+  --drive "v=$(wine_env_dos_path "$outside/v")" -o "$(wine_env_dos_path "$outside/in.exe")" ||
+  fail "a row inside its drive's folder was refused"
+
 openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Package test signer" \
   -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
+
+step "tarvelmond-build.exe never runs an osslsigncode.exe of its own or the current folder"
+# A copy of the program in a folder of its own, an osslsigncode.exe planted
+# beside it and in the current folder (any program: a copy of the builder,
+# which would refuse osslsigncode's arguments with exit code 2).
+planted=$work/planted
+mkdir -p "$planted/bin" "$planted/current"
+cp "$bin/tarvelmond-build.exe" "$bin/Tarvelmond.exe" "$bin/sfxstub.exe" "$planted/bin/"
+cp "$bin/tarvelmond-build.exe" "$planted/bin/osslsigncode.exe"
+cp "$bin/tarvelmond-build.exe" "$planted/current/osslsigncode.exe"
+status=0
+(cd "$planted/current" && "$source_tree/scripts/wine-run.sh" "$planted/bin/tarvelmond-build.exe" \
+  "$(wine_env_dos_path "$start/example.ini")" --sign "$(wine_env_dos_path "$work/cert.pem")" \
+  "$(wine_env_dos_path "$work/key.pem")" -o "$(wine_env_dos_path "$planted/x.exe")" \
+  >"$planted/out.txt" 2>"$planted/err.txt") || status=$?
+tr -d '\r' <"$planted/err.txt" | iconv -f CP932 -t UTF-8
+[ "$status" = 1 ] || fail "a planted osslsigncode.exe: exit code $status, not 1"
+grep -qF "$(printf '署名できません: osslsigncode が見つかりません' | iconv -f UTF-8 -t CP932)" "$planted/err.txt" ||
+  fail "a planted osslsigncode.exe was run (or the cause is not named)"
+[ ! -e "$planted/x.exe" ] || fail "a planted osslsigncode.exe: a package was made"
+
+step "a signed package runs on a user's machine (Wine, fresh prefix)"
 "$tool" "${from_start[@]}" --sign "$work/cert.pem" "$work/key.pem" -o "$work/signed/package.exe"
 osslsigncode extract-signature -in "$work/signed/package.exe" -out "$work/signature.der" >/dev/null ||
   fail "the package is not signed"

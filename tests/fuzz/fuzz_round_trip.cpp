@@ -1,11 +1,16 @@
 // Writer and reader together: any bytes written as an entry (compressed, or
-// stored when that is not smaller) must read back as the same bytes.
+// stored when that is not smaller) must read back as the same bytes; and
+// the same bytes coded as lh5 and as lh7 whatever their size (the writer
+// takes lh7 only above 8 KiB) must decode to themselves.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "archiver/lzh/archive.h"
+#include "archiver/lzh/crc16.h"
+#include "archiver/lzh/decoder.h"
+#include "archiver/lzh/lh5_encoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   lzh::NewEntry entry;
@@ -28,5 +33,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (reader.Extract(out) != lzh::ArchiveStatus::kOk) std::abort();
   if (out.bytes != std::vector<std::uint8_t>(data, data + size)) std::abort();
   if (reader.Next(header) != lzh::ArchiveStatus::kEnd) std::abort();
+
+  const std::uint16_t crc = lzh::UpdateCrc16(0, data, size);
+  const struct {
+    lzh::LzhMethod method;
+    const char* name;
+  } methods[] = {{lzh::LzhMethod::kLh5, "-lh5-"}, {lzh::LzhMethod::kLh7, "-lh7-"}};
+  for (const auto& m : methods) {
+    lzh::MemorySink packed;
+    lzh::Lh5Encoder encoder(packed, m.method, 1u);
+    if (!encoder.Write(data, size) || !encoder.Finish()) std::abort();
+    lzh::MemorySource in(packed.bytes);
+    lzh::MemorySink decoded;
+    if (lzh::DecodeEntryData(m.name, in, packed.bytes.size(), size, crc, decoded) != lzh::DecodeStatus::kOk) std::abort();
+    if (decoded.bytes != std::vector<std::uint8_t>(data, data + size)) std::abort();
+  }
   return 0;
 }

@@ -33,13 +33,6 @@ expect refused authoring/win32/a.cpp 'UINT page = CP_THREAD_ACP;'
 expect passed authoring/win32/a.cpp 'MessageBoxW(owner, text, caption, MB_OK);  // not MessageBoxA: texts are cp932'
 expect passed authoring/win32/a.cpp 'int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int);'
 expect passed tests/a_win32/a.cpp 'SendMessageA(list, LVM_GETITEMTEXTA, row, 0);'
-# A place on the list of those not yet converted, while there is one.
-not_yet=$(sed -n '/^not_yet_converted=(/,/^)/p' "$check" | sed -n '2s/[[:space:]]//gp')
-case "$not_yet" in
-  "" | ")") ;;
-  */) expect passed "${not_yet}a.cpp" 'MessageBoxA(owner, text, caption, MB_OK);' ;;
-  *) expect passed "$not_yet" 'MessageBoxA(owner, text, caption, MB_OK);' ;;
-esac
 expect passed common/win32/wide_text.cpp 'MultiByteToWideChar(kDataCodePage, MB_ERR_INVALID_CHARS, s, n, w, m);'
 
 [ $failures = 0 ] && echo "check_wide_calls_test: every case as expected"

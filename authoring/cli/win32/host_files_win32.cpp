@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr std::size_t kBufferSize = 256 * 1024;
-
 std::wstring Wide(std::string_view text) {
   std::vector<wchar_t> units(text.size() + 1);
   if (!Cp932ToWide(text, units.data(), units.size())) return L"";
@@ -34,23 +32,8 @@ std::string Narrow(std::wstring_view wide, bool replace) {
   return text;
 }
 
-std::string SystemText(DWORD error) {
-  wchar_t* message = nullptr;
-  const DWORD length =
-      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-  std::wstring text = length ? std::wstring(message, length) : L"";
-  if (message) LocalFree(message);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
-  return "Windows のエラー " + std::to_string(error) + (text.empty() ? "" : ": " + Narrow(text, true));
-}
-
-HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
-bool Valid(std::intptr_t handle) { return handle != -1 && handle != 0; }
-
-std::uint64_t FileTimeValue(const FILETIME& time) {
-  return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-}
+// A system error's text: the file layer's one.
+std::string SystemText(DWORD error) { return FileStatusText({FileProblem::kOther, error}); }
 
 void WriteText(DWORD which, std::string_view text) {
   HANDLE out = GetStdHandle(which);
@@ -124,182 +107,13 @@ std::string HostFolderOf(std::string_view path) {
   return std::string(path.substr(0, cut));
 }
 
-bool IsHostFile(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool IsHostFolder(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool SameHostFile(const std::string& a, const std::string& b) {
-  BY_HANDLE_FILE_INFORMATION infos[2] = {};
-  const std::string* paths[2] = {&a, &b};
-  for (int i = 0; i < 2; ++i) {
-    HANDLE file = CreateFileW(Wide(*paths[i]).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    const BOOL got = GetFileInformationByHandle(file, &infos[i]);
-    CloseHandle(file);
-    if (!got) return false;
-  }
-  return infos[0].dwVolumeSerialNumber == infos[1].dwVolumeSerialNumber &&
-         infos[0].nFileIndexHigh == infos[1].nFileIndexHigh && infos[0].nFileIndexLow == infos[1].nFileIndexLow;
-}
-
-InputFile::~InputFile() {
-  if (Valid(handle_)) CloseHandle(AsHandle(handle_));
-}
-
-bool InputFile::Open(const std::string& path, std::string& error) {
-  const std::wstring wide = Wide(path);
-  if (wide.empty()) {
-    error = "コード ページ 932 の名前ではありません";
+bool HostPathInside(std::string_view path, std::string_view folder) {
+  const std::wstring widePath = Wide(path), wideFolder = Wide(folder);
+  if (widePath.empty() || wideFolder.empty() || widePath.size() < wideFolder.size()) return false;
+  if (CompareStringOrdinal(widePath.data(), static_cast<int>(wideFolder.size()), wideFolder.data(),
+                           static_cast<int>(wideFolder.size()), TRUE) != CSTR_EQUAL)
     return false;
-  }
-  HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    error = SystemText(GetLastError());
-    return false;
-  }
-  handle_ = reinterpret_cast<std::intptr_t>(file);
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(file, &info)) {
-    error = SystemText(GetLastError());
-    return false;
-  }
-  facts_.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  facts_.attributes = info.dwFileAttributes;
-  facts_.lastWriteTime = FileTimeValue(info.ftLastWriteTime);
-  return true;
-}
-
-std::size_t InputFile::Read(std::uint8_t* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    DWORD got = 0;
-    const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
-    if (!ReadFile(AsHandle(handle_), data + done, ask, &got, nullptr)) {
-      failed_ = true;
-      error_ = SystemText(GetLastError());
-      break;
-    }
-    if (got == 0) break;
-    done += got;
-  }
-  return done;
-}
-
-bool InputFile::Rewind() {
-  failed_ = false;
-  LARGE_INTEGER zero{};
-  return SetFilePointerEx(AsHandle(handle_), zero, nullptr, FILE_BEGIN) != 0;
-}
-
-OutputFile::~OutputFile() {
-  if (Valid(handle_)) CloseHandle(AsHandle(handle_));
-  if (!committed_ && !path_.empty()) DeleteFileW(Wide(path_).c_str());
-}
-
-bool OutputFile::Create(const std::string& target, std::string& error) {
-  target_ = target;
-  const std::string folder = HostFolderOf(target);
-  const std::string name(NameOfPath(target));
-  // A name of our own beside the target, made in one step that fails when it exists.
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    const std::string candidate =
-        HostJoin(folder, "~" + name + "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt));
-    HANDLE file = CreateFileW(Wide(candidate).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      handle_ = reinterpret_cast<std::intptr_t>(file);
-      path_ = candidate;
-      buffer_.reserve(kBufferSize);
-      return true;
-    }
-    if (GetLastError() != ERROR_FILE_EXISTS) break;
-  }
-  error = SystemText(GetLastError());
-  return false;
-}
-
-bool OutputFile::Flush() {
-  if (buffer_.empty()) return true;
-  LARGE_INTEGER at;
-  at.QuadPart = static_cast<LONGLONG>(written_);
-  DWORD put = 0;
-  if (!SetFilePointerEx(AsHandle(handle_), at, nullptr, FILE_BEGIN) ||
-      !WriteFile(AsHandle(handle_), buffer_.data(), static_cast<DWORD>(buffer_.size()), &put, nullptr) ||
-      put != buffer_.size()) {
-    error_ = SystemText(GetLastError());
-    return false;
-  }
-  written_ += buffer_.size();
-  buffer_.clear();
-  return true;
-}
-
-bool OutputFile::Write(const std::uint8_t* data, std::size_t size) {
-  if (buffer_.size() + size > kBufferSize && !Flush()) return false;
-  buffer_.insert(buffer_.end(), data, data + size);
-  position_ += size;
-  if (buffer_.size() >= kBufferSize) return Flush();
-  return true;
-}
-
-bool OutputFile::Overwrite(std::uint64_t position, const std::uint8_t* data, std::size_t size) {
-  if (!Flush()) return false;
-  LARGE_INTEGER at;
-  at.QuadPart = static_cast<LONGLONG>(position);
-  DWORD put = 0;
-  if (!SetFilePointerEx(AsHandle(handle_), at, nullptr, FILE_BEGIN) ||
-      !WriteFile(AsHandle(handle_), data, static_cast<DWORD>(size), &put, nullptr) || put != size) {
-    error_ = SystemText(GetLastError());
-    return false;
-  }
-  return true;
-}
-
-bool OutputFile::Truncate(std::uint64_t position) {
-  if (!Flush()) return false;
-  LARGE_INTEGER at;
-  at.QuadPart = static_cast<LONGLONG>(position);
-  if (!SetFilePointerEx(AsHandle(handle_), at, nullptr, FILE_BEGIN) || !SetEndOfFile(AsHandle(handle_))) {
-    error_ = SystemText(GetLastError());
-    return false;
-  }
-  position_ = written_ = position;
-  return true;
-}
-
-bool OutputFile::Close(std::string& error) {
-  if (!Flush() || !FlushFileBuffers(AsHandle(handle_))) {
-    error = error_.empty() ? SystemText(GetLastError()) : error_;
-    return false;
-  }
-  CloseHandle(AsHandle(handle_));
-  handle_ = -1;
-  return true;
-}
-
-bool OutputFile::Commit(std::string& error) {
-  if (Valid(handle_) && !Close(error)) return false;
-  if (!ReplaceHostFile(path_, target_, error)) return false;
-  committed_ = true;
-  return true;
-}
-
-void RemoveHostFile(const std::string& path) { DeleteFileW(Wide(path).c_str()); }
-
-bool ReplaceHostFile(const std::string& from, const std::string& to, std::string& error) {
-  if (!MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    error = SystemText(GetLastError());
-    return false;
-  }
-  return true;
+  return widePath.size() == wideFolder.size() || wideFolder.back() == L'\\' || widePath[wideFolder.size()] == L'\\';
 }
 
 std::optional<std::string> HostEnvironment(const char* name) {
@@ -311,10 +125,49 @@ std::optional<std::string> HostEnvironment(const char* name) {
   return Narrow(value.data(), true);
 }
 
+namespace {
+
+// "C:\\..." or "\\\\server\\...": a folder that does not hang on the current one.
+bool IsAbsoluteFolder(std::wstring_view folder) {
+  return (folder.size() >= 3 && folder[1] == L':' && (folder[2] == L'\\' || folder[2] == L'/')) ||
+         (folder.size() >= 2 && folder[0] == L'\\' && folder[1] == L'\\');
+}
+
+// PROGRAM.exe in the first absolute folder of PATH that holds it; empty when
+// none does. CreateProcessW's own search would look in this program's
+// folder and the current one first.
+std::wstring FoundOnSearchPath(const std::string& program) {
+  const DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
+  std::vector<wchar_t> value(size + 1);
+  if (size == 0 || GetEnvironmentVariableW(L"PATH", value.data(), size) == 0) return L"";
+  std::wstring_view folders(value.data());
+  const std::wstring name = Wide(program) + L".exe";
+  while (!folders.empty()) {
+    const std::size_t semicolon = folders.find(L';');
+    std::wstring folder(folders.substr(0, semicolon));
+    folders = semicolon == std::wstring_view::npos ? std::wstring_view() : folders.substr(semicolon + 1);
+    if (folder.size() >= 2 && folder.front() == L'"' && folder.back() == L'"') folder = folder.substr(1, folder.size() - 2);
+    if (!IsAbsoluteFolder(folder)) continue;
+    if (folder.back() != L'\\') folder += L'\\';
+    const std::wstring candidate = folder + name;
+    const DWORD attributes = GetFileAttributesW(candidate.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return candidate;
+  }
+  return L"";
+}
+
+}  // namespace
+
 int RunHostProgram(const std::string& program, const std::vector<std::string>& arguments, std::string& output,
                    bool& notFound, std::string& error) {
   notFound = false;
   output.clear();
+  std::wstring found = FoundOnSearchPath(program);
+  if (found.empty()) {
+    notFound = true;
+    error = SystemText(ERROR_FILE_NOT_FOUND);
+    return -1;
+  }
   std::wstring line = QuotedArgument(Wide(program));
   for (const std::string& argument : arguments) line += L" " + QuotedArgument(Wide(argument));
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
@@ -332,7 +185,8 @@ int RunHostProgram(const std::string& program, const std::vector<std::string>& a
   startup.hStdError = writeEnd;
   PROCESS_INFORMATION process = {};
   const BOOL started =
-      CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+      CreateProcessW(found.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                     &process);
   const DWORD startError = GetLastError();
   CloseHandle(writeEnd);
   if (!started) {

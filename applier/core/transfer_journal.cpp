@@ -1,0 +1,90 @@
+#include "applier/core/transfer_journal.h"
+
+#include <cstring>
+
+namespace applier {
+
+namespace {
+
+constexpr std::string_view kHeader = "TJRN 1";
+
+bool ParseRow(std::string_view text, int limit, int& value) {
+  if (text.empty() || text.size() > 5 || (text.size() > 1 && text[0] == '0')) return false;
+  int v = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (v > limit) return false;
+  value = v;
+  return true;
+}
+
+std::size_t WriteLine(std::string_view key, int number, char* out) {
+  std::memcpy(out, key.data(), key.size());
+  std::size_t n = key.size();
+  if (number >= 0) {
+    char digits[8];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + number % 10);
+      number /= 10;
+    } while (number != 0);
+    while (count > 0) out[n++] = digits[--count];
+  }
+  out[n++] = '\r';
+  out[n++] = '\n';
+  return n;
+}
+
+}  // namespace
+
+namespace {
+
+bool ParseJournal(std::string_view bytes, JournalState& state) {
+  int line = 0;
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find("\r\n");
+    if (end == std::string_view::npos) break;  // cut short by the crash
+    const std::string_view text = bytes.substr(0, end);
+    bytes.remove_prefix(end + 2);
+    int row = 0;
+    if (line == 0) {
+      if (text != kHeader) return false;
+    } else if (line == 1) {
+      if (text.substr(0, 5) != "ROWS " || !ParseRow(text.substr(5), kMaxJournalRows, state.rows)) return false;
+    } else if (state.ended) {
+      return false;  // nothing follows the end
+    } else if (text == "END") {
+      state.ended = true;
+    } else if (text.substr(0, 6) == "START " && ParseRow(text.substr(6), state.rows - 1, row)) {
+      state.started[row] = true;
+    } else if (text.substr(0, 5) == "DONE " && ParseRow(text.substr(5), state.rows - 1, row) &&
+               state.started[row]) {
+      state.done[row] = true;
+    } else {
+      return false;
+    }
+    ++line;
+  }
+  return line >= 2;
+}
+
+}  // namespace
+
+bool ReadJournal(std::string_view bytes, JournalState& state) {
+  state = JournalState();
+  state.valid = ParseJournal(bytes, state);
+  if (!state.valid) state = JournalState();
+  return state.valid;
+}
+
+std::size_t WriteJournalHeader(int rows, char* out) {
+  const std::size_t n = WriteLine(kHeader, -1, out);
+  return n + WriteLine("ROWS ", rows, out + n);
+}
+std::size_t WriteJournalStart(int row, char* out) { return WriteLine("START ", row, out); }
+std::size_t WriteJournalDone(int row, char* out) { return WriteLine("DONE ", row, out); }
+std::size_t WriteJournalEnd(char* out) { return WriteLine("END", -1, out); }
+
+}  // namespace applier

@@ -1,0 +1,279 @@
+// The file layer on Windows: code page 932 paths become UTF-16 for the W
+// calls, whatever the system's code page; the reason of a failure is taken
+// from GetLastError right at the call that failed.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "common/file_layer.h"
+#include "common/win32/temp_beside.h"
+#include "common/win32/wide_text.h"
+
+namespace {
+
+// The UTF-16 form of a code page 932 path; empty when it has none.
+std::wstring Wide(std::string_view text) {
+  std::vector<wchar_t> units(text.size() + 1);
+  if (!Cp932ToWide(text, units.data(), units.size())) return L"";
+  return units.data();
+}
+
+FileStatus StatusOf(DWORD error) {
+  FileProblem problem = FileProblem::kOther;
+  switch (error) {
+    case ERROR_SUCCESS: problem = FileProblem::kNone; break;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH: problem = FileProblem::kNotFound; break;
+    case ERROR_ACCESS_DENIED: problem = FileProblem::kDenied; break;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE: problem = FileProblem::kInUse; break;
+    case ERROR_WRITE_PROTECT:
+    case ERROR_FILE_READ_ONLY: problem = FileProblem::kReadOnly; break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_FILE_TOO_LARGE: problem = FileProblem::kDiskFull; break;
+    case ERROR_DIRECTORY: problem = FileProblem::kIsFolder; break;
+    default: break;
+  }
+  return {problem, error};
+}
+
+FileStatus LastStatus() { return StatusOf(GetLastError()); }
+
+HANDLE AsHandle(const FileHandle& handle) { return reinterpret_cast<HANDLE>(handle.Native()); }
+
+// An access error on a target that another program holds open (it cannot
+// be opened for deletion then) says more as that: Windows reports a held
+// file as "access denied" to a move over it.
+FileStatus WriteStatus(const std::wstring& path, DWORD error) {
+  FileStatus status = StatusOf(error);
+  if (status.problem == FileProblem::kDenied) {
+    HANDLE probe = CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
+    else if (GetLastError() == ERROR_SHARING_VIOLATION) status.problem = FileProblem::kInUse;
+  }
+  return status;
+}
+
+}  // namespace
+
+std::string FileStatusText(const FileStatus& status) {
+  if (status.Ok()) return "";
+  const DWORD error = status.systemCode ? status.systemCode
+                                        : (status.problem == FileProblem::kIsFolder ? ERROR_DIRECTORY : ERROR_GEN_FAILURE);
+  wchar_t* message = nullptr;
+  const DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+  std::wstring text = length ? std::wstring(message, length) : L"";
+  if (message) LocalFree(message);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
+  std::string narrow;
+  for (wchar_t unit : text) {  // a unit without a code page 932 form becomes "?"
+    char one[3] = {};
+    narrow += WideToCp932(std::wstring_view(&unit, 1), one, sizeof one) ? std::string(one) : std::string("?");
+  }
+  return "Windows のエラー " + std::to_string(error) + (narrow.empty() ? "" : ": " + narrow);
+}
+
+bool FileHandle::Reset(std::intptr_t native) {
+  bool closed = true;
+  if (native_ != kNone && native_ != 0) closed = CloseHandle(reinterpret_cast<HANDLE>(native_)) != 0;
+  native_ = native;
+  return closed;
+}
+
+FileStatus FileInput::Open(const std::string& path) {
+  status_ = FileStatus();
+  const std::wstring wide = Wide(path);
+  if (wide.empty()) return {FileProblem::kNotFound, ERROR_NO_UNICODE_TRANSLATION};
+  HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return LastStatus();
+  handle_.Reset(reinterpret_cast<std::intptr_t>(file));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(file, &info)) return LastStatus();
+  if (GetFileType(file) != FILE_TYPE_DISK) return {FileProblem::kNotAFile, ERROR_BAD_FILE_TYPE};
+  details_ = FileDetails();
+  details_.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  details_.attributes = info.dwFileAttributes;
+  details_.folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  details_.lastWriteTime =
+      (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime;
+  return status_;
+}
+
+std::size_t FileInput::Read(std::uint8_t* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    DWORD got = 0;
+    const DWORD ask = static_cast<DWORD>(size - done < (1u << 30) ? size - done : (1u << 30));
+    if (!ReadFile(AsHandle(handle_), data + done, ask, &got, nullptr)) {
+      status_ = LastStatus();
+      break;
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+bool FileInput::Rewind() {
+  status_ = FileStatus();
+  LARGE_INTEGER zero{};
+  return SetFilePointerEx(AsHandle(handle_), zero, nullptr, FILE_BEGIN) != 0;
+}
+
+FileStatus FileOutput::Create(const std::string& target) {
+  target_ = target;
+  const std::wstring wide = Wide(target);
+  if (wide.empty()) return {FileProblem::kNotFound, ERROR_NO_UNICODE_TRANSLATION};
+  // The one way to name a fresh file beside a target (temp_beside.h).
+  WidePath temp;
+  HANDLE file = CreateFileBeside(wide.c_str(), L"~st", GENERIC_READ | GENERIC_WRITE, temp);
+  if (file == INVALID_HANDLE_VALUE) return LastStatus();
+  handle_.Reset(reinterpret_cast<std::intptr_t>(file));
+  char narrow[(MAX_PATH + 8) * 2] = {};
+  if (!WideToCp932(temp.View(), narrow, sizeof narrow)) {
+    handle_.Reset();
+    DeleteFileW(temp.CStr());
+    return {FileProblem::kOther, ERROR_NO_UNICODE_TRANSLATION};
+  }
+  path_ = narrow;
+  return {};
+}
+
+bool FileOutput::WriteAt(std::uint64_t position, const std::uint8_t* data, std::size_t size) {
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(position);
+  if (!SetFilePointerEx(AsHandle(handle_), at, nullptr, FILE_BEGIN)) {
+    status_ = LastStatus();
+    return false;
+  }
+  std::size_t done = 0;
+  while (done < size) {
+    DWORD put = 0;
+    const DWORD ask = static_cast<DWORD>(size - done < (1u << 30) ? size - done : (1u << 30));
+    if (!WriteFile(AsHandle(handle_), data + done, ask, &put, nullptr) || put == 0) {
+      status_ = LastStatus();
+      if (status_.Ok()) status_ = StatusOf(ERROR_DISK_FULL);
+      return false;
+    }
+    done += put;
+  }
+  return true;
+}
+
+bool FileOutput::Truncate(std::uint64_t position) {
+  if (!Flush()) return false;
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(position);
+  if (!SetFilePointerEx(AsHandle(handle_), at, nullptr, FILE_BEGIN) || !SetEndOfFile(AsHandle(handle_))) {
+    status_ = LastStatus();
+    return false;
+  }
+  position_ = written_ = position;
+  return true;
+}
+
+FileStatus FileOutput::Close() {
+  if (!Flush()) return status_;
+  if (!FlushFileBuffers(AsHandle(handle_))) return status_ = LastStatus();
+  if (!handle_.Reset()) return status_ = LastStatus();
+  return {};
+}
+
+FileStatus MoveFileOver(const std::string& from, const std::string& to) {
+  const std::wstring wideFrom = Wide(from), wideTo = Wide(to);
+  if (wideFrom.empty() || wideTo.empty()) return {FileProblem::kNotFound, ERROR_NO_UNICODE_TRANSLATION};
+  // A read-only file or a folder in the target's place is never replaced
+  // (Windows refuses the first, Wine would not).
+  const DWORD attributes = GetFileAttributesW(wideTo.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return {FileProblem::kIsFolder, ERROR_DIRECTORY};
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    return {FileProblem::kReadOnly, ERROR_ACCESS_DENIED};
+  if (!MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return WriteStatus(wideTo, GetLastError());
+  return {};
+}
+
+FileKind KindOfFileAt(const std::string& path) {
+  const std::wstring wide = Wide(path);
+  const DWORD attributes = wide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::kNone;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::kFolder : FileKind::kFile;
+}
+
+namespace {
+
+// A handle for the facts of a file or folder, links followed.
+FileHandle OpenForFacts(const std::string& path) {
+  const std::wstring wide = Wide(path);
+  if (wide.empty()) return FileHandle();
+  HANDLE file = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  return FileHandle(file == INVALID_HANDLE_VALUE ? FileHandle::kNone : reinterpret_cast<std::intptr_t>(file));
+}
+
+}  // namespace
+
+bool SameFileAt(const std::string& a, const std::string& b) {
+  BY_HANDLE_FILE_INFORMATION infos[2] = {};
+  const std::string* paths[2] = {&a, &b};
+  for (int i = 0; i < 2; ++i) {
+    const FileHandle file = OpenForFacts(*paths[i]);
+    if (!file.Valid() || !GetFileInformationByHandle(AsHandle(file), &infos[i])) return false;
+  }
+  return infos[0].dwVolumeSerialNumber == infos[1].dwVolumeSerialNumber &&
+         infos[0].nFileIndexHigh == infos[1].nFileIndexHigh && infos[0].nFileIndexLow == infos[1].nFileIndexLow;
+}
+
+std::string ResolvedFilePath(const std::string& path) {
+  const FileHandle file = OpenForFacts(path);
+  if (!file.Valid()) return "";
+  std::vector<wchar_t> final(32768);
+  const DWORD length =
+      GetFinalPathNameByHandleW(AsHandle(file), final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+  if (length == 0 || length >= final.size()) return "";
+  std::wstring_view view(final.data(), length);
+  // "\\?\C:\x" is "C:\x"; "\\?\UNC\server\share" is "\\server\share".
+  std::wstring text;
+  if (view.substr(0, 8) == L"\\\\?\\UNC\\") text = L"\\\\" + std::wstring(view.substr(8));
+  else if (view.substr(0, 4) == L"\\\\?\\") text = std::wstring(view.substr(4));
+  else text = std::wstring(view);
+  std::vector<char> narrow(text.size() * 2 + 1);
+  if (!WideToCp932(text, narrow.data(), narrow.size())) return "";
+  return narrow.data();
+}
+
+FileStatus WriteFileInPlace(const std::string& path, std::string_view bytes) {
+  const std::wstring wide = Wide(path);
+  if (wide.empty()) return {FileProblem::kNotFound, ERROR_NO_UNICODE_TRANSLATION};
+  HANDLE opened = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return WriteStatus(wide, GetLastError());
+  FileHandle file(reinterpret_cast<std::intptr_t>(opened));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD put = 0;
+    const DWORD ask = static_cast<DWORD>(bytes.size() - done < (1u << 30) ? bytes.size() - done : (1u << 30));
+    if (!WriteFile(opened, bytes.data() + done, ask, &put, nullptr) || put == 0) {
+      const FileStatus status = LastStatus();
+      return status.Ok() ? StatusOf(ERROR_DISK_FULL) : status;
+    }
+    done += put;
+  }
+  if (!file.Reset()) return LastStatus();
+  return {};
+}
+
+void RemoveFileAt(const std::string& path) {
+  const std::wstring wide = Wide(path);
+  if (!wide.empty()) DeleteFileW(wide.c_str());
+}
