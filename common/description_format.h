@@ -1,9 +1,7 @@
 // The description file that the authoring tool writes and the applier reads:
 // its name, its keys, its limits and the title block. The project file uses
-// the same keys. Each program keeps its own record of an item, since their
-// layouts differ (the authoring tool's holds the old names first and no
-// count; the applier's the new names first and a pair count); both are
-// bounded and counted from here.
+// the same keys. Both programs keep their items in one record
+// (exchange_table.h), written and read by description_text.h.
 #pragma once
 
 #include "common/title_block.h"

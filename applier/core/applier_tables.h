@@ -1,6 +1,6 @@
-// The applier's tables: the records of the description and the raw text
-// they are read from. The Win32 layer's session owns them; the core is
-// handed them.
+// The applier's tables: the description's items (the one record of both
+// programs, common/exchange_table.h) and the raw text they are read from.
+// The Win32 layer's session owns them; the core is handed them.
 #pragma once
 
 #include <array>
@@ -8,23 +8,11 @@
 
 #include "common/fixed_text.h"
 #include "common/description_format.h"
+#include "common/exchange_table.h"
 
 namespace applier {
 
 constexpr int kRawTextSize = 10000;  // the read bytes are always followed by zeros
-
-// The applier's record: name, the 100 new names, the 100 old names, then the
-// number of pairs closed by "FEND" before the item's "NEND".
-struct ExchangeItem {
-  Text256 name;
-  std::array<Text256, kMaxPairs> newNames;
-  std::array<Text256, kMaxPairs> oldNames;
-  std::int32_t pairCount = 0;
-};
-
-struct ExchangeTable {
-  std::array<ExchangeItem, kMaxItems> items;
-};
 
 using RawText = std::array<char, kRawTextSize>;
 

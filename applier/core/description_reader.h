@@ -10,8 +10,9 @@ namespace applier {
 
 // At most the first 5000 bytes into raw, zero bytes after them.
 void LoadRawText(std::string_view bytes, RawText& raw);
-// Runs once, on the zero tables of a fresh start; a line is matched by its
-// key, and values longer than a field are cut to the field.
+// Runs once, on the zero tables of a fresh start: the one reader of the
+// description (ReadKeySection, common/description_text.h) with the
+// applier's lines.
 void ParseDescriptionText(const RawText& raw, TitleBlock& titles, ExchangeTable& table);
 
 }  // namespace applier

@@ -4,19 +4,6 @@
 
 namespace applier {
 
-bool IsPlainFileName(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    if (IsLeadByte932(c)) {
-      ++i;  // a trail byte 0x5C is part of a character, not a separator
-    } else if (c == '\\' || c == '/' || c == ':') {
-      return false;
-    }
-  }
-  return true;
-}
-
 bool JoinStartFolder(std::string_view startFolder, std::string_view name, Text256& path) {
   path.Clear();
   if (startFolder.empty() || !IsPlainFileName(name)) return false;

@@ -5,15 +5,13 @@
 
 #include "applier/core/applier_tables.h"
 #include "common/function_ref.h"
+#include "common/plain_file_name.h"
 
 namespace applier {
 
-// A bare file name: not empty, not "." or "..", no folder separator or drive
-// colon. Only such a name can stand for a file extracted into the start
-// folder; anything else would reach outside it.
-bool IsPlainFileName(std::string_view name);
-
-// The start folder joined with a plain file name, when the path fits 255
+// The start folder joined with a plain file name (IsPlainFileName: only
+// such a name can stand for a file extracted into the start folder; anything
+// else would reach outside it or name no file), when the path fits 255
 // bytes. False (and path empty) otherwise.
 bool JoinStartFolder(std::string_view startFolder, std::string_view name, Text256& path);
 

@@ -159,11 +159,11 @@ bool IsSystemRootFolder(std::string_view name) {
 
 void CodePage932Comparer::SetWanted(Span<const std::string_view> names) {
   count_ = names.size() < kMaxWantedFiles ? names.size() : kMaxWantedFiles;
-  for (std::size_t i = 0; i < count_; ++i) folded_[i].Store(names[i]);
+  for (std::size_t i = 0; i < count_; ++i) wanted_[i].Store(names[i]);
 }
 
 bool CodePage932Comparer::EntryIs(std::size_t wanted) {
-  return wanted < count_ && SameFileName(entry_, folded_[wanted].View());
+  return wanted < count_ && SameFileName(entry_, wanted_[wanted].View());
 }
 
 bool CodePage932Comparer::SamePath(std::string_view a, std::string_view b) { return SameFileName(a, b); }

@@ -96,8 +96,8 @@ class NameComparer {
   ~NameComparer() = default;  // as ~FolderLister
 };
 
-// SameFileName's rule (common/file_name_compare.h), the one without the
-// platform.
+// The one file name rule (SameFileName, common/file_name_compare.h), which
+// decides as Windows does; the walk's comparer on every platform.
 class CodePage932Comparer final : public NameComparer {
  public:
   void SetWanted(Span<const std::string_view> names) override;
@@ -106,7 +106,7 @@ class CodePage932Comparer final : public NameComparer {
   bool SamePath(std::string_view a, std::string_view b) override;
 
  private:
-  Text256 folded_[kMaxWantedFiles];
+  Text256 wanted_[kMaxWantedFiles];  // the names as given
   std::size_t count_ = 0;
   std::string_view entry_;
 };
@@ -119,7 +119,7 @@ struct TreeWalkOptions {
   // live as long as the options.
   FunctionRef<void(std::string_view folder)> onFolder;
   // How names and the excluded folder are compared; CodePage932Comparer
-  // when not given.
+  // (the one file name rule) when not given.
   NameComparer* comparer = nullptr;
   // Set from another thread to end the walk at the next entry; what was
   // found until then stays found.

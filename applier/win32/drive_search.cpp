@@ -3,7 +3,6 @@
 // names that merely end in the wanted one and fails on long paths.
 #include "applier/win32/drive_search.h"
 
-#include <array>
 #include <cstring>
 
 #include "applier/win32/checked_file.h"
@@ -14,34 +13,6 @@ namespace applier {
 namespace {
 
 constexpr DWORD kProgressInterval = 100;  // ms between two folders shown
-
-bool IsAscii(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
-bool SameAsciiText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x >= 'a' && x <= 'z') x -= 'a' - 'A';
-    if (y >= 'a' && y <= 'z') y -= 'a' - 'A';
-    if (x != y) return false;
-  }
-  return true;
-}
-
-// The wide form of text in code page 932; 0 when it is no such text or
-// does not fit.
-int Widen(std::string_view text, WCHAR* wide, int capacity) {
-  if (text.empty() || !Cp932ToWide(text, wide, static_cast<std::size_t>(capacity))) return 0;
-  return static_cast<int>(std::wstring_view(wide).size());
-}
-
-bool SameWide(const WCHAR* a, int aLength, const WCHAR* b, int bLength) {
-  return aLength > 0 && bLength > 0 && CompareStringOrdinal(a, aLength, b, bLength, TRUE) == CSTR_EQUAL;
-}
 
 // A found name in code page 932, and its length; 0 when it has no such
 // form. ASCII, nearly every name on a disk, is its own code page 932 form
@@ -124,56 +95,14 @@ void FindFileLister::ListFolder(std::string_view folder, FunctionRef<bool(const 
   FindClose(find);
 }
 
-// Every character of code page 932 keeps its length in bytes under either
-// case, and none outside ASCII has an ASCII partner: a name of another
-// length, or ASCII against non-ASCII, cannot match, and two ASCII names
-// compare without conversion.
-void OrdinalNameComparer::SetWanted(Span<const std::string_view> names) {
-  count_ = names.size() < kMaxWantedFiles ? names.size() : kMaxWantedFiles;
-  for (std::size_t i = 0; i < count_; ++i) {
-    Wanted& wanted = wanted_[i];
-    wanted.name = names[i];
-    wanted.ascii = IsAscii(names[i]);
-    wanted.wideLength = wanted.ascii ? 0 : Widen(names[i], wanted.wide, Text256::Size());
-  }
-}
-
-void OrdinalNameComparer::SetEntry(std::string_view name) {
-  entry_ = name;
-  entryState_ = kEntryUnread;
-}
-
-bool OrdinalNameComparer::EntryIs(std::size_t index) {
-  if (index >= count_) return false;
-  const Wanted& wanted = wanted_[index];
-  if (wanted.name.size() != entry_.size()) return false;
-  if (entryState_ == kEntryUnread) entryState_ = IsAscii(entry_) ? kEntryAscii : kEntryOther;
-  if (wanted.ascii || entryState_ == kEntryAscii)
-    return wanted.ascii && entryState_ == kEntryAscii && SameAsciiText(entry_, wanted.name);
-  if (entryState_ == kEntryOther) {
-    entryWideLength_ = Widen(entry_, entryWide_, Text256::Size());
-    entryState_ = kEntryWide;
-  }
-  return SameWide(entryWide_, entryWideLength_, wanted.wide, wanted.wideLength);
-}
-
-bool OrdinalNameComparer::SamePath(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  if (IsAscii(a) && IsAscii(b)) return SameAsciiText(a, b);
-  std::array<WCHAR, 2 * Text256::kCapacity> wideA, wideB;
-  const int lengthA = Widen(a, wideA.data(), static_cast<int>(wideA.size()));
-  const int lengthB = Widen(b, wideB.data(), static_cast<int>(wideB.size()));
-  return SameWide(wideA.data(), lengthA, wideB.data(), lengthB);
-}
-
 void SearchFixedDrives(std::string_view startFolder, Span<WantedFile> wanted,
                        FunctionRef<void(std::string_view folder)> onFolder, const std::atomic<bool>* stop) {
   FindFileLister lister;
   const Text256 longStart = LongStartFolder(Text256(startFolder));
-  OrdinalNameComparer comparer;
+  // Names compared by the one file name rule, the walk's own: it decides as
+  // CompareStringOrdinal does on the wide forms, without converting a name.
   TreeWalkOptions options;
   options.excludedFolder = longStart.View();
-  options.comparer = &comparer;
   options.onFolder = onFolder;
   options.stop = stop;
   // A file of the name that is a link, or that leads elsewhere, is no old

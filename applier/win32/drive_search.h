@@ -1,5 +1,5 @@
-// The search of the fixed drives: the platform's folder lister and name
-// comparer under the portable walk.
+// The search of the fixed drives: the platform's folder lister under the
+// portable walk.
 #pragma once
 
 #include <windows.h>
@@ -23,31 +23,6 @@ class FindFileLister final : public FolderLister {
 
  private:
   bool standardLevelOnly_ = false;  // the system refused the basic level once
-};
-
-// Names compared as the file system compares them: their wide forms, with
-// CompareStringOrdinal without regard to case.
-class OrdinalNameComparer final : public NameComparer {
- public:
-  void SetWanted(Span<const std::string_view> names) override;
-  void SetEntry(std::string_view name) override;
-  bool EntryIs(std::size_t wanted) override;
-  bool SamePath(std::string_view a, std::string_view b) override;
-
- private:
-  struct Wanted {
-    std::string_view name;
-    bool ascii = true;
-    WCHAR wide[Text256::Size()];
-    int wideLength = 0;
-  };
-  enum EntryState { kEntryUnread, kEntryAscii, kEntryOther, kEntryWide };
-  Wanted wanted_[kMaxWantedFiles];
-  std::size_t count_ = 0;
-  std::string_view entry_;
-  EntryState entryState_ = kEntryUnread;
-  WCHAR entryWide_[Text256::Size()];
-  int entryWideLength_ = 0;
 };
 
 // Every wanted file on the fixed drives a to z, one walk per drive for all

@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "archiver/core/archive_name.h"
-#include "archiver/core/entry_name.h"
 #include "archiver/core/extract_options.h"
 #include "archiver/core/package_check.h"
 #include "archiver/core/package_image.h"
@@ -12,6 +11,7 @@
 #include "archiver/dll/win32_file.h"
 #include "archiver/lzh/archive.h"
 #include "common/path_text.h"
+#include "common/plain_file_name.h"
 #include "common/win32/wide_text.h"
 
 namespace {
@@ -130,7 +130,7 @@ UnlhaResult MakeExecutable(HINSTANCE module, HWND owner, const UnlhaCommand& com
   if (!ParseExtractOptions(checked.options, options) || options.command.empty())
     return Fail(report, UnlhaResult::kNoCommand, archive, "$Command= がありません");
   for (const std::string* name : {&options.command, &options.eCommand}) {
-    if (!name->empty() && (!IsPlainEntryName(*name) || !checked.entries.Holds(*name)))
+    if (!name->empty() && (!IsPlainFileName(*name) || !checked.entries.Holds(*name)))
       return Fail(report, UnlhaResult::kNoCommand, archive, *name + " が書庫にありません");
   }
 

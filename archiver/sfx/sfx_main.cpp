@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "archiver/core/entry_name.h"
 #include "archiver/core/extract_options.h"
 #include "archiver/core/package_check.h"
 #include "archiver/core/package_image.h"
@@ -16,6 +15,7 @@
 #include "archiver/sfx/progress_window.h"
 #include "archiver/sfx/sfx_files.h"
 #include "archiver/sfx/sfx_system.h"
+#include "common/plain_file_name.h"
 #include "common/win32/wide_text.h"
 
 namespace {
@@ -243,7 +243,7 @@ void WalkPackage(Package& package, Pass pass, ProgressWindow* window = nullptr) 
   lzh::ArchiveReader reader(source);
   lzh::EntryHeader header;
   PackageEntryCheck check;
-  bool hasOptions = false, commandWritten = false;
+  bool hasOptions = false;
   std::uint64_t claimed = 0;
   std::uint32_t index = 0;
   wchar_t* name = new wchar_t[kMaxFolderPath];
@@ -304,7 +304,6 @@ void WalkPackage(Package& package, Pass pass, ProgressWindow* window = nullptr) 
             data == lzh::ArchiveStatus::kOk && LastWriteTimeOf(header, written) && SetFileTime(file, nullptr, nullptr, &written);
         const bool closed = CloseHandle(file);
         if (data == lzh::ArchiveStatus::kOk && (!timed || !closed)) data = lzh::ArchiveStatus::kWriteFailed;
-        commandWritten = commandWritten || SameFileName(header.name, package.chosen.command);
       }
     }
     if (window && window->Cancelled()) Cancel();
@@ -321,9 +320,11 @@ void WalkPackage(Package& package, Pass pass, ProgressWindow* window = nullptr) 
     package.claimedBytes = claimed;
     package.chosen = ChooseExtractOptions(package.options, japaneseUser);
   }
-  // The command: a plain name of an entry of the package, and written.
+  // The command: a plain name of an entry of the package. After the
+  // extraction pass that entry is written: every entry the check passed was,
+  // or the stub has failed.
   const std::string_view command = package.chosen.command;
-  if (!IsPlainEntryName(command) || !check.Holds(command) || (pass == kExtractPass && !commandWritten))
+  if (!IsPlainFileName(command) || !check.Holds(command))
     Fail(owner, kNoCommand);
 }
 

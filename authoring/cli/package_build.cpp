@@ -138,8 +138,11 @@ bool PlannedFiles(const BuildOptions& options, const AuthoringModel& model, cons
   const PackagePlan plan = PlanPackage({rows, model.titleBlock, model.exchangeTable, temporaryFolder,
                                         [&](const std::string& path) {
                                           std::string hostPath, error;
-                                          return HostPathOfListed(options, path, hostPath, error) &&
-                                                 IsHostFile(hostPath);
+                                          if (!HostPathOfListed(options, path, hostPath, error))
+                                            return ListedPath::kNothing;
+                                          return IsHostFile(hostPath)     ? ListedPath::kFile
+                                                 : IsHostFolder(hostPath) ? ListedPath::kFolder
+                                                                          : ListedPath::kNothing;
                                         }});
   const auto shownListed = [&](const std::string& path) {
     std::string hostPath, error;
@@ -150,7 +153,9 @@ bool PlannedFiles(const BuildOptions& options, const AuthoringModel& model, cons
     for (const std::string& path : paths) Fail(shownListed(path), problem);
   };
   report(plan.listProblems.sameNames, kSameNamesProblem);
+  report(plan.listProblems.badNames, kBadNamesProblem);
   report(plan.listProblems.reservedNames, kReservedNamesProblem);
+  report(plan.listProblems.folders, kFoldersProblem);
   report(plan.listProblems.missingFiles, kMissingFilesProblem);
   if (plan.listProblems.MustStop()) return false;
   for (const RefusedEntry& refused : plan.refusals) {

@@ -1,6 +1,6 @@
 #include "authoring/core/description_file.h"
 
-#include "authoring/core/key_section.h"
+#include "common/description_text.h"
 
 std::string FormatDescriptionFile(const TitleBlock& titleBlock, const ExchangeTable& table) {
   std::string out;

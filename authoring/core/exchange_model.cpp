@@ -1,15 +1,5 @@
 #include "authoring/core/exchange_model.h"
 
-bool IsPairEmpty(const ExchangeItem& item, int pair) {
-  return item.oldNames[pair].Empty() && item.newNames[pair].Empty();
-}
-
-int CountUsedPairs(const ExchangeItem& item) {
-  int count = 0;
-  while (count < kMaxPairs && !IsPairEmpty(item, count)) ++count;
-  return count;
-}
-
 void ClearModel(AuthoringModel& model, FileListRows& rows) {
   rows.DeleteAll();
   model.titleBlock = TitleBlock{};
@@ -17,6 +7,7 @@ void ClearModel(AuthoringModel& model, FileListRows& rows) {
     item.name.Clear();
     for (Text256& name : item.oldNames) name.Clear();
     for (Text256& name : item.newNames) name.Clear();
+    item.pairCount = 0;
   }
 }
 

@@ -8,29 +8,10 @@
 #include <string_view>
 
 #include "common/description_format.h"
+#include "common/exchange_table.h"
 #include "common/fixed_text.h"
 
 constexpr int kFileListColumns = 4;  // FileName, Folder, File Size, Date Time
-
-// The authoring record: name, then all 100 old names, then all 100 new names.
-struct ExchangeItem {
-  Text256 name;
-  std::array<Text256, kMaxPairs> oldNames;
-  std::array<Text256, kMaxPairs> newNames;
-};
-
-struct ExchangeTable {
-  std::array<ExchangeItem, kMaxItems> items;
-};
-
-// The records are their texts' bytes in that order and nothing else: a text
-// is its 256 bytes, an item 201 texts, the table 100 items (about 5 MB, which
-// is why the model never lives on a stack).
-static_assert(sizeof(Text256) == 256, "a text is its bytes alone");
-static_assert(offsetof(ExchangeItem, oldNames) == sizeof(Text256), "the old names follow the name");
-static_assert(offsetof(ExchangeItem, newNames) == sizeof(Text256) * (1 + kMaxPairs), "then the new names");
-static_assert(sizeof(ExchangeItem) == sizeof(Text256) * (1 + 2 * kMaxPairs), "and nothing after them");
-static_assert(sizeof(ExchangeTable) == sizeof(ExchangeItem) * kMaxItems, "the items, without padding");
 
 struct AuthoringModel {
   TitleBlock titleBlock;
@@ -60,12 +41,6 @@ class FileListRows {
   virtual void Insert(int row, std::string_view fileName) = 0;       // column 0
   virtual void SetCell(int row, int column, std::string_view text) = 0;  // columns 1 to 3
 };
-
-// Used items end at the first empty name (CountNamedItems, shared with the
-// applier); used pairs at the first pair whose two names are both empty.
-// Every writer and reader goes through these.
-int CountUsedPairs(const ExchangeItem& item);
-bool IsPairEmpty(const ExchangeItem& item, int pair);
 
 // Empties rows, title block and every item; the global texts and the
 // chosen archive stay.

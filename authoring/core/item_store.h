@@ -20,7 +20,8 @@ struct PairList {
   std::array<Text256, kMaxPairs> oldNames;
   std::array<Text256, kMaxPairs> newNames;
 };
-static_assert(sizeof(PairList) == sizeof(ExchangeItem) - sizeof(Text256), "an item's pairs, without the name");
+static_assert(sizeof(PairList) == offsetof(ExchangeItem, pairCount) - offsetof(ExchangeItem, oldNames),
+              "an item's pairs, without the name and the count");
 static_assert(offsetof(PairList, newNames) == offsetof(ExchangeItem, newNames) - offsetof(ExchangeItem, oldNames),
               "the new names where the item has them");
 

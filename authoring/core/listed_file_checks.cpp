@@ -1,14 +1,26 @@
 #include "authoring/core/listed_file_checks.h"
 
+#include <algorithm>
+#include <map>
+
 #include "authoring/core/extract_options_file.h"
 #include "common/description_format.h"
 #include "common/file_name_compare.h"
 #include "common/path_text.h"
+#include "common/plain_file_name.h"
 
 namespace {
 constexpr std::size_t kMaxNamedInMessage = 10;
 // The start folder's files that every package carries.
 const char* const kCarriedFiles[] = {kApplierProgramName, kDescriptionFileName, kExtractOptionsFileName};
+
+// The name as the file system takes it (FoldFileName): one key for all its
+// spellings.
+std::string Folded(std::string_view name) {
+  std::string folded(name.size(), '\0');
+  FoldFileName(name, folded.data());
+  return folded;
+}
 
 // The lines, at most ten of them, then how many more there are.
 void AppendList(std::string& text, const std::vector<std::string>& lines) {
@@ -19,32 +31,45 @@ void AppendList(std::string& text, const std::vector<std::string>& lines) {
 }  // namespace
 
 ListedFileProblems CheckListedFiles(const FileListRows& rows, const ExchangeTable& table,
-                                    const std::function<bool(const std::string& path)>& fileExists) {
+                                    const std::function<ListedPath(const std::string& path)>& kindOf) {
   ListedFileProblems problems;
   const int count = rows.Count();
-  std::vector<std::string> names;
-  names.reserve(count);
+  // Each name, folded, with the last row that has it and that row's path.
+  struct Listed {
+    int row;
+    std::string path;
+  };
+  std::map<std::string, Listed> listed;
   for (int row = 0; row < count; ++row) {
     const Text256 name = rows.Cell(row, 0);
     const Text256 folder = rows.Cell(row, 1);
     const std::string path = JoinPath(folder.View(), name.View());
-    bool repeated = false;
-    for (const std::string& earlier : names) repeated = repeated || SameFileName(earlier, name.View());
-    if (repeated) problems.sameNames.push_back(path);
+    const auto [earlier, isNew] = listed.emplace(Folded(name.View()), Listed{row, path});
+    if (!isNew) {
+      if (SameFileName(earlier->second.path, path)) {
+        problems.listedAgain.push_back(earlier->second.row);
+        earlier->second.row = row;
+      } else {
+        problems.sameNames.push_back(path);
+      }
+    }
+    if (!IsPlainFileName(name.View())) problems.badNames.push_back(path);
     for (const char* own : kCarriedFiles)
       if (SameFileName(own, name.View())) problems.reservedNames.push_back(path);
-    if (!fileExists(path)) problems.missingFiles.push_back(path);
-    names.push_back(name.Str());
+    switch (kindOf(path)) {
+      case ListedPath::kFile: break;
+      case ListedPath::kFolder: problems.folders.push_back(path); break;
+      case ListedPath::kNothing: problems.missingFiles.push_back(path); break;
+    }
   }
+  std::sort(problems.listedAgain.begin(), problems.listedAgain.end());
   const int items = CountNamedItems(table);
   for (int i = 0; i < items; ++i) {
     const ExchangeItem& item = table.items[i];
     const int pairs = CountUsedPairs(item);
     for (int p = 0; p < pairs; ++p) {
       const std::string_view wanted = item.newNames[p].View();
-      bool listed = false;
-      for (const std::string& name : names) listed = listed || SameFileName(name, wanted);
-      if (!listed)
+      if (listed.count(Folded(wanted)) == 0)
         problems.unlistedNewNames.push_back(item.name.Str() + ": " + (wanted.empty() ? "（名前なし）" : std::string(wanted)));
     }
   }
@@ -61,7 +86,9 @@ std::string StopMessage(const ListedFileProblems& problems) {
     AppendList(text, lines);
   };
   section(kSameNamesProblem, problems.sameNames);
+  section(kBadNamesProblem, problems.badNames);
   section(kReservedNamesProblem, problems.reservedNames);
+  section(kFoldersProblem, problems.folders);
   section(kMissingFilesProblem, problems.missingFiles);
   if (!text.empty()) text += "\r\n\r\nファイル一覧を直してから作成してください。";
   return text;

@@ -5,7 +5,6 @@
 #include "authoring/core/description_file.h"
 #include "authoring/core/extract_options_file.h"
 #include "common/description_format.h"
-#include "common/file_name_compare.h"
 
 namespace {
 
@@ -17,26 +16,25 @@ PlannedEntry Made(const char* name, std::string bytes) {
   return entry;
 }
 
-// A row whose whole path names the file of an earlier row: the same file,
-// which the package holds once.
-bool ListedBefore(const std::vector<PlannedEntry>& entries, std::string_view path) {
-  for (const PlannedEntry& earlier : entries)
-    if (earlier.source == PlannedSource::kListedFile && SameFileName(earlier.listedPath, path)) return true;
-  return false;
-}
-
 }  // namespace
 
 PackagePlan PlanPackage(const PackagePlanInputs& inputs) {
   PackagePlan plan;
-  plan.listProblems = CheckListedFiles(inputs.rows, inputs.table, inputs.fileExists);
+  plan.listProblems = CheckListedFiles(inputs.rows, inputs.table, inputs.kindOf);
   const int rows = inputs.rows.Count();
   plan.entries.reserve(static_cast<std::size_t>(rows) + 3);
+  // Rows whose file a later row lists again (in row order): the file goes in
+  // at the later row.
+  const std::vector<int>& listedAgain = plan.listProblems.listedAgain;
+  std::size_t again = 0;
   for (int row = 0; row < rows; ++row) {
+    if (again < listedAgain.size() && listedAgain[again] == row) {
+      ++again;
+      continue;
+    }
     PlannedEntry entry;
     entry.source = PlannedSource::kListedFile;
     entry.listedPath = ListedFilePath(inputs.rows.Cell(row, 1).View(), inputs.rows.Cell(row, 0).View()).Str();
-    if (ListedBefore(plan.entries, entry.listedPath)) continue;
     entry.name = std::string(EntryNameOfFile(entry.listedPath));
     plan.entries.push_back(std::move(entry));
   }

@@ -61,14 +61,17 @@ struct PackagePlanInputs {
   const ExchangeTable& table;
   // The text of "$InstallDir=" and "$EInstallDir=" (empty: the user's own).
   std::string_view temporaryFolder;
-  // Whether a listed file (its Windows path) is a file, not a folder.
-  std::function<bool(const std::string& path)> fileExists;
+  // What a listed file's path (its Windows path) names: a file, a folder
+  // or nothing.
+  std::function<ListedPath(const std::string& path)> kindOf;
 };
 
 // The entries and every check on them: the file list's (a repeated name, a
-// name the package carries itself, a missing file, a pair's new file not
-// listed) and the stub's (PackageEntryCheck, as the library's "s" applies
-// it). A row that names the very file of an earlier row goes in once.
+// name no user's machine can extract, a name the package carries itself, a
+// folder, a missing file, a pair's new file not listed) and the stub's
+// (PackageEntryCheck, as the library's "s" applies it). A file that several
+// rows list goes in once, where the last of them stands, as ALL作成's adds
+// of one name leave it.
 PackagePlan PlanPackage(const PackagePlanInputs& inputs);
 
 // The window's box for a plan that must stop: the list's message, or the

@@ -5,7 +5,7 @@
 #include <climits>
 #include <vector>
 
-#include "authoring/core/key_section.h"
+#include "common/description_text.h"
 
 std::string FormatProjectFile(const AuthoringModel& model, const FileListRows& rows) {
   const int count = rows.Count();
@@ -168,11 +168,9 @@ void ParseProjectFile(std::string_view bytes, AuthoringModel& model, FileListRow
     }
   }
 
-  KeySectionReader reader(model.titleBlock, model.exchangeTable);
-  for (; next < lines.size(); ++next) {
-    if (lines[next].empty()) break;  // the key section ends at the first empty line
-    reader.ReadLine(lines[next]);
-  }
+  if (next < lines.size())
+    ReadKeySection(bytes.substr(static_cast<std::size_t>(lines[next].data() - bytes.data())), DescriptionLines::kProject,
+                   model.titleBlock, model.exchangeTable);
 }
 
 std::string ProjectPathWithIniExtension(std::string_view chosen) {

@@ -79,16 +79,16 @@ bool ChooseArchiveFile(HWND owner, UINT title, FileDialogKind kind, Text256& cho
   }
 }
 
-bool IsExistingFile(const std::string& path) {
-  const WidePath wide(path);
-  const DWORD attributes = wide.Ok() ? GetFileAttributesW(wide.CStr()) : INVALID_FILE_ATTRIBUTES;
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+ListedPath KindOfListedPath(const std::string& path) {
+  const DWORD attributes = AttributesOf(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return ListedPath::kNothing;
+  return attributes & FILE_ATTRIBUTE_DIRECTORY ? ListedPath::kFolder : ListedPath::kFile;
 }
 
 // Two rows of one name, a file of the package's own names or a deleted
 // file stop; new names of pairs that are not listed ask first.
 bool CheckFileList(HWND owner, const AuthoringModel& model, const FileListRows& rows) {
-  const ListedFileProblems problems = CheckListedFiles(rows, model.exchangeTable, IsExistingFile);
+  const ListedFileProblems problems = CheckListedFiles(rows, model.exchangeTable, KindOfListedPath);
   if (problems.MustStop()) {
     ShowMessage(owner, StopMessage(problems), kListCheckCaption, MB_OK | MB_ICONWARNING);
     return false;
@@ -244,7 +244,7 @@ bool ChoosePackageAndPackPlannedEntries(MainWindowParts parts) {
   const Text256 temporaryFolder = TemporaryFolderText();
   const PackagePlan plan =
       PlanPackage({rows, parts.session->model.titleBlock, parts.session->model.exchangeTable, temporaryFolder.View(),
-                   IsExistingFile});
+                   KindOfListedPath});
   Text256 chosen;
   PackageNames names;
   if (!ChooseCheckedArchive(owner, parts.session->model, rows, CheckPlan(owner, plan), chosen, names)) return false;

@@ -7,19 +7,6 @@
 
 using namespace applier;
 
-TEST(PackagePaths, OnlyBareFileNamesArePlain) {
-  struct Case {
-    const char* name;
-    bool plain;
-  } cases[] = {
-      {"a.dll", true},       {"\x95\x5c.txt", true},  // 表.txt: trail byte 0x5C
-      {"", false},           {".", false},          {"..", false},       {"..\\x", false},
-      {"sub\\a.dll", false}, {"c:a.dll", false},    {"a/b", false},      {"\\\\host\\x", false},
-      {"...", true},         {"a..b", true},
-  };
-  for (const Case& c : cases) EXPECT_EQ(IsPlainFileName(c.name), c.plain) << c.name;
-}
-
 TEST(PackagePaths, JoinsTheStartFolderWithinTheBuffer) {
   Text256 path;
   EXPECT_TRUE(JoinStartFolder("C:\\pkg", "a.dll", path));
@@ -45,7 +32,9 @@ TEST(PackagePaths, CleanUpListsEveryItemsNewFilesThenTheDescription) {
   table->items[1].name.Store("B");
   table->items[1].newNames[0].Store("..\\outside.dll");
   table->items[1].newNames[1].Store("z.dll");
-  table->items[1].pairCount = 2;
+  table->items[1].newNames[2].Store("NUL");           // a device: no file to delete
+  table->items[1].newNames[3].Store("\x85\x40.dll");  // no UTF-16 form: no file of that name
+  table->items[1].pairCount = 4;
   table->items[2].name.Store("not counted");
   table->items[2].newNames[0].Store("w.dll");
   table->items[2].pairCount = 1;

@@ -217,7 +217,9 @@ TEST(TreeSearch, NamesThatMatchNothingAndRepeatedNames) {
   MemoryTree tree;
   tree.AddFile("c:\\a\\same.dll");
   tree.AddFile("c:\\b\\other.dll");
-  auto wanted = Wanted({"", "a\\same.dll", "same.dll", "SAME.DLL"});
+  tree.AddFile("c:\\b\\nul");  // names no Windows file has, as a tree in memory may hold them
+  tree.AddFile("c:\\b\\a.");
+  auto wanted = Wanted({"", "a\\same.dll", "same.dll", "SAME.DLL", "NUL", "a.", "\x85\x40"});
   std::vector<std::string> entered;
   TreeWalkOptions options;
   const auto enter = [&](std::string_view folder) { entered.push_back(std::string(folder)); };
@@ -227,6 +229,9 @@ TEST(TreeSearch, NamesThatMatchNothingAndRepeatedNames) {
   EXPECT_EQ(wanted[1].foundPath.View(), "c:\\a\\same.dll");  // its path ends with the folder part
   EXPECT_EQ(wanted[2].foundPath.View(), "c:\\a\\same.dll");
   EXPECT_EQ(wanted[3].foundPath.View(), "c:\\a\\same.dll");
+  EXPECT_FALSE(wanted[4].found);  // no plain file names (IsPlainFileName): not searched
+  EXPECT_FALSE(wanted[5].found);
+  EXPECT_FALSE(wanted[6].found);
   // Names that can match nothing do not keep the walk going.
   EXPECT_EQ(entered, (std::vector<std::string>{"c:\\", "c:\\a\\"}));
 }
@@ -275,6 +280,12 @@ TEST(TreeSearch, DoubleByteLettersMatchWithoutRegardToCase) {
       {"ア.dll", "ァ.dll", false},           // kana have no case
       {"\x83\x41.dll", "\x83\x61.dll", false},  // trail bytes 'A' and 'a' are no letters
       {"ソ.ini", "ゾ.ini", false},
+      // As Windows compares the UTF-16 forms: two codes of one character,
+      // and the cases of a Roman numeral.
+      {"\x87\x54.txt", "\xFA\x4A.txt", true},  // Ⅰ of the NEC and of the IBM rows
+      {"\xFA\x40.txt", "\x87\x54.txt", true},  // ⅰ and Ⅰ
+      {"\xFA\x5C.dll", "\xED\x40.dll", true},  // 纊 under two codes; 0xFA5C ends in 0x5C
+      {"\x87\x54.txt", "\x87\x55.txt", false}, // Ⅰ and Ⅱ
   };
   for (const Case& c : cases) {
     MemoryTree tree;

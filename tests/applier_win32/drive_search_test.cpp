@@ -1,5 +1,5 @@
 // The drive search's platform side: the find functions as the walk sees
-// them and the comparison of names through their wide forms.
+// them, and names found as the file system finds them.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -16,56 +16,11 @@
 using namespace applier;
 using namespace applier_test;
 
-namespace {
-
-bool OrdinalSame(std::string_view entry, std::string_view wanted) {
-  OrdinalNameComparer comparer;
-  const std::string_view names[] = {wanted};
-  comparer.SetWanted(names);
-  comparer.SetEntry(entry);
-  return comparer.EntryIs(0);
-}
-
-}  // namespace
-
-TEST(DriveSearch, TheWideComparisonAgreesWithTheCodePage932Rule) {
-  // Every character of ASCII and of the rows of symbols, full-width Latin,
-  // kana, Greek and Cyrillic, against every other of its length.
-  std::vector<std::string> characters;
-  for (int c = 0x20; c < 0x7F; ++c) characters.push_back(std::string(1, static_cast<char>(c)));
-  for (int lead = 0x81; lead <= 0x84; ++lead)
-    for (int trail = 0x40; trail <= 0xFC; ++trail) {
-      const char bytes[] = {static_cast<char>(lead), static_cast<char>(trail)};
-      WCHAR wide[2];
-      if (trail != 0x7F && MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes, 2, wide, 2) == 1)
-        characters.push_back(std::string(bytes, 2));
-    }
-  ASSERT_GT(characters.size(), 600u);
-  std::vector<std::string_view> names(characters.begin(), characters.end());
-  // The comparer takes one walk's names at a time: an item's at most.
-  static OrdinalNameComparer comparer;
-  int sameCount = 0;
-  for (std::size_t first = 0; first < names.size(); first += kMaxWantedFiles) {
-    const std::size_t count = std::min(kMaxWantedFiles, names.size() - first);
-    comparer.SetWanted(Span<const std::string_view>(names.data() + first, count));
-    for (const std::string& entry : characters) {
-      comparer.SetEntry(entry);
-      for (std::size_t i = 0; i < count; ++i) {
-        const std::string_view name = names[first + i];
-        if (name.size() != entry.size()) continue;
-        const bool same = comparer.EntryIs(i);
-        sameCount += same;
-        EXPECT_EQ(same, SameFileName(entry, name)) << entry << " " << name;
-      }
-    }
-  }
-  // Each character itself, and both orders of 26 + 26 + 24 + 33 letter pairs.
-  EXPECT_EQ(sameCount, static_cast<int>(characters.size()) + 2 * (26 + 26 + 24 + 33));
-}
-
-TEST(DriveSearch, TheWideComparisonKnowsWhatTheFileSystemKnows) {
+TEST(DriveSearch, FindsWhatTheFileSystemTakesForTheWantedName) {
+  // The walk decides by the one file name rule, as CompareStringOrdinal
+  // decides on the wide forms (tests/common: FileNameRule).
   struct Case {
-    const char* entry;
+    const char* onDisk;
     const char* wanted;
     bool same;
   } cases[] = {
@@ -73,13 +28,26 @@ TEST(DriveSearch, TheWideComparisonKnowsWhatTheFileSystemKnows) {
       {"ａ表.dll", "Ａ表.DLL", true},
       {"ы.dat", "Ы.dat", true},                 // Ы ends in byte 0x5C
       {"\x87\x54.txt", "\xFA\x40.txt", true},     // Ⅰ and ⅰ, of the NEC and the IBM rows
-      {"\x87\x54.txt", "\xFA\x4A.txt", true},     // one Ⅰ under two codes
+      {"\x87\x54x.txt", "\xFA\x4Ax.txt", true},   // one Ⅰ under two codes
       {"予定.txt", "予定.txt", true},
       {"ソ.ini", "ゾ.ini", false},
       {"A.dll", "Ａ.dll", false},
       {"setup.ini", "setup.in", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(OrdinalSame(c.entry, c.wanted), c.same) << c.entry << " " << c.wanted;
+  DriveFolder onD("d:\\");
+  DriveFolder start("c:\\");
+  const std::string folder = "app\\表\\";
+  for (const Case& c : cases) ASSERT_TRUE(WriteText(onD.File(folder + Unique(c.onDisk)), "old")) << c.onDisk;
+  std::vector<WantedFile> wanted(std::size(cases));
+  for (std::size_t i = 0; i < wanted.size(); ++i) wanted[i].name.Store(Unique(cases[i].wanted));
+  const auto session = MakeSession("", start.Path());
+  SearchFixedDrives(session->startFolder.View(), wanted);
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    EXPECT_EQ(wanted[i].found, cases[i].same) << cases[i].wanted << " " << cases[i].onDisk;
+    if (cases[i].same)
+      EXPECT_TRUE(SameFileName(wanted[i].foundPath.View(), onD.File(folder + Unique(cases[i].onDisk))))
+          << cases[i].wanted << " " << wanted[i].foundPath.View();
+  }
 }
 
 TEST(DriveSearch, FindsOldNamesInAnotherCaseAndWithTrailByte5C) {

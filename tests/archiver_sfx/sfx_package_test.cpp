@@ -455,6 +455,12 @@ TEST_F(SfxPackageTest, RefusesTwoEntriesTheFileSystemTakesForOneWhateverTheFlag)
       {"Greek", "αソ.txt", "Αソ.txt"},
       {"Cyrillic", "д能.txt", "Д能.txt"},
       {"the same name twice", "予.txt", "予.txt"},
+      // One character under two codes, and both cases of a Roman numeral:
+      // one UTF-16 name to Windows.
+      {"≒ under two codes", "\x87\x90.txt", "\x81\xE0.txt"},
+      {"纊 under two codes, the second ending in 0x5C", "\xED\x40.txt", "\xFA\x5C.txt"},
+      {"Ⅰ under two codes", "\x87\x54.txt", "\xFA\x4A.txt"},
+      {"Ⅰ and ⅰ", "\x87\x54.txt", "\xFA\x40.txt"},
   };
   for (const Case& c : cases) {
     for (const char* flagLine : {"$Flag=31\r\n", "$Flag=15\r\n"}) {
@@ -521,6 +527,9 @@ TEST_F(SfxPackageTest, RefusesDamagedOrUnsafePackagesRunsNothingAndLeavesNothing
       {"表\\x (a real backslash after 表)", with({{"表\\x", "sub"}}), kBadName, kExitRefused},
       {"a/b", with({{"a/b", "sub"}}), kBadName, kExitRefused},
       {"NUL.txt", with({{"NUL.txt", "device"}}), kBadName, kExitRefused},
+      {"85 40, no UTF-16 form", with({{"\x85\x40.txt", "none"}}), kBadName, kExitRefused},
+      {"A0, no UTF-16 form", with({{"\xA0.txt", "none"}}), kBadName, kExitRefused},
+      {"FD, no UTF-16 form", with({{"表\xFD", "none"}}), kBadName, kExitRefused},
       {"a folder record", withHeader("-lh0-", "sub", "x.txt"), kBadName, kExitRefused},
       {"a folder entry", withHeader("-lhd-", "", "sub"), kFolderEntry, kExitRefused},
       {"no $ entry", PackageImage(stub_, Bytes(noOptions)), kNoCommand, kExitNoCommand},
@@ -998,6 +1007,19 @@ TEST_F(SfxPackageTest, TheLibraryMakesNoPackageTheStubWouldRefuse) {
       {"a device name", Archive({{"予定表.exe", command_}, {"NUL.txt", "x"}}, options), 10, "NUL.txt"},
       {"two names of one file", Archive({{"予定表.exe", command_}, {"ａ表.txt", "1"}, {"Ａ表.txt", "2"}}, options), 10,
        "Ａ表.txt"},
+      // One UTF-16 name to Windows: two codes of one character, and Ⅰ and ⅰ.
+      {"≒ under two codes", Archive({{"予定表.exe", command_}, {"\x87\x90", "1"}, {"\x81\xE0", "2"}}, options), 10,
+       "\x81\xE0"},
+      {"纊 under two codes", Archive({{"予定表.exe", command_}, {"\xED\x40", "1"}, {"\xFA\x5C", "2"}}, options), 10,
+       "\xFA\x5C"},
+      {"Ⅰ under two codes", Archive({{"予定表.exe", command_}, {"\x87\x54", "1"}, {"\xFA\x4A", "2"}}, options), 10,
+       "\xFA\x4A"},
+      {"Ⅰ and ⅰ", Archive({{"予定表.exe", command_}, {"\x87\x54.txt", "1"}, {"\xFA\x40.txt", "2"}}, options), 10,
+       "\xFA\x40.txt"},
+      // Names that have no UTF-16 form, which no file can be given.
+      {"85 40", Archive({{"予定表.exe", command_}, {"\x85\x40.txt", "x"}}, options), 10, "\x85\x40.txt"},
+      {"A0", Archive({{"予定表.exe", command_}, {"\xA0.txt", "x"}}, options), 10, "\xA0.txt"},
+      {"FD", Archive({{"予定表.exe", command_}, {"\xFD.txt", "x"}}, options), 10, "\xFD.txt"},
       {"a command that is no plain name", Archive({{"予定表.exe", command_}}, Options("..\\予定表.exe", "", "")), 7,
        "..\\予定表.exe"},
       {"the command is \"$\"", Archive({{"予定表.exe", command_}}, Options("$", "", "")), 7, "$"},
@@ -1112,11 +1134,13 @@ TEST(SfxStub, TakesItsArchiveAsASectionHidesNoHeaderAndAsksForTheHighestAvailabl
 }
 
 // An icon and a version resource (unsigned programs without them fare
-// worse with SmartScreen and scanners), within 27,648 bytes in all.
+// worse with SmartScreen and scanners), within 28,160 bytes in all (one
+// block more than before the one file name rule of every program, whose
+// table and n-log-n package check came in with it).
 TEST(SfxStub, CarriesAnIconAndAVersionWithinItsSize) {
   const std::string stub = ReadText(StubPath());
   ASSERT_NE(stub, "<missing>");
-  EXPECT_LE(stub.size(), 27648u);
+  EXPECT_LE(stub.size(), 28160u);
   HMODULE image = LoadLibraryExA(StubPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(image, nullptr);
   EXPECT_NE(FindResourceA(image, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(14)), nullptr);  // RT_GROUP_ICON

@@ -13,20 +13,27 @@
 
 namespace {
 
-// A file list, an item of pairs and the files that exist.
+// A file list, an item of pairs and the files and folders that exist.
 class ListedFileChecks : public ::testing::Test {
  protected:
   void List(const std::string& folder, const std::string& name, bool exists = true) {
     rows_.Append(name, folder, "1", "2024/01/01 00:00");
     if (exists) existing_.insert(JoinPath(folder, name));
   }
+  // A row as the folder-add lists a subfolder: like a file, of size 0.
+  void ListFolder(const std::string& folder, const std::string& name) {
+    rows_.Append(name, folder, "0", "2024/01/01 00:00");
+    folders_.insert(JoinPath(folder, name));
+  }
   ListedFileProblems Check() {
-    return CheckListedFiles(rows_, model_->exchangeTable,
-                            [this](const std::string& path) { return existing_.count(path) > 0; });
+    return CheckListedFiles(rows_, model_->exchangeTable, [this](const std::string& path) {
+      return existing_.count(path) ? ListedPath::kFile : folders_.count(path) ? ListedPath::kFolder : ListedPath::kNothing;
+    });
   }
 
   MemoryFileList rows_;
   std::set<std::string> existing_;
+  std::set<std::string> folders_;
   std::unique_ptr<AuthoringModel> model_ = NewModel();
 };
 
@@ -49,6 +56,12 @@ TEST_F(ListedFileChecks, NamesTheFileSystemTakesForOneStop) {
       {"Ы.dat", "ы.dat", true},     // Cyrillic; Ы ends in the byte 0x5C
       {"Ａ.txt", "A.txt", false},   // full-width is not ASCII
       {"ア.dll", "ァ.dll", false},  // kana have no case
+      // One UTF-16 name to Windows: two codes of one character, Ⅰ and ⅰ.
+      {"\x87\x54.txt", "\xFA\x4A.txt", true},  // Ⅰ
+      {"\x87\x54.txt", "\xFA\x40.txt", true},  // Ⅰ and ⅰ
+      {"\x87\x90", "\x81\xE0", true},          // ≒
+      {"\xED\x40", "\xFA\x5C", true},          // 纊; 0xFA5C ends in 0x5C
+      {"\x87\x54.txt", "\x87\x55.txt", false}, // Ⅰ and Ⅱ
   };
   for (const Case& c : cases) {
     rows_ = MemoryFileList();
@@ -90,6 +103,53 @@ TEST_F(ListedFileChecks, RowsOfOneNameStopWithTheLaterPath) {
   const std::string message = StopMessage(problems);
   EXPECT_NE(message.find("C:\\two\\A.DLL"), std::string::npos);
   EXPECT_NE(message.find("C:\\予定\\表.dll"), std::string::npos);
+}
+
+// The file list may hold one file any number of times: it goes into the
+// package once, at its last row, as the archive's add leaves it.
+TEST_F(ListedFileChecks, TheSameFileListedAgainIsNoProblemAndIsPackedOnce) {
+  List("C:\\new", "a.dll");
+  List("C:\\表", "ソ.dll");
+  List("C:\\NEW", "A.DLL");  // the same file, spelled as the file system allows
+  List("C:\\表", "ソ.dll");
+  List("C:\\new", "a.dll");
+  List("C:", "root.txt");
+  List("C:\\", "root.txt");  // the drive's root under both spellings of its folder
+  const ListedFileProblems problems = Check();
+  EXPECT_FALSE(problems.MustStop()) << StopMessage(problems);
+  EXPECT_EQ(problems.listedAgain, (std::vector<int>{0, 1, 2, 5}));
+  // Two different files of one name still stop.
+  List("C:\\other", "a.dll");
+  EXPECT_EQ(Check().sameNames, std::vector<std::string>{"C:\\other\\a.dll"});
+}
+
+TEST_F(ListedFileChecks, ARowThatNamesAFolderStopsAsAFolder) {
+  List("C:\\new", "a.dll");
+  ListFolder("C:\\new", "表");
+  List("C:\\new", "gone.dll", false);
+  const ListedFileProblems problems = Check();
+  EXPECT_TRUE(problems.MustStop());
+  EXPECT_EQ(problems.folders, std::vector<std::string>{"C:\\new\\表"});
+  EXPECT_EQ(problems.missingFiles, std::vector<std::string>{"C:\\new\\gone.dll"});
+  const std::string message = StopMessage(problems);
+  const std::size_t folders = message.find(kFoldersProblem), missing = message.find(kMissingFilesProblem);
+  ASSERT_NE(folders, std::string::npos) << message;
+  ASSERT_NE(missing, std::string::npos) << message;
+  // The folder is named under its own problem, not among the missing files.
+  const std::size_t folderPath = message.find("C:\\new\\表");
+  EXPECT_TRUE(folders < folderPath && folderPath < missing) << message;
+}
+
+TEST_F(ListedFileChecks, NamesNoUsersMachineCanExtractStop) {
+  const std::vector<std::string> refused = {"nul.txt", "CON", "a.", "b ", "\x85\x40.dll", "\xA0.txt", "表\xFD", "a?b"};
+  List("C:\\new", "表.dll");
+  for (const std::string& name : refused) List("C:\\new", name);
+  const ListedFileProblems problems = Check();
+  EXPECT_TRUE(problems.MustStop());
+  std::vector<std::string> paths;
+  for (const std::string& name : refused) paths.push_back("C:\\new\\" + name);
+  EXPECT_EQ(problems.badNames, paths);
+  EXPECT_NE(StopMessage(problems).find(kBadNamesProblem), std::string::npos);
 }
 
 TEST_F(ListedFileChecks, NamesOfThePackagesOwnFilesStop) {

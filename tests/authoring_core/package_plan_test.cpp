@@ -28,7 +28,10 @@ class PackagePlanTest : public ::testing::Test {
   }
   PackagePlan Plan(std::string_view temporaryFolder = "C:\\TEMP\\") {
     return PlanPackage({rows_, model_->titleBlock, model_->exchangeTable, temporaryFolder,
-                        [this](const std::string& path) { return existing_.count(path) > 0; }});
+                        [this](const std::string& path) {
+                          if (folders_.count(path) > 0) return ListedPath::kFolder;
+                          return existing_.count(path) > 0 ? ListedPath::kFile : ListedPath::kNothing;
+                        }});
   }
   static std::vector<std::string> Names(const PackagePlan& plan) {
     std::vector<std::string> names;
@@ -38,6 +41,7 @@ class PackagePlanTest : public ::testing::Test {
 
   MemoryFileList rows_;
   std::set<std::string> existing_;
+  std::set<std::string> folders_;
   std::unique_ptr<AuthoringModel> model_ = NewModel();
   int pairs_ = 0;
 };
@@ -110,33 +114,66 @@ TEST_F(PackagePlanTest, NamesTheStubWouldRefuseStopThePlan) {
     pairs_ = 0;
     List("C:\\new", "ok.dll");
     List("C:\\new", c.name);
-    const PackagePlan plan = Plan();
-    EXPECT_FALSE(plan.listProblems.MustStop());
+    PackagePlan plan = Plan();
+    const std::string path = "C:\\new\\" + std::string(c.name);
+    // The list's check judges names by the stub's rule (IsPlainFileName), so
+    // it stops first, naming the file.
+    EXPECT_EQ(plan.listProblems.MustStop(), c.refused);
+    EXPECT_EQ(plan.listProblems.badNames, c.refused ? std::vector<std::string>{path} : std::vector<std::string>{});
     EXPECT_EQ(plan.MustStop(), c.refused);
     if (!c.refused) {
       EXPECT_TRUE(plan.refusals.empty());
       EXPECT_EQ(PlanStopMessage(plan), "");
       continue;
     }
+    EXPECT_NE(PlanStopMessage(plan).find(std::string(kBadNamesProblem) + ":\r\n  " + path), std::string::npos);
+    // The stub's own check of every entry says the same of it.
     ASSERT_EQ(plan.refusals.size(), 1u);
     EXPECT_EQ(plan.refusals[0].entry, 1u);
     EXPECT_EQ(plan.refusals[0].why, PackageRefusal::kBadName);
     EXPECT_STREQ(RefusalText(plan.refusals[0].why), "展開できない名前です");
+    // And its refusal alone stops the plan, with the entry's path and the
+    // stub's reason.
+    plan.listProblems.badNames.clear();
+    EXPECT_TRUE(plan.MustStop());
     const std::string message = PlanStopMessage(plan);
-    EXPECT_NE(message.find("C:\\new\\" + std::string(c.name) + " (展開できない名前です)"), std::string::npos)
-        << message;
+    EXPECT_NE(message.find(path + " (展開できない名前です)"), std::string::npos) << message;
   }
 }
 
 // A row that names the very file of an earlier row (the list may hold a file
-// twice) is one entry: the package holds the file once.
-TEST_F(PackagePlanTest, TheSameFileListedTwiceIsOneEntry) {
+// twice) is one entry: the package holds the file once, at the last row that
+// lists it, under that row's name, as ALL作成's second add of the name leaves
+// it; a file listed three times too.
+TEST_F(PackagePlanTest, TheSameFileListedTwiceIsOneEntryAtItsLastRow) {
   List("C:\\new", "a.dll");
   List("C:\\new", "b.dll");
   rows_.Append("A.DLL", "c:\\NEW", "1", "2024/01/01 00:00");
+  existing_.insert("c:\\NEW\\A.DLL");
   const PackagePlan plan = Plan();
-  EXPECT_EQ(Names(plan), (std::vector<std::string>{"a.dll", "b.dll", "Tarvelmond.exe", "Tarvelmond.txt", "$"}));
+  EXPECT_FALSE(plan.MustStop());
+  EXPECT_EQ(plan.listProblems.listedAgain, std::vector<int>{0});
+  EXPECT_EQ(Names(plan), (std::vector<std::string>{"b.dll", "A.DLL", "Tarvelmond.exe", "Tarvelmond.txt", "$"}));
+  EXPECT_EQ(plan.entries[1].listedPath, "c:\\NEW\\A.DLL");
   EXPECT_TRUE(plan.refusals.empty());
+
+  List("C:\\new", "b.dll");
+  List("C:\\new", "c.dll");
+  List("C:\\new", "a.dll");
+  const PackagePlan thrice = Plan();
+  EXPECT_FALSE(thrice.MustStop());
+  EXPECT_EQ(Names(thrice), (std::vector<std::string>{"b.dll", "c.dll", "a.dll", "Tarvelmond.exe", "Tarvelmond.txt", "$"}));
+}
+
+// A row that names a folder stops the plan with the list's message.
+TEST_F(PackagePlanTest, AFolderRowStopsThePlan) {
+  List("C:\\new", "a.dll");
+  rows_.Append("表", "C:\\new", "", "");
+  folders_.insert("C:\\new\\表");
+  const PackagePlan plan = Plan();
+  EXPECT_TRUE(plan.MustStop());
+  EXPECT_EQ(plan.listProblems.folders, std::vector<std::string>{"C:\\new\\表"});
+  EXPECT_NE(PlanStopMessage(plan).find(kFoldersProblem), std::string::npos);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "authoring/core/key_section.h"
+#include "common/description_text.h"
 #include "model_fixture.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/core/listed_file_checks.h"
 #include "authoring/win32/resources/resource_ids.h"
 #include "authoring/core/exchange_model.h"
 #include "authoring/core/extract_options_file.h"
@@ -623,16 +624,47 @@ TEST_F(BuildCommandsTest, TheListIsCheckedBeforeTheFirstAdd) {
   }
 }
 
-// ALL作成 walks the package plan, whose checks include the stub's own: a
-// listed file of a name no user's machine extracts stops it before the save
-// dialog, naming the file and the reason, and nothing is added.
+// The same file listed twice is no problem: the save dialog comes, with no
+// box before it. A row that names a folder stops as a folder, not as a
+// missing file.
+TEST_F(BuildCommandsTest, TheSameFileListedTwiceBuildsAndAFolderRowStopsAsAFolder) {
+  OpenMainWindow();
+  ListNewFiles({"a.dll", "表.dll"});
+  AddRow("a.dll", newFolder_, "4", "2024/01/01 00:00");
+  watcher_.Clear();
+  SeenWindow save;
+  ExpectFileDialog("圧縮ファイル名", nullptr, &save);
+  harness::SendCommand(window_, IDM_BUILD_ARCHIVE);
+  EXPECT_EQ(watcher_.Shown().size(), 1u);
+  EXPECT_EQ(watcher_.ExpectNothingElse(), "");
+
+  const std::string folder = newFolder_ + "\\ソ";
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  AddRow("ソ", newFolder_, "0", "2024/01/01 00:00");
+  watcher_.Clear();
+  archiver_.Reset();
+  SeenWindow stop;
+  ExpectBox("ファイル一覧の確認", IDOK, &stop);
+  harness::SendCommand(window_, IDM_BUILD_ALL);
+  EXPECT_NE(stop.text.find(std::string(kFoldersProblem) + ":\r\n  " + folder), std::string::npos) << stop.text;
+  EXPECT_EQ(stop.text.find(kMissingFilesProblem), std::string::npos) << stop.text;
+  EXPECT_TRUE(archiver_.Calls().empty());
+  EXPECT_EQ(watcher_.ExpectNothingElse(), "");
+  RemoveDirectoryA(folder.c_str());
+}
+
+// ALL作成 walks the package plan, whose checks judge names by the stub's
+// own rule: a listed file of a name no user's machine extracts stops it
+// before the save dialog, naming the file and the reason, and nothing is
+// added.
 TEST_F(BuildCommandsTest, CreateAllStopsAtANameTheStubWouldRefuseBeforeTheFirstAdd) {
   OpenMainWindow();
   ListNewFiles({"a.dll", "nul.txt"});
   SeenWindow stop;
   ExpectBox("ファイル一覧の確認", IDOK, &stop);
   harness::SendCommand(window_, IDM_BUILD_ALL);
-  EXPECT_NE(stop.text.find(newFolder_ + "\\nul.txt (展開できない名前です)"), std::string::npos) << stop.text;
+  EXPECT_NE(stop.text.find(std::string(kBadNamesProblem) + ":\r\n  " + newFolder_ + "\\nul.txt"), std::string::npos)
+      << stop.text;
   EXPECT_EQ(stop.owner, window_);
   EXPECT_TRUE(archiver_.Calls().empty());
   EXPECT_EQ(watcher_.Shown().size(), 1u);

@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
 
   // The applier's item: 100 old files that exist.
   auto session = std::make_unique<applier::ApplierSession>();
-  auto appliedItem = std::make_unique<applier::ExchangeItem>();
+  auto appliedItem = std::make_unique<ExchangeItem>();
   std::vector<applier::WantedFile> wanted(kResultRows);
   Cells resultRows;
   const std::string olds = here + "\\olds";

@@ -147,6 +147,11 @@ with_row twice 'TIMER.CFG w:\twice\other 48 2026/01/01 00:00'
 variant reserved
 printf 'x' >"$work/reserved/new/tarvelmond.TXT"
 with_row reserved 'tarvelmond.TXT w:\reserved\new 1 2026/01/01 00:00'
+variant folder
+mkdir "$work/folder/new/sub"
+with_row folder 'sub w:\folder\new 0 2026/01/01 00:00'
+variant again
+with_row again 'timer.cfg w:\again\new 48 2026/01/01 00:00'
 variant device
 printf 'x' >"$work/device/new/nul.txt"
 with_row device 'nul.txt w:\device\new 1 2026/01/01 00:00'
@@ -187,8 +192,10 @@ refuse "two rows of one name" 1 "w:\\twice\\other\\TIMER.CFG ($work/twice/other/
   "$tool" "$work/twice/example.ini" "${common[@]}"
 refuse "a name the package carries" 1 "w:\\reserved\\new\\tarvelmond.TXT ($work/reserved/new/tarvelmond.TXT): パッケージが自分で入れるファイルと同じ名前のファイルがあります" -- \
   "$tool" "$work/reserved/example.ini" "${common[@]}"
-refuse "a name no Windows extracts" 1 "w:\\device\\new\\nul.txt ($work/device/new/nul.txt): 展開できない名前です" -- \
+refuse "a name no Windows extracts" 1 "w:\\device\\new\\nul.txt ($work/device/new/nul.txt): 利用者の環境で展開できない名前のファイルがあります" -- \
   "$tool" "$work/device/example.ini" "${common[@]}"
+refuse "a row that names a folder" 1 "w:\\folder\\new\\sub ($work/folder/new/sub): ファイルではなくフォルダを指している行があります" -- \
+  "$tool" "$work/folder/example.ini" "${common[@]}"
 refuse "a new file not listed" 2 "$work/unlisted/example.ini: 次の交換の新しいファイルがファイル一覧にありません。このまま作成したパッケージでは、利用者の環境でこの交換が失敗します: 追加: 無い表.dll" -- \
   "$tool" "$work/unlisted/example.ini" "${common[@]}"
 refuse "an unmapped drive" 3 "w:\\start\\new\\sound.dat: ドライブ W: の場所がありません (--drive w=DIR)" -- \
@@ -256,6 +263,11 @@ cmp -s out/outside.files/link.dll "$work/secret/id_rsa" || problem "--allow-outs
 # the program is ignored, so the write itself fails).
 refuse "disk full" 1 "out/refused/x.exe: 書き込めません: File too large" -- \
   bash -c 'trap "" XFSZ; ulimit -f 16; exec "$@"' bash "$tool" "$project" "${common[@]}"
+# The same file listed twice builds, with the file once.
+"$tool" "$work/again/example.ini" "${common[@]}" -o out/listed-again.exe >/dev/null 2>out/again.err ||
+  problem "the same file listed twice was refused: $(cat out/again.err)"
+[ "$("$entries" out/listed-again.exe | awk -F '\t' 'tolower($1) == "timer.cfg"' | wc -l)" = 1 ] ||
+  problem "the file listed twice is not in the package once: $("$entries" out/listed-again.exe | cut -f 1 | tr '\n' ' ')"
 # A read-only file at -o's path is never replaced (as on Windows; root's
 # rename would replace it).
 mkdir -p out/readonly

@@ -175,3 +175,27 @@ osslsigncode extract-signature -in "$work/signed/package.exe" -out "$work/signat
   fail "the package is not signed"
 ROAD_OUT=$(wine_env_dos_path "$work/signed") \
   "$source_tree/scripts/wine-run.sh" "$exe" --gtest_filter='RunPackage.ReplacesTheOldFilesAndLeavesNothingBehind'
+
+step "one file listed twice: packed once by both, where the window's adds leave it"
+# The project's first row again after the others: ALL作成's second add of
+# that name replaces its entry (now after the others), and tarvelmond-build
+# packs the file at its last row.
+ini=$start/example.ini
+count=$(head -n 1 "$ini" | tr -d '\r')
+{ printf '%s\r\n' $((count + 1)); sed -n "2,$((count + 1))p" "$ini"; sed -n 2p "$ini"; sed -n "$((count + 2)),\$p" "$ini"; } \
+  >"$ini.new"
+mv "$ini.new" "$ini"
+mkdir -p "$work/twice"
+ROAD_OUT=$(wine_env_dos_path "$work/twice") ROAD_LISTED_TWICE=$(sed -n 2p "$ini" | cut -d ' ' -f1) \
+  "$source_tree/scripts/wine-run.sh" "$exe" --gtest_filter=MakePackage.CreateAllMakesTheExecutable
+"$tool" "${from_start[@]}" -o "$work/twice/native.exe"
+"$entries" "$work/twice/package.exe" >"$work/twice/window.list"
+"$entries" "$work/twice/native.exe" >"$work/twice/native.list"
+cut -f1 "$work/twice/window.list" | iconv -f CP932 -t UTF-8 | tr '\n' ' '
+echo
+[ "$(wc -l <"$work/twice/window.list")" = 6 ] || fail "the window's package holds $(wc -l <"$work/twice/window.list") entries, not 6"
+[ "$(cut -f1-8 "$work/twice/window.list")" = "$(cut -f1-8 "$work/twice/native.list")" ] ||
+  fail "with a file listed twice, names, methods, sizes, CRCs or attributes differ (or their order)"
+[ "$(sed -n 3p "$work/twice/window.list" | cut -f1)" = "$(sed -n 2p "$ini" | cut -d ' ' -f1)" ] ||
+  fail "the file listed twice is not where its last row stands"
+echo "the same entries, the file listed twice once, at its last row"

@@ -18,7 +18,7 @@ namespace {
 struct Applier {
   applier::RawText raw{};
   TitleBlock titles;
-  applier::ExchangeTable table;
+  ExchangeTable table;
 };
 
 std::unique_ptr<Applier> Read(const std::string& bytes) {
@@ -100,7 +100,7 @@ TEST(DescriptionRoundTrip, WhatTheWriterWritesTheReaderReads) {
     // Whole items: names, both names of every pair, and the pair count.
     for (int i = 0; i < c.wholeItems; ++i) {
       const ExchangeItem& written = model->exchangeTable.items[i];
-      const applier::ExchangeItem& got = read->table.items[i];
+      const ExchangeItem& got = read->table.items[i];
       EXPECT_EQ(got.name, written.name) << "item " << i;
       EXPECT_EQ(got.pairCount, CountUsedPairs(written)) << "item " << i;
       for (int j = 0; j < kMaxPairs; ++j) {

@@ -9,6 +9,8 @@
 //                 project and its new files (prepared by the script)
 //   ROAD_OUT      where the packages made are put for the later steps
 //   ROAD_EXAMPLE  the example's new files as they are in the source tree
+// and, when set, ROAD_LISTED_TWICE: the name of a file the project lists
+// twice (tests/cli/compare_with_window.sh).
 #include <windows.h>
 
 #include <commctrl.h>
@@ -308,7 +310,11 @@ class MakePackage : public ::testing::Test {
       // The example's files, their names read back from the list in UTF-16.
       std::vector<std::string> names = RemoteColumn(GetDlgItem(main, 300), 0);
       std::sort(names.begin(), names.end());
-      EXPECT_EQ(names, (std::vector<std::string>{"sound.dat", "timer.cfg", "タイマー説明書.txt"}));
+      std::vector<std::string> expected = {"sound.dat", "timer.cfg", "タイマー説明書.txt"};
+      // A file the project lists a second time (tests/cli/compare_with_window.sh).
+      if (!listedTwice_.empty()) expected.push_back(listedTwice_);
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(names, expected);
     }
     return main;
   }
@@ -321,6 +327,7 @@ class MakePackage : public ::testing::Test {
 
   const std::string start_ = Env("ROAD_START");
   const std::string out_ = Env("ROAD_OUT");
+  const std::string listedTwice_ = Env("ROAD_LISTED_TWICE");
 };
 
 // "ALL作成(&A)" with the save dialog answered on a fixed drive: the package

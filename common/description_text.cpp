@@ -1,4 +1,4 @@
-#include "authoring/core/key_section.h"
+#include "common/description_text.h"
 
 namespace {
 
@@ -63,21 +63,4 @@ void AppendKeySection(std::string& out, const TitleBlock& titleBlock, const Exch
     used += static_cast<std::size_t>(cursor - start);
   });
   out.resize(used);
-}
-
-void KeySectionReader::ReadLine(std::string_view line) {
-  if (line.size() < 4) return;
-  const std::string_view key = line.substr(0, 4);
-  const std::string_view text = line.substr(4);
-  const bool inTable = item_ < kMaxItems;
-  const bool inItem = inTable && pair_ < kMaxPairs;
-  if (key == kTitleKey) titleBlock_.title.Store(text);
-  else if (key == kComment1Key) titleBlock_.comment1.Store(text);
-  else if (key == kComment2Key) titleBlock_.comment2.Store(text);
-  else if (key == kCreatorKey) titleBlock_.creator.Store(text);
-  else if (key == kItemEndKey) { if (inTable) ++item_; pair_ = 0; }
-  else if (key == kPairEndKey) { if (inItem) ++pair_; }
-  else if (key == kNameKey) { if (inTable) table_.items[item_].name.Store(text); }
-  else if (key == kOldNameKey) { if (inItem) table_.items[item_].oldNames[pair_].Store(text); }
-  else if (key == kNewNameKey) { if (inItem) table_.items[item_].newNames[pair_].Store(text); }
 }
