@@ -1,0 +1,338 @@
+#include "delta/core/delta_decoder.h"
+
+#include <cstring>
+
+namespace delta {
+namespace {
+
+bool SameDigest(const Sha256Digest& a, const Sha256Digest& b) {
+  return std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+std::size_t Smaller(std::uint64_t a, std::size_t b) { return a < b ? static_cast<std::size_t>(a) : b; }
+
+class Decoder {
+ public:
+  Decoder(const DecodeExpectations& expect, const DecodeIo& io, Span<std::uint8_t> scratch, DecodeResult& result)
+      : expect_(expect), io_(io), result_(result) {
+    std::uint8_t* p = scratch.begin();
+    control_ = p;
+    p += kMaxControlBytes;
+    diff_ = p;
+    p += kMaxBlockNewBytes;
+    const std::size_t rest = scratch.size() - kMaxControlBytes - kMaxBlockNewBytes;
+    oldCapacity_ = rest / 3;
+    newCapacity_ = rest / 3;
+    readCapacity_ = rest - 2 * (rest / 3);
+    old_ = p;
+    new_ = p + oldCapacity_;
+    read_ = new_ + newCapacity_;
+  }
+
+  DecodeStatus Run() {
+    std::uint8_t headerBytes[kHeaderBytes];
+    std::size_t got = 0;
+    DecodeStatus status = ReadUpTo(headerBytes, kHeaderBytes, got);
+    if (status != DecodeStatus::kOk) return status;
+    if (got != kHeaderBytes) return DecodeStatus::kHeaderCutShort;
+    status = ReadDeltaHeader(headerBytes, kHeaderBytes, header_);
+    result_.header = header_;
+    if (status != DecodeStatus::kOk) return status;
+    if (header_.oldSize != expect_.oldSize) return DecodeStatus::kOldSizeMismatch;
+    if (expect_.oldSha256 && !SameDigest(*expect_.oldSha256, header_.oldSha256)) return DecodeStatus::kOldHashMismatch;
+    if (expect_.checkNewSize && expect_.newSize != header_.newSize) return DecodeStatus::kNewSizeMismatch;
+    if (expect_.newSha256 && !SameDigest(*expect_.newSha256, header_.newSha256)) return DecodeStatus::kNewHashMismatch;
+
+    while (made_ < header_.newSize) {
+      status = Block();
+      if (status != DecodeStatus::kOk) return status;
+    }
+    status = Flush();
+    if (status != DecodeStatus::kOk) return status;
+    if (controlSum_ != header_.controlBytes || diffSum_ != header_.diffBytes || extraSum_ != header_.extraBytes) {
+      return DecodeStatus::kStreamSizesMismatch;
+    }
+    std::uint8_t extra;
+    status = ReadUpTo(&extra, 1, got);
+    if (status != DecodeStatus::kOk) return status;
+    if (got != 0) return DecodeStatus::kTrailingBytes;
+    if (!SameDigest(sha_.Finish(), header_.newSha256)) return DecodeStatus::kResultHashMismatch;
+    return DecodeStatus::kOk;
+  }
+
+ private:
+  // Reads up to size bytes of the delta (fewer only at its end).
+  DecodeStatus ReadUpTo(std::uint8_t* data, std::size_t size, std::size_t& got) {
+    got = 0;
+    while (got < size) {
+      if (readPos_ == readLen_) {
+        if (ended_) break;
+        std::size_t n = 0;
+        if (!io_.readDelta(read_, readCapacity_, n) || n > readCapacity_) return DecodeStatus::kDeltaReadFailed;
+        if (n == 0) {
+          ended_ = true;
+          break;
+        }
+        readPos_ = 0;
+        readLen_ = n;
+      }
+      const std::size_t n = Smaller(readLen_ - readPos_, size - got);
+      std::memcpy(data + got, read_ + readPos_, n);
+      readPos_ += n;
+      got += n;
+    }
+    return DecodeStatus::kOk;
+  }
+
+  DecodeStatus ReadExact(std::uint8_t* data, std::size_t size) {
+    std::size_t got = 0;
+    const DecodeStatus status = ReadUpTo(data, size, got);
+    if (status != DecodeStatus::kOk) return status;
+    return got == size ? DecodeStatus::kOk : DecodeStatus::kDeltaCutShort;
+  }
+
+  // A varint of the diff stream, of which *left bytes remain.
+  DecodeStatus DiffVarint(std::uint32_t& left, std::uint64_t& value) {
+    std::uint8_t bytes[kMaxVarintBytes];
+    std::size_t n = 0;
+    do {
+      if (left == 0 || n == kMaxVarintBytes) return DecodeStatus::kDiffMalformed;
+      const DecodeStatus status = ReadExact(bytes + n, 1);
+      if (status != DecodeStatus::kOk) return status;
+      --left;
+    } while (bytes[n++] & 0x80);
+    const std::uint8_t* cursor = bytes;
+    return ReadVarint(cursor, bytes + n, value) ? DecodeStatus::kOk : DecodeStatus::kDiffMalformed;
+  }
+
+  DecodeStatus Block() {
+    std::uint8_t bytes[kBlockHeaderBytes];
+    std::size_t got = 0;
+    DecodeStatus status = ReadUpTo(bytes, kBlockHeaderBytes, got);
+    if (status != DecodeStatus::kOk) return status;
+    if (got == 0) return DecodeStatus::kResultSizeMismatch;
+    if (got != kBlockHeaderBytes) return DecodeStatus::kDeltaCutShort;
+    BlockHeader block;
+    ReadBlockHeader(bytes, block);
+    if (block.newBytes > kMaxBlockNewBytes || block.controlBytes > kMaxControlBytes ||
+        block.diffBytes > kMaxDiffStreamBytes) {
+      return DecodeStatus::kBlockTooLarge;
+    }
+    if (block.newBytes == 0 || block.extraBytes > block.newBytes) return DecodeStatus::kBlockInconsistent;
+    if (block.newBytes > header_.newSize - made_) return DecodeStatus::kBlockPastNewSize;
+    controlSum_ += block.controlBytes;
+    diffSum_ += block.diffBytes;
+    extraSum_ += block.extraBytes;
+    if (controlSum_ > header_.controlBytes || diffSum_ > header_.diffBytes || extraSum_ > header_.extraBytes) {
+      return DecodeStatus::kStreamSizesMismatch;
+    }
+    const std::uint32_t diffSize = block.newBytes - block.extraBytes;
+
+    status = ReadExact(control_, block.controlBytes);
+    if (status != DecodeStatus::kOk) return status;
+    // The whole control is checked before the block writes anything.
+    status = Control(block, diffSize, false);
+    if (status != DecodeStatus::kOk) return status;
+
+    // The diff stream: runs of zeros and of stored bytes, filling diffSize.
+    std::uint32_t left = block.diffBytes;
+    std::uint32_t filled = 0;
+    while (left > 0) {
+      std::uint64_t zeros = 0;
+      std::uint64_t stored = 0;
+      status = DiffVarint(left, zeros);
+      if (status != DecodeStatus::kOk) return status;
+      status = DiffVarint(left, stored);
+      if (status != DecodeStatus::kOk) return status;
+      if (zeros > diffSize - filled) return DecodeStatus::kDiffMalformed;
+      std::memset(diff_ + filled, 0, static_cast<std::size_t>(zeros));
+      filled += static_cast<std::uint32_t>(zeros);
+      if (stored > diffSize - filled || stored > left) return DecodeStatus::kDiffMalformed;
+      status = ReadExact(diff_ + filled, static_cast<std::size_t>(stored));
+      if (status != DecodeStatus::kOk) return status;
+      filled += static_cast<std::uint32_t>(stored);
+      left -= static_cast<std::uint32_t>(stored);
+    }
+    if (filled != diffSize) return DecodeStatus::kDiffMalformed;
+
+    status = Control(block, diffSize, true);
+    if (status != DecodeStatus::kOk) return status;
+    made_ += block.newBytes;
+    return DecodeStatus::kOk;
+  }
+
+  // Walks the block's control: checks it when run is false, makes the block's
+  // bytes when true (the extra bytes follow in the delta).
+  DecodeStatus Control(const BlockHeader& block, std::uint32_t diffSize, bool run) {
+    const std::uint8_t* cursor = control_;
+    const std::uint8_t* const end = control_ + block.controlBytes;
+    std::uint64_t position = oldPosition_;
+    std::uint32_t diffLeft = diffSize;
+    std::uint32_t extraLeft = block.extraBytes;
+    const std::uint8_t* diff = diff_;
+    while (cursor != end) {
+      std::uint64_t copy = 0;
+      std::uint64_t literal = 0;
+      std::uint64_t seek = 0;
+      if (!ReadVarint(cursor, end, copy) || !ReadVarint(cursor, end, literal) || !ReadVarint(cursor, end, seek)) {
+        return DecodeStatus::kControlMalformed;
+      }
+      if (copy > diffLeft || literal > extraLeft) return DecodeStatus::kControlMismatch;
+      if (copy > header_.oldSize - position) return DecodeStatus::kOldRangeOutside;
+      if (run) {
+        DecodeStatus status = Copy(position, diff, static_cast<std::size_t>(copy));
+        if (status != DecodeStatus::kOk) return status;
+        status = Literal(static_cast<std::size_t>(literal));
+        if (status != DecodeStatus::kOk) return status;
+      }
+      position += copy;
+      diff += copy;
+      diffLeft -= static_cast<std::uint32_t>(copy);
+      extraLeft -= static_cast<std::uint32_t>(literal);
+      const std::int64_t move = UnZigZag(seek);
+      if (move < 0) {
+        const std::uint64_t back = ~static_cast<std::uint64_t>(move) + 1;
+        if (back > position) return DecodeStatus::kOldRangeOutside;
+        position -= back;
+      } else {
+        if (static_cast<std::uint64_t>(move) > header_.oldSize - position) return DecodeStatus::kOldRangeOutside;
+        position += static_cast<std::uint64_t>(move);
+      }
+    }
+    if (diffLeft != 0 || extraLeft != 0) return DecodeStatus::kControlMismatch;
+    if (run) oldPosition_ = position;
+    return DecodeStatus::kOk;
+  }
+
+  DecodeStatus Copy(std::uint64_t position, const std::uint8_t* diff, std::size_t size) {
+    while (size > 0) {
+      if (position < oldStart_ || position >= oldStart_ + oldLen_) {
+        const std::size_t n = Smaller(header_.oldSize - position, oldCapacity_);
+        if (!io_.readOld(position, old_, n)) return DecodeStatus::kOldReadFailed;
+        oldStart_ = position;
+        oldLen_ = n;
+      }
+      if (newLen_ == newCapacity_) {
+        const DecodeStatus status = Flush();
+        if (status != DecodeStatus::kOk) return status;
+      }
+      std::size_t n = Smaller(oldStart_ + oldLen_ - position, size);
+      if (n > newCapacity_ - newLen_) n = newCapacity_ - newLen_;
+      const std::uint8_t* from = old_ + (position - oldStart_);
+      std::uint8_t* to = new_ + newLen_;
+      for (std::size_t i = 0; i < n; ++i) to[i] = static_cast<std::uint8_t>(from[i] + diff[i]);
+      newLen_ += n;
+      position += n;
+      diff += n;
+      size -= n;
+    }
+    return DecodeStatus::kOk;
+  }
+
+  DecodeStatus Literal(std::size_t size) {
+    while (size > 0) {
+      if (newLen_ == newCapacity_) {
+        const DecodeStatus status = Flush();
+        if (status != DecodeStatus::kOk) return status;
+      }
+      const std::size_t n = size < newCapacity_ - newLen_ ? size : newCapacity_ - newLen_;
+      const DecodeStatus status = ReadExact(new_ + newLen_, n);
+      if (status != DecodeStatus::kOk) return status;
+      newLen_ += n;
+      size -= n;
+    }
+    return DecodeStatus::kOk;
+  }
+
+  DecodeStatus Flush() {
+    if (newLen_ == 0) return DecodeStatus::kOk;
+    sha_.Add(new_, newLen_);
+    if (!io_.writeNew(new_, newLen_)) return DecodeStatus::kWriteFailed;
+    result_.newBytesWritten += newLen_;
+    newLen_ = 0;
+    return DecodeStatus::kOk;
+  }
+
+  const DecodeExpectations& expect_;
+  const DecodeIo& io_;
+  DecodeResult& result_;
+  Header header_;
+  Sha256 sha_;
+
+  std::uint8_t* control_;
+  std::uint8_t* diff_;
+  std::uint8_t* old_;
+  std::size_t oldCapacity_;
+  std::uint64_t oldStart_ = 0;
+  std::size_t oldLen_ = 0;
+  std::uint8_t* new_;
+  std::size_t newCapacity_;
+  std::size_t newLen_ = 0;
+  std::uint8_t* read_;
+  std::size_t readCapacity_;
+  std::size_t readPos_ = 0;
+  std::size_t readLen_ = 0;
+  bool ended_ = false;
+
+  std::uint64_t oldPosition_ = 0;
+  std::uint64_t made_ = 0;
+  std::uint64_t controlSum_ = 0;
+  std::uint64_t diffSum_ = 0;
+  std::uint64_t extraSum_ = 0;
+};
+
+}  // namespace
+
+const char* DecodeStatusText(DecodeStatus status) {
+  switch (status) {
+    case DecodeStatus::kOk: return "rebuilt and verified";
+    case DecodeStatus::kHeaderCutShort: return "the delta ends inside its header";
+    case DecodeStatus::kNotADelta: return "not a delta";
+    case DecodeStatus::kUnsupportedVersion: return "an unknown version or flag of the delta";
+    case DecodeStatus::kOldTooLarge: return "the delta names an old file over 512 MiB";
+    case DecodeStatus::kNewTooLarge: return "the delta names a new file over 4 GiB";
+    case DecodeStatus::kOldSizeMismatch: return "the old file is not the size the delta was made from";
+    case DecodeStatus::kOldHashMismatch: return "the old file is not the one the delta was made from";
+    case DecodeStatus::kNewSizeMismatch: return "the delta makes a new file of another size than expected";
+    case DecodeStatus::kNewHashMismatch: return "the delta makes another new file than expected";
+    case DecodeStatus::kDeltaCutShort: return "the delta is cut short";
+    case DecodeStatus::kDeltaReadFailed: return "the delta cannot be read";
+    case DecodeStatus::kBlockTooLarge: return "a block of the delta exceeds the format's limits";
+    case DecodeStatus::kBlockInconsistent: return "a block of the delta is inconsistent";
+    case DecodeStatus::kBlockPastNewSize: return "a block of the delta passes the new file's size";
+    case DecodeStatus::kControlMalformed: return "a control value of the delta is malformed";
+    case DecodeStatus::kControlMismatch: return "a block's control does not match its streams";
+    case DecodeStatus::kOldRangeOutside: return "the delta reaches outside the old file";
+    case DecodeStatus::kDiffMalformed: return "a block's diff stream is malformed";
+    case DecodeStatus::kOldReadFailed: return "the old file cannot be read";
+    case DecodeStatus::kWriteFailed: return "the new file cannot be written";
+    case DecodeStatus::kStreamSizesMismatch: return "the delta's stream sizes do not match its header";
+    case DecodeStatus::kTrailingBytes: return "bytes follow the delta's last block";
+    case DecodeStatus::kResultSizeMismatch: return "the delta ends before the new file's size";
+    case DecodeStatus::kResultHashMismatch: return "the rebuilt file's SHA-256 is wrong";
+    case DecodeStatus::kScratchTooSmall: return "the decoder's scratch is too small";
+  }
+  return "unknown";
+}
+
+DecodeStatus ReadDeltaHeader(const std::uint8_t* bytes, std::size_t size, Header& header) {
+  if (size < kHeaderBytes) return DecodeStatus::kHeaderCutShort;
+  if (!ReadHeader(bytes, header)) return DecodeStatus::kNotADelta;
+  if (header.version != kVersion || header.flags != 0) return DecodeStatus::kUnsupportedVersion;
+  if (header.oldSize > kMaxOldBytes) return DecodeStatus::kOldTooLarge;
+  if (header.newSize > kMaxNewBytes) return DecodeStatus::kNewTooLarge;
+  return DecodeStatus::kOk;
+}
+
+DecodeResult DecodeDelta(const DecodeExpectations& expect, const DecodeIo& io, Span<std::uint8_t> scratch) {
+  DecodeResult result;
+  if (scratch.size() < kDecoderMinScratchBytes) {
+    result.status = DecodeStatus::kScratchTooSmall;
+    return result;
+  }
+  Decoder decoder(expect, io, scratch, result);
+  result.status = decoder.Run();
+  return result;
+}
+
+}  // namespace delta
