@@ -19,8 +19,8 @@ class Decoder {
     control_ = p;
     p += kMaxControlBytes;
     diff_ = p;
-    p += kMaxBlockNewBytes;
-    const std::size_t rest = scratch.size() - kMaxControlBytes - kMaxBlockNewBytes;
+    p += kMaxDiffStreamBytes;
+    const std::size_t rest = scratch.size() - kMaxControlBytes - kMaxDiffStreamBytes;
     oldCapacity_ = rest / 3;
     newCapacity_ = rest / 3;
     readCapacity_ = rest - 2 * (rest / 3);
@@ -91,20 +91,6 @@ class Decoder {
     return got == size ? DecodeStatus::kOk : DecodeStatus::kDeltaCutShort;
   }
 
-  // A varint of the diff stream, of which *left bytes remain.
-  DecodeStatus DiffVarint(std::uint32_t& left, std::uint64_t& value) {
-    std::uint8_t bytes[kMaxVarintBytes];
-    std::size_t n = 0;
-    do {
-      if (left == 0 || n == kMaxVarintBytes) return DecodeStatus::kDiffMalformed;
-      const DecodeStatus status = ReadExact(bytes + n, 1);
-      if (status != DecodeStatus::kOk) return status;
-      --left;
-    } while (bytes[n++] & 0x80);
-    const std::uint8_t* cursor = bytes;
-    return ReadVarint(cursor, bytes + n, value) ? DecodeStatus::kOk : DecodeStatus::kDiffMalformed;
-  }
-
   DecodeStatus Block() {
     std::uint8_t bytes[kBlockHeaderBytes];
     std::size_t got = 0;
@@ -114,8 +100,7 @@ class Decoder {
     if (got != kBlockHeaderBytes) return DecodeStatus::kDeltaCutShort;
     BlockHeader block;
     ReadBlockHeader(bytes, block);
-    if (block.newBytes > kMaxBlockNewBytes || block.controlBytes > kMaxControlBytes ||
-        block.diffBytes > kMaxDiffStreamBytes) {
+    if (block.controlBytes > kMaxControlBytes || block.diffBytes > kMaxDiffStreamBytes) {
       return DecodeStatus::kBlockTooLarge;
     }
     if (block.newBytes == 0 || block.extraBytes > block.newBytes) return DecodeStatus::kBlockInconsistent;
@@ -128,33 +113,36 @@ class Decoder {
     }
     const std::uint32_t diffSize = block.newBytes - block.extraBytes;
 
+    // The block's control and diff stream are read and checked whole before
+    // the block writes anything; its extra bytes follow in the delta.
     status = ReadExact(control_, block.controlBytes);
     if (status != DecodeStatus::kOk) return status;
-    // The whole control is checked before the block writes anything.
+    status = ReadExact(diff_, block.diffBytes);
+    if (status != DecodeStatus::kOk) return status;
     status = Control(block, diffSize, false);
     if (status != DecodeStatus::kOk) return status;
-
-    // The diff stream: runs of zeros and of stored bytes, filling diffSize.
-    std::uint32_t left = block.diffBytes;
-    std::uint32_t filled = 0;
-    while (left > 0) {
+    // The diff runs: zeros, then stored bytes, filling diffSize exactly.
+    const std::uint8_t* cursor = diff_;
+    const std::uint8_t* const end = diff_ + block.diffBytes;
+    std::uint64_t filled = 0;
+    while (cursor != end) {
       std::uint64_t zeros = 0;
       std::uint64_t stored = 0;
-      status = DiffVarint(left, zeros);
-      if (status != DecodeStatus::kOk) return status;
-      status = DiffVarint(left, stored);
-      if (status != DecodeStatus::kOk) return status;
+      if (!ReadVarint(cursor, end, zeros) || !ReadVarint(cursor, end, stored)) return DecodeStatus::kDiffMalformed;
       if (zeros > diffSize - filled) return DecodeStatus::kDiffMalformed;
-      std::memset(diff_ + filled, 0, static_cast<std::size_t>(zeros));
-      filled += static_cast<std::uint32_t>(zeros);
-      if (stored > diffSize - filled || stored > left) return DecodeStatus::kDiffMalformed;
-      status = ReadExact(diff_ + filled, static_cast<std::size_t>(stored));
-      if (status != DecodeStatus::kOk) return status;
-      filled += static_cast<std::uint32_t>(stored);
-      left -= static_cast<std::uint32_t>(stored);
+      filled += zeros;
+      if (stored > diffSize - filled || stored > static_cast<std::uint64_t>(end - cursor)) {
+        return DecodeStatus::kDiffMalformed;
+      }
+      filled += stored;
+      cursor += stored;
     }
     if (filled != diffSize) return DecodeStatus::kDiffMalformed;
 
+    runCursor_ = diff_;
+    runEnd_ = end;
+    runZeros_ = 0;
+    runStored_ = 0;
     status = Control(block, diffSize, true);
     if (status != DecodeStatus::kOk) return status;
     made_ += block.newBytes;
@@ -169,7 +157,6 @@ class Decoder {
     std::uint64_t position = oldPosition_;
     std::uint32_t diffLeft = diffSize;
     std::uint32_t extraLeft = block.extraBytes;
-    const std::uint8_t* diff = diff_;
     while (cursor != end) {
       std::uint64_t copy = 0;
       std::uint64_t literal = 0;
@@ -180,13 +167,12 @@ class Decoder {
       if (copy > diffLeft || literal > extraLeft) return DecodeStatus::kControlMismatch;
       if (copy > header_.oldSize - position) return DecodeStatus::kOldRangeOutside;
       if (run) {
-        DecodeStatus status = Copy(position, diff, static_cast<std::size_t>(copy));
+        DecodeStatus status = Copy(position, copy);
         if (status != DecodeStatus::kOk) return status;
         status = Literal(static_cast<std::size_t>(literal));
         if (status != DecodeStatus::kOk) return status;
       }
       position += copy;
-      diff += copy;
       diffLeft -= static_cast<std::uint32_t>(copy);
       extraLeft -= static_cast<std::uint32_t>(literal);
       const std::int64_t move = UnZigZag(seek);
@@ -204,7 +190,8 @@ class Decoder {
     return DecodeStatus::kOk;
   }
 
-  DecodeStatus Copy(std::uint64_t position, const std::uint8_t* diff, std::size_t size) {
+  // Old bytes from position plus the diff runs' bytes, in step.
+  DecodeStatus Copy(std::uint64_t position, std::uint64_t size) {
     while (size > 0) {
       if (position < oldStart_ || position >= oldStart_ + oldLen_) {
         const std::size_t n = Smaller(header_.oldSize - position, oldCapacity_);
@@ -216,14 +203,29 @@ class Decoder {
         const DecodeStatus status = Flush();
         if (status != DecodeStatus::kOk) return status;
       }
-      std::size_t n = Smaller(oldStart_ + oldLen_ - position, size);
-      if (n > newCapacity_ - newLen_) n = newCapacity_ - newLen_;
+      while (runZeros_ == 0 && runStored_ == 0) {
+        // The runs were checked to fill the block's diff: never past their end.
+        if (runCursor_ == runEnd_ || !ReadVarint(runCursor_, runEnd_, runZeros_) ||
+            !ReadVarint(runCursor_, runEnd_, runStored_)) {
+          return DecodeStatus::kDiffMalformed;
+        }
+      }
+      std::size_t n = Smaller(oldStart_ + oldLen_ - position, newCapacity_ - newLen_);
+      n = Smaller(size, n);
       const std::uint8_t* from = old_ + (position - oldStart_);
       std::uint8_t* to = new_ + newLen_;
-      for (std::size_t i = 0; i < n; ++i) to[i] = static_cast<std::uint8_t>(from[i] + diff[i]);
+      if (runZeros_ > 0) {
+        n = Smaller(runZeros_, n);
+        std::memcpy(to, from, n);
+        runZeros_ -= n;
+      } else {
+        n = Smaller(runStored_, n);
+        for (std::size_t i = 0; i < n; ++i) to[i] = static_cast<std::uint8_t>(from[i] + runCursor_[i]);
+        runCursor_ += n;
+        runStored_ -= n;
+      }
       newLen_ += n;
       position += n;
-      diff += n;
       size -= n;
     }
     return DecodeStatus::kOk;
@@ -273,6 +275,11 @@ class Decoder {
   std::size_t readPos_ = 0;
   std::size_t readLen_ = 0;
   bool ended_ = false;
+
+  const std::uint8_t* runCursor_ = nullptr;  // the next run, or the stored bytes of this one
+  const std::uint8_t* runEnd_ = nullptr;
+  std::uint64_t runZeros_ = 0;
+  std::uint64_t runStored_ = 0;
 
   std::uint64_t oldPosition_ = 0;
   std::uint64_t made_ = 0;

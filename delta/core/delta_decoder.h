@@ -37,7 +37,7 @@ enum class DecodeStatus {
   kNewHashMismatch,     // the header's new digest is not the one the caller expects
   kDeltaCutShort,       // the delta ends inside a block
   kDeltaReadFailed,     // the delta's read callback failed
-  kBlockTooLarge,       // a block's sizes exceed the format's limits
+  kBlockTooLarge,       // a block's control or diff stream exceeds the format's limits
   kBlockInconsistent,   // a block's extra is larger than its new bytes, or it is empty
   kBlockPastNewSize,    // a block would write past the header's new size
   kControlMalformed,    // a control value is cut short or overflows 64 bits
@@ -83,8 +83,8 @@ struct DecodeExpectations {
 
 // The scratch holds one block's control and diff and three small buffers
 // (old, new, delta reads) sharing the rest; each needs at least one byte.
-inline constexpr std::size_t kDecoderMinScratchBytes = kMaxControlBytes + kMaxBlockNewBytes + 3;
-inline constexpr std::size_t kDecoderScratchBytes = kMaxControlBytes + kMaxBlockNewBytes + 3 * (64 << 10);
+inline constexpr std::size_t kDecoderMinScratchBytes = kMaxControlBytes + kMaxDiffStreamBytes + 3;
+inline constexpr std::size_t kDecoderScratchBytes = kMaxControlBytes + kMaxDiffStreamBytes + 3 * (64 << 10);
 
 struct DecodeResult {
   DecodeStatus status = DecodeStatus::kOk;

@@ -166,7 +166,8 @@ std::vector<Entry> FindEntries(const std::uint8_t* old, std::int64_t oldSize, co
     entry.oldPos = static_cast<std::uint64_t>(lastPos);
     entry.copy = static_cast<std::uint64_t>(forward);
     entry.extra = static_cast<std::uint64_t>((scan - back) - (lastScan + forward));
-    entry.seek = (position - back) - (lastPos + forward);
+    // After the last entry the old position no longer matters.
+    entry.seek = scan < newSize ? (position - back) - (lastPos + forward) : 0;
     if (entry.copy != 0 || entry.extra != 0) entries.push_back(entry);
     else if (!entries.empty()) entries.back().seek += entry.seek;
     else if (entry.seek != 0) entries.push_back(entry);  // a first move with nothing made
@@ -178,76 +179,87 @@ std::vector<Entry> FindEntries(const std::uint8_t* old, std::int64_t oldSize, co
   return entries;
 }
 
-// Writes one block's diff in its run form: runs of zeros and of stored bytes.
-// A gap of fewer zeros than this stays inside the stored run.
-constexpr std::size_t kZeroRunMinimum = 4;
-
 void AppendVarint(Bytes& out, std::uint64_t value) {
   std::uint8_t bytes[kMaxVarintBytes];
   out.insert(out.end(), bytes, bytes + WriteVarint(value, bytes));
 }
 
-void AppendDiffRuns(const Bytes& diff, Bytes& out) {
-  std::size_t i = 0;
-  const std::size_t n = diff.size();
-  while (i < n) {
-    std::size_t zeros = 0;
-    while (i + zeros < n && diff[i + zeros] == 0) ++zeros;
-    const std::size_t start = i + zeros;
-    std::size_t end = start;
-    while (end < n) {
-      if (diff[end] != 0) {
-        ++end;
-        continue;
-      }
-      std::size_t run = 0;
-      while (end + run < n && diff[end + run] == 0 && run < kZeroRunMinimum) ++run;
-      if (run >= kZeroRunMinimum || end + run == n) break;
-      end += run;
+// A block's diff in its run form, written as the differences come: a run is
+// a count of zeros and then bytes that are not zero (on the corpus of the
+// benchmark, closing a stored run at every zero gives the smallest deltas).
+class RunWriter {
+ public:
+  void Add(std::uint8_t difference) {
+    if (difference != 0) {
+      stored_.push_back(difference);
+      return;
     }
-    AppendVarint(out, zeros);
-    AppendVarint(out, end - start);
-    out.insert(out.end(), diff.begin() + static_cast<std::ptrdiff_t>(start),
-               diff.begin() + static_cast<std::ptrdiff_t>(end));
-    i = end;
+    if (!stored_.empty()) Close();
+    ++zeros_;
   }
-}
+  // The stream's size if it ended now, at most.
+  std::size_t Bound() const { return out_.size() + stored_.size() + 2 * kMaxVarintBytes; }
+  // Ends the stream and hands it over; the writer starts afresh.
+  void Finish(Bytes& stream) {
+    if (zeros_ > 0 || !stored_.empty()) Close();
+    stream.swap(out_);
+    out_.clear();
+  }
 
+ private:
+  void Close() {
+    AppendVarint(out_, zeros_);
+    AppendVarint(out_, stored_.size());
+    out_.insert(out_.end(), stored_.begin(), stored_.end());
+    zeros_ = 0;
+    stored_.clear();
+  }
+
+  Bytes out_;
+  std::uint64_t zeros_ = 0;
+  Bytes stored_;
+};
+
+// Cuts the entries into blocks whose control and diff streams stay within
+// the format's limits.
 class BlockWriter {
  public:
   BlockWriter(const std::uint8_t* old, const std::uint8_t* neu, Bytes& out, Header& header, EncodeStats& stats)
       : old_(old), new_(neu), out_(out), header_(header), stats_(stats) {}
 
   void Add(Entry entry) {
-    while (entry.copy + entry.extra > 0 || entry.seek != 0) {
-      if (newBytes_ == kMaxBlockNewBytes || control_.size() + 3 * kMaxVarintBytes > kMaxControlBytes) Flush();
-      const std::uint64_t room = kMaxBlockNewBytes - newBytes_;
-      Entry piece = entry;
-      if (entry.copy + entry.extra > room) {
-        // This block takes what fits; the rest (and the seek) goes on.
-        piece.copy = std::min(entry.copy, room);
-        piece.extra = room - piece.copy;
-        piece.seek = 0;
+    for (;;) {
+      if (control_.size() + 3 * kMaxVarintBytes > kMaxControlBytes) Flush();
+      // The copy's differences, as many as the diff stream takes.
+      std::uint64_t taken = 0;
+      while (taken < entry.copy && runs_.Bound() < kMaxDiffStreamBytes) {
+        const std::uint8_t d = static_cast<std::uint8_t>(new_[entry.newPos + taken] - old_[entry.oldPos + taken]);
+        runs_.Add(d);
+        if (d != 0) ++stats_.changedBytes;
+        ++taken;
       }
-      Put(piece);
-      entry.newPos += piece.copy + piece.extra;
-      entry.oldPos += piece.copy;
-      entry.copy -= piece.copy;
-      entry.extra -= piece.extra;
-      entry.seek -= piece.seek;
-      if (piece.seek != 0) break;
+      if (taken < entry.copy) {
+        // The block is full: this part of the copy ends it, the rest goes on.
+        Put(entry.newPos, taken, 0, 0);
+        Flush();
+        entry.newPos += taken;
+        entry.oldPos += taken;
+        entry.copy -= taken;
+        continue;
+      }
+      Put(entry.newPos, entry.copy, entry.extra, entry.seek);
+      return;
     }
   }
 
   void Flush() {
-    if (newBytes_ == 0 && control_.empty()) return;
-    diffRuns_.clear();
-    AppendDiffRuns(diff_, diffRuns_);
+    if (newBytes_ == 0) return;  // a lone move of the old position ends nothing
+    runs_.Finish(diffRuns_);
     BlockHeader block;
     block.controlBytes = static_cast<std::uint32_t>(control_.size());
     block.diffBytes = static_cast<std::uint32_t>(diffRuns_.size());
     block.extraBytes = static_cast<std::uint32_t>(extra_.size());
-    block.newBytes = newBytes_;
+    block.newBytes = static_cast<std::uint32_t>(newBytes_);
     std::uint8_t bytes[kBlockHeaderBytes];
     WriteBlockHeader(block, bytes);
     out_.insert(out_.end(), bytes, bytes + kBlockHeaderBytes);
@@ -259,25 +271,20 @@ class BlockWriter {
     header_.extraBytes += block.extraBytes;
     ++stats_.blocks;
     control_.clear();
-    diff_.clear();
     extra_.clear();
     newBytes_ = 0;
   }
 
  private:
-  void Put(const Entry& piece) {
-    AppendVarint(control_, piece.copy);
-    AppendVarint(control_, piece.extra);
-    AppendVarint(control_, ZigZag(piece.seek));
-    for (std::uint64_t i = 0; i < piece.copy; ++i) {
-      const std::uint8_t d = static_cast<std::uint8_t>(new_[piece.newPos + i] - old_[piece.oldPos + i]);
-      diff_.push_back(d);
-      if (d != 0) ++stats_.changedBytes;
-    }
-    extra_.insert(extra_.end(), new_ + piece.newPos + piece.copy, new_ + piece.newPos + piece.copy + piece.extra);
-    newBytes_ += static_cast<std::uint32_t>(piece.copy + piece.extra);
-    stats_.copiedBytes += piece.copy;
-    stats_.extraBytes += piece.extra;
+  // The control entry of a copy whose differences the runs already hold.
+  void Put(std::uint64_t newPos, std::uint64_t copy, std::uint64_t extra, std::int64_t seek) {
+    AppendVarint(control_, copy);
+    AppendVarint(control_, extra);
+    AppendVarint(control_, ZigZag(seek));
+    extra_.insert(extra_.end(), new_ + newPos + copy, new_ + newPos + copy + extra);
+    newBytes_ += copy + extra;
+    stats_.copiedBytes += copy;
+    stats_.extraBytes += extra;
     ++stats_.entries;
   }
 
@@ -287,10 +294,10 @@ class BlockWriter {
   Header& header_;
   EncodeStats& stats_;
   Bytes control_;
-  Bytes diff_;
+  RunWriter runs_;
   Bytes diffRuns_;
   Bytes extra_;
-  std::uint32_t newBytes_ = 0;
+  std::uint64_t newBytes_ = 0;
 };
 
 }  // namespace

@@ -23,14 +23,12 @@ inline constexpr std::size_t kBlockHeaderBytes = 16;
 inline constexpr std::uint64_t kMaxOldBytes = std::uint64_t{512} << 20;
 // The new file of a delta: at most 4 GiB - 1 bytes.
 inline constexpr std::uint64_t kMaxNewBytes = 0xFFFFFFFFull;
-// One block rebuilds at most this many bytes of the new file; its control
-// stream holds at most kMaxControlBytes. The decoder keeps one block's control
-// and diff in memory, nothing else of the delta.
-inline constexpr std::uint32_t kMaxBlockNewBytes = std::uint32_t{1} << 20;
+// A block's control stream and its diff stream (in its run form) are at most
+// this large: the decoder keeps one block's control and diff in memory and
+// nothing else of the delta. A block may make any number of new bytes (its
+// zero runs and its extra bytes cost no memory).
 inline constexpr std::uint32_t kMaxControlBytes = std::uint32_t{64} << 10;
-// A block's diff stream, in its run form, is never larger than this (a run
-// header of at most 10 bytes for every byte is far more than an encoder needs).
-inline constexpr std::uint32_t kMaxDiffStreamBytes = 2 * kMaxBlockNewBytes;
+inline constexpr std::uint32_t kMaxDiffStreamBytes = std::uint32_t{1} << 20;
 
 struct Header {
   std::uint16_t version = kVersion;

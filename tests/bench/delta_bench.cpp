@@ -47,6 +47,33 @@ bool WriteFile(const char* path, const Bytes& bytes) {
   return std::fclose(file) == 0 && ok;
 }
 
+std::size_t Lh5Size(const Bytes& bytes) {
+  lzh::MemorySink sink;
+  lzh::Lh5Encoder encoder(sink);
+  encoder.Write(bytes.data(), bytes.size());
+  encoder.Finish();
+  return sink.bytes.size();
+}
+
+// The delta's three streams, each gathered over every block, and each
+// compressed on its own: where the bytes of the delta go.
+void StreamSizes(const Bytes& deltaBytes, std::size_t sizes[3]) {
+  Bytes streams[3];
+  std::size_t at = delta::kHeaderBytes;
+  while (at + delta::kBlockHeaderBytes <= deltaBytes.size()) {
+    delta::BlockHeader block;
+    delta::ReadBlockHeader(deltaBytes.data() + at, block);
+    at += delta::kBlockHeaderBytes;
+    const std::size_t lengths[3] = {block.controlBytes, block.diffBytes, block.extraBytes};
+    for (int i = 0; i < 3; ++i) {
+      streams[i].insert(streams[i].end(), deltaBytes.begin() + static_cast<std::ptrdiff_t>(at),
+                        deltaBytes.begin() + static_cast<std::ptrdiff_t>(at + lengths[i]));
+      at += lengths[i];
+    }
+  }
+  for (int i = 0; i < 3; ++i) sizes[i] = Lh5Size(streams[i]);
+}
+
 double Since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
@@ -77,8 +104,11 @@ int Encode(const char* oldPath, const char* newPath, const char* deltaPath) {
     std::fprintf(stderr, "cannot write %s\n", deltaPath);
     return 1;
   }
-  std::printf("old=%zu new=%zu delta=%zu stored=%zu encode_ms=%.0f pack_ms=%.0f entries=%llu copied=%llu changed=%llu extra=%llu\n",
-              old.size(), neu.size(), deltaBytes.size(), stored, encodeMs, packMs,
+  std::size_t streams[3];
+  StreamSizes(deltaBytes, streams);
+  std::printf("old=%zu new=%zu delta=%zu stored=%zu encode_ms=%.0f pack_ms=%.0f control_lh5=%zu diff_lh5=%zu "
+              "extra_lh5=%zu entries=%llu copied=%llu changed=%llu extra=%llu\n",
+              old.size(), neu.size(), deltaBytes.size(), stored, encodeMs, packMs, streams[0], streams[1], streams[2],
               static_cast<unsigned long long>(stats.entries), static_cast<unsigned long long>(stats.copiedBytes),
               static_cast<unsigned long long>(stats.changedBytes), static_cast<unsigned long long>(stats.extraBytes));
   return 0;

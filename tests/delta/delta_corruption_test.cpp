@@ -30,6 +30,7 @@ constexpr std::size_t kControlSumAt = 92;
 constexpr std::size_t kExtraSumAt = 108;
 constexpr std::size_t kBlockAt = delta::kHeaderBytes;
 constexpr std::size_t kBlockControlAt = kBlockAt;
+constexpr std::size_t kBlockDiffAt = kBlockAt + 4;
 constexpr std::size_t kBlockExtraAt = kBlockAt + 8;
 constexpr std::size_t kBlockNewAt = kBlockAt + 12;
 
@@ -90,7 +91,9 @@ TEST_P(DeltaCorruption, FailsWithItsReasonAndStaysInBounds) {
   EXPECT_EQ(decoded.status, GetParam().expected) << delta::DecodeStatusText(decoded.status);
   EXPECT_FALSE(decoded.oldReadOutside);
   EXPECT_LE(decoded.made.size(), base.neu.size());
-  if (GetParam().nothingWritten) EXPECT_TRUE(decoded.made.empty());
+  if (GetParam().nothingWritten) {
+    EXPECT_TRUE(decoded.made.empty());
+  }
 }
 
 const Corruption kCorruptions[] = {
@@ -123,7 +126,7 @@ const Corruption kCorruptions[] = {
     {"NewSizeBelowTheBlocksBytes",
      [](Bytes& d, auto&, auto&) { Put64(d, kNewSizeAt, Get32(d, kBlockNewAt) - 1); },
      DecodeStatus::kBlockPastNewSize, true},
-    {"BlockOverTheLimit", [](Bytes& d, auto&, auto&) { Put32(d, kBlockNewAt, delta::kMaxBlockNewBytes + 1); },
+    {"DiffStreamOverTheLimit", [](Bytes& d, auto&, auto&) { Put32(d, kBlockDiffAt, delta::kMaxDiffStreamBytes + 1); },
      DecodeStatus::kBlockTooLarge, true},
     {"ControlOverTheLimit", [](Bytes& d, auto&, auto&) { Put32(d, kBlockControlAt, delta::kMaxControlBytes + 1); },
      DecodeStatus::kBlockTooLarge, true},

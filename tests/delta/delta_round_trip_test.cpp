@@ -100,12 +100,24 @@ const RoundTripCase kRoundTripCases[] = {
        return Pair{delta_test::CodeWithCalls(200000, 13), delta_test::CodeWithCallsShifted(200000, 13, 100000, 37)};
      },
      0.10},
-    // More than three blocks of the new file, edited throughout.
-    {"ManyBlocks", [] { return WithEdits(delta_test::RandomBytes(3300000, 14), 200, 15); }, 0.01},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeltaRoundTrip, ::testing::ValuesIn(kRoundTripCases),
                          [](const ::testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
+
+TEST(DeltaRoundTripBlocks, DifferencesEverywhereFillSeveralBlocksAndRebuildTheFile) {
+  Pair pair{delta_test::RandomBytes(6 << 20, 14), {}};
+  pair.neu = pair.old;
+  for (std::size_t i = 0; i < pair.neu.size(); i += 16) pair.neu[i] = static_cast<std::uint8_t>(pair.neu[i] + 3);
+  Bytes deltaBytes;
+  delta::EncodeStats stats;
+  ASSERT_EQ(delta::EncodeDelta(pair.old, pair.neu, deltaBytes, &stats), delta::EncodeStatus::kOk);
+  EXPECT_GE(stats.blocks, 2u);
+  EXPECT_LT(deltaBytes.size(), pair.neu.size() / 4);
+  const delta_test::Decoded decoded = delta_test::Decode(pair.old, deltaBytes, delta_test::OldSizeOnly(pair.old));
+  ASSERT_EQ(decoded.status, delta::DecodeStatus::kOk) << delta::DecodeStatusText(decoded.status);
+  EXPECT_TRUE(decoded.made == pair.neu);
+}
 
 TEST(DeltaStreaming, TinyReadsAndTheSmallestScratchRebuildTheSameFile) {
   const Pair pair = WithEdits(delta_test::CodeWithCalls(1500000, 21), 50, 22);
