@@ -194,6 +194,9 @@ class Decoder {
   DecodeStatus Copy(std::uint64_t position, std::uint64_t size) {
     while (size > 0) {
       if (position < oldStart_ || position >= oldStart_ + oldLen_) {
+        // The control was checked to stay inside the old file; never a read
+        // of nothing (which would loop) whatever a change to that check does.
+        if (position >= header_.oldSize) return DecodeStatus::kOldRangeOutside;
         const std::size_t n = Smaller(header_.oldSize - position, oldCapacity_);
         if (!io_.readOld(position, old_, n)) return DecodeStatus::kOldReadFailed;
         oldStart_ = position;

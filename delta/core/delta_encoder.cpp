@@ -60,9 +60,11 @@ class MatchFinder {
   // Whether the old suffix at `at` sorts before s.
   bool Less(std::int64_t at, const std::uint8_t* s, std::int64_t size) const {
     const std::int64_t left = oldSize_ - at;
+    // Compared by hand, not by memcmp: a checked build's memcmp looks at the
+    // whole length asked for, which makes the search quadratic.
     const std::int64_t n = std::min(left, size);
-    const int order = std::memcmp(old_ + at, s, static_cast<std::size_t>(n));
-    if (order != 0) return order < 0;
+    const std::int64_t same = Common(old_ + at, left, s, size);
+    if (same < n) return old_[at + same] < s[same];
     return left < size;
   }
 
