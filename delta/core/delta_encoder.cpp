@@ -60,8 +60,8 @@ class MatchFinder {
   // Whether the old suffix at `at` sorts before s.
   bool Less(std::int64_t at, const std::uint8_t* s, std::int64_t size) const {
     const std::int64_t left = oldSize_ - at;
-    // Compared by hand, not by memcmp: a checked build's memcmp looks at the
-    // whole length asked for, which makes the search quadratic.
+    // Not one memcmp of the whole length: a checked build's memcmp looks at
+    // all of it, which makes the search quadratic.
     const std::int64_t n = std::min(left, size);
     const std::int64_t same = Common(old_ + at, left, s, size);
     if (same < n) return old_[at + same] < s[same];
@@ -71,6 +71,8 @@ class MatchFinder {
   static std::int64_t Common(const std::uint8_t* a, std::int64_t aSize, const std::uint8_t* b, std::int64_t bSize) {
     const std::int64_t n = std::min(aSize, bSize);
     std::int64_t i = 0;
+    // Pieces of 256 bytes first, each compared by the library.
+    while (i + 256 <= n && std::memcmp(a + i, b + i, 256) == 0) i += 256;
     while (i + 8 <= n) {
       std::uint64_t x;
       std::uint64_t y;
