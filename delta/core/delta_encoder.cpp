@@ -225,7 +225,11 @@ class RunWriter {
 };
 
 // Cuts the entries into blocks whose control and diff streams stay within
-// the format's limits.
+// the format's limits, and whose literals stay below kExtraPerBlock (the
+// format has no such limit; it bounds what the encoder holds beside the
+// delta).
+constexpr std::size_t kExtraPerBlock = std::size_t{1} << 20;
+
 class BlockWriter {
  public:
   BlockWriter(const std::uint8_t* old, const std::uint8_t* neu, Bytes& out, Header& header, EncodeStats& stats)
@@ -233,7 +237,7 @@ class BlockWriter {
 
   void Add(Entry entry) {
     for (;;) {
-      if (control_.size() + 3 * kMaxVarintBytes > kMaxControlBytes) Flush();
+      if (control_.size() + 3 * kMaxVarintBytes > kMaxControlBytes || extra_.size() >= kExtraPerBlock) Flush();
       // The copy's differences, as many as the diff stream takes.
       std::uint64_t taken = 0;
       while (taken < entry.copy && runs_.Bound() < kMaxDiffStreamBytes) {
@@ -249,6 +253,16 @@ class BlockWriter {
         entry.newPos += taken;
         entry.oldPos += taken;
         entry.copy -= taken;
+        continue;
+      }
+      const std::uint64_t room = kExtraPerBlock - extra_.size();
+      if (entry.extra > room) {
+        // The literals that fit end the block; the rest (and the seek) go on.
+        Put(entry.newPos, entry.copy, room, 0);
+        entry.newPos += entry.copy + room;
+        entry.oldPos += entry.copy;
+        entry.copy = 0;
+        entry.extra -= room;
         continue;
       }
       Put(entry.newPos, entry.copy, entry.extra, entry.seek);

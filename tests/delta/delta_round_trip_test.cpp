@@ -119,6 +119,17 @@ TEST(DeltaRoundTripBlocks, DifferencesEverywhereFillSeveralBlocksAndRebuildTheFi
   EXPECT_TRUE(decoded.made == pair.neu);
 }
 
+TEST(DeltaRoundTripBlocks, ALongLiteralRunIsCutIntoBlocksAndRebuildsTheFile) {
+  const Pair pair{delta_test::TextBytes(1000, 17), delta_test::RandomBytes(2500000, 18)};
+  Bytes deltaBytes;
+  delta::EncodeStats stats;
+  ASSERT_EQ(delta::EncodeDelta(pair.old, pair.neu, deltaBytes, &stats), delta::EncodeStatus::kOk);
+  EXPECT_GE(stats.blocks, 3u);
+  const delta_test::Decoded decoded = delta_test::Decode(pair.old, deltaBytes, delta_test::OldSizeOnly(pair.old));
+  ASSERT_EQ(decoded.status, delta::DecodeStatus::kOk) << delta::DecodeStatusText(decoded.status);
+  EXPECT_TRUE(decoded.made == pair.neu);
+}
+
 TEST(DeltaStreaming, TinyReadsAndTheSmallestScratchRebuildTheSameFile) {
   const Pair pair = WithEdits(delta_test::CodeWithCalls(1500000, 21), 50, 22);
   Bytes deltaBytes;
