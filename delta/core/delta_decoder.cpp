@@ -1,0 +1,316 @@
+#include "delta/core/delta_decoder.h"
+
+#include <cstring>
+
+namespace delta {
+namespace {
+
+bool SameDigest(const Sha256Digest& a, const Sha256Digest& b) {
+  return std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+std::size_t Smaller(std::uint64_t a, std::size_t b) { return a < b ? static_cast<std::size_t>(a) : b; }
+
+class Decoder {
+ public:
+  Decoder(const DecodeExpectations& expect, const DecodeIo& io, Span<std::uint8_t> scratch, DecodeResult& result)
+      : expect_(expect), io_(io), result_(result) {
+    std::uint8_t* p = scratch.begin();
+    control_ = p;
+    p += kMaxControlBytes;
+    diff_ = p;
+    p += kMaxDiffStreamBytes;
+    const std::size_t rest = scratch.size() - kMaxControlBytes - kMaxDiffStreamBytes;
+    oldCapacity_ = rest / 3;
+    newCapacity_ = rest / 3;
+    readCapacity_ = rest - 2 * (rest / 3);
+    old_ = p;
+    new_ = p + oldCapacity_;
+    read_ = new_ + newCapacity_;
+  }
+
+  DecodeStatus Run() {
+    std::uint8_t headerBytes[kHeaderBytes];
+    std::size_t got = 0;
+    DecodeStatus status = ReadUpTo(headerBytes, kHeaderBytes, got);
+    if (status != DecodeStatus::kOk) return status;
+    if (got != kHeaderBytes) return DecodeStatus::kHeaderCutShort;
+    status = ReadDeltaHeader(headerBytes, kHeaderBytes, header_);
+    result_.header = header_;
+    if (status != DecodeStatus::kOk) return status;
+    if (header_.oldSize != expect_.oldSize) return DecodeStatus::kOldSizeMismatch;
+    if (expect_.oldSha256 && !SameDigest(*expect_.oldSha256, header_.oldSha256)) return DecodeStatus::kOldHashMismatch;
+    if (expect_.checkNewSize && expect_.newSize != header_.newSize) return DecodeStatus::kNewSizeMismatch;
+    if (expect_.newSha256 && !SameDigest(*expect_.newSha256, header_.newSha256)) return DecodeStatus::kNewHashMismatch;
+
+    while (made_ < header_.newSize) {
+      status = Block();
+      if (status != DecodeStatus::kOk) return status;
+    }
+    status = Flush();
+    if (status != DecodeStatus::kOk) return status;
+    if (controlSum_ != header_.controlBytes || diffSum_ != header_.diffBytes || extraSum_ != header_.extraBytes) {
+      return DecodeStatus::kStreamSizesMismatch;
+    }
+    std::uint8_t extra;
+    status = ReadUpTo(&extra, 1, got);
+    if (status != DecodeStatus::kOk) return status;
+    if (got != 0) return DecodeStatus::kTrailingBytes;
+    if (!SameDigest(sha_.Finish(), header_.newSha256)) return DecodeStatus::kResultHashMismatch;
+    return DecodeStatus::kOk;
+  }
+
+ private:
+  // Reads up to size bytes of the delta (fewer only at its end).
+  DecodeStatus ReadUpTo(std::uint8_t* data, std::size_t size, std::size_t& got) {
+    got = 0;
+    while (got < size) {
+      if (readPos_ == readLen_) {
+        if (ended_) break;
+        std::size_t n = 0;
+        if (!io_.readDelta(read_, readCapacity_, n) || n > readCapacity_) return DecodeStatus::kDeltaReadFailed;
+        if (n == 0) {
+          ended_ = true;
+          break;
+        }
+        readPos_ = 0;
+        readLen_ = n;
+      }
+      const std::size_t n = Smaller(readLen_ - readPos_, size - got);
+      std::memcpy(data + got, read_ + readPos_, n);
+      readPos_ += n;
+      got += n;
+    }
+    return DecodeStatus::kOk;
+  }
+
+  DecodeStatus ReadExact(std::uint8_t* data, std::size_t size) {
+    std::size_t got = 0;
+    const DecodeStatus status = ReadUpTo(data, size, got);
+    if (status != DecodeStatus::kOk) return status;
+    return got == size ? DecodeStatus::kOk : DecodeStatus::kDeltaCutShort;
+  }
+
+  DecodeStatus Block() {
+    std::uint8_t bytes[kBlockHeaderBytes];
+    std::size_t got = 0;
+    DecodeStatus status = ReadUpTo(bytes, kBlockHeaderBytes, got);
+    if (status != DecodeStatus::kOk) return status;
+    if (got == 0) return DecodeStatus::kResultSizeMismatch;
+    if (got != kBlockHeaderBytes) return DecodeStatus::kDeltaCutShort;
+    BlockHeader block;
+    ReadBlockHeader(bytes, block);
+    if (block.controlBytes > kMaxControlBytes || block.diffBytes > kMaxDiffStreamBytes) {
+      return DecodeStatus::kBlockTooLarge;
+    }
+    if (block.newBytes == 0 || block.extraBytes > block.newBytes) return DecodeStatus::kBlockInconsistent;
+    if (block.newBytes > header_.newSize - made_) return DecodeStatus::kBlockPastNewSize;
+    controlSum_ += block.controlBytes;
+    diffSum_ += block.diffBytes;
+    extraSum_ += block.extraBytes;
+    if (controlSum_ > header_.controlBytes || diffSum_ > header_.diffBytes || extraSum_ > header_.extraBytes) {
+      return DecodeStatus::kStreamSizesMismatch;
+    }
+    const std::uint32_t diffSize = block.newBytes - block.extraBytes;
+
+    // The block's control and diff stream are read and checked whole before
+    // the block writes anything; its extra bytes follow in the delta.
+    status = ReadExact(control_, block.controlBytes);
+    if (status != DecodeStatus::kOk) return status;
+    status = ReadExact(diff_, block.diffBytes);
+    if (status != DecodeStatus::kOk) return status;
+    status = Control(block, diffSize, false);
+    if (status != DecodeStatus::kOk) return status;
+    // The diff runs: zeros, then stored bytes, filling diffSize exactly.
+    const std::uint8_t* cursor = diff_;
+    const std::uint8_t* const end = diff_ + block.diffBytes;
+    std::uint64_t filled = 0;
+    while (cursor != end) {
+      std::uint64_t zeros = 0;
+      std::uint64_t stored = 0;
+      if (!ReadVarint(cursor, end, zeros) || !ReadVarint(cursor, end, stored)) return DecodeStatus::kDiffMalformed;
+      if (zeros > diffSize - filled) return DecodeStatus::kDiffMalformed;
+      filled += zeros;
+      if (stored > diffSize - filled || stored > static_cast<std::uint64_t>(end - cursor)) {
+        return DecodeStatus::kDiffMalformed;
+      }
+      filled += stored;
+      cursor += stored;
+    }
+    if (filled != diffSize) return DecodeStatus::kDiffMalformed;
+
+    runCursor_ = diff_;
+    runEnd_ = end;
+    runZeros_ = 0;
+    runStored_ = 0;
+    status = Control(block, diffSize, true);
+    if (status != DecodeStatus::kOk) return status;
+    made_ += block.newBytes;
+    return DecodeStatus::kOk;
+  }
+
+  // Walks the block's control: checks it when run is false, makes the block's
+  // bytes when true (the extra bytes follow in the delta).
+  DecodeStatus Control(const BlockHeader& block, std::uint32_t diffSize, bool run) {
+    const std::uint8_t* cursor = control_;
+    const std::uint8_t* const end = control_ + block.controlBytes;
+    std::uint64_t position = oldPosition_;
+    std::uint32_t diffLeft = diffSize;
+    std::uint32_t extraLeft = block.extraBytes;
+    while (cursor != end) {
+      std::uint64_t copy = 0;
+      std::uint64_t literal = 0;
+      std::uint64_t seek = 0;
+      if (!ReadVarint(cursor, end, copy) || !ReadVarint(cursor, end, literal) || !ReadVarint(cursor, end, seek)) {
+        return DecodeStatus::kControlMalformed;
+      }
+      if (copy > diffLeft || literal > extraLeft) return DecodeStatus::kControlMismatch;
+      if (copy > header_.oldSize - position) return DecodeStatus::kOldRangeOutside;
+      if (run) {
+        DecodeStatus status = Copy(position, copy);
+        if (status != DecodeStatus::kOk) return status;
+        status = Literal(static_cast<std::size_t>(literal));
+        if (status != DecodeStatus::kOk) return status;
+      }
+      position += copy;
+      diffLeft -= static_cast<std::uint32_t>(copy);
+      extraLeft -= static_cast<std::uint32_t>(literal);
+      const std::int64_t move = UnZigZag(seek);
+      if (move < 0) {
+        const std::uint64_t back = ~static_cast<std::uint64_t>(move) + 1;
+        if (back > position) return DecodeStatus::kOldRangeOutside;
+        position -= back;
+      } else {
+        if (static_cast<std::uint64_t>(move) > header_.oldSize - position) return DecodeStatus::kOldRangeOutside;
+        position += static_cast<std::uint64_t>(move);
+      }
+    }
+    if (diffLeft != 0 || extraLeft != 0) return DecodeStatus::kControlMismatch;
+    if (run) oldPosition_ = position;
+    return DecodeStatus::kOk;
+  }
+
+  // Old bytes from position plus the diff runs' bytes, in step.
+  DecodeStatus Copy(std::uint64_t position, std::uint64_t size) {
+    while (size > 0) {
+      if (position < oldStart_ || position >= oldStart_ + oldLen_) {
+        // The control was checked to stay inside the old file; never a read
+        // of nothing (which would loop) whatever a change to that check does.
+        if (position >= header_.oldSize) return DecodeStatus::kOldRangeOutside;
+        const std::size_t n = Smaller(header_.oldSize - position, oldCapacity_);
+        if (!io_.readOld(position, old_, n)) return DecodeStatus::kOldReadFailed;
+        oldStart_ = position;
+        oldLen_ = n;
+      }
+      if (newLen_ == newCapacity_) {
+        const DecodeStatus status = Flush();
+        if (status != DecodeStatus::kOk) return status;
+      }
+      while (runZeros_ == 0 && runStored_ == 0) {
+        // The runs were checked to fill the block's diff: never past their end.
+        if (runCursor_ == runEnd_ || !ReadVarint(runCursor_, runEnd_, runZeros_) ||
+            !ReadVarint(runCursor_, runEnd_, runStored_)) {
+          return DecodeStatus::kDiffMalformed;
+        }
+      }
+      std::size_t n = Smaller(oldStart_ + oldLen_ - position, newCapacity_ - newLen_);
+      n = Smaller(size, n);
+      const std::uint8_t* from = old_ + (position - oldStart_);
+      std::uint8_t* to = new_ + newLen_;
+      if (runZeros_ > 0) {
+        n = Smaller(runZeros_, n);
+        std::memcpy(to, from, n);
+        runZeros_ -= n;
+      } else {
+        n = Smaller(runStored_, n);
+        for (std::size_t i = 0; i < n; ++i) to[i] = static_cast<std::uint8_t>(from[i] + runCursor_[i]);
+        runCursor_ += n;
+        runStored_ -= n;
+      }
+      newLen_ += n;
+      position += n;
+      size -= n;
+    }
+    return DecodeStatus::kOk;
+  }
+
+  DecodeStatus Literal(std::size_t size) {
+    while (size > 0) {
+      if (newLen_ == newCapacity_) {
+        const DecodeStatus status = Flush();
+        if (status != DecodeStatus::kOk) return status;
+      }
+      const std::size_t n = size < newCapacity_ - newLen_ ? size : newCapacity_ - newLen_;
+      const DecodeStatus status = ReadExact(new_ + newLen_, n);
+      if (status != DecodeStatus::kOk) return status;
+      newLen_ += n;
+      size -= n;
+    }
+    return DecodeStatus::kOk;
+  }
+
+  DecodeStatus Flush() {
+    if (newLen_ == 0) return DecodeStatus::kOk;
+    sha_.Add(new_, newLen_);
+    if (!io_.writeNew(new_, newLen_)) return DecodeStatus::kWriteFailed;
+    result_.newBytesWritten += newLen_;
+    newLen_ = 0;
+    return DecodeStatus::kOk;
+  }
+
+  const DecodeExpectations& expect_;
+  const DecodeIo& io_;
+  DecodeResult& result_;
+  Header header_;
+  Sha256 sha_;
+
+  std::uint8_t* control_;
+  std::uint8_t* diff_;
+  std::uint8_t* old_;
+  std::size_t oldCapacity_;
+  std::uint64_t oldStart_ = 0;
+  std::size_t oldLen_ = 0;
+  std::uint8_t* new_;
+  std::size_t newCapacity_;
+  std::size_t newLen_ = 0;
+  std::uint8_t* read_;
+  std::size_t readCapacity_;
+  std::size_t readPos_ = 0;
+  std::size_t readLen_ = 0;
+  bool ended_ = false;
+
+  const std::uint8_t* runCursor_ = nullptr;  // the next run, or the stored bytes of this one
+  const std::uint8_t* runEnd_ = nullptr;
+  std::uint64_t runZeros_ = 0;
+  std::uint64_t runStored_ = 0;
+
+  std::uint64_t oldPosition_ = 0;
+  std::uint64_t made_ = 0;
+  std::uint64_t controlSum_ = 0;
+  std::uint64_t diffSum_ = 0;
+  std::uint64_t extraSum_ = 0;
+};
+
+}  // namespace
+
+DecodeStatus ReadDeltaHeader(const std::uint8_t* bytes, std::size_t size, Header& header) {
+  if (size < kHeaderBytes) return DecodeStatus::kHeaderCutShort;
+  if (!ReadHeader(bytes, header)) return DecodeStatus::kNotADelta;
+  if (header.version != kVersion || header.flags != 0) return DecodeStatus::kUnsupportedVersion;
+  if (header.oldSize > kMaxOldBytes) return DecodeStatus::kOldTooLarge;
+  if (header.newSize > kMaxNewBytes) return DecodeStatus::kNewTooLarge;
+  return DecodeStatus::kOk;
+}
+
+DecodeResult DecodeDelta(const DecodeExpectations& expect, const DecodeIo& io, Span<std::uint8_t> scratch) {
+  DecodeResult result;
+  if (scratch.size() < kDecoderMinScratchBytes) {
+    result.status = DecodeStatus::kScratchTooSmall;
+    return result;
+  }
+  Decoder decoder(expect, io, scratch, result);
+  result.status = decoder.Run();
+  return result;
+}
+
+}  // namespace delta
