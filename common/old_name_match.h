@@ -11,10 +11,10 @@
 
 #include <string_view>
 
-// pathUnderRoot: the file's path below the folder searched, its components
-// separated by single backslashes ("1.0\sub\x.dll"), none empty. An old name
-// with an empty component ("\x.dll", "sub\\x.dll", "x.dll\"), or with more
-// components than the path, matches nothing; so does a component that no
-// entry of a folder can be named (a drive "c:", ".."), since it never
-// equals one.
+// pathUnderRoot: the file's path below the folder searched (or its whole
+// path), its components separated by single backslashes ("1.0\sub\x.dll").
+// An old name with more components than the path matches nothing; so does
+// one with a component no folder entry can be named: empty ("\x.dll",
+// "sub\\x.dll", "x.dll\"), "." or "..", or with a "/" or a drive colon
+// ("c:\x.dll" never matches the path "c:\x.dll").
 bool OldNameMatches(std::string_view pathUnderRoot, std::string_view oldName);

@@ -29,6 +29,11 @@ TEST(OldNameMatches, APlainNameMatchesTheFileNameAndAFolderPartTheTrailingFolder
       {"1.0\\x.dll", "x.dll\\", false},
       {"1.0\\x.dll", "", false},
       {"c\\x.dll", "c:\\x.dll", false},               // a drive is no folder's name
+      {"c:\\x.dll", "c:\\x.dll", false},              // not even in a whole path
+      {"a\\..\\x.dll", "..\\x.dll", false},
+      {"a\\.\\x.dll", ".\\x.dll", false},
+      {"a/b\\x.dll", "a/b\\x.dll", false},
+      {"\x83\x2f\\x.dll", "\x83\x2f\\x.dll", true},     // a trail byte 0x2F is no "/"
   };
   for (const Case& c : cases) EXPECT_EQ(OldNameMatches(c.path, c.oldName), c.matches) << c.path << " / " << c.oldName;
 }
