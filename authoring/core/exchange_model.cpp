@@ -9,7 +9,10 @@ void ClearModel(AuthoringModel& model, FileListRows& rows) {
     for (Text256& name : item.newNames) name.Clear();
     item.pairCount = 0;
   }
+  model.oldVersions = OldVersionFolders{};
 }
+
+bool HasOldVersionSettings(const OldVersionFolders& old) { return old.count > 0 || old.deltasOnly; }
 
 bool ModelHasContent(const AuthoringModel& model, const FileListRows& rows) {
   const ExchangeItem& first = model.exchangeTable.items[0];

@@ -13,9 +13,27 @@
 
 constexpr int kFileListColumns = 4;  // FileName, Folder, File Size, Date Time
 
+// The author's folders of installed old versions (1.0, 1.1, ...): every
+// file under them that a pair's old name matches is a known old version of
+// that pair. Kept in the project file after the items, only when there is
+// one, or when deltas are asked for.
+constexpr int kMaxOldVersionFolders = 16;  // paths of at most 255 bytes each
+struct OldVersionFolders {
+  int count = 0;  // folders[0..count) are used, none empty
+  std::array<Text256, kMaxOldVersionFolders> folders;
+  // 差分だけを入れる: a pair with known old versions carries one delta per
+  // version instead of its whole new file.
+  bool deltasOnly = false;
+};
+
+// Whether the project names an old-version folder or asks for deltas (and
+// so writes their lines).
+bool HasOldVersionSettings(const OldVersionFolders& old);
+
 struct AuthoringModel {
   TitleBlock titleBlock;
   ExchangeTable exchangeTable;
+  OldVersionFolders oldVersions;
   Text256 projectPath;
   Text256 lastUsedFolder;
   Text256 startFolder;
@@ -42,7 +60,7 @@ class FileListRows {
   virtual void SetCell(int row, int column, std::string_view text) = 0;  // columns 1 to 3
 };
 
-// Empties rows, title block and every item; the global texts and the
+// Empties rows, title block, every item and the old-version folders; the global texts and the
 // chosen archive stay.
 void ClearModel(AuthoringModel& model, FileListRows& rows);
 

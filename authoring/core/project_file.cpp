@@ -17,9 +17,10 @@ std::string FormatProjectFile(const AuthoringModel& model, const FileListRows& r
   // line at its longest. Pages of it that are never written are never
   // touched.
   constexpr std::size_t kMaxRowBytes = kFileListColumns * Text256::Size() + 2;
+  constexpr std::size_t kMaxOldVersionBytes = (kMaxOldVersionFolders + 1) * (4 + Text256::Size() + 2);
   std::string out;
   out.reserve(static_cast<std::size_t>(counted.ptr - countText) + 2 +
-              static_cast<std::size_t>(count > 0 ? count : 0) * kMaxRowBytes + KeySectionMaxSize(model.titleBlock, model.exchangeTable));
+              static_cast<std::size_t>(count > 0 ? count : 0) * kMaxRowBytes + KeySectionMaxSize(model.titleBlock, model.exchangeTable) + kMaxOldVersionBytes);
   out.append(countText, counted.ptr);
   out += "\r\n";
   for (int r = 0; r < count; ++r) {
@@ -30,6 +31,20 @@ std::string FormatProjectFile(const AuthoringModel& model, const FileListRows& r
     out += "\r\n";
   }
   AppendKeySection(out, model.titleBlock, model.exchangeTable);
+  const OldVersionFolders& old = model.oldVersions;
+  if (HasOldVersionSettings(old)) {
+    const int folders = old.count < 0 ? 0 : old.count > kMaxOldVersionFolders ? kMaxOldVersionFolders : old.count;
+    for (int f = 0; f < folders; ++f) {
+      if (old.folders[f].Empty()) continue;
+      out += kOldFolderKey;
+      out += old.folders[f].View();
+      out += "\r\n";
+    }
+    if (old.deltasOnly) {
+      out += kDeltasOnlyKey;
+      out += "1\r\n";
+    }
+  }
   return out;
 }
 
@@ -143,6 +158,21 @@ RowCells ParseRowLine(std::string_view line) {
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
+// An old-version line; false when the line is another key's.
+bool ReadOldVersionLine(std::string_view line, OldVersionFolders& old) {
+  if (StartsWith(line, kOldFolderKey)) {
+    const std::string_view folder = line.substr(sizeof kOldFolderKey - 1);
+    if (!folder.empty() && folder.size() <= Text256::kCapacity && old.count < kMaxOldVersionFolders)
+      old.folders[old.count++].Store(folder);
+    return true;
+  }
+  if (StartsWith(line, kDeltasOnlyKey)) {
+    old.deltasOnly = line.substr(sizeof kDeltasOnlyKey - 1) == "1";
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void ParseProjectFile(std::string_view bytes, AuthoringModel& model, FileListRows& rows) {
@@ -171,6 +201,11 @@ void ParseProjectFile(std::string_view bytes, AuthoringModel& model, FileListRow
   if (next < lines.size())
     ReadKeySection(bytes.substr(static_cast<std::size_t>(lines[next].data() - bytes.data())), DescriptionLines::kProject,
                    model.titleBlock, model.exchangeTable);
+  // The old-version lines stand among the keys; the key reader passes over them.
+  for (; next < lines.size(); ++next) {
+    if (lines[next].empty()) break;  // the key section ends at the first empty line
+    ReadOldVersionLine(lines[next], model.oldVersions);
+  }
 }
 
 std::string ProjectPathWithIniExtension(std::string_view chosen) {

@@ -2,6 +2,7 @@
 
 #include <cderr.h>
 #include <commdlg.h>
+#include <shlobj.h>
 
 #include <string>
 
@@ -34,5 +35,34 @@ FileChoice ChooseFile(HWND owner, FileDialogKind kind, UINT filterId, UINT title
   const std::string_view path(bytes);
   if (path.size() > Text256::kCapacity) return FileChoice::kTooLong;
   chosen.Store(path);
+  return FileChoice::kChosen;
+}
+
+int CALLBACK SelectInitialFolder(HWND dialog, UINT message, LPARAM, LPARAM data) {
+  if (message == BFFM_INITIALIZED && data) SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, data);
+  return 0;
+}
+
+FileChoice ChooseFolder(HWND owner, BrowserOwner ownership, UINT titleId, UINT refusalCaptionId, std::string_view initial, std::string& chosen) {
+  const WidePath initialPath(initial);
+  const std::wstring title = UiString(titleId);
+  BROWSEINFOW browse{};
+  browse.hwndOwner = ownership == BrowserOwner::kDisabled ? owner : nullptr;
+  browse.lpszTitle = title.c_str();
+  browse.ulFlags = BIF_RETURNONLYFSDIRS;
+  browse.lpfn = SelectInitialFolder;
+  browse.lParam = reinterpret_cast<LPARAM>(initialPath.CStr());
+  LPITEMIDLIST chosenItem = SHBrowseForFolderW(&browse);
+  if (!chosenItem) return FileChoice::kCancelled;
+  wchar_t path[MAX_PATH] = {};
+  const BOOL isPath = SHGetPathFromIDListW(chosenItem, path);
+  CoTaskMemFree(chosenItem);
+  if (!isPath) return FileChoice::kCancelled;
+  char folder[2 * MAX_PATH] = {};
+  if (!WideToCp932(path, folder, sizeof folder)) {
+    ShowNamesOutsideCp932(owner, refusalCaptionId, path);
+    return FileChoice::kRefused;
+  }
+  chosen = folder;
   return FileChoice::kChosen;
 }

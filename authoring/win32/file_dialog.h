@@ -1,7 +1,11 @@
-// The open and save dialogs of the authoring tool, all alike.
+// The open and save dialogs of the authoring tool, all alike, and its folder
+// browser.
 #pragma once
 
 #include <windows.h>
+
+#include <string>
+#include <string_view>
 
 #include "common/fixed_text.h"
 
@@ -23,3 +27,17 @@ enum class FileChoice {
 // file code page 932 can spell is refused with a message.
 FileChoice ChooseFile(HWND owner, FileDialogKind kind, UINT filterId, UINT titleId, UINT refusalCaptionId,
                       Text256& chosen);
+
+// The folder browser (SHBrowseForFolderW, file-system folders only), its
+// instruction text `titleId` of the tables, opened with `initial` selected.
+// kDisabled: `owner` owns it and is disabled while it is open; kUsable: it
+// has no owner, and every window stays usable. `owner` owns the messages.
+// `chosen` gets the folder as code page 932, of any length (the caller
+// decides what fits); one that code page 932 cannot spell is refused with
+// a message captioned by text `refusalCaptionId`.
+enum class BrowserOwner { kDisabled, kUsable };
+FileChoice ChooseFolder(HWND owner, BrowserOwner ownership, UINT titleId, UINT refusalCaptionId, std::string_view initial, std::string& chosen);
+
+// The folder dialog's callback: selects the folder passed as its data (a
+// wide path).
+int CALLBACK SelectInitialFolder(HWND dialog, UINT message, LPARAM lParam, LPARAM data);

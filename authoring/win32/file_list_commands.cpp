@@ -1,7 +1,6 @@
 #include "authoring/win32/file_list_commands.h"
 
 #include <commctrl.h>
-#include <shlobj.h>
 
 #include <string>
 
@@ -71,32 +70,12 @@ void AddFile(MainWindowParts parts) {
   if (listed == EntryName::kOutsideCp932) ShowNamesOutsideCp932(owner, kAddCaption, entry.cFileName);
 }
 
-int CALLBACK SelectInitialFolder(HWND dialog, UINT message, LPARAM, LPARAM data) {
-  if (message == BFFM_INITIALIZED && data) SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, data);
-  return 0;
-}
-
 void AddFolder(MainWindowParts parts) {
-  const WidePath initial(parts.session->model.lastUsedFolder.View());
-  const std::wstring title = UiString(IDS_CHOOSE_FOLDER_TITLE);
-  BROWSEINFOW browse{};
-  browse.lpszTitle = title.c_str();
-  browse.ulFlags = BIF_RETURNONLYFSDIRS;
-  browse.lpfn = SelectInitialFolder;
-  browse.lParam = reinterpret_cast<LPARAM>(initial.CStr());
-  // No owner: the main window stays usable while the dialog is open.
-  LPITEMIDLIST chosenItem = SHBrowseForFolderW(&browse);
-  if (!chosenItem) return;
-  wchar_t chosen[MAX_PATH] = {};
-  const BOOL isPath = SHGetPathFromIDListW(chosenItem, chosen);
-  CoTaskMemFree(chosenItem);
-  if (!isPath) return;
-  char folder[2 * MAX_PATH] = {};
-  if (!WideToCp932(chosen, folder, sizeof folder)) {
-    ShowNamesOutsideCp932(parts.window, kAddCaption, chosen);
-    return;
-  }
-  AddFolderEntries(parts, folder);
+  // The main window stays usable while the dialog is open.
+  std::string folder;
+  if (ChooseFolder(parts.window, BrowserOwner::kUsable, IDS_CHOOSE_FOLDER_TITLE, kAddCaption,
+                   parts.session->model.lastUsedFolder.View(), folder) == FileChoice::kChosen)
+    AddFolderEntries(parts, folder);
 }
 
 void AddFolderEntries(MainWindowParts parts, std::string_view folder) {

@@ -14,7 +14,3 @@ void AddFolder(MainWindowParts parts);
 // contents, appended; the folder becomes the last-used one.
 void AddFolderEntries(MainWindowParts parts, std::string_view folder);
 void DeleteSelectedRows(MainWindowParts parts);
-
-// The folder dialog's callback: selects the folder passed as its data (a
-// wide path).
-int CALLBACK SelectInitialFolder(HWND dialog, UINT message, LPARAM lParam, LPARAM data);

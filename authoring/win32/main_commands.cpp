@@ -7,6 +7,7 @@
 #include "authoring/win32/about_box.h"
 #include "authoring/win32/item_editor.h"
 #include "authoring/win32/title_editor.h"
+#include "authoring/win32/old_version_folders_dialog.h"
 #include "authoring/win32/file_list_commands.h"
 #include "authoring/win32/help_page.h"
 #include "authoring/win32/project_commands.h"
@@ -34,6 +35,7 @@ bool RunMainCommand(MainWindowParts parts, WORD command) {
     case IDM_DELETE_FILES: DeleteSelectedRows(parts); break;
     case IDM_EDIT_EXCHANGE: OpenItemEditor(parts); break;
     case IDM_EDIT_TITLE: OpenTitleEditor(parts); break;
+    case IDM_EDIT_OLD_FOLDERS: OpenOldVersionFoldersDialog(parts); break;
     case IDM_BUILD_ALL: BuildAll(parts); break;
     case IDM_BUILD_TEXT: BuildText(parts); break;
     case IDM_BUILD_ARCHIVE: BuildArchive(parts); break;

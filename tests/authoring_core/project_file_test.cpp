@@ -263,3 +263,59 @@ TEST(ProjectFile, RandomBytesNeverOverrunTheTables) {
     for (const ExchangeItem& item : back.model->exchangeTable.items) ASSERT_LE(item.name.Length(), 255u);
   }
 }
+
+// A project of the tool as it was, with no old-version folder: read and
+// written again, the same bytes, and nothing of old versions read into it.
+TEST(ProjectFile, AProjectWithoutOldVersionFoldersKeepsItsBytesThroughAReadAndAWrite) {
+  const std::string before = Lines({"1", "a.dll C:\\New 512 1999/01/02 03:04 ", "TIT=T", "CM1=", "CM2=", "CRA=K",
+                                    "NAM=Item", "MOT=a.dll", "NEW=a.dll", "FEND", "NEND"});
+  ReadBack back(before);
+  EXPECT_EQ(back.model->oldVersions.count, 0);
+  EXPECT_FALSE(back.model->oldVersions.deltasOnly);
+  EXPECT_EQ(FormatProjectFile(*back.model, back.rows), before);
+}
+
+TEST(ProjectFile, OldVersionFoldersAndTheDeltaBoxFollowTheItemsAndReadBack) {
+  auto model = NewModel();
+  MemoryFileList rows;
+  model->exchangeTable.items[0].name.Store("Item");
+  SetPair(*model, 0, 0, "sub\\a.dll", "a.dll");
+  OldVersionFolders& old = model->oldVersions;
+  old.folders[0].Store("D:\\旧版\\1.0");
+  old.folders[1].Store("E:\\表 ソ\\1.1");  // 表 and ソ end in 0x5C
+  old.count = 2;
+  old.deltasOnly = true;
+  const std::string bytes = FormatProjectFile(*model, rows);
+  EXPECT_EQ(bytes, Lines({"0", "TIT=", "CM1=", "CM2=", "CRA=", "NAM=Item", "MOT=sub\\a.dll", "NEW=a.dll", "FEND",
+                          "NEND", "ODR=D:\\旧版\\1.0", "ODR=E:\\表 ソ\\1.1", "DLT=1"}));
+  ReadBack back(bytes);
+  EXPECT_EQ(back.model->oldVersions.count, 2);
+  EXPECT_EQ(back.model->oldVersions.folders[0].View(), "D:\\旧版\\1.0");
+  EXPECT_EQ(back.model->oldVersions.folders[1].View(), "E:\\表 ソ\\1.1");
+  EXPECT_TRUE(back.model->oldVersions.deltasOnly);
+  EXPECT_TRUE(SameItems(back.model->exchangeTable, model->exchangeTable));
+  EXPECT_EQ(FormatProjectFile(*back.model, back.rows), bytes);
+
+  // The delta box alone is kept too; folders alone write no "DLT=".
+  old.count = 0;
+  EXPECT_EQ(FormatProjectFile(*model, rows).substr(bytes.find("ODR=")), "DLT=1\r\n");
+  old.count = 1;
+  old.deltasOnly = false;
+  EXPECT_EQ(FormatProjectFile(*model, rows).substr(bytes.find("ODR=")), "ODR=D:\\旧版\\1.0\r\n");
+}
+
+TEST(ProjectFile, OldVersionFoldersBeyondTheBoundOrTooLongAreNotRead) {
+  std::string bytes = Lines({"0", "TIT=", "CM1=", "CM2=", "CRA=", "ODR="});
+  bytes += "ODR=C:\\" + std::string(253, 'x') + "\r\n";  // 256 bytes: never cut into another path
+  for (int f = 0; f < kMaxOldVersionFolders + 2; ++f) bytes += "ODR=C:\\v" + std::to_string(f) + "\r\n";
+  bytes += "DLT=0\r\n";
+  ReadBack back(bytes);
+  ASSERT_EQ(back.model->oldVersions.count, kMaxOldVersionFolders);
+  EXPECT_EQ(back.model->oldVersions.folders[0].View(), "C:\\v0");
+  EXPECT_EQ(back.model->oldVersions.folders[kMaxOldVersionFolders - 1].View(), "C:\\v15");
+  EXPECT_FALSE(back.model->oldVersions.deltasOnly);
+
+  // A new project, or one opened over it, starts without them.
+  ParseProjectFile(Lines({"0", "TIT=", "CM1=", "CM2=", "CRA="}), *back.model, back.rows);
+  EXPECT_EQ(back.model->oldVersions.count, 0);
+}

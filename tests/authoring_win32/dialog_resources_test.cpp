@@ -1,4 +1,4 @@
-// Dialog resources 2 to 5 as the program carries them: caption, size, font,
+// Dialog resources 2 to 6 as the program carries them: caption, size, font,
 // styles and every control with its number, kind, text, style and place.
 #include <gtest/gtest.h>
 
@@ -136,4 +136,13 @@ TEST(DialogResources, TitleEditor) {
                    {107, "EDIT", "Edit4", kEdit, 32, 52, 184, 12},
                    {108, "STATIC", "作成者", kLabel, 8, 56, 24, 8},
                    {102, "BUTTON", "キャンセル", kButton, 116, 68, 40, 16}}});
+}
+
+TEST(DialogResources, OldVersionFolders) {
+  ExpectTemplate({IDD_OLD_VERSION_FOLDERS, "旧版フォルダ", 0, 0, 201, 171,
+                  {{101, "BUTTON", "追加(&A)", kButton, 4, 132, 36, 16},
+                   {102, "BUTTON", "削除(&D)", kButton, 40, 132, 36, 16},
+                   {103, "BUTTON", "差分だけを入れる(&S)", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 4, 154, 112, 12},
+                   {11, "BUTTON", "OK", kButton, 128, 152, 32, 16},
+                   {104, "BUTTON", "キャンセル", kButton, 160, 152, 40, 16}}});
 }

@@ -13,6 +13,7 @@
 #include "authoring/core/exchange_model.h"
 #include "authoring/core/project_file.h"
 #include "authoring/win32/file_list_view.h"
+#include "authoring/win32/file_dialog.h"
 #include "authoring/win32/file_list_commands.h"
 #include "tests/authoring_win32/main_window_fixture.h"
 #include "tests/support/memory_file_list.h"

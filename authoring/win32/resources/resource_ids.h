@@ -10,6 +10,7 @@
 #define IDD_ITEM_EDITOR 3
 #define IDD_PAIR_EDITOR 4
 #define IDD_TITLE_EDITOR 5
+#define IDD_OLD_VERSION_FOLDERS 6
 
 // Main window children.
 #define IDC_STATUS_BAR 1
@@ -26,6 +27,7 @@
 #define IDM_DELETE_FILES 37831
 #define IDM_EDIT_EXCHANGE 37836
 #define IDM_EDIT_TITLE 37837
+#define IDM_EDIT_OLD_FOLDERS 37838
 #define IDM_BUILD_ALL 37833
 #define IDM_BUILD_TEXT 37832
 #define IDM_BUILD_ARCHIVE 37834
@@ -35,7 +37,7 @@
 
 // Dialog controls 100..199 (the dialogs' own identifiers) follow below.
 
-// Controls of the dialogs 2 to 5. Each dialog numbers its own controls, so
+// Controls of the dialogs 2 to 6. Each dialog numbers its own controls, so
 // the same number stands for different controls in different dialogs.
 #define IDC_DIALOG_OK 11
 #define IDC_DIALOG_LIST 300  // the list view an editor makes at WM_INITDIALOG
@@ -69,6 +71,12 @@
 #define IDC_TITLE_COMMENT2_LABEL 106
 #define IDC_TITLE_CREATOR 107
 #define IDC_TITLE_CREATOR_LABEL 108
+
+// Old-version folders (dialog 6); its list is the list view 300.
+#define IDC_OLD_FOLDER_ADD 101
+#define IDC_OLD_FOLDER_DELETE 102
+#define IDC_OLD_FOLDER_DELTAS 103
+#define IDC_OLD_FOLDER_CANCEL 104
 
 // About box (dialog 2).
 #define IDC_ABOUT_NAME 101
@@ -112,6 +120,11 @@
 #define IDS_NEW_NAME_COLUMN 1037
 #define IDS_TOO_MANY_PAIRS 1038
 #define IDS_TITLE_EDITOR_CAPTION 1039
+#define IDS_OLD_FOLDERS_CAPTION 1040
+#define IDS_OLD_FOLDER_COLUMN 1041
+#define IDS_TOO_MANY_OLD_FOLDERS 1042
+#define IDS_OLD_FOLDER_BROWSE_TITLE 1043
+#define IDS_OLD_FOLDER_TOO_LONG 1044
 
 // The builds. "%1" stands for the path named.
 #define IDS_BUILD_ALL_CAPTION 1048
