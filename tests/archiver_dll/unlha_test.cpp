@@ -456,7 +456,7 @@ TEST_F(Unlha, ConvertWritesTheStubWithTheArchiveAsItsLastSection) {
   EXPECT_TRUE(package == std::string(expected.bytes.begin(), expected.bytes.end()));
   EXPECT_TRUE(package.compare(stub.size(), archive.size(), archive) == 0);
   EXPECT_NE(report.find(exe), std::string::npos) << report;
-  for (const std::string& name : FolderNames(out)) EXPECT_NE(name.rfind("~ul", 0), 0u) << name;  // no temporary file
+  for (const std::string& name : FolderNames(out)) EXPECT_NE(name[0], '~') << name;  // no temporary file
 }
 
 TEST_F(Unlha, CallsFromTwoThreadsAreTakenOneAtATime) {
