@@ -221,14 +221,19 @@ FileKind KindOfFileAt(const std::string& path) {
 FileStatus FileDetailsAt(const std::string& path, FileDetails& details) {
   const std::wstring wide = Wide(path);
   if (wide.empty()) return {FileProblem::kNotFound, ERROR_NO_UNICODE_TRANSLATION};
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) return LastStatus();
+  // The attributes as GetFileAttributesW gives them: also of a name the
+  // system takes for a device ("nul.txt"), which has no size or time.
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return LastStatus();
   details = FileDetails();
-  details.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-  details.attributes = data.dwFileAttributes;
-  details.folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  details.lastWriteTime =
-      (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+  details.attributes = attributes;
+  details.folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) {
+    details.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    details.lastWriteTime =
+        (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+  }
   return {};
 }
 
