@@ -39,7 +39,9 @@ struct FileStatus {
 // "Windows のエラー 2: ..."). Empty for success.
 std::string FileStatusText(const FileStatus& status);
 
-// An open file of the platform, closed when the object goes.
+// An open file of the platform, closed when the object goes; on Windows it
+// holds any handle CloseHandle closes (a pipe's end, a process, a thread),
+// so that no handle of the programs is closed by hand.
 class FileHandle {
  public:
   static constexpr std::intptr_t kNone = -1;
