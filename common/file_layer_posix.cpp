@@ -122,14 +122,26 @@ bool FileInput::Rewind() {
   return false;
 }
 
+namespace {
+
+// The one way to name a fresh file beside a target here: made new
+// (O_EXCL) in the target's folder, open for writing; -1 with errno.
+int CreateFresh(const std::string& target, std::string_view prefix, std::string_view suffix, std::string& path) {
+  path = FolderOf(target) + "/" + std::string(prefix) + "XXXXXX" + std::string(suffix);
+  const int fd = mkstemps(path.data(), static_cast<int>(suffix.size()));
+  if (fd >= 0) fcntl(fd, F_SETFD, FD_CLOEXEC);
+  return fd;
+}
+
+}  // namespace
+
 FileStatus FileOutput::Create(const std::string& target) {
   target_ = target;
-  std::string pattern = FolderOf(target) + "/." + NameOf(target) + ".XXXXXX";
-  const int fd = mkstemp(pattern.data());
+  std::string fresh;
+  const int fd = CreateFresh(target, "." + NameOf(target) + ".", "", fresh);
   if (fd < 0) return LastStatus();
-  fcntl(fd, F_SETFD, FD_CLOEXEC);
   handle_.Reset(fd);
-  path_ = pattern;
+  path_ = fresh;
   return {};
 }
 
@@ -225,8 +237,8 @@ FileStatus RemoveFileAt(const std::string& path) {
 FileStatus CreateFileBesideAt(const std::string& target, std::string_view prefix, std::string_view suffix,
                               std::string& path) {
   path.clear();
-  std::string pattern = FolderOf(target) + "/" + std::string(prefix) + "XXXXXX" + std::string(suffix);
-  const int fd = mkstemps(pattern.data(), static_cast<int>(suffix.size()));
+  std::string pattern;
+  const int fd = CreateFresh(target, prefix, suffix, pattern);
   if (fd < 0) return LastStatus();
   FileHandle file(fd);
   if (!file.Reset()) {
