@@ -36,6 +36,7 @@ bool FileOutput::Write(const std::uint8_t* data, std::size_t size) {
 }
 
 bool FileOutput::Overwrite(std::uint64_t position, const std::uint8_t* data, std::size_t size) {
+  if (position > position_ || size > position_ - position) return false;
   return Flush() && WriteAt(position, data, size);
 }
 

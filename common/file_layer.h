@@ -39,7 +39,9 @@ struct FileStatus {
 // "Windows のエラー 2: ..."). Empty for success.
 std::string FileStatusText(const FileStatus& status);
 
-// An open file of the platform, closed when the object goes.
+// An open file of the platform, closed when the object goes; on Windows it
+// holds any handle CloseHandle closes (a pipe's end, a process, a thread),
+// so that no handle of the programs is closed by hand.
 class FileHandle {
  public:
   static constexpr std::intptr_t kNone = -1;
@@ -80,17 +82,25 @@ struct FileDetails {
   bool folder = false;
 };
 
-// A file read from its start, shared as a plain open for reading is (a file
-// another program has open for writing is still read). A folder opens too
-// (its details say so); any other kind of file (a device, a pipe) is refused.
+// Who else may have the file open while it is read: by default whoever
+// reads or writes it, as a plain open for reading allows (a file another
+// program has open for writing is still read); kReadersOnly refuses a file
+// open for writing (kInUse) and keeps it unchanged, its name too, until it
+// is closed: the archiver's reads of what it replaces. POSIX has no such
+// sharing: both are the same there.
+enum class FileSharing { kReadersAndWriters, kReadersOnly };
+
+// A file read from its start. A folder opens too (its details say so); any
+// other kind of file (a device, a pipe) is refused.
 class FileInput {
  public:
-  FileStatus Open(const std::string& path);
+  FileStatus Open(const std::string& path, FileSharing sharing = FileSharing::kReadersAndWriters);
   const FileDetails& Details() const { return details_; }
   // Up to `size` bytes; fewer only at the end or on a failure (Status()).
   std::size_t Read(std::uint8_t* data, std::size_t size);
   bool Rewind();
   const FileStatus& Status() const { return status_; }
+  void Close() { handle_.Reset(); }
 
  private:
   FileHandle handle_;
@@ -112,6 +122,7 @@ class FileOutput {
   FileStatus Create(const std::string& target);
   bool Write(const std::uint8_t* data, std::size_t size);
   std::uint64_t Position() const { return position_; }
+  // Overwrite and Truncate refuse a place past what was written.
   bool Overwrite(std::uint64_t position, const std::uint8_t* data, std::size_t size);
   bool Truncate(std::uint64_t position);
   // Writes out and closes the file, leaving it under Path() for a later step.
@@ -135,6 +146,9 @@ class FileOutput {
 // What is at a path, links followed.
 enum class FileKind { kNone, kFile, kFolder, kOther };
 FileKind KindOfFileAt(const std::string& path);
+// The details of what is at a path without opening it (links followed): a
+// file that cannot be opened for reading still has them.
+FileStatus FileDetailsAt(const std::string& path, FileDetails& details);
 // Whether two paths name one file, both there (the same device and file
 // number; on Windows the same volume serial and file index).
 bool SameFileAt(const std::string& a, const std::string& b);
@@ -154,5 +168,12 @@ FileStatus WriteFileInPlace(const std::string& path, std::string_view bytes);
 // Moves a file over another in the same folder; a read-only file or a
 // folder in the target's place is never replaced.
 FileStatus MoveFileOver(const std::string& from, const std::string& to);
-// Removes a file; nothing when it is not there.
-void RemoveFileAt(const std::string& path);
+// Removes a file; kNotFound when it is not there.
+FileStatus RemoveFileAt(const std::string& path);
+// A new, empty file in the target's folder named by the prefix, a few hex
+// digits and the suffix (".lzh"), made where no file or folder of that name
+// is (CREATE_NEW, O_EXCL), so no other program's file is ever taken for it;
+// closed, its path in `path`. The one way to name a fresh file beside a
+// target, as FileOutput names its own (win32/temp_beside.h on Windows).
+FileStatus CreateFileBesideAt(const std::string& target, std::string_view prefix, std::string_view suffix,
+                              std::string& path);

@@ -52,6 +52,20 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+FileDetails DetailsOf(const struct stat& info, const std::string& path) {
+  FileDetails details;
+  details.size = static_cast<std::uint64_t>(info.st_size);
+  details.folder = S_ISDIR(info.st_mode);
+  // As Wine shows a Unix file to Windows programs: every file has the
+  // archive bit, one nobody may write is read-only, a dot name is hidden.
+  details.attributes = details.folder ? 0x10 : 0x20;
+  if (!(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) details.attributes |= 0x01;
+  const std::string name = NameOf(path);
+  if (!name.empty() && name[0] == '.') details.attributes |= 0x02;
+  details.lastWriteTime = FileTimeOf(info.st_mtim);
+  return details;
+}
+
 }  // namespace
 
 std::string FileStatusText(const FileStatus& status) {
@@ -67,7 +81,7 @@ bool FileHandle::Reset(std::intptr_t native) {
   return closed;
 }
 
-FileStatus FileInput::Open(const std::string& path) {
+FileStatus FileInput::Open(const std::string& path, FileSharing) {
   status_ = FileStatus();
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return LastStatus();
@@ -75,17 +89,15 @@ FileStatus FileInput::Open(const std::string& path) {
   struct stat info;
   if (fstat(fd, &info) != 0) return LastStatus();
   if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) return {FileProblem::kNotAFile, static_cast<std::uint32_t>(ENODEV)};
-  details_ = FileDetails();
-  details_.size = static_cast<std::uint64_t>(info.st_size);
-  details_.folder = S_ISDIR(info.st_mode);
-  // As Wine shows a Unix file to Windows programs: every file has the
-  // archive bit, one nobody may write is read-only, a dot name is hidden.
-  details_.attributes = details_.folder ? 0x10 : 0x20;
-  if (!(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) details_.attributes |= 0x01;
-  const std::string name = NameOf(path);
-  if (!name.empty() && name[0] == '.') details_.attributes |= 0x02;
-  details_.lastWriteTime = FileTimeOf(info.st_mtim);
+  details_ = DetailsOf(info, path);
   return status_;
+}
+
+FileStatus FileDetailsAt(const std::string& path, FileDetails& details) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return LastStatus();
+  details = DetailsOf(info, path);
+  return {};
 }
 
 std::size_t FileInput::Read(std::uint8_t* data, std::size_t size) {
@@ -105,17 +117,31 @@ std::size_t FileInput::Read(std::uint8_t* data, std::size_t size) {
 
 bool FileInput::Rewind() {
   status_ = FileStatus();
-  return lseek(Descriptor(handle_), 0, SEEK_SET) == 0;
+  if (lseek(Descriptor(handle_), 0, SEEK_SET) == 0) return true;
+  status_ = LastStatus();
+  return false;
 }
+
+namespace {
+
+// The one way to name a fresh file beside a target here: made new
+// (O_EXCL) in the target's folder, open for writing; -1 with errno.
+int CreateFresh(const std::string& target, std::string_view prefix, std::string_view suffix, std::string& path) {
+  path = FolderOf(target) + "/" + std::string(prefix) + "XXXXXX" + std::string(suffix);
+  const int fd = mkstemps(path.data(), static_cast<int>(suffix.size()));
+  if (fd >= 0) fcntl(fd, F_SETFD, FD_CLOEXEC);
+  return fd;
+}
+
+}  // namespace
 
 FileStatus FileOutput::Create(const std::string& target) {
   target_ = target;
-  std::string pattern = FolderOf(target) + "/." + NameOf(target) + ".XXXXXX";
-  const int fd = mkstemp(pattern.data());
+  std::string fresh;
+  const int fd = CreateFresh(target, "." + NameOf(target) + ".", "", fresh);
   if (fd < 0) return LastStatus();
-  fcntl(fd, F_SETFD, FD_CLOEXEC);
   handle_.Reset(fd);
-  path_ = pattern;
+  path_ = fresh;
   return {};
 }
 
@@ -134,7 +160,7 @@ bool FileOutput::WriteAt(std::uint64_t position, const std::uint8_t* data, std::
 }
 
 bool FileOutput::Truncate(std::uint64_t position) {
-  if (!Flush()) return false;
+  if (position > position_ || !Flush()) return false;
   if (ftruncate(Descriptor(handle_), static_cast<off_t>(position)) != 0) {
     status_ = LastStatus();
     return false;
@@ -203,4 +229,23 @@ FileStatus WriteFileInPlace(const std::string& path, std::string_view bytes) {
   return {};
 }
 
-void RemoveFileAt(const std::string& path) { unlink(path.c_str()); }
+FileStatus RemoveFileAt(const std::string& path) {
+  if (unlink(path.c_str()) != 0) return LastStatus();
+  return {};
+}
+
+FileStatus CreateFileBesideAt(const std::string& target, std::string_view prefix, std::string_view suffix,
+                              std::string& path) {
+  path.clear();
+  std::string pattern;
+  const int fd = CreateFresh(target, prefix, suffix, pattern);
+  if (fd < 0) return LastStatus();
+  FileHandle file(fd);
+  if (!file.Reset()) {
+    const FileStatus status = LastStatus();
+    unlink(pattern.c_str());
+    return status;
+  }
+  path = pattern;
+  return {};
+}

@@ -5,15 +5,11 @@
 #include "archiver/core/report_text.h"
 #include "archiver/dll/commands.h"
 #include "archiver/dll/progress_window.h"
-#include "archiver/dll/win32_file.h"
+#include "archiver/dll/file_streams.h"
 #include "archiver/lzh/archive.h"
 #include "common/path_text.h"
 
 namespace {
-
-std::uint64_t FileTimeValue(const FILETIME& time) {
-  return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-}
 
 // The whole add's progress: the old entries' bytes first, then the file's.
 class AddProgress final : public ReadObserver, public lzh::Progress {
@@ -37,19 +33,18 @@ UnlhaResult Fail(std::string& report, UnlhaResult result, std::string_view path,
   return result;
 }
 
-// The file to add, open for reading, and the entry made from its metadata.
-UnlhaResult OpenFileToAdd(const std::string& path, FileHandle& file, lzh::NewEntry& entry, std::string& report) {
+// The file to add, open for reading (nobody may write it meanwhile), and the
+// entry made from its metadata.
+UnlhaResult OpenFileToAdd(const std::string& path, FileInput& file, lzh::NewEntry& entry, std::string& report) {
   const std::string_view name = EntryNameOfFile(path);
   if (name.empty()) return Fail(report, UnlhaResult::kFileUnreadable, path, "ファイルの名前がありません");
-  file.Reset(OpenFileToRead(path));
-  if (!file.Valid()) return Fail(report, UnlhaResult::kFileUnreadable, path, SystemErrorText(GetLastError()));
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(file.Get(), &info))
-    return Fail(report, UnlhaResult::kFileUnreadable, path, SystemErrorText(GetLastError()));
+  const FileStatus opened = file.Open(path, FileSharing::kReadersOnly);
+  if (!opened.Ok()) return Fail(report, UnlhaResult::kFileUnreadable, path, FileStatusText(opened));
+  if (file.Details().folder) return Fail(report, UnlhaResult::kFileUnreadable, path, "フォルダです");
   FileFacts facts;
-  facts.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  facts.attributes = info.dwFileAttributes;
-  facts.lastWriteTime = FileTimeValue(info.ftLastWriteTime);
+  facts.size = file.Details().size;
+  facts.attributes = file.Details().attributes;
+  facts.lastWriteTime = file.Details().lastWriteTime;
   std::string detail;
   const UnlhaResult result = NewEntryOfFile(name, facts, entry, detail);
   if (result != UnlhaResult::kOk) return Fail(report, result, path, detail);
@@ -57,30 +52,31 @@ UnlhaResult OpenFileToAdd(const std::string& path, FileHandle& file, lzh::NewEnt
 }
 
 // The old archive, when there is one: it must be LZH, or it stays untouched.
-UnlhaResult OpenOldArchive(const std::string& archive, FileHandle& old, bool& exists, std::uint64_t& size,
+// `old` stays closed when there is none, or when it is empty.
+UnlhaResult OpenOldArchive(const std::string& archive, FileInput& old, bool& exists, bool& open, std::uint64_t& size,
                            std::string& report) {
   size = 0;
-  const DWORD attributes = FileAttributes(archive);
-  exists = attributes != INVALID_FILE_ATTRIBUTES;
+  open = false;
+  FileDetails details;
+  exists = FileDetailsAt(archive, details).Ok();
   if (!exists) return UnlhaResult::kOk;
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-    return Fail(report, UnlhaResult::kArchiveUnreadable, archive, "同じ名前のフォルダがあります");
+  if (details.folder) return Fail(report, UnlhaResult::kArchiveUnreadable, archive, "同じ名前のフォルダがあります");
   // Windows refuses to replace a read-only file; some file systems would not.
-  if (attributes & FILE_ATTRIBUTE_READONLY) return Fail(report, UnlhaResult::kNotWritable, archive, "読み取り専用です");
-  old.Reset(OpenFileToRead(archive));
-  LARGE_INTEGER bytes{};
-  if (!old.Valid() || !GetFileSizeEx(old.Get(), &bytes))
-    return Fail(report, UnlhaResult::kArchiveUnreadable, archive, SystemErrorText(GetLastError()));
-  size = static_cast<std::uint64_t>(bytes.QuadPart);
+  if (details.attributes & 0x01) return Fail(report, UnlhaResult::kNotWritable, archive, "読み取り専用です");
+  const FileStatus opened = old.Open(archive, FileSharing::kReadersOnly);
+  if (!opened.Ok()) return Fail(report, UnlhaResult::kArchiveUnreadable, archive, FileStatusText(opened));
+  if (old.Details().folder)
+    return Fail(report, UnlhaResult::kArchiveUnreadable, archive, "同じ名前のフォルダがあります");
+  size = old.Details().size;
   // An empty file is an archive without entries, as the end mark alone is:
   // the add fills it.
-  if (size == 0) old.Close();
+  open = size != 0;
   return UnlhaResult::kOk;
 }
 
 // Every entry of the old archive but one of the new entry's name, as stored.
 UnlhaResult CopyOtherEntries(const std::string& archive, FileSource& in, const std::string& name,
-                             const TemporaryFile& temporary, FileSink& sink, bool& replaced, std::string& report) {
+                             const FileOutput& temporary, FileSink& sink, bool& replaced, std::string& report) {
   lzh::ArchiveReader reader(in);
   for (;;) {
     lzh::EntryHeader header;
@@ -99,23 +95,23 @@ UnlhaResult CopyOtherEntries(const std::string& archive, FileSource& in, const s
     }
     if (in.Stopped()) return Fail(report, UnlhaResult::kCancelled, archive, "");
     if (copied == lzh::ArchiveStatus::kWriteFailed)
-      return Fail(report, UnlhaResult::kNotWritable, temporary.Path(), SystemErrorText(sink.LastError()));
+      return Fail(report, UnlhaResult::kNotWritable, temporary.Path(), FileStatusText(temporary.Status()));
     if (copied != lzh::ArchiveStatus::kOk) return Fail(report, UnlhaResult::kArchiveUnreadable, archive, reader.Error());
   }
 }
 
 // The new entry and the end mark after the copied ones.
 UnlhaResult WriteNewEntry(const UnlhaCommand& command, const std::string& archive, const lzh::NewEntry& entry,
-                          FileSource& data, const TemporaryFile& temporary, FileSink& sink, AddProgress& progress,
+                          FileSource& data, const FileOutput& temporary, FileSink& sink, AddProgress& progress,
                           const ProgressWindow& window, AddedEntry& added, std::string& report) {
   std::string detail;
   const UnlhaResult result = WriteFileEntry(entry, data, sink, &progress, added, detail);
   if (window.Cancelled() || result == UnlhaResult::kCancelled) return Fail(report, UnlhaResult::kCancelled, archive, "");
   if (result == UnlhaResult::kNotWritable)
-    return Fail(report, result, temporary.Path(), SystemErrorText(sink.LastError()));
+    return Fail(report, result, temporary.Path(), FileStatusText(temporary.Status()));
   if (result != UnlhaResult::kOk) return Fail(report, result, command.file, detail);
-  if (!lzh::WriteEndMark(sink) || !sink.Flush())
-    return Fail(report, UnlhaResult::kNotWritable, temporary.Path(), SystemErrorText(sink.LastError()));
+  if (!lzh::WriteEndMark(sink))
+    return Fail(report, UnlhaResult::kNotWritable, temporary.Path(), FileStatusText(temporary.Status()));
   return UnlhaResult::kOk;
 }
 
@@ -125,40 +121,45 @@ UnlhaResult AddFile(HINSTANCE module, HWND owner, const UnlhaCommand& command, s
   const std::string archive = ArchiveNameOfStem(command.archive);
   if (archive.empty()) return Fail(report, UnlhaResult::kBadCommand, command.archive, "書庫の名前がありません");
 
-  FileHandle file;
+  FileInput file;
   lzh::NewEntry entry;
   UnlhaResult result = OpenFileToAdd(command.file, file, entry, report);
   if (result != UnlhaResult::kOk) return result;
 
-  FileHandle old;
-  bool exists = false;
+  FileInput old;
+  bool exists = false, oldOpen = false;
   std::uint64_t oldSize = 0;
-  result = OpenOldArchive(archive, old, exists, oldSize, report);
+  result = OpenOldArchive(archive, old, exists, oldOpen, oldSize, report);
   if (result != UnlhaResult::kOk) return result;
 
-  TemporaryFile temporary;
-  if (!temporary.Create(archive)) return Fail(report, UnlhaResult::kNotWritable, archive, SystemErrorText(GetLastError()));
-  FileSink sink(temporary.Handle());
+  FileOutput temporary;
+  const FileStatus created = temporary.Create(archive);
+  if (!created.Ok()) return Fail(report, UnlhaResult::kNotWritable, archive, FileStatusText(created));
+  FileSink sink(temporary);
 
   ProgressWindow window(module, owner, entry.name);
   AddProgress progress(window, oldSize, entry.size);
   bool replaced = false;
-  if (old.Valid()) {
-    FileSource in(old.Get(), &progress);
+  if (oldOpen) {
+    FileSource in(old, &progress);
     result = CopyOtherEntries(archive, in, entry.name, temporary, sink, replaced, report);
     if (result != UnlhaResult::kOk) return result;
   }
 
   progress.StartFile();
-  FileSource data(file.Get(), &progress);
+  FileSource data(file, &progress);
   AddedEntry added;
   result = WriteNewEntry(command, archive, entry, data, temporary, sink, progress, window, added, report);
   if (result != UnlhaResult::kOk) return result;
   if (window.Cancelled()) return Fail(report, UnlhaResult::kCancelled, archive, "");
 
+  // Written out first: a full disk is the temporary file's failure.
+  const FileStatus written = temporary.Close();
+  if (!written.Ok()) return Fail(report, UnlhaResult::kNotWritable, temporary.Path(), FileStatusText(written));
   old.Close();
   file.Close();
-  if (!temporary.ReplaceTarget()) return Fail(report, UnlhaResult::kNotWritable, archive, SystemErrorText(GetLastError()));
+  const FileStatus moved = temporary.Commit();
+  if (!moved.Ok()) return Fail(report, UnlhaResult::kNotWritable, archive, FileStatusText(moved));
 
   added.archive = archive;
   added.file = command.file;

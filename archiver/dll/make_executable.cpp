@@ -8,7 +8,7 @@
 #include "archiver/core/report_text.h"
 #include "archiver/dll/commands.h"
 #include "archiver/dll/progress_window.h"
-#include "archiver/dll/win32_file.h"
+#include "archiver/dll/file_streams.h"
 #include "archiver/lzh/archive.h"
 #include "common/path_text.h"
 #include "common/plain_file_name.h"
@@ -19,19 +19,6 @@ namespace {
 UnlhaResult Fail(std::string& report, UnlhaResult result, std::string_view path, std::string_view detail) {
   report = FormatErrorReport(result, path, detail);
   return result;
-}
-
-// Whether the file at path is the open file: the same volume and file index,
-// whatever the names (a trailing blank, a short name, another case).
-bool IsSameFile(HANDLE open, const std::string& path) {
-  const WidePath wide(path);
-  if (!wide.Ok()) return false;
-  FileHandle other(CreateFileW(wide.CStr(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  BY_HANDLE_FILE_INFORMATION a, b;
-  return other.Valid() && GetFileInformationByHandle(open, &a) && GetFileInformationByHandle(other.Get(), &b) &&
-         a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-         a.nFileIndexLow == b.nFileIndexLow;
 }
 
 // The check's progress: the archive's bytes as they are read.
@@ -63,9 +50,9 @@ struct CheckedArchive {
 
 // The stub's checks, in its order: every header and every entry decoded
 // with its CRC compared, each entry checked as the stub checks it.
-UnlhaResult CheckPackageArchive(FileSource& in, const std::string& archive, CheckedArchive& checked,
+UnlhaResult CheckPackageArchive(FileSource& in, const FileInput& file, const std::string& archive, CheckedArchive& checked,
                                 std::string& report) {
-  if (!in.Rewind()) return Fail(report, UnlhaResult::kArchiveUnreadable, archive, SystemErrorText(GetLastError()));
+  if (!in.Rewind()) return Fail(report, UnlhaResult::kArchiveUnreadable, archive, FileStatusText(file.Status()));
   lzh::ArchiveReader reader(in);
   lzh::EntryHeader header;
   for (;;) {
@@ -97,30 +84,29 @@ UnlhaResult CheckPackageArchive(FileSource& in, const std::string& archive, Chec
 UnlhaResult MakeExecutable(HINSTANCE module, HWND owner, const UnlhaCommand& command, std::string& report) {
   // A file that exists under the name given is the archive; otherwise the
   // name is read as "a" reads it.
-  const DWORD attributes = FileAttributes(command.archive);
-  const std::string archive = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)
-                                  ? command.archive
-                                  : ArchiveNameOfStem(command.archive);
+  const std::string archive =
+      KindOfFileAt(command.archive) == FileKind::kFile ? command.archive : ArchiveNameOfStem(command.archive);
   if (archive.empty()) return Fail(report, UnlhaResult::kBadCommand, command.archive, "書庫の名前がありません");
   const std::string executable = ExecutableNameOfArchive(archive);
 
-  FileHandle file(OpenFileToRead(archive));
-  if (!file.Valid()) return Fail(report, UnlhaResult::kArchiveUnreadable, archive, SystemErrorText(GetLastError()));
+  FileInput file;
+  const FileStatus opened = file.Open(archive, FileSharing::kReadersOnly);
+  if (!opened.Ok()) return Fail(report, UnlhaResult::kArchiveUnreadable, archive, FileStatusText(opened));
+  if (file.Details().folder) return Fail(report, UnlhaResult::kArchiveUnreadable, archive, "フォルダです");
   // Names can differ and still name one file ("x.exe " is x.exe).
-  if (IsSameFile(file.Get(), executable))
+  if (SameFileAt(archive, executable))
     return Fail(report, UnlhaResult::kBadCommand, archive, "実行ファイルが書庫自身を上書きしてしまいます");
 
-  const DWORD existing = FileAttributes(executable);
-  if (existing != INVALID_FILE_ATTRIBUTES && (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+  FileDetails existing;
+  if (FileDetailsAt(executable, existing).Ok() && (existing.folder || (existing.attributes & 0x01)))
     return Fail(report, UnlhaResult::kNotWritable, executable, "読み取り専用かフォルダです");
 
-  LARGE_INTEGER archiveSize = {};
-  GetFileSizeEx(file.Get(), &archiveSize);
+  const std::uint64_t archiveSize = file.Details().size;
   ProgressWindow window(module, owner, std::string(NameOfPath(executable)), ProgressWindow::kConvertCaption);
-  CheckProgress progress(window, static_cast<std::uint64_t>(archiveSize.QuadPart));
-  FileSource checkedIn(file.Get(), &progress);
+  CheckProgress progress(window, archiveSize);
+  FileSource checkedIn(file, &progress);
   CheckedArchive checked;
-  const UnlhaResult check = CheckPackageArchive(checkedIn, archive, checked, report);
+  const UnlhaResult check = CheckPackageArchive(checkedIn, file, archive, checked, report);
   if (check != UnlhaResult::kOk) return check;
 
   // The stub runs $Command (or $ECommand) from among the extracted files:
@@ -140,16 +126,16 @@ UnlhaResult MakeExecutable(HINSTANCE module, HWND owner, const UnlhaCommand& com
   const DWORD stubSize = found ? SizeofResource(module, found) : 0;
   if (!stub || stubSize == 0) return Fail(report, UnlhaResult::kInternal, "", "自己解凍のスタブがありません");
 
-  TemporaryFile temporary;
-  if (!temporary.Create(executable))
-    return Fail(report, UnlhaResult::kNotWritable, executable, SystemErrorText(GetLastError()));
-  FileSink sink(temporary.Handle());
-  FileSource in(file.Get());
+  FileOutput temporary;
+  const FileStatus created = temporary.Create(executable);
+  if (!created.Ok()) return Fail(report, UnlhaResult::kNotWritable, executable, FileStatusText(created));
+  FileSink sink(temporary);
+  FileSource in(file);
   switch (WritePackageImage(static_cast<const std::uint8_t*>(stub), stubSize, in, sink)) {
     case PackageImageStatus::kOk:
       break;
     case PackageImageStatus::kWriteFailed:
-      return Fail(report, UnlhaResult::kNotWritable, temporary.Path(), SystemErrorText(sink.LastError()));
+      return Fail(report, UnlhaResult::kNotWritable, temporary.Path(), FileStatusText(temporary.Status()));
     case PackageImageStatus::kTooLarge:
       return Fail(report, UnlhaResult::kTooLarge, archive, "書庫が 1 GiB を超えています");
     case PackageImageStatus::kBadStub:
@@ -158,10 +144,11 @@ UnlhaResult MakeExecutable(HINSTANCE module, HWND owner, const UnlhaCommand& com
     case PackageImageStatus::kReadFailed:
       return Fail(report, UnlhaResult::kArchiveUnreadable, archive, "書庫を読めないか、読む間に変わりました");
   }
-  if (!sink.Flush()) return Fail(report, UnlhaResult::kNotWritable, temporary.Path(), SystemErrorText(sink.LastError()));
+  const FileStatus written = temporary.Close();
+  if (!written.Ok()) return Fail(report, UnlhaResult::kNotWritable, temporary.Path(), FileStatusText(written));
   file.Close();
-  if (!temporary.ReplaceTarget())
-    return Fail(report, UnlhaResult::kNotWritable, executable, SystemErrorText(GetLastError()));
-  report = FormatExecutableReport(archive, executable, stubSize, static_cast<std::uint64_t>(archiveSize.QuadPart));
+  const FileStatus moved = temporary.Commit();
+  if (!moved.Ok()) return Fail(report, UnlhaResult::kNotWritable, executable, FileStatusText(moved));
+  report = FormatExecutableReport(archive, executable, stubSize, archiveSize);
   return UnlhaResult::kOk;
 }

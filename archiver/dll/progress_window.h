@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "archiver/dll/win32_file.h"
+#include "archiver/dll/file_streams.h"
 
 // Identifiers of its controls, for tests that look inside.
 enum ProgressControl : int { kProgressName = 100, kProgressPercent = 101, kProgressBar = 102 };

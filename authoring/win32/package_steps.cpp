@@ -16,6 +16,7 @@
 #include "authoring/win32/unlha.h"
 #include "common/description_format.h"
 #include "common/file_bytes.h"
+#include "common/file_layer.h"
 #include "common/path_text.h"
 #include "common/win32/wide_text.h"
 
@@ -26,15 +27,7 @@ void ShowPathError(HWND owner, UINT text, std::string_view path) {
   ShowMessage(owner, UiString(text, WideOf(path)), UiString(IDS_FILE_ERROR_CAPTION), MB_OK | MB_ICONWARNING);
 }
 
-DWORD AttributesOf(std::string_view path) {
-  const WidePath wide(path);
-  return wide.Ok() ? GetFileAttributesW(wide.CStr()) : INVALID_FILE_ATTRIBUTES;
-}
-
-bool DeleteFileAt(std::string_view path) {
-  const WidePath wide(path);
-  return wide.Ok() && DeleteFileW(wide.CStr());
-}
+bool IsThere(const std::string& path) { return KindOfFileAt(path) != FileKind::kNone; }
 
 // One call of the archiver, its report in the session. A failure shows
 // the report and ends the build.
@@ -80,9 +73,11 @@ bool ChooseArchiveFile(HWND owner, UINT title, FileDialogKind kind, Text256& cho
 }
 
 ListedPath KindOfListedPath(const std::string& path) {
-  const DWORD attributes = AttributesOf(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES) return ListedPath::kNothing;
-  return attributes & FILE_ATTRIBUTE_DIRECTORY ? ListedPath::kFolder : ListedPath::kFile;
+  switch (KindOfFileAt(path)) {
+    case FileKind::kFile: return ListedPath::kFile;
+    case FileKind::kFolder: return ListedPath::kFolder;
+    default: return ListedPath::kNothing;
+  }
 }
 
 // Two rows of one name, a file of the package's own names or a deleted
@@ -196,27 +191,30 @@ bool PackListedFiles(MainWindowParts parts, const FileListRows& rows) {
 
 // As a Windows program asks before it overwrites a file; いいえ is the default.
 bool MayReplaceExisting(HWND owner, const std::string& executable) {
-  if (AttributesOf(executable) == INVALID_FILE_ATTRIBUTES) return true;
+  if (!IsThere(executable)) return true;
   return ShowMessage(owner, UiString(IDS_PACKAGE_EXISTS, WideOf(executable)), UiString(IDS_PACKAGE_NAME_CAPTION),
                      MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 // A fresh archive and the package its convert makes, in the package's folder
-// under a short name of our own ("~stv" and four hex digits) that neither
-// file has yet. False when no such name fits or is free.
+// under a short name of our own ("~stv", hex digits, ".lzh"): the archive is
+// made there new and empty by the file layer (no file another program put
+// there is ever taken for it; the add fills an empty archive), and the
+// package's name of that stem must be free too. False when no such name
+// fits or is free.
 bool ChooseFreshNames(const std::string& executable, PackageInProgress& package) {
-  const std::string folder = executable.substr(0, executable.size() - NameOfPath(executable).size());
-  const unsigned seed = GetTickCount() ^ (GetCurrentProcessId() << 8);
-  for (unsigned attempt = 0; attempt < 256; ++attempt) {
-    const unsigned number = seed + attempt * 0x9E37u;
-    std::string archive = folder + "~stv";
-    for (int shift = 12; shift >= 0; shift -= 4) archive += "0123456789ABCDEF"[(number >> shift) & 0xF];
-    archive += ".lzh";
-    if (archive.size() > Text256::kCapacity) return false;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::string archive;
+    if (!CreateFileBesideAt(executable, "~stv", ".lzh", archive).Ok()) return false;
+    if (archive.size() > Text256::kCapacity) {
+      RemoveFileAt(archive);
+      return false;
+    }
     const PackageNames fresh = PackageNamesOf(archive);
-    if (AttributesOf(fresh.archive) != INVALID_FILE_ATTRIBUTES ||
-        AttributesOf(fresh.executable) != INVALID_FILE_ATTRIBUTES)
+    if (fresh.archive != archive || IsThere(fresh.executable)) {
+      RemoveFileAt(archive);
       continue;
+    }
     package.executable = executable;
     package.freshArchive = fresh.archive;
     package.freshExecutable = fresh.executable;
@@ -280,13 +278,11 @@ bool ConvertArchive(MainWindowParts parts) {
   const HWND owner = parts.window;
   PackageInProgress& built = parts.session->package;
   if (!ConvertChosenArchive(parts, built.freshArchive)) return false;
-  const WidePath made(built.freshExecutable), package(built.executable);
-  if (!made.Ok() || !package.Ok() ||
-      !MoveFileExW(made.CStr(), package.CStr(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!MoveFileOver(built.freshExecutable, built.executable).Ok()) {
     ShowPathError(owner, IDS_PACKAGE_NOT_WRITTEN, built.executable);
     return false;
   }
-  if (!DeleteFileAt(built.freshArchive)) {
+  if (!RemoveFileAt(built.freshArchive).Ok()) {
     ShowPathError(owner, IDS_ARCHIVE_NOT_DELETED, built.freshArchive);
     return false;
   }
@@ -297,8 +293,8 @@ bool ConvertArchive(MainWindowParts parts) {
 void DiscardUnfinishedPackage(MainWindowParts parts) {
   PackageInProgress& built = parts.session->package;
   if (!built.active) return;
-  DeleteFileAt(built.freshArchive);
-  DeleteFileAt(built.freshExecutable);
+  RemoveFileAt(built.freshArchive);
+  RemoveFileAt(built.freshExecutable);
   built = PackageInProgress();
 }
 
@@ -317,10 +313,10 @@ bool ChooseArchivePackOptionsAndConvert(MainWindowParts parts) {
   const std::string archive = PackageNamesOf(path).archive;
   // A typed name of no archive yet: the add makes one holding only "$",
   // which is no archive of the author's and goes again when a step fails.
-  const bool madeHere = !archive.empty() && AttributesOf(archive) == INVALID_FILE_ATTRIBUTES;
+  const bool madeHere = !archive.empty() && !IsThere(archive);
   if (AddFromStartFolderTo(parts, path.substr(0, ArchiveStemLength(path)), kExtractOptionsFileName) &&
       ConvertChosenArchive(parts, archive))
     return true;
-  if (madeHere) DeleteFileAt(archive);
+  if (madeHere) RemoveFileAt(archive);
   return false;
 }

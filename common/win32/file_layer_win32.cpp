@@ -52,10 +52,10 @@ HANDLE AsHandle(const FileHandle& handle) { return reinterpret_cast<HANDLE>(hand
 FileStatus WriteStatus(const std::wstring& path, DWORD error) {
   FileStatus status = StatusOf(error);
   if (status.problem == FileProblem::kDenied) {
-    HANDLE probe = CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
-    else if (GetLastError() == ERROR_SHARING_VIOLATION) status.problem = FileProblem::kInUse;
+    const HANDLE opened = CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const FileHandle probe(opened == INVALID_HANDLE_VALUE ? FileHandle::kNone : reinterpret_cast<std::intptr_t>(opened));
+    if (!probe.Valid() && GetLastError() == ERROR_SHARING_VIOLATION) status.problem = FileProblem::kInUse;
   }
   return status;
 }
@@ -66,11 +66,16 @@ std::string FileStatusText(const FileStatus& status) {
   if (status.Ok()) return "";
   const DWORD error = status.systemCode ? status.systemCode
                                         : (status.problem == FileProblem::kIsFolder ? ERROR_DIRECTORY : ERROR_GEN_FAILURE);
+  // The system's own words: Japanese where the system has them, as the
+  // programs' texts around them are, else in the user's language.
   wchar_t* message = nullptr;
-  const DWORD length =
-      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-  std::wstring text = length ? std::wstring(message, length) : L"";
+  DWORD length = 0;
+  for (const DWORD language : {static_cast<DWORD>(MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN)), DWORD{0}}) {
+    length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                            nullptr, error, language, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    if (length > 0 && message) break;
+  }
+  std::wstring text = length && message ? std::wstring(message, length) : L"";
   if (message) LocalFree(message);
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
   std::string narrow;
@@ -88,12 +93,14 @@ bool FileHandle::Reset(std::intptr_t native) {
   return closed;
 }
 
-FileStatus FileInput::Open(const std::string& path) {
+FileStatus FileInput::Open(const std::string& path, FileSharing sharing) {
   status_ = FileStatus();
   const std::wstring wide = Wide(path);
   if (wide.empty()) return {FileProblem::kNotFound, ERROR_NO_UNICODE_TRANSLATION};
-  HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const DWORD share = sharing == FileSharing::kReadersOnly ? FILE_SHARE_READ
+                                                           : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return LastStatus();
   handle_.Reset(reinterpret_cast<std::intptr_t>(file));
   BY_HANDLE_FILE_INFORMATION info;
@@ -126,7 +133,9 @@ std::size_t FileInput::Read(std::uint8_t* data, std::size_t size) {
 bool FileInput::Rewind() {
   status_ = FileStatus();
   LARGE_INTEGER zero{};
-  return SetFilePointerEx(AsHandle(handle_), zero, nullptr, FILE_BEGIN) != 0;
+  if (SetFilePointerEx(AsHandle(handle_), zero, nullptr, FILE_BEGIN)) return true;
+  status_ = LastStatus();
+  return false;
 }
 
 FileStatus FileOutput::Create(const std::string& target) {
@@ -170,7 +179,7 @@ bool FileOutput::WriteAt(std::uint64_t position, const std::uint8_t* data, std::
 }
 
 bool FileOutput::Truncate(std::uint64_t position) {
-  if (!Flush()) return false;
+  if (position > position_ || !Flush()) return false;
   LARGE_INTEGER at;
   at.QuadPart = static_cast<LONGLONG>(position);
   if (!SetFilePointerEx(AsHandle(handle_), at, nullptr, FILE_BEGIN) || !SetEndOfFile(AsHandle(handle_))) {
@@ -204,10 +213,28 @@ FileStatus MoveFileOver(const std::string& from, const std::string& to) {
 }
 
 FileKind KindOfFileAt(const std::string& path) {
+  FileDetails details;
+  if (!FileDetailsAt(path, details).Ok()) return FileKind::kNone;
+  return details.folder ? FileKind::kFolder : FileKind::kFile;
+}
+
+FileStatus FileDetailsAt(const std::string& path, FileDetails& details) {
   const std::wstring wide = Wide(path);
-  const DWORD attributes = wide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::kNone;
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::kFolder : FileKind::kFile;
+  if (wide.empty()) return {FileProblem::kNotFound, ERROR_NO_UNICODE_TRANSLATION};
+  // The attributes as GetFileAttributesW gives them: also of a name the
+  // system takes for a device ("nul.txt"), which has no size or time.
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return LastStatus();
+  details = FileDetails();
+  details.attributes = attributes;
+  details.folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) {
+    details.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    details.lastWriteTime =
+        (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+  }
+  return {};
 }
 
 namespace {
@@ -273,7 +300,33 @@ FileStatus WriteFileInPlace(const std::string& path, std::string_view bytes) {
   return {};
 }
 
-void RemoveFileAt(const std::string& path) {
+FileStatus RemoveFileAt(const std::string& path) {
   const std::wstring wide = Wide(path);
-  if (!wide.empty()) DeleteFileW(wide.c_str());
+  if (wide.empty()) return {FileProblem::kNotFound, ERROR_NO_UNICODE_TRANSLATION};
+  if (!DeleteFileW(wide.c_str())) return LastStatus();
+  return {};
+}
+
+FileStatus CreateFileBesideAt(const std::string& target, std::string_view prefix, std::string_view suffix,
+                              std::string& path) {
+  path.clear();
+  const std::wstring wide = Wide(target);
+  wchar_t widePrefix[16], wideSuffix[16];
+  if (wide.empty() || !Cp932ToWide(prefix, widePrefix, 16) || !Cp932ToWide(suffix, wideSuffix, 16))
+    return {FileProblem::kNotFound, ERROR_NO_UNICODE_TRANSLATION};
+  WidePath fresh;
+  const HANDLE opened = CreateFileBeside(wide.c_str(), widePrefix, GENERIC_WRITE, fresh, wideSuffix);
+  if (opened == INVALID_HANDLE_VALUE) return LastStatus();
+  FileHandle file(reinterpret_cast<std::intptr_t>(opened));
+  std::vector<char> narrow(fresh.View().size() * 2 + 1);
+  FileStatus status;
+  if (!file.Reset()) status = LastStatus();
+  else if (!WideToCp932(fresh.View(), narrow.data(), narrow.size()))
+    status = {FileProblem::kOther, ERROR_NO_UNICODE_TRANSLATION};
+  if (!status.Ok()) {
+    DeleteFileW(fresh.CStr());
+    return status;
+  }
+  path = narrow.data();
+  return {};
 }

@@ -20,21 +20,23 @@ LONG g_counter = 0;
 
 }  // namespace
 
-HANDLE CreateFileBeside(const wchar_t* target, const wchar_t* prefix, DWORD access, WidePath& temp) {
+HANDLE CreateFileBeside(const wchar_t* target, const wchar_t* prefix, DWORD access, WidePath& temp,
+                        const wchar_t* suffix) {
   wchar_t* out = temp.Data();
   out[0] = 0;
   const std::size_t folder = FolderUnits(target, lstrlenW(target));
-  const std::size_t prefixUnits = lstrlenW(prefix);
-  if (folder + prefixUnits + 1 > kMaxPathUnits) {
+  const std::size_t fixedUnits = lstrlenW(prefix) + lstrlenW(suffix);
+  if (folder + fixedUnits + 1 > kMaxPathUnits) {
     SetLastError(ERROR_FILENAME_EXCED_RANGE);
     return INVALID_HANDLE_VALUE;
   }
-  const std::size_t room = kMaxPathUnits - folder - prefixUnits;
+  const std::size_t room = kMaxPathUnits - folder - fixedUnits;
   const std::size_t digits = room < kMaxDigits ? room : kMaxDigits;
   for (std::size_t i = 0; i < folder; ++i) out[i] = target[i];
-  for (std::size_t i = 0; i < prefixUnits; ++i) out[folder + i] = prefix[i];
-  wchar_t* hex = out + folder + prefixUnits;
-  hex[digits] = 0;
+  const std::size_t nameUnits = lstrlenW(prefix);
+  for (std::size_t i = 0; i < nameUnits; ++i) out[folder + i] = prefix[i];
+  wchar_t* hex = out + folder + nameUnits;
+  lstrcpyW(hex + digits, suffix);
 
   const unsigned seed = GetTickCount() ^ (GetCurrentProcessId() << 8);
   for (int attempt = 0; attempt < kAttempts; ++attempt) {

@@ -456,7 +456,42 @@ TEST_F(Unlha, ConvertWritesTheStubWithTheArchiveAsItsLastSection) {
   EXPECT_TRUE(package == std::string(expected.bytes.begin(), expected.bytes.end()));
   EXPECT_TRUE(package.compare(stub.size(), archive.size(), archive) == 0);
   EXPECT_NE(report.find(exe), std::string::npos) << report;
-  for (const std::string& name : FolderNames(out)) EXPECT_NE(name.rfind("~ul", 0), 0u) << name;  // no temporary file
+  for (const std::string& name : FolderNames(out)) EXPECT_NE(name[0], '~') << name;  // no temporary file
+}
+
+// The files a call reads are shared with readers only: a file or an archive
+// another program has open for writing is neither added nor converted nor
+// added to, and everything stays as it was. Held for reading only, it is
+// read; an archive held so cannot be replaced, and stays as it was too.
+TEST_F(Unlha, AFileAnotherProgramWritesIsNeitherAddedNorReplaced) {
+  WriteBytes(In("表.txt"), TextBytes(3000));
+  AddPackageFiles(In("good"));
+  const struct {
+    std::string held;
+    std::string line;
+    int code;          // while another program writes it
+    int codeAsReader;  // while another program reads it
+  } cases[] = {
+      {In("表.txt"), AddLine(In("new"), In("表.txt")), kFileUnreadable, kOk},
+      {In("good.lzh"), AddLine(In("good"), In("表.txt")), kArchiveUnreadable, kNotWritable},
+      {In("good.lzh"), ConvertLine(In("good.lzh")), kArchiveUnreadable, kOk},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const auto before = Snapshot(folder_.Path());
+    {
+      FileHeldElsewhere writer(c.held, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+      ASSERT_TRUE(writer.Held());
+      std::string report;
+      EXPECT_EQ(CallUnlha(c.line, &report), c.code) << report;
+      EXPECT_EQ(Snapshot(folder_.Path()), before);
+    }
+    FileHeldElsewhere reader(c.held, GENERIC_READ, FILE_SHARE_READ);
+    ASSERT_TRUE(reader.Held());
+    std::string report;
+    EXPECT_EQ(CallUnlha(c.line, &report), c.codeAsReader) << report;
+    if (c.codeAsReader != kOk) EXPECT_EQ(Snapshot(folder_.Path()), before);
+  }
 }
 
 TEST_F(Unlha, CallsFromTwoThreadsAreTakenOneAtATime) {

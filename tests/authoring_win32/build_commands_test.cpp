@@ -25,6 +25,7 @@ struct ArchiverCall {
   HWND window;
   std::string line;
   DWORD outputSize;
+  int archiveBefore;  // an add's archive: its size before the call, -1 when not there
 };
 
 template <typename Function>
@@ -41,8 +42,9 @@ class FakeArchiver {
     failAt_ = Proc<decltype(failAt_)>(dll, "FakeUnlhaFailAt");
     count_ = Proc<decltype(count_)>(dll, "FakeUnlhaCallCount");
     callAt_ = Proc<decltype(callAt_)>(dll, "FakeUnlhaCallAt");
+    archiveBefore_ = Proc<decltype(archiveBefore_)>(dll, "FakeUnlhaArchiveBefore");
   }
-  bool Loaded() const { return reset_ && failAt_ && count_ && callAt_; }
+  bool Loaded() const { return reset_ && failAt_ && count_ && callAt_ && archiveBefore_; }
   void Reset() const { reset_(); }
   void FailAt(int index, int result, const char* report) const { failAt_(index, result, report); }
   std::vector<ArchiverCall> Calls() const {
@@ -52,6 +54,7 @@ class FakeArchiver {
       char line[2048] = {};
       callAt_(i, &call.window, line, &call.outputSize);
       call.line = line;
+      call.archiveBefore = archiveBefore_(i);
       calls.push_back(call);
     }
     return calls;
@@ -67,6 +70,7 @@ class FakeArchiver {
   void(WINAPI* failAt_)(int, int, LPCSTR) = nullptr;
   int(WINAPI* count_)() = nullptr;
   BOOL(WINAPI* callAt_)(int, HWND*, LPSTR, DWORD*) = nullptr;
+  int(WINAPI* archiveBefore_)(int) = nullptr;
 };
 
 // A message box or common dialog as the watcher thread saw it: its owner,
@@ -280,6 +284,23 @@ TEST_F(BuildCommandsTest, CreateAllAddsEveryFileToAFreshArchiveAndConvertsItInto
   EXPECT_EQ(options.size(), 212u + 2u * TemporaryFolder().size());
   EXPECT_EQ(model_.archivePath.Str(), archive);
   DeleteFileA((archive + ".exe").c_str());
+}
+
+// The fresh archive is made new and empty by the build before its first
+// add: a file another program puts under the name it chose is never the one
+// the adds fill, for no name is chosen that is there.
+TEST_F(BuildCommandsTest, CreateAllMakesItsFreshArchiveNewAndEmptyBeforeTheFirstAdd) {
+  OpenMainWindow();
+  ListNewFiles({"a.dll"});
+  ASSERT_TRUE(CreateAll(out_.File("upd")));
+  const std::vector<ArchiverCall> calls = archiver_.Calls();
+  ASSERT_EQ(calls.size(), 5u);
+  EXPECT_EQ(calls[0].archiveBefore, 0);
+  EXPECT_EQ(calls[1].archiveBefore, static_cast<int>(std::string("a.dll\n").size()));
+  const std::string fresh(NameOfPath(ArchiveOfFirstAdd()));
+  EXPECT_EQ(fresh.rfind("~stv", 0), 0u) << fresh;
+  EXPECT_EQ(out_.Names(), std::vector<std::string>{"upd.exe"});
+  DeleteFileA(out_.File("upd.exe").c_str());
 }
 
 // Whatever the chosen name ends in, the package is the executable of the

@@ -20,6 +20,7 @@ struct Call {
   HWND window;
   std::string commandLine;
   DWORD outputSize;
+  long long archiveBefore;  // an add's archive: its size before the call, -1 when not there
 };
 std::vector<Call> g_calls;
 int g_failAt = -1;
@@ -60,6 +61,13 @@ bool IsFile(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+long long ArchiveSizeBefore(const std::string& line) {
+  const std::vector<std::string> texts = QuotedTexts(line);
+  if (line.rfind("a ", 0) != 0 || texts.size() != 2) return -1;
+  const std::string archive = ArchiveNameOfStem(texts[0]);
+  return IsFile(archive) ? static_cast<long long>(ReadAll(archive).size()) : -1;
+}
+
 // What the library would make of the line; the library's result code (and a
 // report) when the files are not there or cannot be written, else 0.
 int MakeFiles(const std::string& line, std::string& report) {
@@ -98,7 +106,8 @@ extern "C" {
 
 int WINAPI Unlha(HWND window, LPCSTR commandLine, LPSTR output, DWORD outputSize) {
   const int index = static_cast<int>(g_calls.size());
-  g_calls.push_back({window, commandLine ? commandLine : "<null>", outputSize});
+  const std::string line = commandLine ? commandLine : "<null>";
+  g_calls.push_back({window, line, outputSize, ArchiveSizeBefore(line)});
   bool fails = index == g_failAt;
   int result = fails ? g_failResult : 0;
   std::string report = fails ? g_failReport : "ok: " + g_calls.back().commandLine;
@@ -127,6 +136,12 @@ void WINAPI FakeUnlhaFailAt(int index, int result, LPCSTR report) {
 }
 
 int WINAPI FakeUnlhaCallCount() { return static_cast<int>(g_calls.size()); }
+
+// The size of an add's archive before that call, -1 when it was not there.
+int WINAPI FakeUnlhaArchiveBefore(int index) {
+  if (index < 0 || index >= static_cast<int>(g_calls.size())) return -1;
+  return static_cast<int>(g_calls[index].archiveBefore);
+}
 
 BOOL WINAPI FakeUnlhaCallAt(int index, HWND* window, LPSTR commandLine, DWORD* outputSize) {
   if (index < 0 || index >= static_cast<int>(g_calls.size())) return FALSE;

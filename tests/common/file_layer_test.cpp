@@ -120,6 +120,72 @@ TEST(FileLayer, InputReadsInPiecesAndRewinds) {
   EXPECT_TRUE(folderInput.Details().folder);
 }
 
+// A fresh file beside a target: made new and empty in the target's folder
+// under the prefix and suffix, never one that is there (a file or folder of
+// every other name stays as it was); removed by its path, and a second
+// removal says the file is gone.
+TEST(FileLayer, AFreshFileBesideATargetIsMadeNewWithItsSuffix) {
+  TestFolder folder;
+  folder.Write("pkg.exe", "package");
+  folder.MakeFolder("表");
+  std::vector<std::string> made;
+  for (int i = 0; i < 20; ++i) {
+    std::string fresh;
+    ASSERT_TRUE(CreateFileBesideAt(folder.File("pkg.exe"), "~stv", ".lzh", fresh).Ok());
+    const std::string name = fresh.substr(folder.Path().size() + 1);
+    EXPECT_EQ(fresh.substr(0, folder.Path().size() + 1), folder.Path() + folder.Separator()) << fresh;
+    EXPECT_EQ(name.rfind("~stv", 0), 0u) << name;
+    EXPECT_EQ(name.substr(name.size() - 4), ".lzh") << name;
+    EXPECT_EQ(folder.Read(name), "");
+    for (const std::string& other : made) EXPECT_NE(other, fresh);
+    made.push_back(fresh);
+  }
+  EXPECT_EQ(folder.Names().size(), 22u);
+  EXPECT_EQ(folder.Read("pkg.exe"), "package");
+  for (const std::string& fresh : made) EXPECT_TRUE(RemoveFileAt(fresh).Ok());
+  EXPECT_EQ(RemoveFileAt(made[0]).problem, FileProblem::kNotFound);
+  EXPECT_EQ(folder.Names(), (Names{"pkg.exe", "表"}));
+  std::string none = "untouched";
+  const std::string missing = folder.File("none") + folder.Separator() + "pkg.exe";
+  EXPECT_EQ(CreateFileBesideAt(missing, "~stv", ".lzh", none).problem, FileProblem::kNotFound);
+  EXPECT_EQ(none, "");
+}
+
+// The details at a path without opening it: those an open file gives.
+TEST(FileLayer, DetailsAtAPathAreThoseOfTheOpenFile) {
+  TestFolder folder;
+  folder.Write("ソ.txt", "0123456789");
+  folder.MakeFolder("表");
+  FileDetails details;
+  ASSERT_TRUE(FileDetailsAt(folder.File("ソ.txt"), details).Ok());
+  FileInput in;
+  ASSERT_TRUE(in.Open(folder.File("ソ.txt"), FileSharing::kReadersOnly).Ok());
+  EXPECT_EQ(details.size, 10u);
+  EXPECT_EQ(details.attributes, in.Details().attributes);
+  EXPECT_EQ(details.lastWriteTime, in.Details().lastWriteTime);
+  EXPECT_FALSE(details.folder);
+  ASSERT_TRUE(FileDetailsAt(folder.File("表"), details).Ok());
+  EXPECT_TRUE(details.folder);
+  EXPECT_NE(details.attributes & 0x10u, 0u);
+  EXPECT_EQ(FileDetailsAt(folder.File("none"), details).problem, FileProblem::kNotFound);
+}
+
+// An output never writes past what it holds: an overwrite or a cut beyond
+// its end is refused and changes nothing.
+TEST(FileLayer, OutputRefusesAPlacePastItsEnd) {
+  TestFolder folder;
+  FileOutput out;
+  ASSERT_TRUE(out.Create(folder.File("a.lzh")).Ok());
+  ASSERT_TRUE(out.Write(Bytes("0123456789"), 10));
+  EXPECT_FALSE(out.Overwrite(8, Bytes("abc"), 3));
+  EXPECT_FALSE(out.Overwrite(11, Bytes("a"), 1));
+  EXPECT_FALSE(out.Truncate(11));
+  EXPECT_TRUE(out.Overwrite(7, Bytes("abc"), 3));
+  EXPECT_EQ(out.Position(), 10u);
+  ASSERT_TRUE(out.Commit().Ok());
+  EXPECT_EQ(folder.Read("a.lzh"), "0123456abc");
+}
+
 // What is at a path, whether two paths are one file, where a path leads.
 TEST(FileLayer, PathsAreResolvedAndComparedAsTheSystemSeesThem) {
   TestFolder folder;

@@ -171,39 +171,40 @@ int RunHostProgram(const std::string& program, const std::vector<std::string>& a
   std::wstring line = QuotedArgument(Wide(program));
   for (const std::string& argument : arguments) line += L" " + QuotedArgument(Wide(argument));
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE readEnd = nullptr, writeEnd = nullptr;
-  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+  HANDLE pipeRead = nullptr, pipeWrite = nullptr;
+  if (!CreatePipe(&pipeRead, &pipeWrite, &inherit, 0)) {
     error = SystemText(GetLastError());
     return -1;
   }
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  // Every handle of the run is closed by its FileHandle (common/file_layer.h).
+  const FileHandle readEnd(reinterpret_cast<std::intptr_t>(pipeRead));
+  FileHandle writeEnd(reinterpret_cast<std::intptr_t>(pipeWrite));
+  SetHandleInformation(pipeRead, HANDLE_FLAG_INHERIT, 0);
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = nullptr;
-  startup.hStdOutput = writeEnd;
-  startup.hStdError = writeEnd;
+  startup.hStdOutput = pipeWrite;
+  startup.hStdError = pipeWrite;
   PROCESS_INFORMATION process = {};
   const BOOL started =
       CreateProcessW(found.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
                      &process);
   const DWORD startError = GetLastError();
-  CloseHandle(writeEnd);
+  writeEnd.Reset();  // the child's copy alone keeps the pipe open: its end is the output's end
   if (!started) {
-    CloseHandle(readEnd);
     notFound = startError == ERROR_FILE_NOT_FOUND || startError == ERROR_PATH_NOT_FOUND;
     error = SystemText(startError);
     return -1;
   }
+  const FileHandle thread(reinterpret_cast<std::intptr_t>(process.hThread));
+  const FileHandle child(reinterpret_cast<std::intptr_t>(process.hProcess));
   char chunk[4096];
   DWORD got = 0;
-  while (ReadFile(readEnd, chunk, sizeof chunk, &got, nullptr) && got > 0) output.append(chunk, got);
-  CloseHandle(readEnd);
+  while (ReadFile(pipeRead, chunk, sizeof chunk, &got, nullptr) && got > 0) output.append(chunk, got);
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD exitCode = 0;
   GetExitCodeProcess(process.hProcess, &exitCode);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
   return static_cast<int>(exitCode);
 }
 

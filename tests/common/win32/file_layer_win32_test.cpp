@@ -57,4 +57,43 @@ TEST(FileLayer, AHeldTargetIsSaidToBeInUse) {
   EXPECT_EQ(folder.Names(), Names{"held.dll"});
 }
 
+// A read shared with readers only (the archiver's) refuses a file another
+// program writes, and keeps anyone from writing, moving or deleting it
+// while it is open; a plain read shares it with them.
+TEST(FileLayer, AReadSharedWithReadersOnlyKeepsTheFileAsItIs) {
+  TestFolder folder;
+  folder.Write("表.lzh", "archive");
+  {
+    FileHeldElsewhere writer(folder.File("表.lzh"), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ASSERT_TRUE(writer.Held());
+    FileInput readersOnly, plain;
+    EXPECT_EQ(readersOnly.Open(folder.File("表.lzh"), FileSharing::kReadersOnly).problem, FileProblem::kInUse);
+    EXPECT_TRUE(plain.Open(folder.File("表.lzh")).Ok());
+  }
+  FileInput in;
+  ASSERT_TRUE(in.Open(folder.File("表.lzh"), FileSharing::kReadersOnly).Ok());
+  EXPECT_EQ(WriteFileInPlace(folder.File("表.lzh"), "changed").problem, FileProblem::kInUse);
+  EXPECT_FALSE(RemoveFileAt(folder.File("表.lzh")).Ok());
+  FileInput another;
+  EXPECT_TRUE(another.Open(folder.File("表.lzh"), FileSharing::kReadersOnly).Ok());
+  in.Close();
+  another.Close();
+  EXPECT_EQ(folder.Read("表.lzh"), "archive");
+  EXPECT_TRUE(RemoveFileAt(folder.File("表.lzh")).Ok());
+}
+
+// Every handle kind CloseHandle closes is held the same way: a pipe's ends.
+TEST(FileLayer, APipesEndsAreClosedByTheirHandles) {
+  HANDLE read = nullptr, write = nullptr;
+  ASSERT_TRUE(CreatePipe(&read, &write, nullptr, 0));
+  {
+    const FileHandle readEnd(reinterpret_cast<std::intptr_t>(read));
+    FileHandle writeEnd(reinterpret_cast<std::intptr_t>(write));
+    EXPECT_TRUE(writeEnd.Reset());
+    EXPECT_FALSE(IsOpen(reinterpret_cast<std::intptr_t>(write)));
+    EXPECT_TRUE(IsOpen(reinterpret_cast<std::intptr_t>(read)));
+  }
+  EXPECT_FALSE(IsOpen(reinterpret_cast<std::intptr_t>(read)));
+}
+
 }  // namespace

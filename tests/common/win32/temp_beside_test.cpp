@@ -154,3 +154,36 @@ TEST(TempBeside, AMissingFolderTellsWhy) {
   EXPECT_EQ(temp.View(), L"");
   EXPECT_TRUE(folder.Names().empty());
 }
+
+// A suffix ends the name after the digits, and its units count against the
+// path's room: the digits make way for it, and no digit left is an error.
+TEST(TempBeside, ASuffixEndsTheNameAndTakesItsRoom) {
+  TestFolder base;
+  WidePath temp;
+  HANDLE file = CreateFileBeside(Wide(base.File("pkg.exe")).c_str(), L"~stv", GENERIC_WRITE, temp, L".lzh");
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+  const std::string name = Cp932(temp.CStr()).substr(base.Path().size() + 1);
+  EXPECT_EQ(name.size(), 12u) << name;
+  EXPECT_EQ(name.compare(0, 4, "~stv"), 0) << name;
+  EXPECT_TRUE(IsHex(name.substr(4, 4))) << name;
+  EXPECT_EQ(name.substr(8), ".lzh");
+  EXPECT_EQ(base.Names(), Names{name});
+  DeleteFileW(temp.CStr());
+
+  // The folder of two digits' room: one digit beside a suffix of one unit,
+  // none beside one of two.
+  const std::string inner(255 - 2 - base.Path().size() - 1, 'f');
+  base.MakeFolder(inner);
+  const std::wstring target = Wide(base.File(inner) + "\\a");
+  file = CreateFileBeside(target.c_str(), L"~ab", GENERIC_WRITE, temp, L"x");
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+  const std::string shortName = Cp932(temp.CStr()).substr(base.File(inner).size() + 1);
+  EXPECT_EQ(shortName.size(), 5u) << shortName;
+  EXPECT_EQ(shortName.back(), 'x') << shortName;
+  DeleteFileW(temp.CStr());
+  EXPECT_EQ(CreateFileBeside(target.c_str(), L"~ab", GENERIC_WRITE, temp, L".x"), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE));
+  EXPECT_TRUE(base.Names(inner).empty());
+}
