@@ -177,6 +177,51 @@ TEST(DialogTemplates, Results) {
                   {106, "STATIC", "全部交換するボタン", kLabel, 0, 324, 152, 60, 10}});
 }
 
+// The icon as the system draws it, at both sizes it holds: the arrow, the
+// sheet's face and edge, and the see-through corner (the background shows).
+TEST(ProgramResources, TheIconDrawsTheArrowOntoTheSheetAtBothSizes) {
+  constexpr COLORREF kBackground = RGB(255, 0, 255);
+  struct Spot {
+    int size, x, y;
+    COLORREF colour;
+  };
+  const Spot spots[] = {
+      {32, 5, 16, RGB(230, 120, 20)},  {32, 20, 25, RGB(245, 248, 255)}, {32, 26, 20, RGB(40, 70, 160)},
+      {32, 0, 0, kBackground},         {32, 10, 28, kBackground},        {16, 3, 8, RGB(230, 120, 20)},
+      {16, 10, 12, RGB(245, 248, 255)}, {16, 13, 10, RGB(40, 70, 160)},  {16, 0, 15, kBackground},
+  };
+  for (int size : {16, 32}) {
+    HICON icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APPLIER_ICON),
+                                               IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+    ASSERT_TRUE(icon) << size;
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC canvas = CreateCompatibleDC(screen);
+    HBITMAP picture = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_TRUE(picture && bits) << size;
+    HGDIOBJ old = SelectObject(canvas, picture);
+    HBRUSH brush = CreateSolidBrush(kBackground);
+    RECT all = {0, 0, size, size};
+    FillRect(canvas, &all, brush);
+    EXPECT_TRUE(DrawIconEx(canvas, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL)) << size;
+    GdiFlush();
+    for (const Spot& spot : spots) {
+      if (spot.size != size) continue;
+      const DWORD pixel = static_cast<const DWORD*>(bits)[spot.y * size + spot.x];
+      EXPECT_EQ(RGB(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF), spot.colour)
+          << size << " px at " << spot.x << "," << spot.y;
+    }
+    SelectObject(canvas, old);
+    DeleteObject(brush);
+    DeleteObject(picture);
+    DeleteDC(canvas);
+    ReleaseDC(nullptr, screen);
+    DestroyIcon(icon);
+  }
+}
+
 TEST(ProgramResources, IconManifestAndVersion) {
   HMODULE module = GetModuleHandleA(nullptr);
   EXPECT_TRUE(LoadIconA(module, MAKEINTRESOURCEA(IDI_APPLIER_ICON)));

@@ -5,6 +5,7 @@ Run from anywhere: python3 applier/win32/resources/make_icon.py
 """
 import os
 import struct
+import zlib
 
 
 def pixel(x, y, n):
@@ -23,35 +24,21 @@ def pixel(x, y, n):
     return (0, 0, 0, 0)
 
 
-# The picture has three colours and transparent pixels: a 16-colour palette
-# keeps the icon small (the program travels in every package).
-PALETTE = [(0, 0, 0), (230, 120, 20), (40, 70, 160), (245, 248, 255)]
-BITS = 4
+# Each picture is stored PNG-compressed (8-bit RGBA, colour type 6), which
+# Windows reads in icons since Vista, the oldest system the programs run on:
+# the two pictures take 0.3 KB where 16-colour bitmaps took 1 KB (the
+# program travels in every package). The pixels are the same as before.
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
 
 def image(n):
-    row_bytes = ((n * BITS + 31) // 32) * 4
-    xor = bytearray()
-    for y in reversed(range(n)):  # bottom-up rows
-        row = bytearray(row_bytes)
-        for x in range(n):
-            r, g, b, a = pixel(x, y, n)
-            index = PALETTE.index((r, g, b)) if a else 0
-            row[x // 2] |= index << (4 if x % 2 == 0 else 0)
-        xor += row
-    mask_row = ((n + 31) // 32) * 4
-    mask = bytearray()
-    for y in reversed(range(n)):
-        row = bytearray(mask_row)
-        for x in range(n):
-            if pixel(x, y, n)[3] == 0:
-                row[x // 8] |= 0x80 >> (x % 8)
-        mask += row
-    colours = 1 << BITS
-    palette = b"".join(struct.pack("BBBB", b, g, r, 0) for r, g, b in PALETTE)
-    palette += bytes(4 * (colours - len(PALETTE)))
-    header = struct.pack("<IiiHHIIiiII", 40, n, 2 * n, 1, BITS, 0, len(xor) + len(mask), 0, 0, colours, 0)
-    return header + palette + bytes(xor) + bytes(mask)
+    rows = b""
+    for y in range(n):  # top-down rows, each with filter type 0
+        rows += b"\0" + b"".join(bytes(pixel(x, y, n)) if pixel(x, y, n)[3] else bytes(4) for x in range(n))
+    header = struct.pack(">IIBBBBB", n, n, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9))
+            + chunk(b"IEND", b""))
 
 
 def main():
@@ -60,7 +47,7 @@ def main():
     out = struct.pack("<HHH", 0, 1, len(sizes))
     offset = 6 + 16 * len(sizes)
     for n, data in zip(sizes, images):
-        out += struct.pack("<BBBBHHII", n, n, 1 << BITS, 0, 1, BITS, len(data), offset)
+        out += struct.pack("<BBBBHHII", n, n, 0, 0, 1, 32, len(data), offset)
         offset += len(data)
     out += b"".join(images)
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tarvelmond.ico")
