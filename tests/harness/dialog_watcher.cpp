@@ -280,12 +280,13 @@ void SelectFolder(HWND dialog, const std::string& path) {
   Trace(("selected: " + SelectedTreeText(dialog)).c_str(), WindowKind::kFolderDialog, path);
 }
 
-void Answer(HWND dialog, const Expectation& expectation, ShownWindow& shown) {
+// Prepares the answer (a path typed, a folder selected) and says which
+// button then ends the window: 0 when the test's own action did.
+int PrepareAnswer(HWND dialog, const Expectation& expectation, ShownWindow& shown) {
   switch (expectation.kind) {
     case WindowKind::kMessageBox:
       shown.answer = expectation.button;
-      Press(dialog, expectation.button);
-      break;
+      return shown.answer;
     case WindowKind::kFileDialog:
       if (expectation.has_path) {
         DWORD_PTR ignored = 0;
@@ -293,22 +294,20 @@ void Answer(HWND dialog, const Expectation& expectation, ShownWindow& shown) {
                             reinterpret_cast<LPARAM>(expectation.path.c_str()), SMTO_NORMAL, kSyncTimeoutMs, &ignored);
       }
       shown.answer = expectation.has_path ? IDOK : IDCANCEL;
-      Press(dialog, shown.answer);
-      break;
+      return shown.answer;
     case WindowKind::kFolderDialog:
       if (expectation.has_path) SelectFolder(dialog, expectation.path);
       shown.answer = expectation.has_path ? IDOK : IDCANCEL;
-      Press(dialog, shown.answer);
-      break;
+      return shown.answer;
     case WindowKind::kDialog:
       if (expectation.act) {
         expectation.act(dialog);
-      } else {
-        shown.answer = IDCANCEL;
-        Press(dialog, IDCANCEL);
+        return 0;
       }
-      break;
+      shown.answer = IDCANCEL;
+      return shown.answer;
   }
+  return 0;
 }
 
 struct Candidates {
@@ -386,10 +385,15 @@ void DialogWatcher::State::Visit(HWND dialog) {
   Trace("described", kind, caption);
   shown.expected = found;
   answered.insert(dialog);
-  Answer(dialog, chosen, shown);
+  const int button = PrepareAnswer(dialog, chosen, shown);
+  // Recorded before the button is pressed: the program's thread goes on the
+  // moment the window ends, and the test may read what was shown at once.
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    this->shown.push_back(shown);
+  }
+  if (button) Press(dialog, button);
   Trace("answered", kind, caption);
-  std::lock_guard<std::mutex> guard(lock);
-  this->shown.push_back(shown);
 }
 
 void DialogWatcher::State::Run() {
