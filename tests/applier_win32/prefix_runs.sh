@@ -2,7 +2,7 @@
 # Tests of the real Tarvelmond.exe that need a prefix prepared from the
 # host, each in a fresh prefix of the build tree:
 #   prefix_runs.sh long-search  APPLIER_WIN32_TESTS_EXE
-#     a tree of 1,200,000 empty files in 12,000 folders on d:, made on the
+#     a tree of 2,400,000 empty files in 24,000 folders on d:, made on the
 #     host (inside Wine it would take minutes), for a search of many seconds;
 #   prefix_runs.sh other-locale APPLIER_WIN32_TESTS_EXE
 #     the system's code page 1252 (en_US.UTF-8) instead of 932.
@@ -28,7 +28,7 @@ case $kind in
     python3 - "$prefix/drives/d/tvm_long" <<'PY'
 import os, sys
 root = sys.argv[1]
-for folder in range(12000):
+for folder in range(24000):
     path = os.path.join(root, "dir%04d" % folder)
     os.makedirs(path)
     for k in range(100):
