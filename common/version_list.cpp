@@ -8,6 +8,12 @@ constexpr std::string_view kHeader = "TVER 1";
 constexpr std::string_view kNewKey = "NEW ";
 constexpr std::string_view kOldKey = "OLD ";
 
+// The first n bytes (all when fewer) and the bytes from `from` (at most the
+// size): substr without its range check, which would throw, so that the
+// applier carries no exception machinery for it.
+std::string_view Head(std::string_view text, std::size_t n) { return {text.data(), n < text.size() ? n : text.size()}; }
+std::string_view Tail(std::string_view text, std::size_t from) { return {text.data() + from, text.size() - from}; }
+
 // A cursor over one line's fields, separated by single spaces.
 class Fields {
  public:
@@ -17,9 +23,9 @@ class Fields {
   bool Next(std::string_view& field) {
     if (!more_) return false;
     const std::size_t space = rest_.find(' ');
-    field = rest_.substr(0, space);
+    field = Head(rest_, space);
     more_ = space != std::string_view::npos;
-    rest_ = more_ ? rest_.substr(space + 1) : std::string_view();
+    rest_ = more_ ? Tail(rest_, space + 1) : std::string_view();
     if (field.empty()) more_ = true;  // so AtEnd() refuses the line
     return !field.empty();
   }
@@ -118,15 +124,15 @@ VersionListError ReadVersionList(std::string_view bytes, VersionListSink& sink) 
     if (end == std::string_view::npos) return bytes.size() >= kVersionLineLimit ? VersionListError::kTooLong
                                                                                 : VersionListError::kBadLine;
     if (end + 2 > kVersionLineLimit) return VersionListError::kTooLong;
-    const std::string_view line = bytes.substr(0, end);
+    const std::string_view line = Head(bytes, end);
     bytes.remove_prefix(end + 2);
     if (!header) {
       if (line != kHeader) return VersionListError::kNoHeader;
       header = true;
       continue;
     }
-    const std::string_view key = line.substr(0, 4);
-    Fields fields(line.substr(key.size()));
+    const std::string_view key = Head(line, 4);
+    Fields fields(Tail(line, key.size()));
     if (key == kNewKey) {
       std::string_view itemText, pairText;
       std::uint64_t i, p;
