@@ -1,11 +1,12 @@
 #include "applier/core/result_rows.h"
 
+#include "applier/core/tree_search.h"
 #include "common/path_text.h"
 
 namespace applier {
 
 namespace {
-constexpr std::size_t kMaxMatches = 64;  // the walk's bound per name
+constexpr std::size_t kMaxMatches = kMaxMatchesPerName;  // the walk's bound per name
 }  // namespace
 
 RowCells CellsOf(const ResultRow& row) {
