@@ -38,10 +38,10 @@ void Sha256::AddBlock(const std::uint8_t* block) {
   std::uint32_t e = state_[4], f = state_[5], g = state_[6], h = state_[7];
   for (int i = 0; i < 64; ++i) {
     const std::uint32_t s1 = RotateRight(e, 6) ^ RotateRight(e, 11) ^ RotateRight(e, 25);
-    const std::uint32_t choice = (e & f) ^ (~e & g);
+    const std::uint32_t choice = g ^ (e & (f ^ g));  // (e & f) ^ (~e & g), one operation fewer
     const std::uint32_t t1 = h + s1 + choice + kRoundConstants[i] + w[i];
     const std::uint32_t s0 = RotateRight(a, 2) ^ RotateRight(a, 13) ^ RotateRight(a, 22);
-    const std::uint32_t majority = (a & b) ^ (a & c) ^ (b & c);
+    const std::uint32_t majority = (a & b) | (c & (a | b));  // (a & b) ^ (a & c) ^ (b & c)
     const std::uint32_t t2 = s0 + majority;
     h = g;
     g = f;
