@@ -23,7 +23,15 @@ constexpr std::uint32_t RotateRight(std::uint32_t x, int n) { return (x >> n) | 
 
 Sha256::Sha256() : state_(kInitialState), pending_{}, pendingSize_(0), totalBytes_(0) {}
 
-void Sha256::AddBlock(const std::uint8_t* block) {
+// The one loop that runs over whole files (the applier's checks of found
+// files, scripts/bench_hash.sh): built for speed whatever the library's own
+// level, which is for size in the applier.
+#if defined(__GNUC__) && !defined(__clang__)
+#define SHA256_FOR_SPEED __attribute__((optimize("O2")))
+#else
+#define SHA256_FOR_SPEED
+#endif
+SHA256_FOR_SPEED void Sha256::AddBlock(const std::uint8_t* block) {
   std::array<std::uint32_t, 64> w;
   for (int i = 0; i < 16; ++i) {
     w[i] = (std::uint32_t{block[4 * i]} << 24) | (std::uint32_t{block[4 * i + 1]} << 16) |

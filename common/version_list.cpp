@@ -42,8 +42,10 @@ bool ParseDecimal(std::string_view text, std::uint64_t limit, std::uint64_t& val
   for (const char c : text) {
     if (c < '0' || c > '9') return false;
     const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
-    if (v > (limit - digit) / 10) return false;
-    v = v * 10 + digit;
+    // No 64-bit division: the applier then needs no helper from the
+    // compiler's library for it.
+    if (__builtin_mul_overflow(v, std::uint64_t{10}, &v) || __builtin_add_overflow(v, digit, &v) || v > limit)
+      return false;
   }
   value = v;
   return true;
