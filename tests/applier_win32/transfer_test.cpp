@@ -767,3 +767,43 @@ TEST_F(VersionedTransfer, ADamagedVersionListEndsTheRunBeforeTheSearch) {
   EXPECT_EQ(session_->results.count, 0);
   EXPECT_EQ(ReadText(onD_.File("game\\" + lib_)), kOldLib);
 }
+
+// A package that knows no old version (its list has no OLD line) asks
+// nothing, replaces the unknown file as a package without a list does, and
+// still leaves the file already new.
+TEST_F(VersionedTransfer, APackageThatKnowsNoOldVersionAsksNothingAndLeavesTheNewFile) {
+  WriteVersionList(start_.File(kVersionListFileName), {{kNewLib, {}}, {kNewIni, {}}});
+  const std::string lib = onD_.File("game\\" + lib_), ini = onD_.File("game\\" + ini_);
+  WriteText(lib, kNewLib);
+  WriteText(ini, "ini 1.0");
+  WriteText(onE_.File(ini_), "another ini");
+  LoadItem();
+  Open();
+  EXPECT_EQ(Cells(List(), 0, {0, 4}), (std::vector<std::string>{lib, "最新"}));
+  EXPECT_EQ(Cells(List(), 1, {0, 4}), (std::vector<std::string>{ini, "不明 ほか 1 件"}));
+  harness::DialogWatcher watcher;
+  watcher.ExpectMessageBox("交換作業", IDOK);
+  harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
+  EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  EXPECT_EQ(LineOf(watcher.Shown()[0].text, 0), "置き換えたファイル:");
+  EXPECT_EQ(LineOf(watcher.Shown()[0].text, 1), ini);
+  EXPECT_EQ(LineOf(watcher.Shown()[0].text, 2), "すでに最新だったファイル:");
+  EXPECT_EQ(LineOf(watcher.Shown()[0].text, 3), lib);
+  EXPECT_EQ(ReadText(ini), kNewIni);
+  EXPECT_EQ(ReadText(onE_.File(ini_)), "another ini");
+}
+
+// A run killed earlier leaves its extraction folder ("~" and 16 hex
+// digits) with the new files in it, on c:, met before the real old file:
+// the search never enters it, whether or not the package has a list.
+TEST_F(Transfer, ALeftExtractionFolderIsNeverSearched) {
+  const std::string name = Unique("表left");
+  DriveFolder onC("c:\\");
+  const std::string left = onC.File("Temp\\~0123456789abcdef\\" + name);
+  WriteText(left, "new lib.dll");
+  Prepare({{name, "lib.dll"}});
+  Open();
+  ASSERT_EQ(harness::ListViewRowCount(List()), 1);
+  EXPECT_EQ(harness::ListViewCell(List(), 0, 0), OldFile(name));
+  EXPECT_EQ(session_->results.rows[0].others, 0);  // nor counted among the others
+}
