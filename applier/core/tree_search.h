@@ -152,14 +152,15 @@ bool IsDoneWith(const WantedFile& file, const TreeWalkOptions& options);
 
 // One walk of the tree below root (such as "c:\") for every wanted file not
 // yet found (the first kMaxWantedFiles of them); ends early once none is
-// missing (IsDoneWith). Extraction folders are never entered. At a drive root the system's own folders are left out. A path longer than 255 bytes is never reported, and folders too
-// deep to hold one are not entered.
+// missing (IsDoneWith). Extraction folders are never entered, nor, at a
+// drive root, the system's own folders. A path longer than 255 bytes is
+// never reported, and folders too deep to hold one are not entered.
 void SearchTreeForFiles(FolderLister& lister, std::string_view root, Span<WantedFile> wanted,
                         const TreeWalkOptions& options);
 
 // Drives a to z in order, those isFixedDrive accepts ("c:\" style roots);
-// a name done with on one drive (IsDoneWith) is not looked for on later ones. A stop ends
-// the search.
+// a name done with on one drive (IsDoneWith) is not looked for on later
+// ones. A stop ends the search.
 void SearchDrivesForFiles(FolderLister& lister, FunctionRef<bool(std::string_view root)> isFixedDrive,
                           Span<WantedFile> wanted, const TreeWalkOptions& options);
 
