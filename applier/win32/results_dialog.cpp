@@ -94,7 +94,7 @@ std::int32_t SearchAndFillResults(HWND dialog, ApplierSession& session, int a) {
   for (int i = 0; i < pairs; ++i) job.wanted[i].name = item.oldNames[i];
   // Each not-found box comes while the notice still shows the name.
   const auto fill = [&](HWND notice) {
-    FillResultsList(dialog, session, item, Span<const WantedFile>(job.wanted, job.count), notice, &g_matches);
+    FillResultsList(dialog, session, item, g_matches, pairs, notice);
   };
   return SearchWithNotice(dialog, session, job, fill) ? -1 : kStateItemChoice;
 }
@@ -138,23 +138,15 @@ void CreateResultsList(HWND dialog, ApplierSession& session) {
 
 // The dialog is not shown yet while its list fills, so the not-found boxes
 // may come up with the list's redraw off.
-void FillResultsList(HWND dialog, ApplierSession& session, const ExchangeItem& item,
-                     Span<const WantedFile> wanted, HWND notice, const FoundMatches* matches) {
+void FillResultsList(HWND dialog, ApplierSession& session, const ExchangeItem& item, const FoundMatches& matches,
+                     int pairs, HWND notice) {
   ListViewRedrawPause pause(session.resultsList);
   ResultRows& results = session.results;
   results.count = 0;
-  const int pairs = static_cast<int>(wanted.size() < kMaxPairs ? wanted.size() : kMaxPairs);
+  if (pairs > kMaxPairs) pairs = kMaxPairs;
   for (int i = 0; i < pairs; ++i) {
     session.searchText = item.oldNames[i];
-    // Without collected matches, the first file found is read now.
-    ResultRow first;
-    Span<const ResultRow> found;
-    if (matches) {
-      found = Span<const ResultRow>(matches->rows[i], matches->count[i]);
-    } else {
-      first.path = wanted[i].foundPath;
-      if (wanted[i].found && ReadFoundFile(first)) found = Span<const ResultRow>(&first, 1);
-    }
+    const Span<const ResultRow> found(matches.rows[i], matches.count[i]);
     const int from = results.count;
     AddPairRows(results, i, found, session.knowsOld, pairs - i - 1);
     if (found.empty()) {

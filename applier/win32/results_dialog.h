@@ -19,12 +19,10 @@ void CorrectPath(HWND dialog, ApplierSession& session);
 // Columns `first` to 2 of list row r (the row's path, size and time) and
 // column 4, its state.
 void ShowRowCells(HWND list, int r, const ResultRow& row, int first = 0);
-// The rows of each pair of the item (AddPairRows), from the search's
-// matches of wanted[i] (without them, the first file found, wanted[i]'s
-// own); a pair not found (or whose file went away since) gets its box,
-// while the search notice (when given) shows its old name, and the "c:\"
-// row.
-void FillResultsList(HWND dialog, ApplierSession& session, const ExchangeItem& item,
-                     Span<const WantedFile> wanted, HWND notice = nullptr, const FoundMatches* matches = nullptr);
+// The rows of each of the item's first `pairs` pairs (AddPairRows), from
+// the search's matches; a pair without any gets its box, while the search
+// notice (when given) shows its old name, and the "c:\" row.
+void FillResultsList(HWND dialog, ApplierSession& session, const ExchangeItem& item, const FoundMatches& matches,
+                     int pairs, HWND notice = nullptr);
 
 }  // namespace applier
