@@ -14,16 +14,30 @@ constexpr std::array<std::uint32_t, 64> kRoundConstants = {
     0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
 
-constexpr std::array<std::uint32_t, 8> kInitialState = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                                                        0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+
+const std::uint32_t kInitialState[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                        0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
 
 constexpr std::uint32_t RotateRight(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
 
 }  // namespace
 
-Sha256::Sha256() : state_(kInitialState), pending_{}, pendingSize_(0), totalBytes_(0) {}
+// Copied from a plain constant array: an std::array member initialised from
+// a constant lands its initialiser in .data under MinGW's GCC, a section of
+// its own (512 bytes) in the applier.
+Sha256::Sha256() : pending_{}, pendingSize_(0), totalBytes_(0) {
+  std::memcpy(state_.data(), kInitialState, sizeof kInitialState);
+}
 
-void Sha256::AddBlock(const std::uint8_t* block) {
+// The one loop that runs over whole files (the applier's checks of found
+// files, scripts/bench_hash.sh): built for speed whatever the library's own
+// level, which is for size in the applier.
+#if defined(__GNUC__) && !defined(__clang__)
+#define SHA256_FOR_SPEED __attribute__((optimize("O2")))
+#else
+#define SHA256_FOR_SPEED
+#endif
+SHA256_FOR_SPEED void Sha256::AddBlock(const std::uint8_t* block) {
   std::array<std::uint32_t, 64> w;
   for (int i = 0; i < 16; ++i) {
     w[i] = (std::uint32_t{block[4 * i]} << 24) | (std::uint32_t{block[4 * i + 1]} << 16) |
@@ -38,10 +52,10 @@ void Sha256::AddBlock(const std::uint8_t* block) {
   std::uint32_t e = state_[4], f = state_[5], g = state_[6], h = state_[7];
   for (int i = 0; i < 64; ++i) {
     const std::uint32_t s1 = RotateRight(e, 6) ^ RotateRight(e, 11) ^ RotateRight(e, 25);
-    const std::uint32_t choice = (e & f) ^ (~e & g);
+    const std::uint32_t choice = g ^ (e & (f ^ g));  // (e & f) ^ (~e & g), one operation fewer
     const std::uint32_t t1 = h + s1 + choice + kRoundConstants[i] + w[i];
     const std::uint32_t s0 = RotateRight(a, 2) ^ RotateRight(a, 13) ^ RotateRight(a, 22);
-    const std::uint32_t majority = (a & b) ^ (a & c) ^ (b & c);
+    const std::uint32_t majority = (a & b) | (c & (a | b));  // (a & b) ^ (a & c) ^ (b & c)
     const std::uint32_t t2 = s0 + majority;
     h = g;
     g = f;

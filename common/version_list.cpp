@@ -8,6 +8,12 @@ constexpr std::string_view kHeader = "TVER 1";
 constexpr std::string_view kNewKey = "NEW ";
 constexpr std::string_view kOldKey = "OLD ";
 
+// The first n bytes (all when fewer) and the bytes from `from` (at most the
+// size): substr without its range check, which would throw, so that the
+// applier carries no exception machinery for it.
+std::string_view Head(std::string_view text, std::size_t n) { return {text.data(), n < text.size() ? n : text.size()}; }
+std::string_view Tail(std::string_view text, std::size_t from) { return {text.data() + from, text.size() - from}; }
+
 // A cursor over one line's fields, separated by single spaces.
 class Fields {
  public:
@@ -17,9 +23,9 @@ class Fields {
   bool Next(std::string_view& field) {
     if (!more_) return false;
     const std::size_t space = rest_.find(' ');
-    field = rest_.substr(0, space);
+    field = Head(rest_, space);
     more_ = space != std::string_view::npos;
-    rest_ = more_ ? rest_.substr(space + 1) : std::string_view();
+    rest_ = more_ ? Tail(rest_, space + 1) : std::string_view();
     if (field.empty()) more_ = true;  // so AtEnd() refuses the line
     return !field.empty();
   }
@@ -36,8 +42,10 @@ bool ParseDecimal(std::string_view text, std::uint64_t limit, std::uint64_t& val
   for (const char c : text) {
     if (c < '0' || c > '9') return false;
     const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
-    if (v > (limit - digit) / 10) return false;
-    v = v * 10 + digit;
+    // No 64-bit division: the applier then needs no helper from the
+    // compiler's library for it.
+    if (__builtin_mul_overflow(v, std::uint64_t{10}, &v) || __builtin_add_overflow(v, digit, &v) || v > limit)
+      return false;
   }
   value = v;
   return true;
@@ -118,15 +126,15 @@ VersionListError ReadVersionList(std::string_view bytes, VersionListSink& sink) 
     if (end == std::string_view::npos) return bytes.size() >= kVersionLineLimit ? VersionListError::kTooLong
                                                                                 : VersionListError::kBadLine;
     if (end + 2 > kVersionLineLimit) return VersionListError::kTooLong;
-    const std::string_view line = bytes.substr(0, end);
+    const std::string_view line = Head(bytes, end);
     bytes.remove_prefix(end + 2);
     if (!header) {
       if (line != kHeader) return VersionListError::kNoHeader;
       header = true;
       continue;
     }
-    const std::string_view key = line.substr(0, 4);
-    Fields fields(line.substr(key.size()));
+    const std::string_view key = Head(line, 4);
+    Fields fields(Tail(line, key.size()));
     if (key == kNewKey) {
       std::string_view itemText, pairText;
       std::uint64_t i, p;

@@ -1,8 +1,13 @@
 #include "applier/core/result_rows.h"
 
+#include "applier/core/tree_search.h"
 #include "common/path_text.h"
 
 namespace applier {
+
+namespace {
+constexpr std::size_t kMaxMatches = kMaxMatchesPerName;  // the walk's bound per name
+}  // namespace
 
 RowCells CellsOf(const ResultRow& row) {
   RowCells cells;
@@ -16,7 +21,43 @@ RowCells CellsOf(const ResultRow& row) {
   cells.path = row.path;
   FormatFileSize(stamp.sizeLow, cells.size);
   FormatFileTime(stamp.year, stamp.month, stamp.day, stamp.hour, stamp.minute, cells.time);
+  // "不明 ほか 12 件": the state, then the count of the others.
+  char text[40];
+  char* at = text;
+  for (const char* s = FileStateText(row.state); *s;) *at++ = *s++;
+  if (row.others) {
+    for (const char* s = " ほか "; *s;) *at++ = *s++;
+    if (row.others >= 10) *at++ = static_cast<char>('0' + row.others / 10 % 10);
+    *at++ = static_cast<char>('0' + row.others % 10);
+    for (const char* s = " 件"; *s;) *at++ = *s++;
+  }
+  cells.state.Store(std::string_view(text, static_cast<std::size_t>(at - text)));
   return cells;
+}
+
+void AddPairRows(ResultRows& rows, int pair, Span<const ResultRow> matches, bool knowsOld, int laterPairs) {
+  const int room = kMaxResultRows - rows.count - (laterPairs > 0 ? laterPairs : 0);
+  if (room <= 0) return;
+  if (matches.empty()) {
+    ResultRow& row = rows.rows[rows.count++];
+    row = ResultRow();
+    row.pair = pair;
+    return;
+  }
+  FileState states[kMaxMatches];
+  std::size_t chosen[kMaxMatches];
+  const std::size_t count = matches.size() < kMaxMatches ? matches.size() : kMaxMatches;
+  for (std::size_t i = 0; i < count; ++i) states[i] = matches[i].state;
+  const std::size_t rowsOf = ChooseRows(Span<const FileState>(states, count),
+                                        Span<std::size_t>(chosen, count < static_cast<std::size_t>(room) ? count : room));
+  for (std::size_t i = 0; i < rowsOf; ++i) {
+    ResultRow& row = rows.rows[rows.count++];
+    row = matches[chosen[i]];
+    row.pair = pair;
+    row.found = true;
+    row.outcome = kRowWaiting;
+    row.others = knowsOld || count < 2 ? 0 : static_cast<std::uint8_t>(count - 1);
+  }
 }
 
 }  // namespace applier

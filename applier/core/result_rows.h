@@ -1,20 +1,26 @@
-// The results of one search, as data: the session holds one row per pair
-// (row r stands for pair r), the results list shows them, and the transfer
-// and the backup read them, never the list's cells.
+// The results of one search, as data: the session holds the rows of each
+// pair in pair order (every known old version found, else one row: see
+// AddPairRows), the results list shows them, and the transfer and the
+// backup read them, never the list's cells.
 #pragma once
 
 #include <cstdint>
 
 #include "common/description_format.h"
+#include "applier/core/version_check.h"
 #include "common/fixed_text.h"
+#include "common/function_ref.h"
 
 namespace applier {
 
-constexpr int kResultColumns = 4;  // OldFileName, File Size, Date Time, NewFileName
+constexpr int kResultColumns = 5;  // OldFileName, File Size, Date Time, NewFileName, 状態
+// Rows of one item in all, as many as the backup keeps: every pair has its
+// row first, and a pair's further known old versions take what is left.
 constexpr int kMaxResultRows = kMaxPairs;
 
 struct FileStamp {
   std::uint32_t sizeLow = 0;
+  std::uint32_t sizeHigh = 0;
   int year = 0, month = 0, day = 0, hour = 0, minute = 0;  // last write, UTC
 };
 
@@ -30,8 +36,10 @@ inline bool operator==(const FileIdentity& a, const FileIdentity& b) {
   return a.volumeSerial == b.volumeSerial && a.indexHigh == b.indexHigh && a.indexLow == b.indexLow;
 }
 
-// What the transfer made of a row so far.
-enum RowOutcome : std::uint8_t { kRowWaiting, kRowReplaced, kRowFailed, kRowPutBack };
+// What the transfer made of a row so far: kRowAlreadyNew and kRowSkipped
+// are never copied (a file already new; one of a version the package does
+// not know, which the user chose to leave).
+enum RowOutcome : std::uint8_t { kRowWaiting, kRowReplaced, kRowFailed, kRowPutBack, kRowAlreadyNew, kRowSkipped };
 
 struct ResultRow {
   int pair = 0;        // whose new file goes over this row's file
@@ -40,7 +48,13 @@ struct ResultRow {
   FileStamp stamp;
   FileIdentity identity;  // taken when the file was found or chosen
   RowOutcome outcome = kRowWaiting;
+  FileState state = FileState::kUnknown;  // of a found file, by the package's version list
+  std::uint8_t others = 0;  // further files of the name that got no row (shown only without known old versions)
 };
+
+inline std::uint64_t SizeOf(const FileStamp& stamp) {
+  return (static_cast<std::uint64_t>(stamp.sizeHigh) << 32) | stamp.sizeLow;
+}
 
 struct ResultRows {
   int count = 0;
@@ -49,11 +63,21 @@ struct ResultRows {
 
 // The texts of the list's columns 0 to 2 for a row: the path, "%d" of the
 // size and the time; "c:\", "0" and "0/0/0 0:0" for a row not found.
+// Column 4, 状態: the state of a found row ("ほか N 件" after it for
+// others), empty for one not found.
 struct RowCells {
   Text256 path;
   FixedText<40> size;
   FixedText<40> time;
+  FixedText<40> state;
 };
 RowCells CellsOf(const ResultRow& row);
+
+// The rows of pair `pair` appended to rows, from the pair's matches in the
+// walk's order (each found, with its state): ChooseRows's choice, and one
+// row not found when there is no match. Every pair after it (`laterPairs`)
+// keeps room for its own row. Without known old versions in the package
+// the row counts the other matches in `others`.
+void AddPairRows(ResultRows& rows, int pair, Span<const ResultRow> matches, bool knowsOld, int laterPairs);
 
 }  // namespace applier

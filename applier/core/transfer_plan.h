@@ -2,6 +2,8 @@
 // are kept in the backup, in which order the rows are copied, when the run
 // stops and what is then put back. The Win32 transfer walks it.
 //
+//   0. A row already new (最新) is never copied, nor kept; nor is one the
+//      user chose to leave (MarkRowsToLeave).
 //   1. Every found row's old file is kept before anything is replaced, in
 //      row order: entry e of the backup is row keptRows[e].
 //   2. Then the rows are copied in row order. A row not found fails alone
@@ -20,6 +22,15 @@ struct TransferPlan {
   int entryOfRow[kMaxResultRows] = {};  // -1 for a row not kept
 };
 
+// Marks the rows no copy goes to: found ones already new as kRowAlreadyNew,
+// and, when leaveUnknown, found ones of a version the package does not know
+// as kRowSkipped. Returns how many found rows are still waiting.
+int MarkRowsToLeave(ResultRows& rows, bool leaveUnknown);
+
+// Whether the run has nothing to do at all: every row found and already new.
+bool AllAlreadyNew(const ResultRows& rows);
+
+// Keeps only the found rows still waiting.
 TransferPlan PlanTransfer(const ResultRows& rows);
 
 // Row `row`'s copy ended: its outcome is noted. True when the run must

@@ -55,7 +55,7 @@ class TreeWalk {
       // The comparer is given the file's own name; a folder part is
       // checked against the path when that name matches.
       const std::string_view name = wanted[i].name.View();
-      if (wanted[i].found || !IsWantedName(name)) continue;
+      if (IsDoneWith(wanted[i], options) || !IsWantedName(name)) continue;
       missing_[missingCount_] = missingCount_;
       owners_[missingCount_] = i;
       folderParts_[missingCount_] = FolderOfPath(name);
@@ -87,7 +87,8 @@ class TreeWalk {
       const std::size_t nameLength = entry.name.size();
       char* const end = path_.Data() + length;
       if (entry.isFolder) {
-        if (IsFolderLink(entry) || (driveRoot && IsSystemRootFolder(entry.name))) return true;
+        if (IsFolderLink(entry) || (driveRoot && IsSystemRootFolder(entry.name)) || IsExtractionFolderName(entry.name))
+          return true;
         // A file below needs at least one more byte after the backslash.
         if (length + nameLength + 1 >= Text256::kCapacity) return true;
         std::memcpy(end, entry.name.data(), nameLength);
@@ -117,8 +118,19 @@ class TreeWalk {
           continue;
         }
         WantedFile& file = wanted_[owners_[index]];
-        file.foundPath.Store(path);
+        if (options_.onMatch) {
+          if (!options_.onMatch(owners_[index], path)) {
+            ++m;
+            continue;
+          }
+          ++file.matches;
+        }
+        if (!file.found) file.foundPath.Store(path);
         file.found = true;
+        if (!IsDoneWith(file, options_)) {
+          ++m;
+          continue;
+        }
         missing_[m] = missing_[--missingCount_];
       }
       goOn = missingCount_ != 0;
@@ -157,6 +169,19 @@ bool IsSystemRootFolder(std::string_view name) {
   return false;
 }
 
+bool IsExtractionFolderName(std::string_view name) {
+  if (name.size() != 17 || name[0] != '~') return false;
+  for (std::size_t i = 1; i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+  }
+  return true;
+}
+
+bool IsDoneWith(const WantedFile& file, const TreeWalkOptions& options) {
+  return options.onMatch ? file.matches >= kMaxMatchesPerName : file.found;
+}
+
 void CodePage932Comparer::SetWanted(Span<const std::string_view> names) {
   count_ = names.size() < kMaxWantedFiles ? names.size() : kMaxWantedFiles;
   for (std::size_t i = 0; i < count_; ++i) wanted_[i].Store(names[i]);
@@ -177,7 +202,7 @@ void SearchDrivesForFiles(FolderLister& lister, FunctionRef<bool(std::string_vie
                           Span<WantedFile> wanted, const TreeWalkOptions& options) {
   for (char letter = 'a'; letter <= 'z'; ++letter) {
     bool anyMissing = false;
-    for (const WantedFile& file : wanted) anyMissing = anyMissing || !file.found;
+    for (const WantedFile& file : wanted) anyMissing = anyMissing || !IsDoneWith(file, options);
     if (!anyMissing || (options.stop && options.stop->load(std::memory_order_relaxed))) return;
     const char root[] = {letter, ':', '\\', 0};
     if (isFixedDrive(root)) SearchTreeForFiles(lister, root, wanted, options);

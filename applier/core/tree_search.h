@@ -48,6 +48,12 @@ inline bool IsFolderLink(const FolderEntry& entry) { return entry.isFolder && Is
 // restore points.
 bool IsSystemRootFolder(std::string_view name);
 
+// A package's extraction folder: "~" and 16 hex digits, the name the
+// self-extracting stub gives the folder it unpacks into. Never walked,
+// wherever it lies: a run killed earlier leaves one holding new files of
+// the very names searched for.
+bool IsExtractionFolderName(std::string_view name);
+
 // The entries of one folder. The platform version runs FindFirstFileA and
 // FindNextFileA; tests give a tree held in memory.
 class FolderLister {
@@ -65,6 +71,9 @@ class FolderLister {
 // One walk serves at most this many names: the pairs of one item.
 inline constexpr std::size_t kMaxWantedFiles = 100;
 
+// At most this many matches of one name are collected (TreeWalkOptions::onMatch).
+inline constexpr std::size_t kMaxMatchesPerName = 64;
+
 struct WantedFile {
   // The old file name as the description gives it: a plain name, or one
   // with a folder part ("sub\x.dll"), which matches a file whose path ends
@@ -72,6 +81,7 @@ struct WantedFile {
   Text256 name;
   Text256 foundPath;  // full path of the file found, empty until then
   bool found = false;
+  std::uint8_t matches = 0;  // how many onMatch took
 };
 
 // Compares names the way the file system does: without regard to case.
@@ -128,18 +138,29 @@ struct TreeWalkOptions {
   // when it is no old file after all (the platform's own look at it), and
   // the walk goes on for that name. Every match is taken when not given.
   FunctionRef<bool(std::string_view path)> accept;
+  // When given, every match of a name is collected, not only the first:
+  // each accepted one is handed here with the index of its wanted file,
+  // false when it is no old file after all. A name is looked for until
+  // kMaxMatchesPerName were taken, on every drive; found and foundPath
+  // keep the first.
+  FunctionRef<bool(std::size_t wanted, std::string_view path)> onMatch;
 };
+
+// Whether the walk is done with a wanted file: found, or when collecting,
+// found kMaxMatchesPerName times.
+bool IsDoneWith(const WantedFile& file, const TreeWalkOptions& options);
 
 // One walk of the tree below root (such as "c:\") for every wanted file not
 // yet found (the first kMaxWantedFiles of them); ends early once none is
-// missing. At a drive root the system's own folders are left out. A path longer than 255 bytes is never reported, and folders too
-// deep to hold one are not entered.
+// missing (IsDoneWith). Extraction folders are never entered, nor, at a
+// drive root, the system's own folders. A path longer than 255 bytes is
+// never reported, and folders too deep to hold one are not entered.
 void SearchTreeForFiles(FolderLister& lister, std::string_view root, Span<WantedFile> wanted,
                         const TreeWalkOptions& options);
 
 // Drives a to z in order, those isFixedDrive accepts ("c:\" style roots);
-// a name found on one drive is not looked for on later ones. A stop ends
-// the search.
+// a name done with on one drive (IsDoneWith) is not looked for on later
+// ones. A stop ends the search.
 void SearchDrivesForFiles(FolderLister& lister, FunctionRef<bool(std::string_view root)> isFixedDrive,
                           Span<WantedFile> wanted, const TreeWalkOptions& options);
 

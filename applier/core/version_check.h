@@ -12,7 +12,8 @@
 
 namespace applier {
 
-enum class FileState : std::uint8_t { kKnownOld, kAlreadyNew, kUnknown };
+// kUnknown is zero: a fresh row knows nothing, and a record of rows stays all zero.
+enum class FileState : std::uint8_t { kUnknown, kKnownOld, kAlreadyNew };
 
 // Whether any pair of the chosen item knows an old version: only such a
 // package asks before it replaces an unknown one.

@@ -11,6 +11,7 @@
 #include "applier/core/result_rows.h"
 #include "common/description_format.h"
 #include "common/fixed_text.h"
+#include "common/version_list.h"
 #include "common/win32/wide_text.h"
 
 namespace applier {
@@ -31,6 +32,11 @@ struct ApplierSession {
 
   // The results dialog's list.
   HWND resultsList = nullptr;
+  // The package's version list (Tarvelmond.ver) of the chosen item, read
+  // as the results dialog starts: none in a package made without it, which
+  // then takes the first file of each name and judges none.
+  bool hasVersionList = false;
+  bool knowsOld = false;  // some pair of the item knows an old version
 
   // The start folder as the system gives it: every path of the package's
   // files is built from this UTF-16 form (a user's profile may hold ü, é or
@@ -49,6 +55,7 @@ struct ApplierSession {
   RawText rawText{};
   TitleBlock titleBlock;
   ExchangeTable exchangeTable;
+  PairVersions versions[kMaxPairs];  // by pair, all unlisted without a version list
 };
 
 // The start folder's file of that plain name, in UTF-16 (the start

@@ -49,9 +49,33 @@ bool ReadFoundFile(ResultRow& row) {
   if (!plain) return false;
   SYSTEMTIME time = {};
   FileTimeToSystemTime(&info.ftLastWriteTime, &time);  // kept in UTC, as the file system has it
-  row.stamp = {info.nFileSizeLow, time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute};
+  row.stamp = {info.nFileSizeLow, info.nFileSizeHigh, time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute};
   row.identity = IdentityOf(info);
   return true;
+}
+
+FileState CheckFileState(const ResultRow& row, const PairVersions* pair, const std::atomic<bool>* stop) {
+  const std::uint64_t size = SizeOf(row.stamp);
+  if (!pair || !NeedsContentCheck(*pair, size)) return FileState::kUnknown;
+  const WidePath wide(row.path.View());
+  HANDLE file = wide.Ok() ? CreateFileW(wide.CStr(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)
+                          : INVALID_HANDLE_VALUE;
+  BY_HANDLE_FILE_INFORMATION info;
+  bool read = Describe(file, info) && IdentityOf(info) == row.identity;
+  // One search thread at a time, and the path correction only after it.
+  static std::uint8_t chunk[256 * 1024];
+  Sha256 hash;
+  std::uint64_t total = 0;
+  DWORD got = 0;
+  while (read && (read = ReadFile(file, chunk, sizeof chunk, &got, nullptr)) && got) {
+    hash.Add(chunk, got);
+    total += got;
+    if (stop && stop->load(std::memory_order_relaxed)) read = false;
+  }
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  // A file that grew or shrank since it was found is judged by what it holds now: by neither.
+  return read && total == size ? ClassifyFile(*pair, size, hash.Finish()) : FileState::kUnknown;
 }
 
 bool HeldPath::Hold(const ResultRow& row) {

@@ -8,7 +8,10 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 #include "applier/core/result_rows.h"
+#include "applier/core/version_check.h"
 
 namespace applier {
 
@@ -16,6 +19,12 @@ namespace applier {
 // unchanged) when there is no plain file there: gone, a folder, or a
 // reparse point.
 bool ReadFoundFile(ResultRow& row);
+
+// The state of a row's file (read by ReadFoundFile) by the pair's known
+// versions: a file of a size the pair knows is read whole through SHA-256,
+// as the same file (its identity unchanged); every other file, and any when
+// pair is null, the read fails or stop is set meanwhile, is 不明.
+FileState CheckFileState(const ResultRow& row, const PairVersions* pair, const std::atomic<bool>* stop = nullptr);
 
 // The row's path, held for the backup and the copy. Released by hand: it
 // lives in static storage, and the program has no exit-time destructors.

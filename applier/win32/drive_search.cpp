@@ -96,7 +96,8 @@ void FindFileLister::ListFolder(std::string_view folder, FunctionRef<bool(const 
 }
 
 void SearchFixedDrives(std::string_view startFolder, Span<WantedFile> wanted,
-                       FunctionRef<void(std::string_view folder)> onFolder, const std::atomic<bool>* stop) {
+                       FunctionRef<void(std::string_view folder)> onFolder, const std::atomic<bool>* stop,
+                       FunctionRef<bool(std::size_t wanted, std::string_view path)> onMatch) {
   FindFileLister lister;
   const Text256 longStart = LongStartFolder(Text256(startFolder));
   // Names compared by the one file name rule, the walk's own: it decides as
@@ -112,7 +113,10 @@ void SearchFixedDrives(std::string_view startFolder, Span<WantedFile> wanted,
     row.path.Store(path);
     return ReadFoundFile(row);
   };
-  options.accept = plainFile;
+  if (onMatch)
+    options.onMatch = onMatch;  // reads the file itself
+  else
+    options.accept = plainFile;
   const auto isFixed = [](std::string_view root) { return IsFixedDrive(root); };
   SearchDrivesForFiles(lister, isFixed, wanted, options);
 }
@@ -135,7 +139,23 @@ void OfferFolder(DriveSearchJob& job, std::string_view folder) {
 DWORD WINAPI DriveSearchThread(void* parameter) {
   DriveSearchJob& job = *static_cast<DriveSearchJob*>(parameter);
   const auto offer = [&job](std::string_view folder) { OfferFolder(job, folder); };
-  SearchFixedDrives(job.startFolder.View(), Span<WantedFile>(job.wanted, job.count), offer, &job.stop);
+  // A match is taken as it is found: read once, and hashed here when its
+  // size is one the package knows.
+  const auto take = [&job](std::size_t w, std::string_view path) {
+    ResultRow& row = job.matches->rows[w][job.matches->count[w]];
+    row = ResultRow();
+    row.path.Store(path);
+    if (!ReadFoundFile(row)) return false;
+    row.found = true;
+    row.state = CheckFileState(row, job.versions ? &job.versions[w] : nullptr, &job.stop);
+    ++job.matches->count[w];
+    return true;
+  };
+  if (job.matches)
+    for (std::size_t w = 0; w < job.count; ++w) job.matches->count[w] = 0;
+  SearchFixedDrives(job.startFolder.View(), Span<WantedFile>(job.wanted, job.count), offer, &job.stop,
+                    job.matches ? FunctionRef<bool(std::size_t, std::string_view)>(take)
+                                : FunctionRef<bool(std::size_t, std::string_view)>());
   if (job.window) PostMessageW(job.window, kSearchDoneMessage, 0, reinterpret_cast<LPARAM>(&job));
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "applier/core/applier_tables.h"
+#include "applier/core/result_rows.h"
 #include "applier/core/tree_search.h"
 #include "common/fixed_text.h"
 
@@ -28,9 +29,19 @@ class FindFileLister final : public FolderLister {
 // Every wanted file on the fixed drives a to z, one walk per drive for all
 // of them; files directly in the start folder are never reported. onFolder
 // and stop as in TreeWalkOptions.
+// onMatch as in TreeWalkOptions (it collects every match).
 void SearchFixedDrives(std::string_view startFolder, Span<WantedFile> wanted,
                        FunctionRef<void(std::string_view folder)> onFolder = {},
-                       const std::atomic<bool>* stop = nullptr);
+                       const std::atomic<bool>* stop = nullptr,
+                       FunctionRef<bool(std::size_t wanted, std::string_view path)> onMatch = {});
+
+// Every match of each wanted name (at most kMaxMatchesPerName, in the
+// walk's order), each found, with its stamp, identity and state: about
+// 2 MB, kept in static storage.
+struct FoundMatches {
+  std::uint8_t count[kMaxPairs];
+  ResultRow rows[kMaxPairs][kMaxMatchesPerName];
+};
 
 // Posted by a search's thread to its window, lParam the job: the folder being
 // walked is ready in the job's folder (at most every 100 ms), and the walk has
@@ -54,6 +65,11 @@ struct DriveSearchJob {
   Text256 name;
   std::atomic<int> folderReady{0};
   DWORD lastShown = 0;  // the thread's own
+  // When given, every match is collected here, its state told by
+  // versions (indexed as wanted; none: every file is 不明), a file of a
+  // known size hashed on the thread.
+  FoundMatches* matches = nullptr;
+  const PairVersions* versions = nullptr;
   HANDLE thread = nullptr;
 };
 

@@ -1,11 +1,13 @@
-// Results, dialog 5: where each old file of the chosen item was found.
-// Row r of the list always stands for pair r.
+// Results, dialog 5: where each old file of the chosen item was found,
+// and what it is by the package's version list. Row r of the list is
+// session row r.
 #include "applier/win32/results_dialog.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
 
 #include "applier/core/result_rows.h"
+#include "applier/core/version_texts.h"
 #include "applier/win32/checked_file.h"
 #include "applier/win32/drive_search.h"
 #include "applier/win32/message_box.h"
@@ -22,12 +24,16 @@ namespace applier {
 
 namespace {
 
+// Every match of each name, with its state, collected by the search's thread.
+FoundMatches g_matches;
+
 void FillColumnDescriptors(ColumnDescriptor (&descriptors)[kResultColumns]) {
   // Read-only and made at compile time: no .data section in the program.
   static constexpr struct {
     const char* header;
     int width;
-  } columns[kResultColumns] = {{"OldFileName", 350}, {"File Size", 70}, {"Date Time", 105}, {"NewFileName", 150}};
+  } columns[kResultColumns] = {
+      {"OldFileName", 350}, {"File Size", 70}, {"Date Time", 105}, {"NewFileName", 150}, {kStateColumnHeader, 85}};
   for (int c = 0; c < kResultColumns; ++c) {
     descriptors[c].header.Store(columns[c].header);
     descriptors[c].width = columns[c].width;
@@ -44,22 +50,54 @@ void PaintResultsTitle(HWND dialog, const ApplierSession& session) {
   PaintPlacedTexts(dialog, {{session.titleBlock.title.View(), 3, 4}});
 }
 
-// False when the user stopped the search: the list then stays empty.
-bool SearchAndFillResults(HWND dialog, ApplierSession& session, int a) {
+// The chosen item's part of the start folder's version list into the
+// session; false when the list is there but cannot be read or is damaged.
+bool ReadVersions(ApplierSession& session, int item, int pairs) {
+  session.hasVersionList = session.knowsOld = false;
+  WidePath path;
+  if (!StartFolderFile(session, kVersionListFileName, path)) return true;
+  HANDLE file = CreateFileW(path.CStr(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  // No list: a package made before lists were, read as it always was.
+  if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  // One byte past the limit: a longer list is refused, not cut.
+  static char bytes[kVersionListReadLimit + 1];
+  DWORD total = 0, got = 0;
+  bool read = true;
+  while (total < sizeof bytes && (read = ReadFile(file, bytes + total, sizeof bytes - total, &got, nullptr)) && got)
+    total += got;
+  CloseHandle(file);
+  if (!read || ReadItemVersions(std::string_view(bytes, total), item, session.versions) != VersionListError::kNone)
+    return false;
+  session.hasVersionList = true;
+  session.knowsOld = KnowsOldVersions(Span<const PairVersions>(session.versions, static_cast<std::size_t>(pairs)));
+  return true;
+}
+
+// The state to go to instead of the list: the item choice when the user
+// stopped the search (the list then stays empty), the end when the version
+// list is damaged; -1 when the list is filled.
+std::int32_t SearchAndFillResults(HWND dialog, ApplierSession& session, int a) {
   WaitCursor wait;
   const ExchangeItem& item = session.exchangeTable.items[a < 0 || a >= kMaxItems ? 0 : a];
   const int pairs = item.pairCount < 0 ? 0 : item.pairCount > kMaxPairs ? kMaxPairs : item.pairCount;
+  // A damaged version list judges no file: nothing is searched or replaced.
+  if (!ReadVersions(session, a, pairs)) {
+    ShowMessageBox(dialog, kDamagedVersionListText, "ファイル検索", MB_OK | MB_ICONERROR);
+    return kStateFinish;
+  }
   // One walk of each fixed drive for all the item's old names, on a thread
   // that has its own copy of them.
   DriveSearchJob job;
+  job.matches = &g_matches;
+  job.versions = session.hasVersionList ? session.versions : nullptr;
   job.startFolder = session.startFolder;
   job.count = static_cast<std::size_t>(pairs);
   for (int i = 0; i < pairs; ++i) job.wanted[i].name = item.oldNames[i];
   // Each not-found box comes while the notice still shows the name.
   const auto fill = [&](HWND notice) {
-    FillResultsList(dialog, session, item, Span<const WantedFile>(job.wanted, job.count), notice);
+    FillResultsList(dialog, session, item, g_matches, pairs, notice);
   };
-  return SearchWithNotice(dialog, session, job, fill);
+  return SearchWithNotice(dialog, session, job, fill) ? -1 : kStateItemChoice;
 }
 
 }  // namespace
@@ -68,6 +106,7 @@ void ShowRowCells(HWND list, int r, const ResultRow& row, int first) {
   const RowCells cells = CellsOf(row);
   const std::string_view texts[] = {cells.path.View(), cells.size.View(), cells.time.View()};
   for (int c = first; c < 3; ++c) SetListViewItemText(list, r, c, texts[c]);
+  SetListViewItemText(list, r, 4, cells.state.View());
 }
 
 void CreateResultsList(HWND dialog, ApplierSession& session) {
@@ -100,28 +139,23 @@ void CreateResultsList(HWND dialog, ApplierSession& session) {
 
 // The dialog is not shown yet while its list fills, so the not-found boxes
 // may come up with the list's redraw off.
-void FillResultsList(HWND dialog, ApplierSession& session, const ExchangeItem& item,
-                     Span<const WantedFile> wanted, HWND notice) {
+void FillResultsList(HWND dialog, ApplierSession& session, const ExchangeItem& item, const FoundMatches& matches,
+                     int pairs, HWND notice) {
   ListViewRedrawPause pause(session.resultsList);
   ResultRows& results = session.results;
   results.count = 0;
-  const int pairs = static_cast<int>(wanted.size() < kMaxResultRows ? wanted.size() : kMaxResultRows);
+  if (pairs > kMaxPairs) pairs = kMaxPairs;
   for (int i = 0; i < pairs; ++i) {
     session.searchText = item.oldNames[i];
-    ResultRow& row = results.rows[i];
-    row.pair = i;
-    row.outcome = kRowWaiting;
-    // The file's identity is taken now, as it was found.
-    row.path = wanted[i].foundPath;
-    row.found = wanted[i].found && ReadFoundFile(row);
-    if (!row.found) {
-      row.path.Clear();
+    const Span<const ResultRow> found(matches.rows[i], matches.count[i]);
+    const int from = results.count;
+    AddPairRows(results, i, found, session.knowsOld, pairs - i - 1);
+    if (found.empty()) {
       ShowSearchProgress(session, notice, item.oldNames[i].View(), "");
       ShowMessageBox(dialog, "転送先のファイルが見つかりませんでした。", "ファイル検索", MB_OK | MB_ICONWARNING);
       WaitCursor::ShowAgain();
     }
-    results.count = i + 1;
-    InsertResultRow(session.resultsList, i, row, item.newNames[i]);
+    for (int r = from; r < results.count; ++r) InsertResultRow(session.resultsList, r, results.rows[r], item.newNames[i]);
   }
 }
 
@@ -150,6 +184,10 @@ void CorrectPath(HWND dialog, ApplierSession& session) {
   ResultRow corrected = row;
   corrected.found = true;
   if (!StoreWide(chosen.View(), corrected.path) || !ReadFoundFile(corrected)) return;
+  // The chosen file is judged as a found one is.
+  corrected.state = CheckFileState(corrected, session.hasVersionList ? &session.versions[row.pair] : nullptr);
+  corrected.others = 0;
+  corrected.outcome = kRowWaiting;
   row = corrected;
   ShowRowCells(list, r, row);
 }
@@ -161,9 +199,9 @@ INT_PTR CALLBACK ResultsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
     case WM_INITDIALOG:
       CreateResultsList(dialog, *session);
       // A stopped search goes back to the item choice, as キャンセル does,
-      // before the dialog was ever shown.
-      if (!SearchAndFillResults(dialog, *session, session->chosenItem))
-        LeaveDialog(dialog, *session, kStateItemChoice);
+      // before the dialog was ever shown; a damaged package ends the run.
+      if (const std::int32_t next = SearchAndFillResults(dialog, *session, session->chosenItem); next >= 0)
+        LeaveDialog(dialog, *session, next);
       return TRUE;
     case WM_PAINT:
       PaintResultsTitle(dialog, *session);

@@ -6,6 +6,7 @@
 #include "applier/core/applier_tables.h"
 #include "applier/core/tree_search.h"
 #include "applier/win32/applier_session.h"
+#include "applier/win32/drive_search.h"
 
 namespace applier {
 
@@ -15,12 +16,13 @@ void CreateResultsList(HWND dialog, ApplierSession& session);
 // The selected row's path from a file dialog, with that file's size, time
 // and identity, in the session's row and the list's cells.
 void CorrectPath(HWND dialog, ApplierSession& session);
-// Columns `first` to 2 of list row r: the row's path, size and time.
+// Columns `first` to 2 of list row r (the row's path, size and time) and
+// column 4, its state.
 void ShowRowCells(HWND list, int r, const ResultRow& row, int first = 0);
-// Row i for pair i of the item, from the search's wanted[i]; a pair not
-// found (or whose file went away since) gets its box, while the search
+// The rows of each of the item's first `pairs` pairs (AddPairRows), from
+// the search's matches; a pair without any gets its box, while the search
 // notice (when given) shows its old name, and the "c:\" row.
-void FillResultsList(HWND dialog, ApplierSession& session, const ExchangeItem& item,
-                     Span<const WantedFile> wanted, HWND notice = nullptr);
+void FillResultsList(HWND dialog, ApplierSession& session, const ExchangeItem& item, const FoundMatches& matches,
+                     int pairs, HWND notice = nullptr);
 
 }  // namespace applier

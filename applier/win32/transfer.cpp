@@ -10,6 +10,7 @@
 
 #include "applier/core/package_paths.h"
 #include "applier/core/transfer_plan.h"
+#include "applier/core/version_texts.h"
 #include "applier/win32/backup_folder.h"
 #include "applier/win32/checked_file.h"
 #include "applier/win32/copy_over.h"
@@ -25,6 +26,8 @@ namespace {
 
 // The paths of the kept rows, held from the check to their copies.
 HeldPath g_held[kMaxResultRows];
+// The rows the backup keeps: those to be copied.
+ResultRows g_kept;
 
 void ReleaseHeld(const TransferPlan& plan) {
   for (int e = 0; e < plan.keptCount; ++e) g_held[e].Release();
@@ -86,11 +89,73 @@ CopyResult CopyRow(HWND dialog, const wchar_t* source, const ResultRow& row, con
   }
 }
 
+// Asks once about the found rows of versions the package does not know,
+// naming them; true when they are to be replaced too (いいえ, the default,
+// leaves them).
+bool ReplaceUnknown(HWND dialog, const ResultRows& rows) {
+  WideMessage message;
+  message.Add(kUnknownVersionQuestion).Line();
+  bool any = false;
+  for (int r = 0; r < rows.count; ++r) {
+    const ResultRow& row = rows.rows[r];
+    if (!row.found || row.outcome != kRowWaiting || row.state != FileState::kUnknown) continue;
+    message.Line().Add(row.path.View());
+    any = true;
+  }
+  return !any || ShowMessage(dialog, message, IDS_TRANSFER_CAPTION, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+// The closing box's text, code page 932: the first line when every row was
+// replaced; else, under a heading each, the files replaced, already new,
+// left and not found (by old name). The backup's box adds where the undo is.
+const char* ClosingText(const ExchangeItem& item, const ResultRows& rows) {
+  static char text[4096];
+  std::size_t length = 0;
+  const auto add = [&](std::string_view piece) {
+    if (length + piece.size() >= sizeof text) return;
+    std::memcpy(text + length, piece.data(), piece.size());
+    length += piece.size();
+  };
+  bool all = true;
+  for (int r = 0; r < rows.count; ++r) all = all && rows.rows[r].outcome == kRowReplaced;
+  if (all) {
+    add(kDoneFirstLine);
+  } else {
+    static constexpr const char* kHeadings[] = {kReplacedHeading, kAlreadyNewHeading, kSkippedHeading, kNotFoundHeading};
+    static constexpr RowOutcome kOutcomes[] = {kRowReplaced, kRowAlreadyNew, kRowSkipped, kRowFailed};
+    for (int h = 0; h < 4; ++h) {
+      bool headed = false;
+      for (int r = 0; r < rows.count; ++r) {
+        const ResultRow& row = rows.rows[r];
+        if (row.outcome != kOutcomes[h]) continue;
+        if (!headed) add(length ? "\r\n" : ""), add(kHeadings[h]);
+        headed = true;
+        add("\r\n");
+        add(row.found ? row.path.View() : item.oldNames[row.pair < kMaxPairs ? row.pair : 0].View());
+      }
+    }
+  }
+  text[length] = 0;
+  return text;
+}
+
 }  // namespace
 
 void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const CopyCalls& calls) {
   const ExchangeItem& item = session.exchangeTable.items[chosenItem < 0 || chosenItem >= kMaxItems ? 0 : chosenItem];
   ResultRows& rows = session.results;
+  // Nothing to do: no copy and no backup.
+  if (AllAlreadyNew(rows)) {
+    ShowMessageBox(dialog, kAllAlreadyNewText, "交換作業", MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  // Files already new are never copied; versions the package does not
+  // know, in a package that knows old ones, only when the user says so.
+  MarkRowsToLeave(rows, session.knowsOld && !ReplaceUnknown(dialog, rows));
+  // The backup keeps the rows to be copied only.
+  ResultRows& kept = g_kept;
+  kept = rows;
+  for (int r = 0; r < kept.count; ++r) kept.rows[r].found = kept.rows[r].found && kept.rows[r].outcome == kRowWaiting;
   const TransferPlan plan = PlanTransfer(rows);
   // Every kept file is still the one found, on the path it was found on,
   // before a byte of it is read: else nothing is kept or replaced.
@@ -106,10 +171,10 @@ void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const C
   }
   // Every old file is kept before the first is replaced, or none is replaced.
   TransferBackup backup;
-  if (!backup.Make(dialog, session, item, rows)) return ReleaseHeld(plan);
-  bool failed = false;
+  if (!backup.Make(dialog, session, item, kept)) return ReleaseHeld(plan);
   for (int r = 0; r < rows.count; ++r) {
     const ResultRow& row = rows.rows[r];
+    if (row.outcome != kRowWaiting) continue;
     if (plan.entryOfRow[r] >= 0) g_held[plan.entryOfRow[r]].ReleaseFile();
     WidePath source;
     // A new file is only ever taken from the start folder itself.
@@ -125,13 +190,10 @@ void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const C
       ReleaseHeld(plan);
       return backup.PutBack(dialog);
     }
-    if (!copied) {
-      ShowMessageBox(dialog, "ファイル転送に失敗しました", "ファイル転送", MB_OK | MB_ICONWARNING);
-      failed = true;
-    }
+    if (!copied) ShowMessageBox(dialog, "ファイル転送に失敗しました", "ファイル転送", MB_OK | MB_ICONWARNING);
   }
   ReleaseHeld(plan);
-  if (!failed) backup.ShowSuccess(dialog, "ファイルコピーが正常に終了しました。", "交換作業");
+  backup.ShowSuccess(dialog, ClosingText(item, rows), "交換作業");
 }
 
 void RemoveExtractedFiles(const ApplierSession& session) {

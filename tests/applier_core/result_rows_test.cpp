@@ -7,6 +7,7 @@
 
 #include "applier/core/result_rows.h"
 #include "applier/core/transfer_plan.h"
+#include "applier/core/tree_search.h"
 
 using namespace applier;
 
@@ -88,4 +89,90 @@ TEST(TransferPlan, ARowNotFoundFailsAloneAndAKeptRowThatFailsStopsTheRun) {
     for (int r = 0; r < static_cast<int>(c.copied.size()); ++r)
       EXPECT_EQ(rows.rows[r].outcome, c.copied[r] ? kRowReplaced : kRowFailed) << c.what << " row " << r;
   }
+}
+
+namespace {
+
+ResultRow Match(const std::string& path, FileState state) {
+  ResultRow row;
+  row.path.Store(path);
+  row.found = true;
+  row.state = state;
+  return row;
+}
+
+}  // namespace
+
+// A pair's rows: every known old version, else the first match not already
+// new; a pair without matches gets its row not found; later pairs keep room.
+TEST(ResultRows, APairsRowsAreItsKnownOldMatchesElseOneRow) {
+  using S = FileState;
+  const std::vector<ResultRow> mixed = {Match("c:\\別\\表.dll", S::kUnknown), Match("d:\\game\\表.dll", S::kKnownOld),
+                                        Match("e:\\new\\表.dll", S::kAlreadyNew), Match("e:\\two\\表.dll", S::kKnownOld)};
+  const std::vector<ResultRow> none = {Match("c:\\a\\ソ.ini", S::kAlreadyNew), Match("c:\\b\\ソ.ini", S::kUnknown),
+                                       Match("c:\\c\\ソ.ini", S::kUnknown)};
+  ResultRows rows;
+  AddPairRows(rows, 0, Span<const ResultRow>(mixed.data(), mixed.size()), true, 2);
+  AddPairRows(rows, 1, Span<const ResultRow>(none.data(), none.size()), true, 1);
+  AddPairRows(rows, 2, Span<const ResultRow>(), true, 0);
+  ASSERT_EQ(rows.count, 4);
+  EXPECT_EQ(rows.rows[0].path.View(), "d:\\game\\表.dll");
+  EXPECT_EQ(rows.rows[1].path.View(), "e:\\two\\表.dll");
+  EXPECT_EQ(rows.rows[2].path.View(), "c:\\b\\ソ.ini");
+  EXPECT_EQ(rows.rows[2].pair, 1);
+  EXPECT_EQ(rows.rows[2].others, 0);  // the package knows old versions: no count
+  EXPECT_FALSE(rows.rows[3].found);
+  EXPECT_EQ(rows.rows[3].pair, 2);
+  EXPECT_EQ(CellsOf(rows.rows[0]).state.View(), "旧版");
+  EXPECT_EQ(CellsOf(rows.rows[2]).state.View(), "不明");
+  EXPECT_EQ(CellsOf(rows.rows[3]).state.View(), "");
+
+  // Without known old versions the one row counts the others.
+  ResultRows plain;
+  AddPairRows(plain, 0, Span<const ResultRow>(none.data(), none.size()), false, 0);
+  ASSERT_EQ(plain.count, 1);
+  EXPECT_EQ(plain.rows[0].others, 2);
+  EXPECT_EQ(CellsOf(plain.rows[0]).state.View(), "不明 ほか 2 件");
+  const std::vector<ResultRow> allNew = {Match("c:\\a\\x", S::kAlreadyNew), Match("c:\\b\\x", S::kAlreadyNew)};
+  AddPairRows(plain, 1, Span<const ResultRow>(allNew.data(), allNew.size()), false, 0);
+  EXPECT_EQ(CellsOf(plain.rows[1]).state.View(), "最新 ほか 1 件");
+
+  // Full: the last pair still gets its row; extra known old ones give way.
+  std::vector<ResultRow> many(kMaxMatchesPerName, Match("c:\\m\\表", S::kKnownOld));
+  ResultRows full;
+  for (int pair = 0; pair < 2; ++pair) AddPairRows(full, pair, Span<const ResultRow>(many.data(), many.size()), true, 2 - pair);
+  AddPairRows(full, 2, Span<const ResultRow>(), true, 0);
+  ASSERT_EQ(full.count, kMaxResultRows);
+  EXPECT_EQ(full.rows[kMaxMatchesPerName].pair, 1);
+  EXPECT_EQ(full.rows[kMaxResultRows - 2].pair, 1);
+  EXPECT_FALSE(full.rows[kMaxResultRows - 1].found);
+  EXPECT_EQ(full.rows[kMaxResultRows - 1].pair, 2);
+}
+
+// Rows already new are never copied nor kept; unknown ones only when the
+// user said so; every row already new means nothing to do.
+TEST(TransferPlan, RowsAlreadyNewAndLeftAreNeitherKeptNorCopied) {
+  using S = FileState;
+  ResultRows rows = RowsOf({true, true, true, false});
+  rows.rows[0].state = S::kKnownOld;
+  rows.rows[1].state = S::kAlreadyNew;
+  rows.rows[2].state = S::kUnknown;
+  EXPECT_FALSE(AllAlreadyNew(rows));
+  ResultRows asked = rows;
+  EXPECT_EQ(MarkRowsToLeave(asked, true), 1);
+  EXPECT_EQ(asked.rows[1].outcome, kRowAlreadyNew);
+  EXPECT_EQ(asked.rows[2].outcome, kRowSkipped);
+  const TransferPlan plan = PlanTransfer(asked);
+  ASSERT_EQ(plan.keptCount, 1);
+  EXPECT_EQ(plan.keptRows[0], 0);
+  EXPECT_EQ(MarkRowsToLeave(rows, false), 2);
+  EXPECT_EQ(rows.rows[2].outcome, kRowWaiting);
+  EXPECT_EQ(PlanTransfer(rows).keptCount, 2);
+
+  ResultRows fresh = RowsOf({true, true});
+  fresh.rows[0].state = fresh.rows[1].state = S::kAlreadyNew;
+  EXPECT_TRUE(AllAlreadyNew(fresh));
+  fresh.rows[1].found = false;  // a pair not found is something left to do
+  EXPECT_FALSE(AllAlreadyNew(fresh));
+  EXPECT_FALSE(AllAlreadyNew(ResultRows()));
 }

@@ -510,3 +510,74 @@ TEST(TreeSearch, ANameWithAFolderPartFindsAFileWhosePathEndsWithThoseFolders) {
     EXPECT_EQ(wanted[0].foundPath.View(), c.found) << c.wanted;
   }
 }
+
+// Collecting: every match of a name on every fixed drive, in the walk's
+// order, at most kMaxMatchesPerName of one name; the first stays the found one.
+TEST(TreeSearch, CollectingTakesEveryMatchOnEveryDriveUpToTheBound) {
+  MemoryTree tree;
+  tree.AddFile("c:\\別アプリ\\lib.dll");
+  tree.AddFile("c:\\表\\LIB.DLL");
+  tree.AddFile("d:\\game\\lib.dll");
+  tree.AddFile("d:\\ソフト\\表.ini");
+  for (int i = 0; i < 70; ++i) tree.AddFile("d:\\many\\" + std::to_string(i) + "\\many.txt");
+  auto wanted = Wanted({"lib.dll", "表.ini", "many.txt", "none.dll"});
+  std::vector<std::pair<std::size_t, std::string>> taken;
+  const auto take = [&](std::size_t w, std::string_view path) {
+    taken.emplace_back(w, std::string(path));
+    return true;
+  };
+  TreeWalkOptions options;
+  options.onMatch = take;
+  SearchDrivesForFiles(tree, kFixedCAndD, wanted, options);
+  std::map<std::size_t, std::vector<std::string>> byName;
+  for (const auto& [w, path] : taken) byName[w].push_back(path);
+  EXPECT_EQ(byName[0], (std::vector<std::string>{"c:\\別アプリ\\lib.dll", "c:\\表\\LIB.DLL", "d:\\game\\lib.dll"}));
+  EXPECT_EQ(byName[1], (std::vector<std::string>{"d:\\ソフト\\表.ini"}));
+  ASSERT_EQ(byName[2].size(), kMaxMatchesPerName);
+  EXPECT_EQ(byName[2].front(), "d:\\many\\0\\many.txt");
+  EXPECT_EQ(byName.count(3), 0u);
+  EXPECT_EQ(wanted[0].foundPath.View(), "c:\\別アプリ\\lib.dll");
+  EXPECT_EQ(wanted[0].matches, 3);
+  EXPECT_EQ(wanted[1].foundPath.View(), "d:\\ソフト\\表.ini");
+  EXPECT_EQ(wanted[2].matches, kMaxMatchesPerName);
+  EXPECT_FALSE(wanted[3].found);
+  // A match the platform refuses is not counted, and the next is taken.
+  auto again = Wanted({"lib.dll"});
+  taken.clear();
+  const auto refuseFirst = [&](std::size_t w, std::string_view path) {
+    if (path == "c:\\別アプリ\\lib.dll") return false;
+    return take(w, path);
+  };
+  options.onMatch = refuseFirst;
+  SearchDrivesForFiles(tree, kFixedCAndD, again, options);
+  EXPECT_EQ(again[0].foundPath.View(), "c:\\表\\LIB.DLL");
+  EXPECT_EQ(again[0].matches, 2);
+}
+
+// A package's extraction folder ("~" and 16 hex digits) holds new files of
+// the names searched for: never entered, wherever it lies; names merely
+// like it are.
+TEST(TreeSearch, NeverEntersAPackagesExtractionFolder) {
+  MemoryTree tree;
+  tree.AddFile("c:\\users\\me\\temp\\~0123456789abcdef\\lib.dll");
+  tree.AddFile("c:\\x\\~FEDCBA9876543210\\lib.dll");
+  tree.AddFile("c:\\x\\~0123456789abcde\\lib.dll");     // 15 digits
+  tree.AddFile("c:\\x\\~0123456789abcdefa\\lib.dll");   // 17 digits
+  tree.AddFile("c:\\x\\~0123456789abcdeg\\lib.dll");    // not hex
+  tree.AddFile("c:\\x\\-0123456789abcdef\\lib.dll");
+  tree.AddFile("d:\\~0123456789abcdef\\lib.dll");
+  auto wanted = Wanted({"lib.dll"});
+  std::vector<std::string> taken;
+  const auto take = [&](std::size_t, std::string_view path) {
+    taken.emplace_back(path);
+    return true;
+  };
+  TreeWalkOptions options;
+  options.onMatch = take;
+  SearchDrivesForFiles(tree, kFixedCAndD, wanted, options);
+  EXPECT_EQ(taken, (std::vector<std::string>{"c:\\x\\~0123456789abcde\\lib.dll", "c:\\x\\~0123456789abcdefa\\lib.dll",
+                                             "c:\\x\\~0123456789abcdeg\\lib.dll", "c:\\x\\-0123456789abcdef\\lib.dll"}));
+  for (const char* name : {"~0123456789abcdef", "~FEDCBA9876543210"}) EXPECT_TRUE(IsExtractionFolderName(name)) << name;
+  for (const char* name : {"~0123456789abcde", "~0123456789abcdefa", "~0123456789abcdeg", "0123456789abcdef0", "~表1234567890abcd"})
+    EXPECT_FALSE(IsExtractionFolderName(name)) << name;
+}

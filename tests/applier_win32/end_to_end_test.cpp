@@ -90,7 +90,12 @@ TEST_F(EndToEnd, AFailedRowStillEndsWithTheCleanUp) {
   ASSERT_TRUE(results);
   applier.PostCommand(results, IDC_RESULTS_TRANSFER);
   EXPECT_EQ(applier.AnswerMessageBox("ファイル転送"), "ファイル転送に失敗しました");
-  // No success box follows: the applier ends on its own.
+  // Then the closing box says what was replaced and what was not found.
+  const std::string closing = applier.AnswerMessageBox("交換作業");
+  EXPECT_EQ(LineOf(closing, 0), "置き換えたファイル:");
+  EXPECT_EQ(LineOf(closing, 1), onD_.File("app\\" + oldOne_));
+  EXPECT_EQ(LineOf(closing, 2), "見つからなかったファイル:");
+  EXPECT_EQ(LineOf(closing, 3), oldTwo_);
   EXPECT_EQ(applier.WaitForExit(), 0);
   EXPECT_EQ(ReadText(onD_.File("app\\" + oldOne_)), "new x.dll");
   EXPECT_EQ(FilesIn(start_.Path()), std::vector<std::string>{"Tarvelmond.exe"});

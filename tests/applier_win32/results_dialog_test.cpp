@@ -58,11 +58,11 @@ TEST_F(ResultsDialog, ListsFoundAndMissingFilesRowByPair) {
   }
 
   ASSERT_EQ(harness::ListViewRowCount(List()), 4);
-  // On c: and d: alike: c: wins, size 10 from there.
-  EXPECT_EQ(Row(0), (std::vector<std::string>{onC.File("prog\\" + both), "10", Row(0)[2], "n0.dll"}));
-  EXPECT_EQ(Row(1), (std::vector<std::string>{"c:\\", "0", "0/0/0 0:0", "n1.dll"}));
-  EXPECT_EQ(Row(2), (std::vector<std::string>{onD_.File("lib\\" + sized), "1234", "2024/03/05 09:07", "n2.dll"}));
-  EXPECT_EQ(Row(3), (std::vector<std::string>{"c:\\", "0", "0/0/0 0:0", "n3.dll"}));
+  // On c: and d: alike: c: wins, size 10 from there; the other is counted.
+  EXPECT_EQ(Row(0), (std::vector<std::string>{onC.File("prog\\" + both), "10", Row(0)[2], "n0.dll", "不明 ほか 1 件"}));
+  EXPECT_EQ(Row(1), (std::vector<std::string>{"c:\\", "0", "0/0/0 0:0", "n1.dll", ""}));
+  EXPECT_EQ(Row(2), (std::vector<std::string>{onD_.File("lib\\" + sized), "1234", "2024/03/05 09:07", "n2.dll", "不明"}));
+  EXPECT_EQ(Row(3), (std::vector<std::string>{"c:\\", "0", "0/0/0 0:0", "n3.dll", ""}));
   // The notice has gone; the search text is the last old name.
   EXPECT_FALSE(harness::FindProcessWindow("#32770", "ファイル検索中"));
   EXPECT_EQ(session_->searchText.View(), removable);
@@ -76,8 +76,8 @@ TEST_F(ResultsDialog, TwoMissingNamesGiveTwoBoxesAndTwoRootRows) {
   Open();
   EXPECT_EQ(watcher.ExpectNothingElse(), "");
   ASSERT_EQ(harness::ListViewRowCount(List()), 2);
-  EXPECT_EQ(Row(0), (std::vector<std::string>{"c:\\", "0", "0/0/0 0:0", "a.dll"}));
-  EXPECT_EQ(Row(1), (std::vector<std::string>{"c:\\", "0", "0/0/0 0:0", "b.dll"}));
+  EXPECT_EQ(Row(0), (std::vector<std::string>{"c:\\", "0", "0/0/0 0:0", "a.dll", ""}));
+  EXPECT_EQ(Row(1), (std::vector<std::string>{"c:\\", "0", "0/0/0 0:0", "b.dll", ""}));
 }
 
 TEST_F(ResultsDialog, TheExtractedNewFileIsNotTakenForTheOldOne) {
@@ -123,9 +123,9 @@ TEST_F(ResultsDialog, ListFillsUnderOneRedrawPauseWithTheWaitCursor) {
   EXPECT_EQ(GetCursor(), arrow);
   EXPECT_EQ(watcher.ExpectNothingElse(), "");
   ASSERT_EQ(harness::ListViewRowCount(List()), 3);
-  EXPECT_EQ(Row(0), (std::vector<std::string>{onD_.File("sub\\" + inSub), "3", Row(0)[2], "表.dll"}));
-  EXPECT_EQ(Row(1), (std::vector<std::string>{"c:\\", "0", "0/0/0 0:0", "能.dll"}));
-  EXPECT_EQ(Row(2), (std::vector<std::string>{onD_.File(atRoot), "4", Row(2)[2], "ソ.dll"}));
+  EXPECT_EQ(Row(0), (std::vector<std::string>{onD_.File("sub\\" + inSub), "3", Row(0)[2], "表.dll", "不明"}));
+  EXPECT_EQ(Row(1), (std::vector<std::string>{"c:\\", "0", "0/0/0 0:0", "能.dll", ""}));
+  EXPECT_EQ(Row(2), (std::vector<std::string>{onD_.File(atRoot), "4", Row(2)[2], "ソ.dll", "不明"}));
 }
 
 TEST_F(ResultsDialog, PathsOver255BytesAreSkipped) {
@@ -213,7 +213,7 @@ TEST_F(ResultsDialog, AFileThatIsALinkIsNotFound) {
   Open();
   EXPECT_EQ(watcher.ExpectNothingElse(), "");
   EXPECT_FALSE(session_->results.rows[0].found);
-  EXPECT_EQ(Row(0), (std::vector<std::string>{"c:\\", "0", "0/0/0 0:0", "a.dll"}));
+  EXPECT_EQ(Row(0), (std::vector<std::string>{"c:\\", "0", "0/0/0 0:0", "a.dll", ""}));
   EXPECT_EQ(Row(1)[0], onD_.File("real\\" + both));
   EXPECT_EQ(ReadText(outside.File("target.dll")), "outside");
 }

@@ -14,6 +14,8 @@
 #include "applier/win32/transfer.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "applier_test_support.h"
+#include "common/sha256.h"
+#include "common/version_list.h"
 #include "common/win32/list_view_cells.h"
 #include "tests/harness/harness.h"
 #include "tests/support/test_folder.h"
@@ -68,7 +70,7 @@ TEST_F(Transfer, CopiesEveryFoundRowThenReportsSuccess) {
   EXPECT_FALSE(IsWindow(dialog_));
 }
 
-TEST_F(Transfer, ARootRowFailsAloneAndNoSuccessIsReported) {
+TEST_F(Transfer, ARootRowFailsAloneAndTheClosingBoxSaysWhatWasReplacedAndWhatNotFound) {
   const std::string found = Unique("found"), lost = Unique("lost");
   Prepare({{lost, "lost.dll"}, {found, "found.dll"}});
   DeleteFileA(OldFile(lost).c_str());
@@ -77,11 +79,18 @@ TEST_F(Transfer, ARootRowFailsAloneAndNoSuccessIsReported) {
   Open();
   watcher.Clear();
   watcher.ExpectMessageBox("ファイル転送", IDOK);
+  watcher.ExpectMessageBox("交換作業", IDOK);
   harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
   const auto shown = watcher.Shown();
-  ASSERT_EQ(shown.size(), 1u);  // no "交換作業" box after a failure
+  ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].text, "ファイル転送に失敗しました");
   EXPECT_EQ(shown[0].icon, static_cast<UINT>(MB_ICONWARNING));
+  // Not "only a failure": what was replaced, and what was not found, by name.
+  EXPECT_EQ(LineOf(shown[1].text, 0), "置き換えたファイル:");
+  EXPECT_EQ(LineOf(shown[1].text, 1), OldFile(found));
+  EXPECT_EQ(LineOf(shown[1].text, 2), "見つからなかったファイル:");
+  EXPECT_EQ(LineOf(shown[1].text, 3), lost);
+  EXPECT_NE(LineOf(shown[1].text, 4).find("元に戻す.exe"), std::string::npos);
   EXPECT_EQ(ReadText(OldFile(found)), "new found.dll");  // the other row is still copied
   EXPECT_EQ(session_->applierState, kStateFinish);
 }
@@ -128,7 +137,7 @@ TEST_F(Transfer, CorrectedRowIsWhereItsNewFileGoes) {
   EXPECT_EQ(watcher.ExpectNothingElse(), "");
   EXPECT_EQ(harness::ListViewRow(List(), 0), row0);
   EXPECT_EQ(harness::ListViewRow(List(), 1),
-            (std::vector<std::string>{corrected, "2048", "2023/12/31 23:59", "o.dll"}));
+            (std::vector<std::string>{corrected, "2048", "2023/12/31 23:59", "o.dll", "不明"}));
 
   watcher.ExpectMessageBox("交換作業", IDOK);
   harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
@@ -353,8 +362,10 @@ TEST_F(Transfer, ARowLeftAtTheRootMakesNoFileThere) {
   Open();
   watcher.Clear();
   watcher.ExpectMessageBox("ファイル転送", IDOK);
+  watcher.ExpectMessageBox("交換作業", IDOK);
   harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
   EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  EXPECT_EQ(watcher.Shown().back().text, "見つからなかったファイル:\r\n" + lost);  // no backup: no undo line
   EXPECT_EQ(FolderNames("c:"), rootBefore);
 }
 
@@ -598,4 +609,201 @@ TEST_F(Transfer, AStartFolderNoCodePage932CanSpellIsUsedInItsOwnLongForm) {
     RemoveDirectoryW(folder.c_str());
     DrainQuitMessage();
   }
+}
+
+namespace {
+
+FileVersion VersionOf(const std::string& bytes) { return {bytes.size(), Sha256Of(bytes.data(), bytes.size())}; }
+
+// The package's version list beside its description, made by the writer
+// the authoring side uses: for each pair of item 0, its new file's bytes
+// and those of the old versions it knows.
+void WriteVersionList(const std::string& path,
+                      const std::vector<std::pair<std::string, std::vector<std::string>>>& pairs) {
+  std::string text;
+  AppendVersionListHeader(text);
+  for (std::size_t p = 0; p < pairs.size(); ++p) {
+    AppendNewFileLine(text, 0, static_cast<int>(p), VersionOf(pairs[p].first));
+    for (const std::string& old : pairs[p].second) {
+      KnownOldVersion known;
+      known.version = VersionOf(old);
+      AppendOldVersionLine(text, known);
+    }
+  }
+  ASSERT_TRUE(WriteText(path, text));
+}
+
+std::vector<std::string> Cells(HWND list, int row, std::initializer_list<int> columns) {
+  std::vector<std::string> cells;
+  for (int c : columns) cells.push_back(harness::ListViewCell(list, row, c));
+  return cells;
+}
+
+class VersionedTransfer : public Transfer {
+ protected:
+  // Two pairs: lib (old name with 表) and ini (with ソ), their new files in
+  // the start folder and the version list beside the description.
+  void SetUp() override {
+    WriteText(start_.File("lib.dll"), kNewLib);
+    WriteText(start_.File("conf.ini"), kNewIni);
+    WriteVersionList(start_.File(kVersionListFileName), {{kNewLib, {kOldLib}}, {kNewIni, {"ini 1.0"}}});
+  }
+  void LoadItem() {
+    Load("TIT=t\r\nNAM=A\r\nMOT=" + lib_ + "\r\nNEW=lib.dll\r\nFEND\r\nMOT=" + ini_ + "\r\nNEW=conf.ini\r\nFEND\r\nNEND\r\n");
+  }
+  static constexpr const char* kNewLib = "the library, version 2.0";
+  static constexpr const char* kOldLib = "the library, version 1.0";
+  static constexpr const char* kNewIni = "[new]";
+  const std::string lib_ = Unique("表lib"), ini_ = Unique("ソconf");
+  DriveFolder onC_{"c:\\"};
+  DriveFolder onE_{"e:\\"};
+};
+
+}  // namespace
+
+// Another program's file of the name on c: (met first, of the known old
+// version's size but not its bytes), the known old version on d:, the new
+// file already on e:; the second pair only of a version the package does
+// not know. いいえ to the question replaces only the known old version.
+TEST_F(VersionedTransfer, OnlyTheKnownOldVersionIsReplacedWhenUnknownOnesAreLeft) {
+  const std::string other = onC_.File("別アプリ\\" + lib_), known = onD_.File("game\\" + lib_);
+  const std::string already = onE_.File("game\\" + lib_), unknownIni = onD_.File("game\\" + ini_);
+  const std::string otherBytes(std::string(kOldLib).size(), 'x');
+  WriteText(other, otherBytes);
+  WriteText(known, kOldLib);
+  WriteText(already, kNewLib);
+  WriteText(unknownIni, "someone else's settings");
+  for (const std::string& path : {other, already, unknownIni}) SetLastWriteUtc(path, 2020, 1, 2, 3, 4);
+  const std::uint64_t times[] = {LastWriteTime(other), LastWriteTime(already), LastWriteTime(unknownIni)};
+  LoadItem();
+  Open();
+  ASSERT_EQ(harness::ListViewRowCount(List()), 2);
+  EXPECT_EQ(Cells(List(), 0, {0, 3, 4}), (std::vector<std::string>{known, "lib.dll", "旧版"}));
+  EXPECT_EQ(Cells(List(), 1, {0, 3, 4}), (std::vector<std::string>{unknownIni, "conf.ini", "不明"}));
+
+  const auto backupsBefore = FolderNames(BackupRoot());
+  harness::DialogWatcher watcher;
+  watcher.ExpectMessageBox("ファイル転送", IDNO);
+  watcher.ExpectMessageBox("交換作業", IDOK);
+  harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
+  EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  const auto shown = watcher.Shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].text, "次のファイルはこのパッケージが知らない版です。置き換えますか？\r\n\r\n" + unknownIni);
+  EXPECT_EQ(shown[0].icon, static_cast<UINT>(MB_ICONQUESTION));
+  const std::string backup = NewBackupFolder(backupsBefore);
+  ASSERT_NE(backup, "");
+  EXPECT_EQ(shown[1].text, "置き換えたファイル:\r\n" + known + "\r\n置き換えなかったファイル:\r\n" + unknownIni +
+                               "\r\n元に戻すには " + backup + "\\元に戻す.exe を起動してください。");
+  EXPECT_EQ(ReadText(known), kNewLib);
+  EXPECT_EQ(ReadText(other), otherBytes);
+  EXPECT_EQ(ReadText(already), kNewLib);
+  EXPECT_EQ(ReadText(unknownIni), "someone else's settings");
+  EXPECT_EQ(LastWriteTime(other), times[0]);
+  EXPECT_EQ(LastWriteTime(already), times[1]);
+  EXPECT_EQ(LastWriteTime(unknownIni), times[2]);
+}
+
+// Run again once the files are new: nothing to do, said so; no copy and
+// no backup. A corrected row is judged as a found one is.
+TEST_F(VersionedTransfer, RunAgainAfterATransferEveryRowIsAlreadyNew) {
+  const std::string lib = onD_.File("game\\" + lib_), ini = onD_.File("game\\" + ini_);
+  WriteText(lib, kOldLib);
+  WriteText(ini, "ini 1.0");
+  LoadItem();
+  Open();
+  EXPECT_EQ(Cells(List(), 1, {0, 4}), (std::vector<std::string>{ini, "旧版"}));
+  harness::DialogWatcher watcher;
+  watcher.ExpectMessageBox("交換作業", IDOK);
+  harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
+  EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  EXPECT_EQ(LineOf(watcher.Shown()[0].text, 0), "ファイルコピーが正常に終了しました。");
+  DrainQuitMessage();
+
+  SetLastWriteUtc(lib, 2021, 5, 6, 7, 8);
+  const std::uint64_t time = LastWriteTime(lib);
+  LoadItem();
+  Open();
+  EXPECT_EQ(Cells(List(), 0, {0, 4}), (std::vector<std::string>{lib, "最新"}));
+  EXPECT_EQ(Cells(List(), 1, {0, 4}), (std::vector<std::string>{ini, "最新"}));
+  // パス名の修正 to a file of the known old version shows it so.
+  const std::string chosen = onC_.File(ini_);
+  WriteText(chosen, "ini 1.0");
+  Select(1);
+  watcher.Clear();
+  watcher.ExpectFileDialog("ファイル読み出し", chosen.c_str());
+  harness::SendCommand(dialog_, IDC_RESULTS_CORRECT);
+  EXPECT_EQ(Cells(List(), 1, {0, 4}), (std::vector<std::string>{chosen, "旧版"}));
+  // And back to the file already new.
+  watcher.ExpectFileDialog("ファイル読み出し", ini.c_str());
+  harness::SendCommand(dialog_, IDC_RESULTS_CORRECT);
+  EXPECT_EQ(Cells(List(), 1, {0, 4}), (std::vector<std::string>{ini, "最新"}));
+
+  const auto backupsBefore = FolderNames(BackupRoot());
+  watcher.ExpectMessageBox("交換作業", IDOK);
+  harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
+  EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  EXPECT_EQ(watcher.Shown().back().text, "すべて最新の版です。");
+  EXPECT_EQ(FolderNames(BackupRoot()), backupsBefore);
+  EXPECT_EQ(LastWriteTime(lib), time);
+  EXPECT_EQ(ReadText(chosen), "ini 1.0");
+  EXPECT_EQ(session_->applierState, kStateFinish);
+}
+
+// A version list that breaks its format: the package is damaged; nothing
+// is searched, the run ends. A package without one reads as it always did
+// (the other tests).
+TEST_F(VersionedTransfer, ADamagedVersionListEndsTheRunBeforeTheSearch) {
+  WriteText(start_.File(kVersionListFileName), "TVER 2\r\n");
+  WriteText(onD_.File("game\\" + lib_), kOldLib);
+  LoadItem();
+  harness::DialogWatcher watcher;
+  watcher.ExpectMessageBox("ファイル検索", IDOK);
+  Open();
+  EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  ASSERT_EQ(watcher.Shown().size(), 1u);
+  EXPECT_EQ(watcher.Shown()[0].text, "パッケージが壊れています。ファイルは置き換えません。");
+  EXPECT_EQ(session_->applierState, kStateFinish);
+  EXPECT_EQ(session_->results.count, 0);
+  EXPECT_EQ(ReadText(onD_.File("game\\" + lib_)), kOldLib);
+}
+
+// A package that knows no old version (its list has no OLD line) asks
+// nothing, replaces the unknown file as a package without a list does, and
+// still leaves the file already new.
+TEST_F(VersionedTransfer, APackageThatKnowsNoOldVersionAsksNothingAndLeavesTheNewFile) {
+  WriteVersionList(start_.File(kVersionListFileName), {{kNewLib, {}}, {kNewIni, {}}});
+  const std::string lib = onD_.File("game\\" + lib_), ini = onD_.File("game\\" + ini_);
+  WriteText(lib, kNewLib);
+  WriteText(ini, "ini 1.0");
+  WriteText(onE_.File(ini_), "another ini");
+  LoadItem();
+  Open();
+  EXPECT_EQ(Cells(List(), 0, {0, 4}), (std::vector<std::string>{lib, "最新"}));
+  EXPECT_EQ(Cells(List(), 1, {0, 4}), (std::vector<std::string>{ini, "不明 ほか 1 件"}));
+  harness::DialogWatcher watcher;
+  watcher.ExpectMessageBox("交換作業", IDOK);
+  harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
+  EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  EXPECT_EQ(LineOf(watcher.Shown()[0].text, 0), "置き換えたファイル:");
+  EXPECT_EQ(LineOf(watcher.Shown()[0].text, 1), ini);
+  EXPECT_EQ(LineOf(watcher.Shown()[0].text, 2), "すでに最新だったファイル:");
+  EXPECT_EQ(LineOf(watcher.Shown()[0].text, 3), lib);
+  EXPECT_EQ(ReadText(ini), kNewIni);
+  EXPECT_EQ(ReadText(onE_.File(ini_)), "another ini");
+}
+
+// A run killed earlier leaves its extraction folder ("~" and 16 hex
+// digits) with the new files in it, on c:, met before the real old file:
+// the search never enters it, whether or not the package has a list.
+TEST_F(Transfer, ALeftExtractionFolderIsNeverSearched) {
+  const std::string name = Unique("表left");
+  DriveFolder onC("c:\\");
+  const std::string left = onC.File("Temp\\~0123456789abcdef\\" + name);
+  WriteText(left, "new lib.dll");
+  Prepare({{name, "lib.dll"}});
+  Open();
+  ASSERT_EQ(harness::ListViewRowCount(List()), 1);
+  EXPECT_EQ(harness::ListViewCell(List(), 0, 0), OldFile(name));
+  EXPECT_EQ(session_->results.rows[0].others, 0);  // nor counted among the others
 }

@@ -17,6 +17,7 @@
 
 #include "applier/core/applier_tables.h"
 #include "applier/win32/applier_session.h"
+#include "applier/win32/checked_file.h"
 #include "applier/win32/results_dialog.h"
 #include "authoring/core/exchange_model.h"
 #include "authoring/core/project_file.h"
@@ -216,7 +217,8 @@ int main(int argc, char** argv) {
   // The applier's item: 100 old files that exist.
   auto session = std::make_unique<applier::ApplierSession>();
   auto appliedItem = std::make_unique<ExchangeItem>();
-  std::vector<applier::WantedFile> wanted(kResultRows);
+  // The search's matches: one file of each name, read as the search reads it.
+  static applier::FoundMatches matches;
   Cells resultRows;
   const std::string olds = here + "\\olds";
   CreateDirectoryA(olds.c_str(), nullptr);
@@ -225,9 +227,10 @@ int main(int argc, char** argv) {
     WriteFileReplacing(olds + "\\" + name, "old");
     appliedItem->oldNames[i].Store(name);
     appliedItem->newNames[i].Store(name);
-    wanted[i].name.Store(name);
-    wanted[i].foundPath.Store(olds + "\\" + name);
-    wanted[i].found = true;
+    applier::ResultRow& match = matches.rows[i][0];
+    match.path.Store(olds + "\\" + name);
+    match.found = applier::ReadFoundFile(match);
+    matches.count[i] = match.found ? 1 : 0;
     resultRows.push_back({olds + "\\" + name, "3", "2026/12/20 10:30", name});
   }
   appliedItem->pairCount = kResultRows;
@@ -321,7 +324,7 @@ int main(int argc, char** argv) {
              UpdateWindow(resultsParent);
            },
            [&] {
-             applier::FillResultsList(resultsParent, *session, *appliedItem, wanted);
+             applier::FillResultsList(resultsParent, *session, *appliedItem, matches, kResultRows);
              UpdateWindow(resultsParent);
              Expect(Rows(session->resultsList) == kResultRows, "results list");
            },

@@ -126,9 +126,12 @@ int main(int argc, char** argv) {
   const int runs = GetEnvironmentVariableA("BENCH_RUNS", setting, sizeof setting) ? std::max(1, std::atoi(setting)) : 9;
   const bool samples = GetEnvironmentVariableA("BENCH_SAMPLES", setting, sizeof setting) && setting[0] == '1';
 
-  // Ours as the results dialog runs it: on a thread of its own, here with
+  // Ours as the results dialog runs it: on a thread of its own, collecting
+  // every match of each name (no version list: nothing to hash), here with
   // no window to tell (no start folder).
   const auto job = std::make_unique<DriveSearchJob>();
+  static FoundMatches matches;
+  job->matches = &matches;
   const std::size_t count = std::min(names.size(), static_cast<std::size_t>(kMaxPairs));
   auto ours = [&] {
     job->count = count;
