@@ -26,6 +26,10 @@
 
 namespace {
 
+// Lines of a version list: a pair's new file, an old version with its delta.
+const char kNewLine[] = "NEW 0 0 1 0000000000000000000000000000000000000000000000000000000000000001\r\n";
+const char kOldLine[] = "OLD 2 0000000000000000000000000000000000000000000000000000000000000002 ~d0000000.dlt\r\n";
+
 using test_support::BinFolder;
 using test_support::FolderNames;
 using test_support::LastWriteTime;
@@ -1023,6 +1027,15 @@ TEST_F(SfxPackageTest, TheLibraryMakesNoPackageTheStubWouldRefuse) {
       {"a command that is no plain name", Archive({{"予定表.exe", command_}}, Options("..\\予定表.exe", "", "")), 7,
        "..\\予定表.exe"},
       {"the command is \"$\"", Archive({{"予定表.exe", command_}}, Options("$", "", "")), 7, "$"},
+      // A version list the applier would refuse, under any case of its name,
+      // and one whose OLD line names a delta the archive does not hold.
+      {"a version list without its header", Archive({{"予定表.exe", command_}, {"Tarvelmond.ver", kNewLine}}, options),
+       10, "Tarvelmond.ver"},
+      {"a version list of another case, cut", Archive({{"予定表.exe", command_}, {"tarvelmond.VER", "TVER 1\r\nNEW 0"}}, options),
+       10, "Tarvelmond.ver"},
+      {"a delta not in the archive",
+       Archive({{"予定表.exe", command_}, {"Tarvelmond.ver", std::string("TVER 1\r\n") + kNewLine + kOldLine}}, options),
+       10, "~d0000000.dlt が書庫にありません"},
   };
   std::vector<char> report(16384);
   for (const Case& c : cases) {
@@ -1033,6 +1046,22 @@ TEST_F(SfxPackageTest, TheLibraryMakesNoPackageTheStubWouldRefuse) {
     EXPECT_NE(std::string(report.data()).find(c.named), std::string::npos) << report.data();
     EXPECT_EQ(GetFileAttributesA(work_.File("bad.exe").c_str()), INVALID_FILE_ATTRIBUTES);
   }
+}
+
+// A well-formed version list whose deltas the archive holds makes a package.
+TEST_F(SfxPackageTest, TheLibraryMakesAPackageWithAVersionListAndItsDeltas) {
+  const UnlhaFunction unlha = LoadUnlha();
+  ASSERT_NE(unlha, nullptr);
+  const std::string options = Options("予定表.exe", "", "$Flag=31\r\n");
+  ASSERT_TRUE(WriteText(work_.File("good.lzh"),
+                        Archive({{"予定表.exe", command_},
+                                 {"Tarvelmond.ver", std::string("TVER 1\r\n") + kNewLine + kOldLine},
+                                 {"~d0000000.dlt", "delta"}},
+                                options)));
+  std::vector<char> report(16384);
+  const std::string line = "s -gw4 \"" + work_.File("good.lzh") + "\"";
+  EXPECT_EQ(unlha(nullptr, line.c_str(), report.data(), 16384), 0) << report.data();
+  EXPECT_NE(GetFileAttributesA(work_.File("good.exe").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 // "s" checks the whole archive before it makes the package: a long check

@@ -257,6 +257,7 @@ TEST_F(BuildCommandsTest, CreateAllAddsEveryFileToAFreshArchiveAndConvertsItInto
                                    Add(fresh, newFolder_ + "\\予定.txt"),
                                    Add(fresh, start + "\\Tarvelmond.exe"),
                                    Add(fresh, start + "\\Tarvelmond.txt"),
+                                   Add(fresh, start + "\\Tarvelmond.ver"),
                                    Add(fresh, start + "\\$"),
                                    "s -gw4 " + Quoted(fresh),
                                }));
@@ -272,7 +273,7 @@ TEST_F(BuildCommandsTest, CreateAllAddsEveryFileToAFreshArchiveAndConvertsItInto
   EXPECT_EQ(done.owner, window_);
   EXPECT_EQ(out_.Names(), (std::vector<std::string>{"upd.exe", "upd.lzh"}));
   EXPECT_EQ(test_support::ReadText(archive + ".exe"),
-            PackageOf({"a.dll", "ソフト.ini", "予定.txt", "Tarvelmond.exe", "Tarvelmond.txt", "$"}));
+            PackageOf({"a.dll", "ソフト.ini", "予定.txt", "Tarvelmond.exe", "Tarvelmond.txt", "Tarvelmond.ver", "$"}));
   EXPECT_EQ(test_support::ReadText(archive + ".lzh"), "the author's own archive");
   EXPECT_NE(start_.Read("Tarvelmond.txt").find("NAM=Item\r\nMOT=a.dll\r\n"), std::string::npos);
   const std::string options = start_.Read("$");
@@ -289,7 +290,7 @@ TEST_F(BuildCommandsTest, CreateAllAddsEveryFileToAFreshArchiveAndConvertsItInto
 TEST_F(BuildCommandsTest, CreateAllConvertsTheArchiveItsAddsFilled) {
   OpenMainWindow();
   ListNewFiles({"a.dll"});
-  const std::vector<std::string> entries = {"a.dll", "Tarvelmond.exe", "Tarvelmond.txt", "$"};
+  const std::vector<std::string> entries = {"a.dll", "Tarvelmond.exe", "Tarvelmond.txt", "Tarvelmond.ver", "$"};
   WriteText(out_.File("pkg.lha"), "old entries\n");
   ASSERT_TRUE(CreateAll(out_.File("pkg.lha")));
   EXPECT_EQ(test_support::ReadText(out_.File("pkg.exe")), PackageOf(entries));
@@ -317,7 +318,7 @@ TEST_F(BuildCommandsTest, ARebuildAfterAFailedOneShipsOnlyTheRowsListedThen) {
   const std::string package = out_.File("upd.exe");
   ASSERT_TRUE(CreateAll(out_.File("upd")));
   EXPECT_EQ(test_support::ReadText(package),
-            PackageOf({"a.dll", "secret.txt", "Tarvelmond.exe", "Tarvelmond.txt", "$"}));
+            PackageOf({"a.dll", "secret.txt", "Tarvelmond.exe", "Tarvelmond.txt", "Tarvelmond.ver", "$"}));
   {
     FileHeldElsewhere held(package, GENERIC_READ, 0);
     ASSERT_TRUE(held.Held());
@@ -331,7 +332,7 @@ TEST_F(BuildCommandsTest, ARebuildAfterAFailedOneShipsOnlyTheRowsListedThen) {
   model_.exchangeTable.items[0].oldNames[1].Clear();
   model_.exchangeTable.items[0].newNames[1].Clear();
   ASSERT_TRUE(CreateAll(out_.File("upd"), true));
-  EXPECT_EQ(test_support::ReadText(package), PackageOf({"a.dll", "Tarvelmond.exe", "Tarvelmond.txt", "$"}));
+  EXPECT_EQ(test_support::ReadText(package), PackageOf({"a.dll", "Tarvelmond.exe", "Tarvelmond.txt", "Tarvelmond.ver", "$"}));
   EXPECT_EQ(out_.Names(), std::vector<std::string>{"upd.exe"});
   DeleteFileA(package.c_str());
 }
@@ -406,7 +407,7 @@ TEST_F(BuildCommandsTest, AnExistingPackageIsReplacedOnlyAfterTheAuthorAgrees) {
       EXPECT_EQ(test_support::ReadText(package), "an earlier package");
       EXPECT_EQ(out_.Names(), std::vector<std::string>{"upd.exe"});
     } else {
-      EXPECT_EQ(test_support::ReadText(package), PackageOf({"a.dll", "Tarvelmond.exe", "Tarvelmond.txt", "$"}));
+      EXPECT_EQ(test_support::ReadText(package), PackageOf({"a.dll", "Tarvelmond.exe", "Tarvelmond.txt", "Tarvelmond.ver", "$"}));
     }
   }
   // The question's buttons and icon.
@@ -554,7 +555,7 @@ TEST_F(BuildCommandsTest, CreateAllThatCannotWriteTheOptionsLeavesNoArchive) {
   ListNewFiles({"a.dll"});
   EXPECT_FALSE(CreateAll(out_.File("upd")));
   EXPECT_EQ(errors_, std::vector<std::string>{"ﾌｧｲﾙｴﾗｰ|ﾌｧｲﾙが開けません"});
-  EXPECT_EQ(archiver_.Calls().size(), 3u);
+  EXPECT_EQ(archiver_.Calls().size(), 4u);  // a.dll, Tarvelmond.exe, Tarvelmond.txt, Tarvelmond.ver
   EXPECT_EQ(out_.Names(), std::vector<std::string>{});
   RemoveDirectoryA(start_.File("$").c_str());
 }
@@ -579,7 +580,7 @@ TEST_F(BuildCommandsTest, AFolderOfTheArchivesNameIsLeftAlone) {
   OpenMainWindow();
   out_.MakeFolder("upd.lzh");
   EXPECT_TRUE(CreateAll(out_.File("upd")));
-  EXPECT_EQ(archiver_.Calls().size(), 4u);
+  EXPECT_EQ(archiver_.Calls().size(), 5u);  // the four carried files and the convert
   EXPECT_EQ(out_.Names(), (std::vector<std::string>{"upd.exe", "upd.lzh"}));
   DeleteFileA(out_.File("upd.exe").c_str());
   RemoveDirectoryA(out_.File("upd.lzh").c_str());
