@@ -20,6 +20,7 @@
 #include "archiver/lzh/crc16.h"
 #include "archiver/lzh/entry_header.h"
 #include "common/path_text.h"
+#include "common/version_list.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/win32/test_files.h"
 #include "tests/harness/harness.h"
@@ -389,6 +390,18 @@ TEST_F(SfxPackageTest, ExtractsIntoAFreshFolderRunsTheCommandWaitsAndRemovesTheF
   EXPECT_NE(Recorded("cwd.txt"), folder);
   EXPECT_EQ(FolderOfPath(Recorded("cwd.txt")), base_.Path());
   EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{});
+
+  // A version list passes the stub's check and is extracted as any entry.
+  std::vector<Entry> withList = UsualEntries();
+  withList.push_back({"Tarvelmond.ver", std::string("TVER 1\r\n") + kNewLine});
+  ASSERT_EQ(RunPackage(Save(Package(withList, Options("予定表.exe", base_.Path(), "$Flag=31\r\n")), "listed.exe"),
+                       work_.Path())
+                .exitCode,
+            7u);
+  EXPECT_EQ(ReadText(record_.File("files") + "\\Tarvelmond.ver"), std::string("TVER 1\r\n") + kNewLine);
+  EXPECT_NE(Recorded("cwd.txt"), folder);
+  EXPECT_EQ(FolderOfPath(Recorded("cwd.txt")), base_.Path());
+  EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{});
 }
 
 // A package carries the temporary folder of the machine it was made on. On
@@ -539,6 +552,12 @@ TEST_F(SfxPackageTest, RefusesDamagedOrUnsafePackagesRunsNothingAndLeavesNothing
       {"no $ entry", PackageImage(stub_, Bytes(noOptions)), kNoCommand, kExitNoCommand},
       {"a command not in the package", with({}, "missing.exe"), kNoCommand, kExitNoCommand},
       {"a command outside the folder", with({}, "..\\予定表.exe"), kNoCommand, kExitNoCommand},
+      // A version list that is none (its header missing or cut), under any
+      // case of its name, or one past the applier's bound.
+      {"a version list without its header", with({{"Tarvelmond.ver", kNewLine}}), kDamaged, kExitDamaged},
+      {"a version list cut in its header", with({{"TARVELMOND.ver", "TVER 1\r"}}), kDamaged, kExitDamaged},
+      {"a version list past its bound",
+       with({{"tarvelmond.VER", "TVER 1\r\n" + std::string(kVersionListReadLimit, '\n')}}), kDamaged, kExitDamaged},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1052,7 +1071,7 @@ TEST_F(SfxPackageTest, TheLibraryMakesNoPackageTheStubWouldRefuse) {
 TEST_F(SfxPackageTest, TheLibraryMakesAPackageWithAVersionListAndItsDeltas) {
   const UnlhaFunction unlha = LoadUnlha();
   ASSERT_NE(unlha, nullptr);
-  const std::string options = Options("予定表.exe", "", "$Flag=31\r\n");
+  const std::string options = "$Command=予定表.exe\r\n$Flag=31\r\n";
   ASSERT_TRUE(WriteText(work_.File("good.lzh"),
                         Archive({{"予定表.exe", command_},
                                  {"Tarvelmond.ver", std::string("TVER 1\r\n") + kNewLine + kOldLine},
