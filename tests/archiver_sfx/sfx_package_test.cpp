@@ -391,14 +391,17 @@ TEST_F(SfxPackageTest, ExtractsIntoAFreshFolderRunsTheCommandWaitsAndRemovesTheF
   EXPECT_EQ(FolderOfPath(Recorded("cwd.txt")), base_.Path());
   EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{});
 
-  // A version list passes the stub's check and is extracted as any entry.
+  // A version list and a delta pass the stub's check and are extracted as
+  // any entry.
   std::vector<Entry> withList = UsualEntries();
-  withList.push_back({"Tarvelmond.ver", std::string("TVER 1\r\n") + kNewLine});
+  withList.push_back({"Tarvelmond.ver", std::string("TVER 1\r\n") + kNewLine + kOldLine});
+  withList.push_back({"~d0000000.dlt", "TvDelta\x1a the delta"});
   ASSERT_EQ(RunPackage(Save(Package(withList, Options("予定表.exe", base_.Path(), "$Flag=31\r\n")), "listed.exe"),
                        work_.Path())
                 .exitCode,
             7u);
-  EXPECT_EQ(ReadText(record_.File("files") + "\\Tarvelmond.ver"), std::string("TVER 1\r\n") + kNewLine);
+  EXPECT_EQ(ReadText(record_.File("files") + "\\Tarvelmond.ver"), std::string("TVER 1\r\n") + kNewLine + kOldLine);
+  EXPECT_EQ(ReadText(record_.File("files") + "\\~d0000000.dlt"), "TvDelta\x1a the delta");
   EXPECT_NE(Recorded("cwd.txt"), folder);
   EXPECT_EQ(FolderOfPath(Recorded("cwd.txt")), base_.Path());
   EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{});

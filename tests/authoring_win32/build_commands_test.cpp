@@ -625,6 +625,41 @@ TEST_F(BuildCommandsTest, TheListIsCheckedBeforeTheFirstAdd) {
   }
 }
 
+// ALL作成 carries the version list: an old-version folder that cannot be
+// read stops it before the save dialog, naming the folder; nothing is added.
+// A readable one with 差分だけを入れる makes the delta and leaves out the
+// new file it replaces.
+TEST_F(BuildCommandsTest, CreateAllStopsWhenTheVersionListCannotBeMadeAndPacksDeltas) {
+  OpenMainWindow();
+  ListNewFiles({"a.dll"});
+  const std::string gone = out_.File("旧版の表");
+  model_.oldVersions.folders[0].Store(gone);
+  model_.oldVersions.count = 1;
+  SeenWindow stop;
+  ExpectBox("ファイル一覧の確認", IDOK, &stop);
+  harness::SendCommand(window_, IDM_BUILD_ALL);
+  EXPECT_EQ(stop.text, "旧版の一覧 (Tarvelmond.ver) が作れません:\r\n  " + gone + " (旧版フォルダが読めません)");
+  EXPECT_TRUE(archiver_.Calls().empty());
+  EXPECT_EQ(watcher_.ExpectNothingElse(), "");
+
+  TestFolder old;
+  WriteText(old.File("a.dll"), "the old a.dll of 1.0");
+  model_.oldVersions.folders[0].Store(old.Path());
+  model_.oldVersions.deltasOnly = true;
+  archiver_.Reset();
+  ASSERT_TRUE(CreateAll(out_.File("upd")));
+  const std::string start = start_.Path();
+  const std::vector<std::string> lines = archiver_.Lines();
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0].find(newFolder_ + "\\a.dll"), std::string::npos) << "the new file went in whole";
+  EXPECT_NE(lines[2].find(start + "\\Tarvelmond.ver"), std::string::npos) << lines[2];
+  EXPECT_NE(lines[3].find(start + "\\~d0000000.dlt"), std::string::npos) << lines[3];
+  EXPECT_NE(start_.Read("Tarvelmond.ver").find(" ~d0000000.dlt\r\n"), std::string::npos);
+  EXPECT_FALSE(Exists(start_.File("~d0000000.dlt"))) << "the delta stays in the start folder";
+  model_.oldVersions = OldVersionFolders();
+  DeleteFileA(out_.File("upd.exe").c_str());
+}
+
 // The same file listed twice is no problem: the save dialog comes, with no
 // box before it. A row that names a folder stops as a folder, not as a
 // missing file.
