@@ -218,6 +218,14 @@ tested=$(lha t "$work/deltas/package.exe" | tr '\r' '\n' | grep -c 'Tested' || t
 [ "$tested" = 8 ] || fail "lha t tested $tested entries of the package with deltas, not 8"
 7z t -tlzh "$work/deltas/package.exe" >"$work/deltas/7z.txt" || { cat "$work/deltas/7z.txt"; fail "7z t refused it"; }
 grep -q '^Everything is Ok' "$work/deltas/7z.txt" || fail "7z t: the package with deltas"
+# The Windows build lists and hashes the old folder through its own calls:
+# the very same bytes as the native program.
+SOURCE_DATE_EPOCH=1700000000 "$tool" "$ini.before-old" --old "$old/1.0" --delta --drive "w=$build" \
+  --applier "$bin/Tarvelmond.exe" --stub "$bin/sfxstub.exe" --temp-folder "$author_temp" -o "$work/deltas/native-epoch.exe"
+SOURCE_DATE_EPOCH=1700000000 "$source_tree/scripts/wine-run.sh" "$bin/tarvelmond-build.exe" --quiet \
+  "$(wine_env_dos_path "$ini.before-old")" --old "$(wine_env_dos_path "$old/1.0")" --delta --temp-folder "$author_temp" \
+  -o "$(wine_env_dos_path "$work/deltas/windows.exe")"
+cmp "$work/deltas/native-epoch.exe" "$work/deltas/windows.exe" || fail "with deltas, the Windows build made other bytes"
 mv "$ini.before-old" "$ini"
 echo "the same entries and bytes from the window, from ODR= and DLT=1, and from --old and --delta; lha t and 7z t pass"
 
