@@ -11,7 +11,9 @@
 #include "archiver/dll/file_streams.h"
 #include "archiver/lzh/archive.h"
 #include "common/path_text.h"
+#include "common/file_name_compare.h"
 #include "common/plain_file_name.h"
+#include "common/version_list.h"
 #include "common/win32/wide_text.h"
 
 namespace {
@@ -46,7 +48,34 @@ struct CheckedArchive {
   PackageEntryCheck entries;
   bool hasOptions = false;
   std::string options;  // the first "$" entry's bytes
+  bool hasVersions = false;
+  std::string versions;  // the version list's bytes (Tarvelmond.ver)
 };
+
+// The delta entries the version list's OLD lines name.
+class DeltaNames final : public VersionListSink {
+ public:
+  bool NewFile(int, int, const FileVersion&) override { return true; }
+  bool OldVersion(int, int, const KnownOldVersion& old) override {
+    if (!old.delta.Empty()) names.push_back(old.delta.Str());
+    return true;
+  }
+  std::vector<std::string> names;
+};
+
+// The version list as the applier reads it: a list it would refuse, or one
+// whose OLD line names a delta the archive does not hold, makes no package.
+UnlhaResult CheckVersionList(CheckedArchive& checked, const std::string& archive, std::string& report) {
+  if (!checked.hasVersions) return UnlhaResult::kOk;
+  DeltaNames deltas;
+  if (ReadVersionList(checked.versions, deltas) != VersionListError::kNone)
+    return Fail(report, UnlhaResult::kRefusedEntry, archive, std::string(kVersionListFileName) + ": 旧版の一覧として読めません");
+  for (const std::string& name : deltas.names)
+    if (!IsPlainFileName(name) || !checked.entries.Holds(name))
+      return Fail(report, UnlhaResult::kRefusedEntry, archive,
+                  std::string(kVersionListFileName) + ": " + name + " が書庫にありません");
+  return UnlhaResult::kOk;
+}
 
 // The stub's checks, in its order: every header and every entry decoded
 // with its CRC compared, each entry checked as the stub checks it.
@@ -68,12 +97,21 @@ UnlhaResult CheckPackageArchive(FileSource& in, const FileInput& file, const std
     lzh::MemorySink options;
     lzh::NullSink ignored;
     const bool isOptions = header.name == kOptionsEntryName && !checked.hasOptions;
-    const lzh::ArchiveStatus data = reader.Extract(isOptions ? static_cast<lzh::ByteSink&>(options) : ignored);
+    // The entry names are unique (the check above): one version list at most.
+    const bool isVersions = SameFileName(header.name, kVersionListFileName);
+    if (isVersions && header.originalSize > kVersionListReadLimit)
+      return Fail(report, UnlhaResult::kRefusedEntry, archive, header.name + ": 旧版の一覧としては大きすぎます");
+    const lzh::ArchiveStatus data =
+        reader.Extract(isOptions || isVersions ? static_cast<lzh::ByteSink&>(options) : ignored);
     if (in.Stopped()) return Fail(report, UnlhaResult::kCancelled, archive, "");
     if (data != lzh::ArchiveStatus::kOk) return Fail(report, UnlhaResult::kArchiveUnreadable, archive, reader.Error());
     if (isOptions) {
       checked.hasOptions = true;
       checked.options.assign(options.bytes.begin(), options.bytes.end());
+    }
+    if (isVersions) {
+      checked.hasVersions = true;
+      checked.versions.assign(options.bytes.begin(), options.bytes.end());
     }
   }
   return UnlhaResult::kOk;
@@ -108,6 +146,8 @@ UnlhaResult MakeExecutable(HINSTANCE module, HWND owner, const UnlhaCommand& com
   CheckedArchive checked;
   const UnlhaResult check = CheckPackageArchive(checkedIn, file, archive, checked, report);
   if (check != UnlhaResult::kOk) return check;
+  const UnlhaResult versions = CheckVersionList(checked, archive, report);
+  if (versions != UnlhaResult::kOk) return versions;
 
   // The stub runs $Command (or $ECommand) from among the extracted files:
   // a package whose command is not stored in it could never start.

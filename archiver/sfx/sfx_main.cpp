@@ -16,6 +16,7 @@
 #include "archiver/sfx/sfx_files.h"
 #include "archiver/sfx/sfx_system.h"
 #include "common/plain_file_name.h"
+#include "common/version_list.h"
 #include "common/win32/wide_text.h"
 
 namespace {
@@ -192,9 +193,30 @@ ProgressWindow* progress = nullptr;
 bool AdvanceProgress(std::uint64_t bytes) { return progress->Advance(bytes); }
 
 // Decodes for the check: counts, shows progress, stops on キャンセル.
+// The version list's name in any case of its letters (all ASCII, none a
+// letter another script's case maps onto), as the file system takes it.
+bool IsVersionListName(const std::string& name) {
+  const char* list = kVersionListFileName;
+  if (name.size() != std::strlen(list)) return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if ((name[i] | 0x20) != (list[i] | 0x20)) return false;
+  return true;
+}
+
+// The check pass's sink: counts the progress, and keeps an entry's first
+// bytes for the version list's header.
 class CheckSink final : public lzh::ByteSink {
  public:
-  bool Write(const std::uint8_t*, std::size_t size) override { return AdvanceProgress(size); }
+  bool Write(const std::uint8_t* data, std::size_t size) override {
+    for (std::size_t i = 0; i < size && held_ < sizeof head_; ++i) head_[held_++] = static_cast<char>(data[i]);
+    return AdvanceProgress(size);
+  }
+  // The bytes began with the version list's header (the applier reads the rest).
+  bool BeginsAsVersionList() const { return held_ == sizeof head_ && std::memcmp(head_, "TVER 1\r\n", 8) == 0; }
+
+ private:
+  char head_[8];
+  std::size_t held_ = 0;
 };
 
 // An entry as the check pass found it: what the extraction pass must meet again.
@@ -290,6 +312,10 @@ void WalkPackage(Package& package, Pass pass, ProgressWindow* window = nullptr) 
         window->SetFileName(name);
         CheckSink counted;
         data = reader.Extract(counted);
+        // The version list: within the applier's bound, its header first.
+        if (data == lzh::ArchiveStatus::kOk && IsVersionListName(header.name) &&
+            (header.originalSize > kVersionListReadLimit || !counted.BeginsAsVersionList()))
+          Fail(owner, kDamagedPackage);
       } else {
         window->SetFileName(name);
         if (lstrlenW(madeFolder->Path()) + 1 + lstrlenW(name) >= kMaxFolderPath) Fail(owner, kPathTooLong);

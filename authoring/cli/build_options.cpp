@@ -98,6 +98,16 @@ bool ParseBuildOptions(const std::vector<std::string>& arguments, BuildOptions& 
         return false;
       }
       options.timestampKey = arguments[++i];
+    } else if (argument == "--old") {
+      std::string folder;
+      if (!value(folder)) return false;
+      if (folder.empty()) {
+        error = "--old: フォルダがありません";
+        return false;
+      }
+      options.oldFolders.push_back(folder);
+    } else if (argument == "--delta") {
+      options.deltas = true;
     } else if (argument == "--allow-outside") {
       options.allowOutside = true;
     } else if (argument == "--yes") {
@@ -149,6 +159,8 @@ std::string UsageText() {
          "  --timestamp URL       二つの署名に RFC 3161 のタイムスタンプ (URL の時刻認証局)\n"
          "  --timestamp-authority CERT.pem KEY.pem\n"
          "                        タイムスタンプを osslsigncode 自身がこの証明書と鍵で付ける (ネットワークなし)\n"
+         "  --old DIR             旧版のフォルダ (何度でも; プロジェクトの旧版フォルダに加える)\n"
+         "  --delta               旧版のある交換は新しいファイルの代わりに旧版ごとの差分を入れる (差分だけを入れる)\n"
          "  --yes                 一覧にない新しいファイルの交換があっても作成を続ける\n"
          "  --allow-outside       --drive のフォルダの外 (.. やリンクの先) のファイルも入れる\n"
          "  -q, --quiet           エラーのほかは何も表示しない\n"

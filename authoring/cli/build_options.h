@@ -3,7 +3,7 @@
 //     [--applier FILE] [--stub FILE] [--temp-folder TEXT]
 //     [--sign CERT.pem KEY.pem | --sign FILE.p12] [--sign-password-file FILE]
 //     [--timestamp URL | --timestamp-authority CERT.pem KEY.pem]
-//     [--yes] [--allow-outside] [--quiet]
+//     [--old DIR]... [--delta] [--yes] [--allow-outside] [--quiet]
 // Paths are the host's own (UTF-8 on Linux, code page 932 on Windows); the
 // temporary folder is a Windows folder, code page 932 like the "$" file.
 #pragma once
@@ -30,6 +30,8 @@ struct BuildOptions {
   std::string signPasswordFile;
   std::string timestampUrl;                        // an RFC 3161 authority for both signatures
   std::string timestampCertificate, timestampKey;  // or osslsigncode's own, with this certificate
+  std::vector<std::string> oldFolders;  // --old: old-version folders beside the project's own (host paths)
+  bool deltas = false;                  // --delta: as the project's 差分だけを入れる
   bool yes = false;    // go on when a pair's new file is not listed
   bool allowOutside = false;  // pack listed files that resolve outside their drive's folder
   bool quiet = false;  // nothing but errors

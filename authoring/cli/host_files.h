@@ -47,6 +47,20 @@ std::optional<std::string> ResolvedHostPath(const std::string& path);
 // compares names: bytes on Linux, without case on Windows).
 bool HostPathInside(std::string_view path, std::string_view folder);
 
+// One entry of a folder: its host name and that name as code page 932
+// text (empty when code page 932 cannot spell it). A link (a symbolic link,
+// on Windows any reparse point) and anything that is neither a folder nor a
+// regular file (a device, a pipe, a socket) is given as a link, so that it is
+// never followed nor read.
+struct HostFolderEntry {
+  std::string hostName;
+  std::string text;
+  bool isFolder = false;
+  bool isLink = false;
+};
+// The entries of a folder but "." and ".."; false when it cannot be listed.
+bool ListHostFolder(const std::string& folder, std::vector<HostFolderEntry>& entries);
+
 // The files themselves go through the one file layer (common/file_layer.h);
 // what follows shapes it for the build: streams of the archive's entries
 // and error texts for its messages (code page 932).

@@ -14,6 +14,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <cstring>
 
 #include "authoring/cli/host_files.h"
@@ -56,6 +58,36 @@ bool Convert(const char* to, const char* from, std::string_view in, std::string&
 }
 
 }  // namespace
+
+bool ListHostFolder(const std::string& folder, std::vector<HostFolderEntry>& entries) {
+  entries.clear();
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return false;
+  bool ok = true;
+  for (;;) {
+    errno = 0;
+    const dirent* found = readdir(dir);
+    if (!found) {
+      ok = errno == 0;
+      break;
+    }
+    const std::string name = found->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat facts {};
+    if (lstat(HostJoin(folder, name).c_str(), &facts) != 0) {
+      ok = false;
+      break;
+    }
+    HostFolderEntry entry;
+    entry.hostName = name;
+    if (!Convert("CP932", "UTF-8", name, entry.text, false)) entry.text.clear();
+    entry.isFolder = S_ISDIR(facts.st_mode);
+    entry.isLink = !S_ISDIR(facts.st_mode) && !S_ISREG(facts.st_mode);
+    entries.push_back(std::move(entry));
+  }
+  closedir(dir);
+  return ok;
+}
 
 std::vector<std::string> HostArguments(int argc, char** argv) {
   std::vector<std::string> arguments;

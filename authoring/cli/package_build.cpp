@@ -1,6 +1,7 @@
 #include "authoring/cli/package_build.h"
 
 #include <cstdio>
+#include <map>
 #include <memory>
 
 #include "archiver/core/archive_name.h"
@@ -15,7 +16,10 @@
 #include "authoring/core/memory_file_list.h"
 #include "authoring/core/package_plan.h"
 #include "authoring/core/project_file.h"
+#include "authoring/core/known_versions.h"
 #include "common/description_format.h"
+#include "common/path_text.h"
+#include "common/sha256.h"
 
 namespace {
 
@@ -117,6 +121,114 @@ bool InsideItsDrive(const BuildOptions& options, std::string_view path, const st
   return false;
 }
 
+// The old-version trees on the host. The collection names a file by a text
+// path (code page 932, "\\" between names): an old folder of the project by
+// its Windows path, one of --old by its host path's text, and what lies
+// below either by the names the lister gave. Each text path it lists is
+// kept with its host path; any other (a listed file's Windows path) is
+// mapped as the rows are, through --drive.
+class HostOldTrees final : public OldTreeLister {
+ public:
+  explicit HostOldTrees(const BuildOptions& options) : options_(options) {}
+
+  void AddRoot(const std::string& text, const std::string& hostPath) { hostOf_[text] = hostPath; }
+
+  bool ListFolder(std::string_view folder, FunctionRef<void(const OldTreeEntry&)> visit) override {
+    std::string host;
+    if (!HostPath(folder, host)) return false;
+    std::vector<HostFolderEntry> entries;
+    if (!ListHostFolder(host, entries)) return false;
+    for (const HostFolderEntry& entry : entries)
+      if (entry.text.empty()) return false;  // a version behind a name no package can spell would go unnoticed
+    for (const HostFolderEntry& entry : entries) {
+      hostOf_[JoinPath(folder, entry.text)] = HostJoin(host, entry.hostName);
+      OldTreeEntry visited;
+      visited.name = entry.text;
+      visited.isFolder = entry.isFolder;
+      visited.isLink = entry.isLink;
+      visit(visited);
+    }
+    return true;
+  }
+
+  // The host path of a text path: a listed one, else a project path.
+  bool HostPath(std::string_view path, std::string& host) const {
+    const auto known = hostOf_.find(std::string(path));
+    if (known != hostOf_.end()) {
+      host = known->second;
+      return true;
+    }
+    std::string error;
+    return HostPathOfProjectPath(path, options_.drives, kWindowsHost, host, error);
+  }
+
+  // How messages name a text path: with its host path beside it where they differ.
+  std::string Shown(const std::string& path) const {
+    std::string host;
+    return HostPath(path, host) ? ShownListedFile(path, host) : path;
+  }
+
+  // The file's size and SHA-256, read in chunks.
+  bool Hash(std::string_view path, FileVersion& version) const {
+    std::string host, error;
+    if (!HostPath(path, host)) return false;
+    InputFile file;
+    if (!file.Open(host, error) || (file.Facts().attributes & kAttributeDirectory)) return false;
+    Sha256 hash;
+    std::uint64_t size = 0;
+    std::uint8_t chunk[1 << 16];
+    for (;;) {
+      const std::size_t got = file.Read(chunk, sizeof chunk);
+      if (file.Failed()) return false;
+      if (got == 0) break;
+      hash.Add(chunk, got);
+      size += got;
+    }
+    version.size = size;
+    version.hash = hash.Finish();
+    return true;
+  }
+
+  std::optional<std::string> Read(const std::string& path, std::uint64_t size) const {
+    std::string host, error;
+    if (!HostPath(path, host) || size >= (std::uint64_t{1} << 32)) return std::nullopt;
+    return ReadHostFile(host, static_cast<std::size_t>(size) + 1, error);
+  }
+
+ private:
+  const BuildOptions& options_;
+  std::map<std::string, std::string> hostOf_;
+};
+
+// The old folders of the build: the project's (its Windows paths, mapped as
+// the rows are), then those of --old (host paths). False when one cannot be
+// named (each cause reported).
+bool OldFoldersOfBuild(const BuildOptions& options, const AuthoringModel& model, HostOldTrees& trees,
+                       std::vector<std::string>& folders) {
+  bool named = true;
+  for (const std::string& path : OldFolderPaths(model.oldVersions)) {
+    std::string host, error;
+    if (!HostPathOfProjectPath(path, options.drives, kWindowsHost, host, error)) {
+      Fail(path, "旧版フォルダ: " + error);
+      named = false;
+      continue;
+    }
+    trees.AddRoot(path, host);
+    folders.push_back(path);
+  }
+  for (const std::string& host : options.oldFolders) {
+    std::string text = TextOfHostPath(host), back;
+    if (!HostNameOfText(text, back) || back != host) {
+      Fail(text, "旧版フォルダ: コードページ 932 で表せないパスです");
+      named = false;
+      continue;
+    }
+    trees.AddRoot(text, host);
+    folders.push_back(text);
+  }
+  return named;
+}
+
 // The package's entries, planned and checked as ALL作成 plans them; the
 // listed files by their host paths. False when the build stops there (each
 // cause reported).
@@ -133,17 +245,26 @@ bool PlannedFiles(const BuildOptions& options, const AuthoringModel& model, cons
       mapped = false;
     }
   }
+  HostOldTrees trees(options);
+  std::vector<std::string> oldFolders;
+  if (!OldFoldersOfBuild(options, model, trees, oldFolders)) mapped = false;
   if (!mapped) return false;
   const std::string temporaryFolder = TextOfHostPath(options.temporaryFolder.value_or(""));
-  const PackagePlan plan = PlanPackage({rows, model.titleBlock, model.exchangeTable, temporaryFolder,
-                                        [&](const std::string& path) {
-                                          std::string hostPath, error;
-                                          if (!HostPathOfListed(options, path, hostPath, error))
-                                            return ListedPath::kNothing;
-                                          return IsHostFile(hostPath)     ? ListedPath::kFile
-                                                 : IsHostFolder(hostPath) ? ListedPath::kFolder
-                                                                          : ListedPath::kNothing;
-                                        }});
+  PackagePlanInputs inputs{rows, model.titleBlock, model.exchangeTable, temporaryFolder,
+                           [&](const std::string& path) {
+                             std::string hostPath, error;
+                             if (!HostPathOfListed(options, path, hostPath, error)) return ListedPath::kNothing;
+                             return IsHostFile(hostPath)     ? ListedPath::kFile
+                                    : IsHostFolder(hostPath) ? ListedPath::kFolder
+                                                             : ListedPath::kNothing;
+                           }};
+  inputs.collectVersions = [&] {
+    return CollectKnownVersions(model.exchangeTable, oldFolders, rows, trees,
+                                [&](std::string_view path, FileVersion& version) { return trees.Hash(path, version); });
+  };
+  inputs.deltas = options.deltas || model.oldVersions.deltasOnly;
+  inputs.readFile = [&](const std::string& path, std::uint64_t size) { return trees.Read(path, size); };
+  const PackagePlan plan = PlanPackage(inputs);
   const auto shownListed = [&](const std::string& path) {
     std::string hostPath, error;
     HostPathOfListed(options, path, hostPath, error);
@@ -158,6 +279,10 @@ bool PlannedFiles(const BuildOptions& options, const AuthoringModel& model, cons
   report(plan.listProblems.folders, kFoldersProblem);
   report(plan.listProblems.missingFiles, kMissingFilesProblem);
   if (plan.listProblems.MustStop()) return false;
+  if (plan.versionsProblem)
+    return Fail(trees.Shown(plan.versionsProblem->path), plan.versionsProblem->text), false;
+  if (!options.quiet)
+    for (const PlanNote& note : plan.notes) PrintErrorLine(trees.Shown(note.path) + ": " + note.text);
   for (const RefusedEntry& refused : plan.refusals) {
     const PlannedEntry& entry = plan.entries[refused.entry];
     Fail(entry.source == PlannedSource::kListedFile ? shownListed(entry.listedPath) : entry.name,

@@ -13,7 +13,7 @@ namespace {
 struct Pair {
   int item, pair;
   std::string_view oldName;
-  std::vector<FileVersion> olds;
+  std::vector<KnownOldFile> olds;
 };
 
 bool SameVersion(const FileVersion& a, const FileVersion& b) { return a.size == b.size && a.hash == b.hash; }
@@ -55,8 +55,9 @@ class Collection {
     for (Pair& pair : pairs_) {
       if (!OldNameMatches(below, pair.oldName)) continue;
       if (!version && !(version = Hash(path))) return Stop(KnownVersionsStatus::kOldFileUnreadable, path);
-      if (std::none_of(pair.olds.begin(), pair.olds.end(), [&](const FileVersion& v) { return SameVersion(v, *version); }))
-        pair.olds.push_back(*version);
+      if (std::none_of(pair.olds.begin(), pair.olds.end(),
+                       [&](const KnownOldFile& old) { return SameVersion(old.version, *version); }))
+        pair.olds.push_back({*version, path, std::string()});
     }
     return true;
   }
@@ -92,9 +93,36 @@ std::vector<std::string> OldFolderPaths(const OldVersionFolders& old) {
   return paths;
 }
 
-KnownVersions CollectKnownVersions(const ExchangeTable& table, const std::vector<std::string>& oldFolders,
-                                   OldTreeLister& lister, FileVersionOf hashFile,
-                                   FunctionRef<bool(int item, int pair, std::string_view newName, FileVersion&)> newFile) {
+std::string FormatVersionList(const std::vector<KnownPair>& pairs) {
+  std::string out;
+  AppendVersionListHeader(out);
+  for (const KnownPair& pair : pairs) {
+    AppendNewFileLine(out, pair.item, pair.pair, pair.newFile);
+    for (const KnownOldFile& old : pair.olds) {
+      KnownOldVersion line;
+      line.version = old.version;
+      line.delta.Store(old.delta);
+      AppendOldVersionLine(out, line);
+    }
+  }
+  return out;
+}
+
+const char* KnownVersionsCause(KnownVersionsStatus status) {
+  switch (status) {
+    case KnownVersionsStatus::kOldFolderUnreadable: return "旧版フォルダが読めません";
+    case KnownVersionsStatus::kOldFileUnreadable: return "旧版のファイルが読めません";
+    case KnownVersionsStatus::kNewFileUnreadable: return "新しいファイルが読めません";
+    case KnownVersionsStatus::kTooManyOldVersions: return "旧版が多すぎます (一つの交換に 32 版まで)";
+    case KnownVersionsStatus::kDone: break;
+  }
+  return "";
+}
+
+KnownVersions CollectKnownVersions(
+    const ExchangeTable& table, const std::vector<std::string>& oldFolders, OldTreeLister& lister,
+    FileVersionOf hashFile,
+    FunctionRef<NewFileLookup(int item, int pair, std::string_view newName, FileVersion&, std::string& path)> newFile) {
   KnownVersions result;
   std::vector<Pair> pairs;
   const int items = CountNamedItems(table);
@@ -105,18 +133,20 @@ KnownVersions CollectKnownVersions(const ExchangeTable& table, const std::vector
   for (const std::string& folder : oldFolders)
     if (!collection.Walk(folder, std::string(), 0)) return result;
 
-  std::string out;
-  AppendVersionListHeader(out);
+  std::vector<KnownPair> known;
   for (Pair& pair : pairs) {
     FileVersion version;
+    std::string newPath;
     const std::string_view newName = table.items[pair.item].newNames[pair.pair].View();
-    if (!newFile(pair.item, pair.pair, newName, version)) {
+    const NewFileLookup found = newFile(pair.item, pair.pair, newName, version, newPath);
+    if (found == NewFileLookup::kNotListed) continue;
+    if (found != NewFileLookup::kFound) {
       result.status = KnownVersionsStatus::kNewFileUnreadable;
       result.path = std::string(newName);
       return result;
     }
     pair.olds.erase(std::remove_if(pair.olds.begin(), pair.olds.end(),
-                                   [&](const FileVersion& old) { return SameVersion(old, version); }),
+                                   [&](const KnownOldFile& old) { return SameVersion(old.version, version); }),
                     pair.olds.end());
     if (pair.olds.size() > static_cast<std::size_t>(kMaxKnownVersions)) {
       result.status = KnownVersionsStatus::kTooManyOldVersions;
@@ -125,23 +155,25 @@ KnownVersions CollectKnownVersions(const ExchangeTable& table, const std::vector
       result.path = std::string(pair.oldName);
       return result;
     }
-    std::sort(pair.olds.begin(), pair.olds.end(), VersionBefore);
-    AppendNewFileLine(out, pair.item, pair.pair, version);
-    for (const FileVersion& old : pair.olds) AppendOldVersionLine(out, {old, DeltaEntryName()});
+    std::sort(pair.olds.begin(), pair.olds.end(),
+              [](const KnownOldFile& a, const KnownOldFile& b) { return VersionBefore(a.version, b.version); });
+    known.push_back({pair.item, pair.pair, version, std::move(newPath), std::move(pair.olds)});
   }
-  result.listBytes = std::move(out);
+  result.listBytes = FormatVersionList(known);
+  result.pairs = std::move(known);
   return result;
 }
 
 KnownVersions CollectKnownVersions(const ExchangeTable& table, const std::vector<std::string>& oldFolders,
                                    const FileListRows& rows, OldTreeLister& lister, FileVersionOf hashFile) {
   return CollectKnownVersions(table, oldFolders, lister, hashFile,
-                              [&](int, int, std::string_view newName, FileVersion& version) {
+                              [&](int, int, std::string_view newName, FileVersion& version, std::string& path) {
                                 for (int r = 0; r < rows.Count(); ++r) {
                                   const Text256 name = rows.Cell(r, 0);
                                   if (newName.empty() || !SameFileName(name.View(), newName)) continue;
-                                  return hashFile(JoinPath(rows.Cell(r, 1).View(), name.View()), version);
+                                  path = JoinPath(rows.Cell(r, 1).View(), name.View());
+                                  return hashFile(path, version) ? NewFileLookup::kFound : NewFileLookup::kUnreadable;
                                 }
-                                return false;
+                                return NewFileLookup::kNotListed;
                               });
 }

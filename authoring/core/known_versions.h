@@ -60,25 +60,61 @@ enum class KnownVersionsStatus {
   kTooManyOldVersions,   // `item`, `pair`: more than kMaxKnownVersions distinct old versions
 };
 
+// One distinct old version of a pair: the first file found of it, and the
+// delta entry that turns it into the new file (empty: none, the package
+// carries the whole new file).
+struct KnownOldFile {
+  FileVersion version;
+  std::string path;
+  std::string delta;
+};
+
+// What the list says of one pair, and where its files are.
+struct KnownPair {
+  int item = 0, pair = 0;
+  FileVersion newFile;
+  std::string newPath;             // the file hashed as the new file ("" when the caller gave none)
+  std::vector<KnownOldFile> olds;  // in the list's order (size, then digest)
+};
+
 struct KnownVersions {
   KnownVersionsStatus status = KnownVersionsStatus::kDone;
   std::string path;
   int item = -1, pair = -1;
-  std::string listBytes;  // the whole list when kDone, else empty
+  std::string listBytes;         // the whole list when kDone, else empty
+  std::vector<KnownPair> pairs;  // the pairs of the list, in its order, when kDone
+};
+
+// The list's bytes of these pairs, each OLD line naming its delta entry.
+std::string FormatVersionList(const std::vector<KnownPair>& pairs);
+
+// What a stopped collection says, as one line's cause after its path
+// (code page 932).
+const char* KnownVersionsCause(KnownVersionsStatus status);
+
+// How the pair's new file was found.
+enum class NewFileLookup {
+  kFound,       // version (and path, when known) set
+  kNotListed,   // the package carries no new file of that name: the pair has no line
+  kUnreadable,  // it stops the collection (kNewFileUnreadable)
 };
 
 // The old folders of the model, in the list's order.
 std::vector<std::string> OldFolderPaths(const OldVersionFolders& old);
 
 // newFile gives the size and digest of the pair's new file (by item and
-// pair, its new name given too); hashFile those of a file under an old
-// folder (each file is read once, however many pairs it matches).
-KnownVersions CollectKnownVersions(const ExchangeTable& table, const std::vector<std::string>& oldFolders,
-                                   OldTreeLister& lister, FileVersionOf hashFile,
-                                   FunctionRef<bool(int item, int pair, std::string_view newName, FileVersion&)> newFile);
+// pair, its new name given too) and the path it read; hashFile those of a
+// file under an old folder (each file is read once, however many pairs it
+// matches).
+KnownVersions CollectKnownVersions(
+    const ExchangeTable& table, const std::vector<std::string>& oldFolders, OldTreeLister& lister,
+    FileVersionOf hashFile,
+    FunctionRef<NewFileLookup(int item, int pair, std::string_view newName, FileVersion&, std::string& path)> newFile);
 
 // The same, the new files found in the file list: the first row whose
 // file name is the new name (SameFileName), at its folder cell joined with
-// its name, hashed by hashFile.
+// its name, hashed by hashFile. A pair whose new name no row lists (the
+// package then carries no such file, after the author was asked) gets no
+// line.
 KnownVersions CollectKnownVersions(const ExchangeTable& table, const std::vector<std::string>& oldFolders,
                                    const FileListRows& rows, OldTreeLister& lister, FileVersionOf hashFile);

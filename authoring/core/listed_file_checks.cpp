@@ -8,11 +8,13 @@
 #include "common/file_name_compare.h"
 #include "common/path_text.h"
 #include "common/plain_file_name.h"
+#include "common/version_list.h"
 
 namespace {
 constexpr std::size_t kMaxNamedInMessage = 10;
 // The start folder's files that every package carries.
-const char* const kCarriedFiles[] = {kApplierProgramName, kDescriptionFileName, kExtractOptionsFileName};
+const char* const kCarriedFiles[] = {kApplierProgramName, kDescriptionFileName, kVersionListFileName,
+                                     kExtractOptionsFileName};
 
 // The name as the file system takes it (FoldFileName): one key for all its
 // spellings.

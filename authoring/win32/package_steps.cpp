@@ -10,6 +10,7 @@
 #include "authoring/core/package_plan.h"
 #include "authoring/win32/file_dialog.h"
 #include "authoring/win32/file_list_view.h"
+#include "authoring/win32/old_version_files.h"
 #include "authoring/win32/project_storage.h"
 #include "authoring/win32/resources/resource_ids.h"
 #include "authoring/win32/wide_ui.h"
@@ -22,6 +23,10 @@
 
 namespace {
 constexpr UINT kOpenDialogTitle = IDS_CONVERT_OPEN_TITLE;
+// A file read whole for a delta, in this 32-bit process: an old file over
+// the encoder's limit gets no delta and is not read; a new file beyond this
+// stops the build as one that cannot be read.
+constexpr std::uint64_t kMaxDeltaFileBytes = std::uint64_t{1} << 30;
 
 void ShowPathError(HWND owner, UINT text, std::string_view path) {
   ShowMessage(owner, UiString(text, WideOf(path)), UiString(IDS_FILE_ERROR_CAPTION), MB_OK | MB_ICONWARNING);
@@ -107,12 +112,14 @@ Text256 TemporaryFolderText() {
 }
 
 // The plan's checks, shown as CheckFileList shows the list's: a stop, or
-// the question whether to go on.
+// the question whether to go on; an old version that gets no delta is said
+// first.
 bool CheckPlan(HWND owner, const PackagePlan& plan) {
   if (plan.MustStop()) {
     ShowMessage(owner, PlanStopMessage(plan), kListCheckCaption, MB_OK | MB_ICONWARNING);
     return false;
   }
+  if (!plan.notes.empty()) ShowMessage(owner, PlanNotesMessage(plan), kListCheckCaption, MB_OK | MB_ICONINFORMATION);
   if (plan.NeedsConfirmation())
     return ShowMessage(owner, ConfirmationQuestion(plan.listProblems), kListCheckCaption,
                        MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
@@ -133,6 +140,11 @@ bool WriteMadeFile(MainWindowParts parts, const PlannedEntry& entry) {
   return true;
 }
 
+bool IsDeltaEntry(const PlannedEntry& entry) {
+  return entry.name.size() > 4 && entry.name.compare(0, 2, "~d") == 0 &&
+         entry.name.compare(entry.name.size() - 4, 4, ".dlt") == 0;
+}
+
 // Every entry of the plan into the package's fresh archive, in its order.
 bool PackPlannedEntries(MainWindowParts parts, const PackagePlan& plan) {
   for (const PlannedEntry& entry : plan.entries) {
@@ -142,6 +154,13 @@ bool PackPlannedEntries(MainWindowParts parts, const PackagePlan& plan) {
         break;
       case PlannedSource::kMadeFile:
         if (!WriteMadeFile(parts, entry)) return false;
+        if (IsDeltaEntry(entry)) {
+          // The delta is the build's own file: gone from the start folder once packed.
+          const bool added = AddFromStartFolder(parts, entry.name.c_str());
+          RemoveFileAt(JoinPath(parts.session->model.startFolder.View(), entry.name));
+          if (!added) return false;
+          break;
+        }
         [[fallthrough]];
       case PlannedSource::kApplier:
         if (!AddFromStartFolder(parts, entry.name.c_str())) return false;
@@ -240,9 +259,15 @@ bool ChoosePackageAndPackPlannedEntries(MainWindowParts parts) {
   const HWND owner = parts.window;
   const ListViewRows rows(parts.list);
   const Text256 temporaryFolder = TemporaryFolderText();
-  const PackagePlan plan =
-      PlanPackage({rows, parts.session->model.titleBlock, parts.session->model.exchangeTable, temporaryFolder.View(),
-                   KindOfListedPath});
+  PackagePlanInputs inputs{rows, parts.session->model.titleBlock, parts.session->model.exchangeTable,
+                           temporaryFolder.View(), KindOfListedPath};
+  inputs.collectVersions = [&] { return MakeVersionListBytes(*parts.session, rows); };
+  inputs.deltas = parts.session->model.oldVersions.deltasOnly;
+  inputs.readFile = [](const std::string& path, std::uint64_t size) -> std::optional<std::string> {
+    if (size >= kMaxDeltaFileBytes) return std::nullopt;  // more than this process can hold beside the encoder
+    return ReadFileBytes(path, static_cast<std::size_t>(size) + 1);
+  };
+  const PackagePlan plan = PlanPackage(inputs);
   Text256 chosen;
   PackageNames names;
   if (!ChooseCheckedArchive(owner, parts.session->model, rows, CheckPlan(owner, plan), chosen, names)) return false;

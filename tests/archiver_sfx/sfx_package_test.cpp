@@ -20,11 +20,16 @@
 #include "archiver/lzh/crc16.h"
 #include "archiver/lzh/entry_header.h"
 #include "common/path_text.h"
+#include "common/version_list.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/win32/test_files.h"
 #include "tests/harness/harness.h"
 
 namespace {
+
+// Lines of a version list: a pair's new file, an old version with its delta.
+const char kNewLine[] = "NEW 0 0 1 0000000000000000000000000000000000000000000000000000000000000001\r\n";
+const char kOldLine[] = "OLD 2 0000000000000000000000000000000000000000000000000000000000000002 ~d0000000.dlt\r\n";
 
 using test_support::BinFolder;
 using test_support::FolderNames;
@@ -385,6 +390,21 @@ TEST_F(SfxPackageTest, ExtractsIntoAFreshFolderRunsTheCommandWaitsAndRemovesTheF
   EXPECT_NE(Recorded("cwd.txt"), folder);
   EXPECT_EQ(FolderOfPath(Recorded("cwd.txt")), base_.Path());
   EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{});
+
+  // A version list and a delta pass the stub's check and are extracted as
+  // any entry.
+  std::vector<Entry> withList = UsualEntries();
+  withList.push_back({"Tarvelmond.ver", std::string("TVER 1\r\n") + kNewLine + kOldLine});
+  withList.push_back({"~d0000000.dlt", "TvDelta\x1a the delta"});
+  ASSERT_EQ(RunPackage(Save(Package(withList, Options("予定表.exe", base_.Path(), "$Flag=31\r\n")), "listed.exe"),
+                       work_.Path())
+                .exitCode,
+            7u);
+  EXPECT_EQ(ReadText(record_.File("files") + "\\Tarvelmond.ver"), std::string("TVER 1\r\n") + kNewLine + kOldLine);
+  EXPECT_EQ(ReadText(record_.File("files") + "\\~d0000000.dlt"), "TvDelta\x1a the delta");
+  EXPECT_NE(Recorded("cwd.txt"), folder);
+  EXPECT_EQ(FolderOfPath(Recorded("cwd.txt")), base_.Path());
+  EXPECT_EQ(FolderNames(base_.Path()), std::vector<std::string>{});
 }
 
 // A package carries the temporary folder of the machine it was made on. On
@@ -535,6 +555,12 @@ TEST_F(SfxPackageTest, RefusesDamagedOrUnsafePackagesRunsNothingAndLeavesNothing
       {"no $ entry", PackageImage(stub_, Bytes(noOptions)), kNoCommand, kExitNoCommand},
       {"a command not in the package", with({}, "missing.exe"), kNoCommand, kExitNoCommand},
       {"a command outside the folder", with({}, "..\\予定表.exe"), kNoCommand, kExitNoCommand},
+      // A version list that is none (its header missing or cut), under any
+      // case of its name, or one past the applier's bound.
+      {"a version list without its header", with({{"Tarvelmond.ver", kNewLine}}), kDamaged, kExitDamaged},
+      {"a version list cut in its header", with({{"TARVELMOND.ver", "TVER 1\r"}}), kDamaged, kExitDamaged},
+      {"a version list past its bound",
+       with({{"tarvelmond.VER", "TVER 1\r\n" + std::string(kVersionListReadLimit, '\n')}}), kDamaged, kExitDamaged},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1023,6 +1049,15 @@ TEST_F(SfxPackageTest, TheLibraryMakesNoPackageTheStubWouldRefuse) {
       {"a command that is no plain name", Archive({{"予定表.exe", command_}}, Options("..\\予定表.exe", "", "")), 7,
        "..\\予定表.exe"},
       {"the command is \"$\"", Archive({{"予定表.exe", command_}}, Options("$", "", "")), 7, "$"},
+      // A version list the applier would refuse, under any case of its name,
+      // and one whose OLD line names a delta the archive does not hold.
+      {"a version list without its header", Archive({{"予定表.exe", command_}, {"Tarvelmond.ver", kNewLine}}, options),
+       10, "Tarvelmond.ver"},
+      {"a version list of another case, cut", Archive({{"予定表.exe", command_}, {"tarvelmond.VER", "TVER 1\r\nNEW 0"}}, options),
+       10, "Tarvelmond.ver"},
+      {"a delta not in the archive",
+       Archive({{"予定表.exe", command_}, {"Tarvelmond.ver", std::string("TVER 1\r\n") + kNewLine + kOldLine}}, options),
+       10, "~d0000000.dlt が書庫にありません"},
   };
   std::vector<char> report(16384);
   for (const Case& c : cases) {
@@ -1033,6 +1068,22 @@ TEST_F(SfxPackageTest, TheLibraryMakesNoPackageTheStubWouldRefuse) {
     EXPECT_NE(std::string(report.data()).find(c.named), std::string::npos) << report.data();
     EXPECT_EQ(GetFileAttributesA(work_.File("bad.exe").c_str()), INVALID_FILE_ATTRIBUTES);
   }
+}
+
+// A well-formed version list whose deltas the archive holds makes a package.
+TEST_F(SfxPackageTest, TheLibraryMakesAPackageWithAVersionListAndItsDeltas) {
+  const UnlhaFunction unlha = LoadUnlha();
+  ASSERT_NE(unlha, nullptr);
+  const std::string options = "$Command=予定表.exe\r\n$Flag=31\r\n";
+  ASSERT_TRUE(WriteText(work_.File("good.lzh"),
+                        Archive({{"予定表.exe", command_},
+                                 {"Tarvelmond.ver", std::string("TVER 1\r\n") + kNewLine + kOldLine},
+                                 {"~d0000000.dlt", "delta"}},
+                                options)));
+  std::vector<char> report(16384);
+  const std::string line = "s -gw4 \"" + work_.File("good.lzh") + "\"";
+  EXPECT_EQ(unlha(nullptr, line.c_str(), report.data(), 16384), 0) << report.data();
+  EXPECT_NE(GetFileAttributesA(work_.File("good.exe").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 // "s" checks the whole archive before it makes the package: a long check

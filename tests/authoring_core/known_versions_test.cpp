@@ -69,11 +69,12 @@ class KnownVersionsTest : public ::testing::Test {
   KnownVersions Collect(const std::vector<std::string>& oldFolders) {
     return CollectKnownVersions(
         model_->exchangeTable, oldFolders, tree_, [this](std::string_view path, FileVersion& v) { return tree_.Hash(path, v); },
-        [this](int, int, std::string_view newName, FileVersion& v) {
+        [this](int, int, std::string_view newName, FileVersion& v, std::string& path) {
           const auto at = newFiles_.find(std::string(newName));
-          if (at == newFiles_.end()) return false;
+          if (at == newFiles_.end()) return NewFileLookup::kUnreadable;
           v = {at->second.size(), Sha256Of(at->second.data(), at->second.size())};
-          return true;
+          path = "new\\" + at->first;
+          return NewFileLookup::kFound;
         });
   }
 
@@ -234,10 +235,21 @@ TEST_F(KnownVersionsTest, NewFilesAreFoundInTheFileListAndHashedThere) {
   EXPECT_EQ(known.listBytes, "TVER 1\r\n" + NewLine(0, 0, "new") + NewLine(0, 1, "b"));
   EXPECT_EQ(tree_.hashed, (std::vector<std::string>{"C:\\新版\\表\\a.dll", "C:\\b.dll"}));
 
+  ASSERT_EQ(known.pairs.size(), 2u);
+  EXPECT_EQ(known.pairs[0].newPath, "C:\\新版\\表\\a.dll");
+  EXPECT_EQ(known.pairs[1].newPath, "C:\\b.dll");
+
+  // A new name no row lists: the package carries no such file (the author
+  // was asked), so the pair has no line; a listed file that cannot be read
+  // stops the collection.
   SetPair(*model_, 0, 1, "b.dll", "not listed.dll");
   known = CollectKnownVersions(model_->exchangeTable, {}, rows, tree_, hash);
+  ASSERT_EQ(known.status, KnownVersionsStatus::kDone);
+  EXPECT_EQ(known.listBytes, "TVER 1\r\n" + NewLine(0, 0, "new"));
+  tree_.files.erase("C:\\新版\\表\\a.dll");
+  known = CollectKnownVersions(model_->exchangeTable, {}, rows, tree_, hash);
   EXPECT_EQ(known.status, KnownVersionsStatus::kNewFileUnreadable);
-  EXPECT_EQ(known.path, "not listed.dll");
+  EXPECT_EQ(known.path, "A.DLL") << "the pair's new name";
 }
 
 TEST(OldFolderPaths, TakesTheUsedFoldersInTheirOrder) {

@@ -261,6 +261,7 @@ TEST_F(BuildCommandsTest, CreateAllAddsEveryFileToAFreshArchiveAndConvertsItInto
                                    Add(fresh, newFolder_ + "\\予定.txt"),
                                    Add(fresh, start + "\\Tarvelmond.exe"),
                                    Add(fresh, start + "\\Tarvelmond.txt"),
+                                   Add(fresh, start + "\\Tarvelmond.ver"),
                                    Add(fresh, start + "\\$"),
                                    "s -gw4 " + Quoted(fresh),
                                }));
@@ -276,7 +277,7 @@ TEST_F(BuildCommandsTest, CreateAllAddsEveryFileToAFreshArchiveAndConvertsItInto
   EXPECT_EQ(done.owner, window_);
   EXPECT_EQ(out_.Names(), (std::vector<std::string>{"upd.exe", "upd.lzh"}));
   EXPECT_EQ(test_support::ReadText(archive + ".exe"),
-            PackageOf({"a.dll", "ソフト.ini", "予定.txt", "Tarvelmond.exe", "Tarvelmond.txt", "$"}));
+            PackageOf({"a.dll", "ソフト.ini", "予定.txt", "Tarvelmond.exe", "Tarvelmond.txt", "Tarvelmond.ver", "$"}));
   EXPECT_EQ(test_support::ReadText(archive + ".lzh"), "the author's own archive");
   EXPECT_NE(start_.Read("Tarvelmond.txt").find("NAM=Item\r\nMOT=a.dll\r\n"), std::string::npos);
   const std::string options = start_.Read("$");
@@ -310,7 +311,7 @@ TEST_F(BuildCommandsTest, CreateAllMakesItsFreshArchiveNewAndEmptyBeforeTheFirst
 TEST_F(BuildCommandsTest, CreateAllConvertsTheArchiveItsAddsFilled) {
   OpenMainWindow();
   ListNewFiles({"a.dll"});
-  const std::vector<std::string> entries = {"a.dll", "Tarvelmond.exe", "Tarvelmond.txt", "$"};
+  const std::vector<std::string> entries = {"a.dll", "Tarvelmond.exe", "Tarvelmond.txt", "Tarvelmond.ver", "$"};
   WriteText(out_.File("pkg.lha"), "old entries\n");
   ASSERT_TRUE(CreateAll(out_.File("pkg.lha")));
   EXPECT_EQ(test_support::ReadText(out_.File("pkg.exe")), PackageOf(entries));
@@ -338,7 +339,7 @@ TEST_F(BuildCommandsTest, ARebuildAfterAFailedOneShipsOnlyTheRowsListedThen) {
   const std::string package = out_.File("upd.exe");
   ASSERT_TRUE(CreateAll(out_.File("upd")));
   EXPECT_EQ(test_support::ReadText(package),
-            PackageOf({"a.dll", "secret.txt", "Tarvelmond.exe", "Tarvelmond.txt", "$"}));
+            PackageOf({"a.dll", "secret.txt", "Tarvelmond.exe", "Tarvelmond.txt", "Tarvelmond.ver", "$"}));
   {
     FileHeldElsewhere held(package, GENERIC_READ, 0);
     ASSERT_TRUE(held.Held());
@@ -352,7 +353,7 @@ TEST_F(BuildCommandsTest, ARebuildAfterAFailedOneShipsOnlyTheRowsListedThen) {
   model_.exchangeTable.items[0].oldNames[1].Clear();
   model_.exchangeTable.items[0].newNames[1].Clear();
   ASSERT_TRUE(CreateAll(out_.File("upd"), true));
-  EXPECT_EQ(test_support::ReadText(package), PackageOf({"a.dll", "Tarvelmond.exe", "Tarvelmond.txt", "$"}));
+  EXPECT_EQ(test_support::ReadText(package), PackageOf({"a.dll", "Tarvelmond.exe", "Tarvelmond.txt", "Tarvelmond.ver", "$"}));
   EXPECT_EQ(out_.Names(), std::vector<std::string>{"upd.exe"});
   DeleteFileA(package.c_str());
 }
@@ -427,7 +428,7 @@ TEST_F(BuildCommandsTest, AnExistingPackageIsReplacedOnlyAfterTheAuthorAgrees) {
       EXPECT_EQ(test_support::ReadText(package), "an earlier package");
       EXPECT_EQ(out_.Names(), std::vector<std::string>{"upd.exe"});
     } else {
-      EXPECT_EQ(test_support::ReadText(package), PackageOf({"a.dll", "Tarvelmond.exe", "Tarvelmond.txt", "$"}));
+      EXPECT_EQ(test_support::ReadText(package), PackageOf({"a.dll", "Tarvelmond.exe", "Tarvelmond.txt", "Tarvelmond.ver", "$"}));
     }
   }
   // The question's buttons and icon.
@@ -575,7 +576,7 @@ TEST_F(BuildCommandsTest, CreateAllThatCannotWriteTheOptionsLeavesNoArchive) {
   ListNewFiles({"a.dll"});
   EXPECT_FALSE(CreateAll(out_.File("upd")));
   EXPECT_EQ(errors_, std::vector<std::string>{"ﾌｧｲﾙｴﾗｰ|ﾌｧｲﾙが開けません"});
-  EXPECT_EQ(archiver_.Calls().size(), 3u);
+  EXPECT_EQ(archiver_.Calls().size(), 4u);  // a.dll, Tarvelmond.exe, Tarvelmond.txt, Tarvelmond.ver
   EXPECT_EQ(out_.Names(), std::vector<std::string>{});
   RemoveDirectoryA(start_.File("$").c_str());
 }
@@ -600,7 +601,7 @@ TEST_F(BuildCommandsTest, AFolderOfTheArchivesNameIsLeftAlone) {
   OpenMainWindow();
   out_.MakeFolder("upd.lzh");
   EXPECT_TRUE(CreateAll(out_.File("upd")));
-  EXPECT_EQ(archiver_.Calls().size(), 4u);
+  EXPECT_EQ(archiver_.Calls().size(), 5u);  // the four carried files and the convert
   EXPECT_EQ(out_.Names(), (std::vector<std::string>{"upd.exe", "upd.lzh"}));
   DeleteFileA(out_.File("upd.exe").c_str());
   RemoveDirectoryA(out_.File("upd.lzh").c_str());
@@ -643,6 +644,41 @@ TEST_F(BuildCommandsTest, TheListIsCheckedBeforeTheFirstAdd) {
       DeleteFileA(path.c_str());
     }
   }
+}
+
+// ALL作成 carries the version list: an old-version folder that cannot be
+// read stops it before the save dialog, naming the folder; nothing is added.
+// A readable one with 差分だけを入れる makes the delta and leaves out the
+// new file it replaces.
+TEST_F(BuildCommandsTest, CreateAllStopsWhenTheVersionListCannotBeMadeAndPacksDeltas) {
+  OpenMainWindow();
+  ListNewFiles({"a.dll"});
+  const std::string gone = out_.File("旧版の表");
+  model_.oldVersions.folders[0].Store(gone);
+  model_.oldVersions.count = 1;
+  SeenWindow stop;
+  ExpectBox("ファイル一覧の確認", IDOK, &stop);
+  harness::SendCommand(window_, IDM_BUILD_ALL);
+  EXPECT_EQ(stop.text, "旧版の一覧 (Tarvelmond.ver) が作れません:\r\n  " + gone + " (旧版フォルダが読めません)");
+  EXPECT_TRUE(archiver_.Calls().empty());
+  EXPECT_EQ(watcher_.ExpectNothingElse(), "");
+
+  TestFolder old;
+  WriteText(old.File("a.dll"), "the old a.dll of 1.0");
+  model_.oldVersions.folders[0].Store(old.Path());
+  model_.oldVersions.deltasOnly = true;
+  archiver_.Reset();
+  ASSERT_TRUE(CreateAll(out_.File("upd")));
+  const std::string start = start_.Path();
+  const std::vector<std::string> lines = archiver_.Lines();
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0].find(newFolder_ + "\\a.dll"), std::string::npos) << "the new file went in whole";
+  EXPECT_NE(lines[2].find(start + "\\Tarvelmond.ver"), std::string::npos) << lines[2];
+  EXPECT_NE(lines[3].find(start + "\\~d0000000.dlt"), std::string::npos) << lines[3];
+  EXPECT_NE(start_.Read("Tarvelmond.ver").find(" ~d0000000.dlt\r\n"), std::string::npos);
+  EXPECT_FALSE(Exists(start_.File("~d0000000.dlt"))) << "the delta stays in the start folder";
+  model_.oldVersions = OldVersionFolders();
+  DeleteFileA(out_.File("upd.exe").c_str());
 }
 
 // The same file listed twice is no problem: the save dialog comes, with no

@@ -52,15 +52,15 @@ build -o out/example.exe --temp-folder 'C:\TEMP\' >out/example.txt 2>out/example
 [ ! -s out/example.err ] || problem "the example said on stderr: $(cat out/example.err)"
 "$entries" out/example.exe --extract "$work/out" >out/example.list || problem "the example's package lists no archive"
 cat out/example.txt
-# The rows' names in list order, then the three files the package carries.
+# The rows' names in list order, then the four files the package carries.
 mapfile -t rows < <(sed -n '2,4p' "$project" | iconv -f CP932 -t UTF-8 | cut -d' ' -f1)
-expected=("${rows[@]}" Tarvelmond.exe Tarvelmond.txt '$')
+expected=("${rows[@]}" Tarvelmond.exe Tarvelmond.txt Tarvelmond.ver '$')
 mapfile -t listed < <(cut -f1 out/example.list | iconv -f CP932 -t UTF-8)
 [ "${listed[*]}" = "${expected[*]}" ] || problem "entries '${listed[*]}', not '${expected[*]}'"
-[ "$(wc -l <out/example.txt)" = 7 ] || problem "not one line per entry and a summary: $(cat out/example.txt)"
+[ "$(wc -l <out/example.txt)" = 8 ] || problem "not one line per entry and a summary: $(cat out/example.txt)"
 grep -q "^ *39936 -> .*-lh5-  Tarvelmond.exe$" out/example.txt ||
   [ "$(stat -c %s "$work/start/Tarvelmond.exe")" != 39936 ] || problem "no progress line for Tarvelmond.exe"
-grep -q "6 個のファイル" out/example.txt || problem "the summary does not count the entries"
+grep -q "7 個のファイル" out/example.txt || problem "the summary does not count the entries"
 for name in "${rows[@]}"; do
   cmp -s "$work/start/new/$name" "out/$(cp932 "$name")" || problem "$name: other bytes in the package"
   [ "$(field out/example.list "$(cp932 "$name")" 11)" = "$(filetime "$work/start/new/$name")" ] ||
@@ -74,8 +74,14 @@ printf '%s\r\n' '$Command=Tarvelmond.exe' '$WindowTitle=Preparing...' '$InstallT
   '$InstallDir=C:\TEMP\' '$ECommand=Tarvelmond.exe' '$EWindowTitle=Preparing...' \
   '$EInstallTitle=Extract Directory' '$EInstallDir=C:\TEMP\' '$Flag=31' | cmp -s - 'out/$' ||
   problem '"$" is not the nine lines with C:\TEMP\'
+# The version list: each pair's new file, no old version without an old folder.
+newline() { printf 'NEW %s %s %s %s\r\n' "$1" "$2" "$(stat -c %s "$3")" "$(sha256sum <"$3" | cut -d' ' -f1)"; }
+oldline() { printf 'OLD %s %s%s\r\n' "$(stat -c %s "$1")" "$(sha256sum <"$1" | cut -d' ' -f1)" "${2:+ $2}"; }
+new=$work/start/new
+{ printf 'TVER 1\r\n'; newline 0 0 "$new/タイマー説明書.txt"; newline 1 0 "$new/timer.cfg"; newline 1 1 "$new/sound.dat"; } |
+  cmp -s - out/Tarvelmond.ver || problem "Tarvelmond.ver is not the new files' sizes and digests: $(cat out/Tarvelmond.ver)"
 # Without SOURCE_DATE_EPOCH the made files take the project file's time.
-for made in Tarvelmond.txt '$'; do
+for made in Tarvelmond.txt Tarvelmond.ver '$'; do
   [ "$(field out/example.list "$made" 11)" = "$(filetime "$project")" ] || problem "$made: not the project's time"
 done
 
@@ -157,6 +163,62 @@ printf 'x' >"$work/device/new/nul.txt"
 with_row device 'nul.txt w:\device\new 1 2026/01/01 00:00'
 variant unlisted
 printf 'NAM=追加\r\nMOT=old.dll\r\nNEW=無い表.dll\r\nFEND\r\nNEND\r\n' | iconv -f UTF-8 -t CP932 >>"$work/unlisted/example.ini"
+step "old versions (--old) and deltas (--delta)"
+# Two installs of old versions: 1.0 holds timer.cfg and, in a folder of its
+# own, alarm.dat (the old name of sound.dat); 1.1 the same timer.cfg once
+# more (one version), an older タイマー説明書 under another name (no match),
+# and a copy of the new sound.dat (no old version).
+old=$work/old
+mkdir -p "$old/1.0/data" "$old/1.1"
+printf 'interval=30\r\nsound=alarm.dat\r\nvolume=2\r\n' >"$old/1.0/timer.cfg"
+cp "$old/1.0/timer.cfg" "$old/1.1/timer.cfg"
+printf 'ALARM-1.0-ALARM-1.0-' >"$old/1.0/data/alarm.dat"
+cp "$new/sound.dat" "$old/1.1/alarm.dat"
+printf 'old manual' >"$old/1.1/説明書-old.txt"
+# A link is never followed: its file would be one more version.
+mkdir -p "$old/1.1/linked"
+printf 'LINKED' >"$work/linked-alarm.dat"
+ln -s "$work/linked-alarm.dat" "$old/1.1/linked/alarm.dat"
+ln -s "$old/1.0" "$old/1.1/linked/folder"
+SOURCE_DATE_EPOCH=1700000000 build -o out/old.exe --old "$old/1.0" --old "$old/1.1" >out/old.txt 2>out/old.err ||
+  problem "--old failed: $(cat out/old.err)"
+[ ! -s out/old.err ] || problem "--old said on stderr: $(cat out/old.err)"
+mkdir -p out/old.files out/delta.files out/project-delta.files
+"$entries" out/old.exe --extract out/old.files >out/old.list
+mapfile -t listed < <(cut -f1 out/old.list | iconv -f CP932 -t UTF-8)
+[ "${listed[*]}" = "${expected[*]}" ] || problem "--old: entries '${listed[*]}', not '${expected[*]}'"
+{ printf 'TVER 1\r\n'; newline 0 0 "$new/タイマー説明書.txt"; newline 1 0 "$new/timer.cfg"; oldline "$old/1.0/timer.cfg"
+  newline 1 1 "$new/sound.dat"; oldline "$old/1.0/data/alarm.dat"; } |
+  cmp -s - out/old.files/Tarvelmond.ver || problem "--old: Tarvelmond.ver is not the known versions: $(cat out/old.files/Tarvelmond.ver)"
+
+SOURCE_DATE_EPOCH=1700000000 build -o out/delta.exe --old "$old/1.0" --old "$old/1.1" --delta >out/delta.txt \
+  2>out/delta.err || problem "--delta failed: $(cat out/delta.err)"
+cat out/delta.txt
+"$entries" out/delta.exe --extract out/delta.files >out/delta.list
+mapfile -t listed < <(cut -f1 out/delta.list | iconv -f CP932 -t UTF-8)
+delta_expected=(タイマー説明書.txt Tarvelmond.exe Tarvelmond.txt Tarvelmond.ver '~d0010000.dlt' '~d0010100.dlt' '$')
+[ "${listed[*]}" = "${delta_expected[*]}" ] || problem "--delta: entries '${listed[*]}', not '${delta_expected[*]}'"
+{ printf 'TVER 1\r\n'; newline 0 0 "$new/タイマー説明書.txt"; newline 1 0 "$new/timer.cfg"
+  oldline "$old/1.0/timer.cfg" '~d0010000.dlt'; newline 1 1 "$new/sound.dat"; oldline "$old/1.0/data/alarm.dat" '~d0010100.dlt'; } |
+  cmp -s - out/delta.files/Tarvelmond.ver || problem "--delta: Tarvelmond.ver does not name the deltas: $(cat out/delta.files/Tarvelmond.ver)"
+for dlt in '~d0010000.dlt' '~d0010100.dlt'; do
+  [ "$(head -c 8 "out/delta.files/$dlt" | od -An -c | tr -d ' ')" = 'TvDelta032' ] || problem "$dlt is no delta"
+done
+# The project's own old folders (ODR=, through --drive) and its 差分だけを入れる
+# (DLT=1) make the very same package.
+cp "$project" "$work/start/with-old.ini"
+printf 'ODR=w:\\old\\1.0\r\nODR=w:\\old\\1.1\r\nDLT=1\r\n' >>"$work/start/with-old.ini"
+SOURCE_DATE_EPOCH=1700000000 "$tool" "$work/start/with-old.ini" --drive "w=$work" --applier "$work/start/Tarvelmond.exe" \
+  --stub "$winbin/sfxstub.exe" -o out/project-delta.exe >/dev/null || problem "ODR= and DLT=1 failed"
+cmp -s out/delta.exe out/project-delta.exe || problem "ODR= and DLT=1 made another package than --old and --delta"
+# --old adds to the project's folders: a third folder with another version.
+mkdir -p "$old/1.2"
+printf 'interval=45\r\nsound=alarm.dat\r\n' >"$old/1.2/timer.cfg"
+SOURCE_DATE_EPOCH=1700000000 "$tool" "$work/start/with-old.ini" --drive "w=$work" --applier "$work/start/Tarvelmond.exe" \
+  --stub "$winbin/sfxstub.exe" --old "$old/1.2" -o out/added.exe >/dev/null || problem "ODR= with --old failed"
+"$entries" out/added.exe >out/added.list
+[ "$(cut -f1 out/added.list | grep -c '^~d00100..\.dlt$')" = 2 ] || problem "--old did not add to the project's folders: $(cut -f1 out/added.list | tr '\n' ' ')"
+
 openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Package test signer" \
   -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
 printf 'not a key\n' >"$work/bad-key.pem"
@@ -182,6 +244,7 @@ refuse() {
   [ "$(cat out/refused/x.exe)" = "old package" ] || problem "$name: the old file at -o's path was touched"
   [ "$(ls -A out/refused)" = x.exe ] || problem "$name: left $(ls -A out/refused | tr '\n' ' ')"
 }
+{ cat "$project"; printf 'ODR=x:\\old\r\n'; } >"$work/start/unmapped-old.ini"
 common=(--drive "w=$work" --applier "$work/start/Tarvelmond.exe" --stub "$winbin/sfxstub.exe" -o out/refused/x.exe)
 refuse "project unreadable" 1 "$work/nothing.ini: ﾌｧｲﾙが開けません: No such file or directory" -- \
   "$tool" "$work/nothing.ini" "${common[@]}"
@@ -196,6 +259,10 @@ refuse "a name no Windows extracts" 1 "w:\\device\\new\\nul.txt ($work/device/ne
   "$tool" "$work/device/example.ini" "${common[@]}"
 refuse "a row that names a folder" 1 "w:\\folder\\new\\sub ($work/folder/new/sub): ファイルではなくフォルダを指している行があります" -- \
   "$tool" "$work/folder/example.ini" "${common[@]}"
+refuse "an old folder that is not there" 1 "$work/old/none: 旧版フォルダが読めません" -- \
+  "$tool" "$project" "${common[@]}" --old "$work/old/none"
+refuse "a project's old folder on no mapped drive" 1 "x:\\old: 旧版フォルダ: " -- \
+  "$tool" "$work/start/unmapped-old.ini" "${common[@]}"
 refuse "a new file not listed" 2 "$work/unlisted/example.ini: 次の交換の新しいファイルがファイル一覧にありません。このまま作成したパッケージでは、利用者の環境でこの交換が失敗します: 追加: 無い表.dll" -- \
   "$tool" "$work/unlisted/example.ini" "${common[@]}"
 refuse "an unmapped drive" 3 "w:\\start\\new\\sound.dat: ドライブ W: の場所がありません (--drive w=DIR)" -- \

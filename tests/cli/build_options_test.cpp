@@ -17,7 +17,8 @@ TEST(BuildOptions, AFullCommandLine) {
   ASSERT_TRUE(ParseBuildOptions({"p.ini", "-o", "out/表.exe", "--drive", "w=/src/tree", "--drive", "D=/data",
                                  "--applier", "a/Tarvelmond.exe", "--stub", "s.exe", "--temp-folder", "C:\\TEMP\\",
                                  "--sign", "cert.pem", "key.pem", "--sign-password-file", "pw", "--timestamp",
-                                 "http://tsa.example/", "--yes", "--allow-outside", "--quiet"},
+                                 "http://tsa.example/", "--yes", "--allow-outside", "--quiet", "--old", "old/1.0",
+                                 "--delta", "--old", "old/表"},
                                 options, error))
       << error;
   EXPECT_EQ(options.project, "p.ini");
@@ -36,6 +37,8 @@ TEST(BuildOptions, AFullCommandLine) {
   EXPECT_TRUE(options.yes);
   EXPECT_TRUE(options.allowOutside);
   EXPECT_TRUE(options.quiet);
+  EXPECT_EQ(options.oldFolders, (std::vector<std::string>{"old/1.0", "old/表"}));  // in their order
+  EXPECT_TRUE(options.deltas);
   // A timestamp authority of osslsigncode's own, with its certificate and key.
   ASSERT_TRUE(ParseBuildOptions({"p.ini", "-o", "x.exe", "--sign", "ID.p12", "--timestamp-authority", "tsa.pem",
                                  "tsa.key"},
@@ -54,7 +57,8 @@ TEST(BuildOptions, TheLeastAndTheDefaults) {
   EXPECT_TRUE(options.drives.empty());
   EXPECT_TRUE(options.applier.empty());
   EXPECT_FALSE(options.temporaryFolder.has_value());  // "$" then names no folder
-  EXPECT_FALSE(options.quiet || options.yes || options.allowOutside);
+  EXPECT_FALSE(options.quiet || options.yes || options.allowOutside || options.deltas);
+  EXPECT_TRUE(options.oldFolders.empty());
   // An empty temporary folder is one too.
   ASSERT_TRUE(ParseBuildOptions({"p.ini", "-o", "x.exe", "--temp-folder", ""}, options, error)) << error;
   EXPECT_EQ(options.temporaryFolder.value_or("<none>"), "");
@@ -95,6 +99,8 @@ TEST(BuildOptions, CommandLinesThatMakeNoBuild) {
        "--timestamp と --timestamp-authority はどちらか一つです"},
       {{"p.ini", "-o", "x.exe", "--temp-folder", std::string(256, 'x')}, "--temp-folder: 255 バイトを超えています"},
       {{"p.ini", "-o", "x.exe", "--fast"}, "--fast: 知らないオプションです"},
+      {{"p.ini", "-o", "x.exe", "--old"}, "--old の後に値がありません"},
+      {{"p.ini", "-o", "x.exe", "--old", ""}, "--old: フォルダがありません"},
   };
   for (const Case& c : cases) {
     BuildOptions options;

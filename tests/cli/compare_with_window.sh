@@ -66,7 +66,7 @@ mkdir -p "$work/window.files" "$work/native.files"
 "$entries" "$window" --extract "$work/window.files" >"$work/window.list"
 "$entries" "$work/native.exe" --extract "$work/native.files" >"$work/native.list"
 paste "$work/window.list" "$work/native.list" | iconv -f CP932 -t UTF-8 | cut -f1-9,14-22
-[ "$(wc -l <"$work/window.list")" = 6 ] || fail "the window's package holds $(wc -l <"$work/window.list") entries, not 6"
+[ "$(wc -l <"$work/window.list")" = 7 ] || fail "the window's package holds $(wc -l <"$work/window.list") entries, not 7"
 [ "$(cut -f1-8 "$work/window.list")" = "$(cut -f1-8 "$work/native.list")" ] ||
   fail "names, methods, sizes, CRCs or attributes differ (or their order)"
 # Fields: 9 base header time, 10-12 creation, last-write, last-access, 13 the stored bytes' hash.
@@ -78,7 +78,7 @@ filetime() {
   echo $(((seconds + 11644473600) * 10000000 + 10#$nanoseconds / 100))
 }
 line=5
-for made in Tarvelmond.txt '$'; do
+for made in Tarvelmond.txt Tarvelmond.ver '$'; do
   cmp "$work/window.files/$made" "$work/native.files/$made" || fail "$made: other bytes"
   cmp "$start/$made" "$work/native.files/$made" || fail "$made: not the bytes the window wrote into its start folder"
   window_time=$(sed -n "${line}p" "$work/window.list" | cut -f11)
@@ -176,6 +176,59 @@ osslsigncode extract-signature -in "$work/signed/package.exe" -out "$work/signat
 ROAD_OUT=$(wine_env_dos_path "$work/signed") \
   "$source_tree/scripts/wine-run.sh" "$exe" --gtest_filter='RunPackage.ReplacesTheOldFilesAndLeavesNothingBehind'
 
+step "old-version folders and 差分だけを入れる: the same entries, byte for byte"
+# The project's old folders (ODR=, on the window's drive w:, mapped by
+# --drive for the command line) and DLT=1: timer.cfg and alarm.dat of 1.0 are
+# known old versions; timer.cfg stays whole (予定表.dat, another pair, has no
+# old version and needs it), sound.dat goes as its delta alone.
+ini=$start/example.ini
+cp "$ini" "$ini.before-old"
+old=$work/old
+mkdir -p "$old/1.0/data"
+printf 'interval=30\r\nsound=alarm.dat\r\n' >"$old/1.0/timer.cfg"
+printf 'ALARM-1.0-ALARM-1.0-ALARM-1.0' >"$old/1.0/data/alarm.dat"
+printf 'ODR=%s\r\nDLT=1\r\n' "$(wine_env_dos_path "$old/1.0")" >>"$ini"
+mkdir -p "$work/deltas"
+ROAD_OUT=$(wine_env_dos_path "$work/deltas") \
+  "$source_tree/scripts/wine-run.sh" "$exe" --gtest_filter=MakePackage.CreateAllMakesTheExecutable
+"$tool" "$ini" --drive "w=$build" --applier "$start/Tarvelmond.exe" --stub "$bin/sfxstub.exe" \
+  --temp-folder "$author_temp" -o "$work/deltas/native.exe"
+# The same from --old and --delta, the project's lines left out.
+"$tool" "$ini.before-old" --old "$old/1.0" --delta --drive "w=$build" --applier "$start/Tarvelmond.exe" \
+  --stub "$bin/sfxstub.exe" --temp-folder "$author_temp" -o "$work/deltas/options.exe"
+mkdir -p "$work/deltas/window.files" "$work/deltas/native.files" "$work/deltas/options.files"
+"$entries" "$work/deltas/package.exe" --extract "$work/deltas/window.files" >"$work/deltas/window.list"
+"$entries" "$work/deltas/native.exe" --extract "$work/deltas/native.files" >"$work/deltas/native.list"
+"$entries" "$work/deltas/options.exe" --extract "$work/deltas/options.files" >"$work/deltas/options.list"
+names=$(cut -f1 "$work/deltas/window.list" | iconv -f CP932 -t UTF-8 | tr '\n' ' ')
+echo "$names"
+[ "$names" = 'timer.cfg タイマー説明書.txt Tarvelmond.exe Tarvelmond.txt Tarvelmond.ver ~d0010000.dlt ~d0010100.dlt $ ' ] ||
+  fail "the window's package with deltas holds: $names"
+for other in native options; do
+  [ "$(cut -f1-8 "$work/deltas/window.list")" = "$(cut -f1-8 "$work/deltas/$other.list")" ] ||
+    fail "with deltas ($other), names, methods, sizes, CRCs or attributes differ (or their order)"
+  diff -r "$work/deltas/window.files" "$work/deltas/$other.files" || fail "with deltas ($other), other bytes"
+done
+[ "$(head -n 3 "$work/deltas/window.list")" = "$(head -n 3 "$work/deltas/native.list")" ] ||
+  fail "with deltas, a listed file's or Tarvelmond.exe's stored entry differs (times included)"
+grep -q ' ~d0010100\.dlt'$'\r''$' "$work/deltas/window.files/Tarvelmond.ver" || fail "the version list names no delta"
+[ ! -e "$start/~d0010000.dlt" ] && [ ! -e "$start/~d0010100.dlt" ] || fail "the window left its deltas in the start folder"
+# Outside readers test every entry of it.
+tested=$(lha t "$work/deltas/package.exe" | tr '\r' '\n' | grep -c 'Tested' || true)
+[ "$tested" = 8 ] || fail "lha t tested $tested entries of the package with deltas, not 8"
+7z t -tlzh "$work/deltas/package.exe" >"$work/deltas/7z.txt" || { cat "$work/deltas/7z.txt"; fail "7z t refused it"; }
+grep -q '^Everything is Ok' "$work/deltas/7z.txt" || fail "7z t: the package with deltas"
+# The Windows build lists and hashes the old folder through its own calls:
+# the very same bytes as the native program.
+SOURCE_DATE_EPOCH=1700000000 "$tool" "$ini.before-old" --old "$old/1.0" --delta --drive "w=$build" \
+  --applier "$bin/Tarvelmond.exe" --stub "$bin/sfxstub.exe" --temp-folder "$author_temp" -o "$work/deltas/native-epoch.exe"
+SOURCE_DATE_EPOCH=1700000000 "$source_tree/scripts/wine-run.sh" "$bin/tarvelmond-build.exe" --quiet \
+  "$(wine_env_dos_path "$ini.before-old")" --old "$(wine_env_dos_path "$old/1.0")" --delta --temp-folder "$author_temp" \
+  -o "$(wine_env_dos_path "$work/deltas/windows.exe")"
+cmp "$work/deltas/native-epoch.exe" "$work/deltas/windows.exe" || fail "with deltas, the Windows build made other bytes"
+mv "$ini.before-old" "$ini"
+echo "the same entries and bytes from the window, from ODR= and DLT=1, and from --old and --delta; lha t and 7z t pass"
+
 step "one file listed twice: packed once by both, where the window's adds leave it"
 # The project's first row again after the others: ALL作成's second add of
 # that name replaces its entry (now after the others), and tarvelmond-build
@@ -193,7 +246,7 @@ ROAD_OUT=$(wine_env_dos_path "$work/twice") ROAD_LISTED_TWICE=$(sed -n 2p "$ini"
 "$entries" "$work/twice/native.exe" >"$work/twice/native.list"
 cut -f1 "$work/twice/window.list" | iconv -f CP932 -t UTF-8 | tr '\n' ' '
 echo
-[ "$(wc -l <"$work/twice/window.list")" = 6 ] || fail "the window's package holds $(wc -l <"$work/twice/window.list") entries, not 6"
+[ "$(wc -l <"$work/twice/window.list")" = 7 ] || fail "the window's package holds $(wc -l <"$work/twice/window.list") entries, not 7"
 [ "$(cut -f1-8 "$work/twice/window.list")" = "$(cut -f1-8 "$work/twice/native.list")" ] ||
   fail "with a file listed twice, names, methods, sizes, CRCs or attributes differ (or their order)"
 [ "$(sed -n 3p "$work/twice/window.list" | cut -f1)" = "$(sed -n 2p "$ini" | cut -d ' ' -f1)" ] ||

@@ -103,23 +103,34 @@ check_payload() {
     grep -qxF -- "$(basename "$file")" <<<"$listing" || fail "$name does not list $(basename "$file")"
     local inside
     inside=$extracted/$(basename "$file" | iconv -f UTF-8 -t CP932)
+    if [ "$(basename "$file")" = Tarvelmond.ver ]; then
+      # The version list of the build that made this package (the start
+      # folder keeps the last build's): its header, then one NEW line per pair.
+      [ "$(head -n 1 "$inside")" = $'TVER 1\r' ] || fail "$name: Tarvelmond.ver has no header"
+      [ "$(tail -n +2 "$inside" | grep -cv '^NEW [0-9]* [0-9]* [0-9]* [0-9a-f]\{64\}'$'\r''$')" = 0 ] ||
+        fail "$name: Tarvelmond.ver holds other lines than NEW lines: $(cat "$inside")"
+      continue
+    fi
     cmp "$file" "$inside" || fail "$name: $(basename "$file") differs from the listed file"
   done
   [ "$(find "$extracted" -type f | wc -l)" = $# ] || fail "$name holds more than its $# files"
 }
 example=$source_tree/authoring/example/new
 package_files=("$example/sound.dat" "$example/timer.cfg" "$example/タイマー説明書.txt"
-               "$start/Tarvelmond.exe" "$start/Tarvelmond.txt" "$start/\$")
+               "$start/Tarvelmond.exe" "$start/Tarvelmond.txt" "$start/Tarvelmond.ver" "$start/\$")
 check_payload "$out/package.exe" package "${package_files[@]}"
 # A package of a few small files, the applier in it, stays within 64 KiB.
 package_size=$(stat -c %s "$out/package.exe")
 echo "package.exe: $package_size bytes"
 [ "$package_size" -le 65536 ] || fail "package.exe is $package_size bytes, more than 64 KiB"
 [ "$mode" = road ] || exit 0
-check_payload "$out/two-step.exe" two-step "${package_files[@]}"
+# 圧縮 then 自動起動設定: the applier's files without the version list, which
+# only ALL作成's plan makes.
+check_payload "$out/two-step.exe" two-step "$example/sound.dat" "$example/timer.cfg" "$example/タイマー説明書.txt" \
+  "$start/Tarvelmond.exe" "$start/Tarvelmond.txt" "$start/\$"
 # Made after a failed build and the removal of タイマー説明書.txt.
 check_payload "$out/rebuilt.exe" rebuilt "$example/sound.dat" "$example/timer.cfg" \
-  "$start/Tarvelmond.exe" "$start/Tarvelmond.txt" "$start/\$"
+  "$start/Tarvelmond.exe" "$start/Tarvelmond.txt" "$start/Tarvelmond.ver" "$start/\$"
 
 step "running the package on another machine (Wine, fresh prefix, $locale)"
 "$source_tree/scripts/wine-run.sh" "$exe" --gtest_filter='RunPackage.*:PackageScreenshots.*'

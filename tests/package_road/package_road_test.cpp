@@ -502,7 +502,7 @@ TEST(RunPackage, ReplacesTheOldFilesAndLeavesNothingBehind) {
   for (const auto& entry : SnapshotOf(tempFolder))
     if (!tempBefore.count(entry.first)) extracted.push_back(std::string(NameOfPath(entry.first)));
   std::sort(extracted.begin(), extracted.end());
-  EXPECT_EQ(extracted, (std::vector<std::string>{"", "Tarvelmond.exe", "Tarvelmond.txt", "sound.dat",
+  EXPECT_EQ(extracted, (std::vector<std::string>{"", "Tarvelmond.exe", "Tarvelmond.txt", "Tarvelmond.ver", "sound.dat",
                                                  "timer.cfg", "タイマー説明書.txt"}));
   HWND list = GetDlgItem(results, 300);
   ASSERT_EQ(RowCount(list), 3);

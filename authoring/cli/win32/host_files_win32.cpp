@@ -68,6 +68,27 @@ std::wstring QuotedArgument(const std::wstring& argument) {
 
 }  // namespace
 
+bool ListHostFolder(const std::string& folder, std::vector<HostFolderEntry>& entries) {
+  entries.clear();
+  const std::wstring pattern = Wide(JoinPath(folder, "*"));
+  if (pattern.empty()) return false;
+  WIN32_FIND_DATAW found{};
+  HANDLE find = FindFirstFileW(pattern.c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  do {
+    const std::wstring_view name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    HostFolderEntry entry;
+    entry.hostName = entry.text = Narrow(name, false);
+    entry.isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entry.isLink = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    entries.push_back(std::move(entry));
+  } while (FindNextFileW(find, &found));
+  const bool ended = GetLastError() == ERROR_NO_MORE_FILES;
+  FindClose(find);
+  return ended;
+}
+
 std::vector<std::string> HostArguments(int, char**) {
   std::vector<std::string> arguments;
   int count = 0;
