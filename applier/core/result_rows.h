@@ -7,6 +7,7 @@
 
 #include "common/description_format.h"
 #include "common/fixed_text.h"
+#include "common/version_list.h"
 
 namespace applier {
 
@@ -30,6 +31,21 @@ inline bool operator==(const FileIdentity& a, const FileIdentity& b) {
   return a.volumeSerial == b.volumeSerial && a.indexHigh == b.indexHigh && a.indexLow == b.indexLow;
 }
 
+// How a row's new file is had. With a delta entry, the row's old file is a
+// known old version and the new file is rebuilt from it and that entry of
+// the start folder (applier/win32/delta_source.h), checked against the new
+// file's size and SHA-256; without one the whole new file is copied from the
+// start folder. Whoever tells the row's state fills it
+// (applier/core/version_check.h, FindKnownOld).
+struct RowDelta {
+  DeltaEntryName entry;  // empty: the whole new file
+  Sha256Digest oldHash{};
+  FileVersion newFile;
+  // The pair's new file comes only as deltas, and this row's old file is no
+  // version they fit: it cannot be replaced.
+  bool noWholeFile = false;
+};
+
 // What the transfer made of a row so far.
 enum RowOutcome : std::uint8_t { kRowWaiting, kRowReplaced, kRowFailed, kRowPutBack };
 
@@ -40,6 +56,7 @@ struct ResultRow {
   FileStamp stamp;
   FileIdentity identity;  // taken when the file was found or chosen
   RowOutcome outcome = kRowWaiting;
+  RowDelta delta;
 };
 
 struct ResultRows {

@@ -27,6 +27,9 @@ class HeldPath {
   // The file's own handle goes before it is replaced (the replace deletes
   // it); its folders stay held.
   void ReleaseFile();
+  // The file's own handle while it is held (read access, unless another
+  // program keeps readers away), else INVALID_HANDLE_VALUE.
+  HANDLE File() const { return fileHeld_ ? handles_[count_ - 1] : INVALID_HANDLE_VALUE; }
   void Release();
 
  private:

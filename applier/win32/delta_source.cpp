@@ -1,0 +1,85 @@
+// The old file is read at offsets, the delta as a stream and the new file
+// written as one: beside the three handles only the decoder's scratch, in
+// static storage (it takes no room in the program's file).
+#include "applier/win32/delta_source.h"
+
+#include "common/win32/temp_beside.h"
+#include "delta/core/delta_decoder.h"
+
+namespace applier {
+
+namespace {
+
+alignas(8) std::uint8_t g_scratch[delta::kDecoderScratchBytes];
+
+DWORD LastErrorOr(DWORD fallback) {
+  const DWORD error = GetLastError();
+  return error ? error : fallback;
+}
+
+}  // namespace
+
+DWORD RebuildFromDelta(const ApplierSession& session, const ResultRow& row, HANDLE old, WidePath& fresh) {
+  fresh = WidePath();
+  WidePath deltaPath;
+  LARGE_INTEGER oldSize;
+  if (!GetFileSizeEx(old, &oldSize)) return LastErrorOr(ERROR_READ_FAULT);
+  // The delta only ever from the start folder itself.
+  if (!StartFolderFile(session, row.delta.entry.View(), deltaPath)) return ERROR_FILE_NOT_FOUND;
+  HANDLE deltaFile = CreateFileW(deltaPath.CStr(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (deltaFile == INVALID_HANDLE_VALUE) return LastErrorOr(ERROR_FILE_NOT_FOUND);
+  const WidePath target(row.path.View());
+  HANDLE out = CreateFileBeside(target.CStr(), L"~tv", GENERIC_WRITE, fresh);
+  DWORD error = out == INVALID_HANDLE_VALUE ? LastErrorOr(ERROR_CANNOT_MAKE) : 0;
+  if (!error) {
+    // The first failing call's error; none: the delta itself is wrong.
+    DWORD ioError = 0;
+    auto readOld = [&](std::uint64_t offset, std::uint8_t* data, std::size_t size) {
+      while (size) {
+        OVERLAPPED at = {};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD got = 0;
+        if (!ReadFile(old, data, static_cast<DWORD>(size), &got, &at) || got == 0)
+          return ioError = LastErrorOr(ERROR_READ_FAULT), false;
+        offset += got, data += got, size -= got;
+      }
+      return true;
+    };
+    auto readDelta = [&](std::uint8_t* data, std::size_t capacity, std::size_t& got) {
+      DWORD read = 0;
+      if (!ReadFile(deltaFile, data, static_cast<DWORD>(capacity), &read, nullptr))
+        return ioError = LastErrorOr(ERROR_READ_FAULT), false;
+      got = read;
+      return true;
+    };
+    auto writeNew = [&](const std::uint8_t* data, std::size_t size) {
+      DWORD wrote = 0;
+      if (!WriteFile(out, data, static_cast<DWORD>(size), &wrote, nullptr) || wrote != size)
+        return ioError = LastErrorOr(ERROR_WRITE_FAULT), false;
+      return true;
+    };
+    delta::DecodeExpectations expect;
+    expect.oldSize = static_cast<std::uint64_t>(oldSize.QuadPart);
+    expect.oldSha256 = &row.delta.oldHash;
+    expect.checkNewSize = true;
+    expect.newSize = row.delta.newFile.size;
+    expect.newSha256 = &row.delta.newFile.hash;
+    const delta::DecodeResult decoded =
+        delta::DecodeDelta(expect, {readOld, readDelta, writeNew}, Span<std::uint8_t>(g_scratch));
+    FILETIME written;
+    if (decoded.status != delta::DecodeStatus::kOk)
+      error = ioError ? ioError : kDeltaMismatchError;
+    else if (!GetFileTime(deltaFile, nullptr, nullptr, &written) || !SetFileTime(out, nullptr, nullptr, &written) ||
+             !FlushFileBuffers(out))
+      error = LastErrorOr(ERROR_WRITE_FAULT);
+    if (!CloseHandle(out) && !error) error = LastErrorOr(ERROR_WRITE_FAULT);
+  }
+  CloseHandle(deltaFile);
+  if (error && !fresh.View().empty()) DeleteFileW(fresh.CStr());
+  if (error) fresh = WidePath();
+  return error;
+}
+
+}  // namespace applier
