@@ -114,34 +114,32 @@ CopyResult ReplaceOldFile(const wchar_t* source, const char* target, const CopyC
     return {attributes & FILE_ATTRIBUTE_READONLY ? static_cast<DWORD>(ERROR_FILE_READ_ONLY) : ERROR_DIRECTORY};
   if (exists && (error = FreeToReplace(wideTarget)) != 0) return result;
   WidePath temp, kept;
-  if (sourceIsFresh) {
-    // Already written beside the target: only its move is left, and the
-    // file stays the caller's after a failure.
-    HANDLE keep = CreateFileBeside(wideTarget.CStr(), L"~tk", 0, kept);
-    if (keep == INVALID_HANDLE_VALUE) return {LastErrorOr(ERROR_CANNOT_MAKE)};
-    CloseHandle(keep);
-    error = PutInPlace(source, kept, wideTarget, attributes, calls, result.mergeIgnored);
-    if (error || !exists) DeleteFileW(kept.CStr());
-    return result;
+  // A fresh source is such a temporary file already, written beside the
+  // target: only its move is left, and it stays the caller's after a failure.
+  const wchar_t* moved = source;
+  HANDLE from = INVALID_HANDLE_VALUE, to = INVALID_HANDLE_VALUE;
+  if (!sourceIsFresh) {
+    from = CreateFileW(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
+                       nullptr);
+    if (from == INVALID_HANDLE_VALUE) return {LastErrorOr(ERROR_FILE_NOT_FOUND)};
+    to = CreateFileBeside(wideTarget.CStr(), L"~tv", GENERIC_WRITE, temp);
+    moved = temp.CStr();
   }
-  HANDLE from = CreateFileW(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (from == INVALID_HANDLE_VALUE) return {LastErrorOr(ERROR_FILE_NOT_FOUND)};
-  HANDLE to = CreateFileBeside(wideTarget.CStr(), L"~tv", GENERIC_WRITE, temp);
   // The name the replace moves the old file to, taken now so that it is no
   // other file's.
-  HANDLE keep = to == INVALID_HANDLE_VALUE ? to : CreateFileBeside(wideTarget.CStr(), L"~tk", 0, kept);
+  HANDLE keep = sourceIsFresh || to != INVALID_HANDLE_VALUE ? CreateFileBeside(wideTarget.CStr(), L"~tk", 0, kept)
+                                                            : INVALID_HANDLE_VALUE;
   if (keep == INVALID_HANDLE_VALUE) {
     error = LastErrorOr(ERROR_CANNOT_MAKE);
   } else {
     CloseHandle(keep);
-    if (!CopyBytes(from, to, calls.write)) error = LastErrorOr(ERROR_WRITE_FAULT);
+    if (!sourceIsFresh && !CopyBytes(from, to, calls.write)) error = LastErrorOr(ERROR_WRITE_FAULT);
   }
-  CloseHandle(from);
+  if (!sourceIsFresh) CloseHandle(from);
   if (to != INVALID_HANDLE_VALUE && !CloseHandle(to) && !error) error = LastErrorOr(ERROR_WRITE_FAULT);
   // One step on the same volume: the old file or the new one, never half
   // of either.
-  if (!error) error = PutInPlace(temp.CStr(), kept, wideTarget, attributes, calls, result.mergeIgnored);
+  if (!error) error = PutInPlace(moved, kept, wideTarget, attributes, calls, result.mergeIgnored);
   if (error) DeleteFileW(temp.CStr());
   if (error || !exists) DeleteFileW(kept.CStr());
   return result;
