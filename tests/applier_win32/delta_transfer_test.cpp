@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cwchar>
 #include <string>
 #include <vector>
 
+#include "applier/win32/copy_over.h"
 #include "applier/win32/transfer.h"
 #include "applier_test_support.h"
 #include "common/sha256.h"
@@ -51,6 +53,19 @@ std::string Encode(const std::string& old, const std::string& fresh) {
 }
 
 FileVersion VersionOf(const std::string& bytes) { return {bytes.size(), Sha256Of(bytes.data(), bytes.size())}; }
+
+// A replace of a patched file that fails while another program holds it,
+// the first g_busyCalls times; the file it was handed is recorded.
+int g_busyCalls = 0;
+std::vector<std::wstring> g_replacements;
+BOOL WINAPI BusyReplace(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags, LPVOID, LPVOID) {
+  if (!std::wcsstr(replaced, L"patched")) return ReplaceFileW(replaced, replacement, backup, flags, nullptr, nullptr);
+  g_replacements.push_back(replacement);
+  if (static_cast<int>(g_replacements.size()) > g_busyCalls)
+    return ReplaceFileW(replaced, replacement, backup, flags, nullptr, nullptr);
+  SetLastError(ERROR_SHARING_VIOLATION);
+  return FALSE;
+}
 
 constexpr const char* kDeltaName = "表0.dlt";  // its first character's trail byte is 0x5C
 
@@ -119,6 +134,23 @@ TEST_F(DeltaTransfer, AKnownOldVersionIsRebuiltByteForByteAndTimeForTimeWithItsB
   const Sha256Digest newHash = Sha256Of(newBytes_.data(), newBytes_.size());
   EXPECT_NE(list.find(Sha256ToHex(newHash).data()), std::string::npos) << list;
   EXPECT_EQ(list.find(Sha256ToHex(Sha256Of("", 0)).data()), std::string::npos) << list;
+}
+
+TEST_F(DeltaTransfer, TheRebuiltFileIsMovedInPlaceAndWaitsOutAnOldFileInUse) {
+  Prepare(Encode(oldBytes_, newBytes_), oldBytes_);
+  FillDelta(VersionOf(newBytes_));
+  g_busyCalls = 3, g_replacements.clear();
+  CopyCalls calls;
+  calls.replace = BusyReplace;
+  harness::DialogWatcher watcher;
+  watcher.ExpectMessageBox("交換作業", IDOK);
+  TransferFiles(dialog_, *session_, 0, calls);
+  EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  EXPECT_TRUE(ReadText(OldFile(patched_)) == newBytes_);
+  // The one rebuilt file, handed four times: no second copy of it.
+  ASSERT_EQ(g_replacements.size(), 4u);
+  for (const std::wstring& replacement : g_replacements) EXPECT_EQ(replacement, g_replacements[0]);
+  EXPECT_EQ(AppFolder().size(), 2u);
 }
 
 TEST_F(DeltaTransfer, ADeltaThatDoesNotFitFailsTheRowAndPutsBackTheRun) {
