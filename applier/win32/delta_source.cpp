@@ -33,32 +33,28 @@ DWORD RebuildFromDelta(const ApplierSession& session, const ResultRow& row, HAND
   HANDLE out = CreateFileBeside(target.CStr(), L"~tv", GENERIC_WRITE, fresh);
   DWORD error = out == INVALID_HANDLE_VALUE ? LastErrorOr(ERROR_CANNOT_MAKE) : 0;
   if (!error) {
-    // The first failing call's error; none: the delta itself is wrong.
-    DWORD ioError = 0;
-    auto readOld = [&](std::uint64_t offset, std::uint8_t* data, std::size_t size) {
+    // The decoder makes no system call of its own: after a read or a write
+    // that failed, the last error is that call's.
+    auto readOld = [old](std::uint64_t offset, std::uint8_t* data, std::size_t size) {
       while (size) {
         OVERLAPPED at = {};
         at.Offset = static_cast<DWORD>(offset);
         at.OffsetHigh = static_cast<DWORD>(offset >> 32);
         DWORD got = 0;
-        if (!ReadFile(old, data, static_cast<DWORD>(size), &got, &at) || got == 0)
-          return ioError = LastErrorOr(ERROR_READ_FAULT), false;
+        if (!ReadFile(old, data, static_cast<DWORD>(size), &got, &at) || got == 0) return false;
         offset += got, data += got, size -= got;
       }
       return true;
     };
-    auto readDelta = [&](std::uint8_t* data, std::size_t capacity, std::size_t& got) {
+    auto readDelta = [deltaFile](std::uint8_t* data, std::size_t capacity, std::size_t& got) {
       DWORD read = 0;
-      if (!ReadFile(deltaFile, data, static_cast<DWORD>(capacity), &read, nullptr))
-        return ioError = LastErrorOr(ERROR_READ_FAULT), false;
+      const bool done = ReadFile(deltaFile, data, static_cast<DWORD>(capacity), &read, nullptr);
       got = read;
-      return true;
+      return done;
     };
-    auto writeNew = [&](const std::uint8_t* data, std::size_t size) {
+    auto writeNew = [out](const std::uint8_t* data, std::size_t size) {
       DWORD wrote = 0;
-      if (!WriteFile(out, data, static_cast<DWORD>(size), &wrote, nullptr) || wrote != size)
-        return ioError = LastErrorOr(ERROR_WRITE_FAULT), false;
-      return true;
+      return WriteFile(out, data, static_cast<DWORD>(size), &wrote, nullptr) && wrote == size;
     };
     delta::DecodeExpectations expect;
     expect.oldSize = static_cast<std::uint64_t>(oldSize.QuadPart);
@@ -66,11 +62,15 @@ DWORD RebuildFromDelta(const ApplierSession& session, const ResultRow& row, HAND
     expect.checkNewSize = true;
     expect.newSize = row.delta.newFile.size;
     expect.newSha256 = &row.delta.newFile.hash;
-    const delta::DecodeResult decoded =
-        delta::DecodeDelta(expect, {readOld, readDelta, writeNew}, Span<std::uint8_t>(g_scratch));
+    SetLastError(0);
+    const delta::DecodeStatus status =
+        delta::DecodeDelta(expect, {readOld, readDelta, writeNew}, Span<std::uint8_t>(g_scratch)).status;
     FILETIME written;
-    if (decoded.status != delta::DecodeStatus::kOk)
-      error = ioError ? ioError : kDeltaMismatchError;
+    if (status == delta::DecodeStatus::kOldReadFailed || status == delta::DecodeStatus::kDeltaReadFailed ||
+        status == delta::DecodeStatus::kWriteFailed)
+      error = LastErrorOr(status == delta::DecodeStatus::kWriteFailed ? ERROR_WRITE_FAULT : ERROR_READ_FAULT);
+    else if (status != delta::DecodeStatus::kOk)
+      error = kDeltaMismatchError;
     else if (!GetFileTime(deltaFile, nullptr, nullptr, &written) || !SetFileTime(out, nullptr, nullptr, &written) ||
              !FlushFileBuffers(out))
       error = LastErrorOr(ERROR_WRITE_FAULT);
