@@ -1,6 +1,7 @@
 // The transfer of a row whose new file is rebuilt from a delta of the
-// package, in this process: the delta made here by the encoder, the row's
-// RowDelta filled as the version check fills it.
+// package, in this process, and its undo by the real program: the delta made
+// here by the encoder, the row's RowDelta filled as the version check fills
+// it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "applier/win32/copy_over.h"
+#include "applier/win32/resources/resource_ids.h"
 #include "applier/win32/transfer.h"
 #include "applier_test_support.h"
 #include "common/sha256.h"
@@ -112,6 +114,7 @@ TEST_F(DeltaTransfer, AKnownOldVersionIsRebuiltByteForByteAndTimeForTimeWithItsB
   Prepare(delta, oldBytes_);
   FillDelta(VersionOf(newBytes_));
   const std::uint64_t deltaTime = LastWriteTime(start_.File(kDeltaName));
+  const std::uint64_t oldTime = LastWriteTime(OldFile(patched_));
   const auto backupsBefore = FolderNames(BackupRoot());
   harness::DialogWatcher watcher;
   watcher.ExpectMessageBox("交換作業", IDOK);
@@ -134,6 +137,26 @@ TEST_F(DeltaTransfer, AKnownOldVersionIsRebuiltByteForByteAndTimeForTimeWithItsB
   const Sha256Digest newHash = Sha256Of(newBytes_.data(), newBytes_.size());
   EXPECT_NE(list.find(Sha256ToHex(newHash).data()), std::string::npos) << list;
   EXPECT_EQ(list.find(Sha256ToHex(Sha256Of("", 0)).data()), std::string::npos) << list;
+
+  // The undo (the real program, as the package's run would have copied it)
+  // finds the rebuilt file unchanged since it was written and brings the
+  // old one back, bytes and time.
+  ASSERT_TRUE(CopyFileW(WidePath(TarvelmondExePath()).CStr(), WidePath(backup + "\\元に戻す.exe").CStr(), FALSE));
+  ApplierProcess undo(backup + "\\元に戻す.exe", backup);
+  HWND restore = undo.WaitForWindow("元に戻す - Tarvelmond", "#32770");
+  ASSERT_TRUE(restore);
+  // Listed without the mark of a file changed since.
+  EXPECT_EQ(SendDlgItemMessageA(restore, IDC_RESTORE_FILES, LB_GETTEXTLEN, 1, 0),
+            static_cast<LRESULT>(OldFile(patched_).size()));
+  undo.PostCommand(restore, IDC_RESTORE_START);
+  EXPECT_EQ(undo.AnswerMessageBox("元に戻す"),
+            "元に戻したファイル: 2\r\nそのままにしたファイル: 0\r\n元に戻せなかったファイル: 0");
+  undo.AnswerMessageBox("元に戻す", IDYES);
+  undo.AnswerMessageBox("元に戻す");
+  EXPECT_EQ(undo.WaitForExit(), 0);
+  EXPECT_TRUE(ReadText(OldFile(patched_)) == oldBytes_);
+  EXPECT_EQ(LastWriteTime(OldFile(patched_)), oldTime);
+  EXPECT_EQ(ReadText(OldFile(whole_)), "old");
 }
 
 TEST_F(DeltaTransfer, TheRebuiltFileIsMovedInPlaceAndWaitsOutAnOldFileInUse) {
