@@ -35,16 +35,14 @@ DWORD RebuildFromDelta(const ApplierSession& session, const ResultRow& row, HAND
   if (!error) {
     // The decoder makes no system call of its own: after a read or a write
     // that failed, the last error is that call's.
+    // A file read gives all it is asked for short of its end: fewer bytes
+    // mean the old file is shorter than when its size was taken.
     auto readOld = [old](std::uint64_t offset, std::uint8_t* data, std::size_t size) {
-      while (size) {
-        OVERLAPPED at = {};
-        at.Offset = static_cast<DWORD>(offset);
-        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-        DWORD got = 0;
-        if (!ReadFile(old, data, static_cast<DWORD>(size), &got, &at) || got == 0) return false;
-        offset += got, data += got, size -= got;
-      }
-      return true;
+      OVERLAPPED at = {};
+      at.Offset = static_cast<DWORD>(offset);
+      at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+      DWORD got = 0;
+      return ReadFile(old, data, static_cast<DWORD>(size), &got, &at) && got == size;
     };
     auto readDelta = [deltaFile](std::uint8_t* data, std::size_t capacity, std::size_t& got) {
       DWORD read = 0;
