@@ -24,7 +24,7 @@ RowCells CellsOf(const ResultRow& row) {
   // "不明 ほか 12 件": the state, then the count of the others.
   char text[40];
   char* at = text;
-  for (const char* s = FileStateText(row.state); *s;) *at++ = *s++;
+  for (const char* s = row.delta.noWholeFile ? kNoWholeFileStateText : FileStateText(row.state); *s;) *at++ = *s++;
   if (row.others) {
     for (const char* s = " ほか "; *s;) *at++ = *s++;
     if (row.others >= 10) *at++ = static_cast<char>('0' + row.others / 10 % 10);

@@ -10,6 +10,7 @@
 #include "applier/core/version_check.h"
 #include "common/fixed_text.h"
 #include "common/function_ref.h"
+#include "common/version_list.h"
 
 namespace applier {
 
@@ -36,6 +37,21 @@ inline bool operator==(const FileIdentity& a, const FileIdentity& b) {
   return a.volumeSerial == b.volumeSerial && a.indexHigh == b.indexHigh && a.indexLow == b.indexLow;
 }
 
+// How a row's new file is had. With a delta entry, the row's old file is a
+// known old version and the new file is rebuilt from it and that entry of
+// the start folder (applier/win32/delta_source.h), checked against the new
+// file's size and SHA-256; without one the whole new file is copied from the
+// start folder. Whoever tells the row's state fills it
+// (applier/core/version_check.h, FindKnownOld).
+struct RowDelta {
+  DeltaEntryName entry;  // empty: the whole new file
+  Sha256Digest oldHash{};
+  FileVersion newFile;
+  // The pair's new file comes only as deltas, and this row's old file is no
+  // version they fit: it cannot be replaced.
+  bool noWholeFile = false;
+};
+
 // What the transfer made of a row so far: kRowAlreadyNew and kRowSkipped
 // are never copied (a file already new; one of a version the package does
 // not know, which the user chose to leave).
@@ -50,6 +66,7 @@ struct ResultRow {
   RowOutcome outcome = kRowWaiting;
   FileState state = FileState::kUnknown;  // of a found file, by the package's version list
   std::uint8_t others = 0;  // further files of the name that got no row (shown only without known old versions)
+  RowDelta delta;
 };
 
 inline std::uint64_t SizeOf(const FileStamp& stamp) {

@@ -37,5 +37,8 @@ std::size_t ChooseRows(Span<const FileState> states, Span<std::size_t> rows);
 
 // What 状態 shows for a row.
 const char* FileStateText(FileState state);
+// And for a 不明 row whose pair's new file comes only as deltas, which no
+// delta fits: it cannot be replaced.
+inline constexpr const char* kNoWholeFileStateText = "不明（差分なし）";
 
 }  // namespace applier

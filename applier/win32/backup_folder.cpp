@@ -384,6 +384,8 @@ bool TransferBackup::Make(HWND owner, const ApplierSession& session, const Excha
     WidePath source;
     StartFolderFile(session, item.newNames[row.pair].View(), source);
     ReadContent(source.CStr(), entry.written);
+    // Rebuilt from a delta: the new file the version list names.
+    if (!row.delta.entry.Empty()) entry.written = {row.delta.newFile.size, row.delta.newFile.hash};
     entryOfRow_[r] = list_.count++;
   }
   if (list_.count == 0) return true;

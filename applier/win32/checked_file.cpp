@@ -1,5 +1,6 @@
 #include "applier/win32/checked_file.h"
 
+#include "applier/core/row_delta.h"
 #include "common/win32/wide_text.h"
 
 namespace applier {
@@ -54,9 +55,14 @@ bool ReadFoundFile(ResultRow& row) {
   return true;
 }
 
-FileState CheckFileState(const ResultRow& row, const PairVersions* pair, const std::atomic<bool>* stop) {
+FileState CheckFileState(ResultRow& row, const PairVersions* pair, const std::atomic<bool>* stop) {
   const std::uint64_t size = SizeOf(row.stamp);
-  if (!pair || !NeedsContentCheck(*pair, size)) return FileState::kUnknown;
+  row.delta = RowDelta();
+  if (!pair) return FileState::kUnknown;
+  if (!NeedsContentCheck(*pair, size)) {
+    row.delta = DeltaOfRow(*pair, FileState::kUnknown, nullptr);
+    return FileState::kUnknown;
+  }
   const WidePath wide(row.path.View());
   HANDLE file = wide.Ok() ? CreateFileW(wide.CStr(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                         OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)
@@ -75,7 +81,16 @@ FileState CheckFileState(const ResultRow& row, const PairVersions* pair, const s
   }
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   // A file that grew or shrank since it was found is judged by what it holds now: by neither.
-  return read && total == size ? ClassifyFile(*pair, size, hash.Finish()) : FileState::kUnknown;
+  if (!read || total != size) {
+    row.delta = DeltaOfRow(*pair, FileState::kUnknown, nullptr);
+    return FileState::kUnknown;
+  }
+  // The state, and how the row's new file is had (a delta of the known old
+  // version it is, or the whole file).
+  const Sha256Digest digest = hash.Finish();
+  const FileState state = ClassifyFile(*pair, size, digest);
+  row.delta = DeltaOfRow(*pair, state, FindKnownOld(*pair, size, digest));
+  return state;
 }
 
 bool HeldPath::Hold(const ResultRow& row) {

@@ -24,7 +24,7 @@ bool ReadFoundFile(ResultRow& row);
 // versions: a file of a size the pair knows is read whole through SHA-256,
 // as the same file (its identity unchanged); every other file, and any when
 // pair is null, the read fails or stop is set meanwhile, is 不明.
-FileState CheckFileState(const ResultRow& row, const PairVersions* pair, const std::atomic<bool>* stop = nullptr);
+FileState CheckFileState(ResultRow& row, const PairVersions* pair, const std::atomic<bool>* stop = nullptr);
 
 // The row's path, held for the backup and the copy. Released by hand: it
 // lives in static storage, and the program has no exit-time destructors.
@@ -36,6 +36,9 @@ class HeldPath {
   // The file's own handle goes before it is replaced (the replace deletes
   // it); its folders stay held.
   void ReleaseFile();
+  // The file's own handle while it is held (read access, unless another
+  // program keeps readers away), else INVALID_HANDLE_VALUE.
+  HANDLE File() const { return fileHeld_ ? handles_[count_ - 1] : INVALID_HANDLE_VALUE; }
   void Release();
 
  private:

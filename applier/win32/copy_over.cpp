@@ -60,13 +60,13 @@ void TakeAccessList(const wchar_t* from, const wchar_t* to) {
 // file's attributes, owner, security and streams, as a copy over it would;
 // the old file goes to `kept` (a name beside it) and is deleted once the
 // new one is in place. A target not there is made by one rename.
-DWORD PutInPlace(const WidePath& temp, const WidePath& kept, const WidePath& target, DWORD oldAttributes,
+DWORD PutInPlace(const wchar_t* temp, const WidePath& kept, const WidePath& target, DWORD oldAttributes,
                  const CopyCalls& calls, bool& mergeIgnored) {
   if (oldAttributes == INVALID_FILE_ATTRIBUTES)
-    return MoveFileExW(temp.CStr(), target.CStr(), MOVEFILE_WRITE_THROUGH) ? 0 : LastErrorOr(ERROR_GEN_FAILURE);
+    return MoveFileExW(temp, target.CStr(), MOVEFILE_WRITE_THROUGH) ? 0 : LastErrorOr(ERROR_GEN_FAILURE);
   DWORD error = 0;
   for (DWORD flags = REPLACEFILE_WRITE_THROUGH;; flags |= REPLACEFILE_IGNORE_MERGE_ERRORS) {
-    if (calls.replace(target.CStr(), temp.CStr(), kept.CStr(), flags, nullptr, nullptr)) {
+    if (calls.replace(target.CStr(), temp, kept.CStr(), flags, nullptr, nullptr)) {
       error = 0;
       mergeIgnored = (flags & REPLACEFILE_IGNORE_MERGE_ERRORS) != 0;
       break;
@@ -78,7 +78,7 @@ DWORD PutInPlace(const WidePath& temp, const WidePath& kept, const WidePath& tar
     if ((flags & REPLACEFILE_IGNORE_MERGE_ERRORS) || IsInUseError(error) ||
         error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
       break;
-    TakeAccessList(target.CStr(), temp.CStr());
+    TakeAccessList(target.CStr(), temp);
   }
   // Half done (the old file moved to `kept`, the new one not in its
   // place): the old file goes back under its name.
@@ -101,7 +101,7 @@ bool IsInUseError(DWORD error) {
          error == ERROR_UNABLE_TO_REMOVE_REPLACED;
 }
 
-CopyResult ReplaceOldFile(const wchar_t* source, const char* target, const CopyCalls& calls) {
+CopyResult ReplaceOldFile(const wchar_t* source, const char* target, const CopyCalls& calls, bool sourceIsFresh) {
   CopyResult result;
   DWORD& error = result.error;
   // A folder or a read-only file is not replaced; the check comes first so
@@ -113,25 +113,33 @@ CopyResult ReplaceOldFile(const wchar_t* source, const char* target, const CopyC
   if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
     return {attributes & FILE_ATTRIBUTE_READONLY ? static_cast<DWORD>(ERROR_FILE_READ_ONLY) : ERROR_DIRECTORY};
   if (exists && (error = FreeToReplace(wideTarget)) != 0) return result;
-  HANDLE from = CreateFileW(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (from == INVALID_HANDLE_VALUE) return {LastErrorOr(ERROR_FILE_NOT_FOUND)};
   WidePath temp, kept;
-  HANDLE to = CreateFileBeside(wideTarget.CStr(), L"~tv", GENERIC_WRITE, temp);
+  // A fresh source is such a temporary file already, written beside the
+  // target: only its move is left, and it stays the caller's after a failure.
+  const wchar_t* moved = source;
+  HANDLE from = INVALID_HANDLE_VALUE, to = INVALID_HANDLE_VALUE;
+  if (!sourceIsFresh) {
+    from = CreateFileW(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
+                       nullptr);
+    if (from == INVALID_HANDLE_VALUE) return {LastErrorOr(ERROR_FILE_NOT_FOUND)};
+    to = CreateFileBeside(wideTarget.CStr(), L"~tv", GENERIC_WRITE, temp);
+    moved = temp.CStr();
+  }
   // The name the replace moves the old file to, taken now so that it is no
   // other file's.
-  HANDLE keep = to == INVALID_HANDLE_VALUE ? to : CreateFileBeside(wideTarget.CStr(), L"~tk", 0, kept);
+  HANDLE keep = sourceIsFresh || to != INVALID_HANDLE_VALUE ? CreateFileBeside(wideTarget.CStr(), L"~tk", 0, kept)
+                                                            : INVALID_HANDLE_VALUE;
   if (keep == INVALID_HANDLE_VALUE) {
     error = LastErrorOr(ERROR_CANNOT_MAKE);
   } else {
     CloseHandle(keep);
-    if (!CopyBytes(from, to, calls.write)) error = LastErrorOr(ERROR_WRITE_FAULT);
+    if (!sourceIsFresh && !CopyBytes(from, to, calls.write)) error = LastErrorOr(ERROR_WRITE_FAULT);
   }
-  CloseHandle(from);
+  if (!sourceIsFresh) CloseHandle(from);
   if (to != INVALID_HANDLE_VALUE && !CloseHandle(to) && !error) error = LastErrorOr(ERROR_WRITE_FAULT);
   // One step on the same volume: the old file or the new one, never half
   // of either.
-  if (!error) error = PutInPlace(temp, kept, wideTarget, attributes, calls, result.mergeIgnored);
+  if (!error) error = PutInPlace(moved, kept, wideTarget, attributes, calls, result.mergeIgnored);
   if (error) DeleteFileW(temp.CStr());
   if (error || !exists) DeleteFileW(kept.CStr());
   return result;

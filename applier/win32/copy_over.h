@@ -32,7 +32,12 @@ struct CopyResult {
 // also make a target that is not there). After a failure the target is as
 // it was (the old file back under its name when the replace had moved it
 // away) and no file of the copy is left.
-CopyResult ReplaceOldFile(const wchar_t* source, const char* target, const CopyCalls& calls = CopyCalls());
+// With sourceIsFresh the source is such a temporary file already, written
+// beside the target with its time (a file rebuilt from a delta,
+// delta_source.h): it is moved in place, not copied, and after a failure it
+// is still there for the caller to try again or delete.
+CopyResult ReplaceOldFile(const wchar_t* source, const char* target, const CopyCalls& calls = CopyCalls(),
+                          bool sourceIsFresh = false);
 // The same, true when it happened; GetLastError then tells why not.
 bool CopyOverOldFile(const char* source, const char* target, WriteBytes write = WriteFile);
 

@@ -14,6 +14,7 @@
 #include "applier/win32/backup_folder.h"
 #include "applier/win32/checked_file.h"
 #include "applier/win32/copy_over.h"
+#include "applier/win32/delta_source.h"
 #include "applier/win32/message_box.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "applier/win32/system_dlls.h"
@@ -68,7 +69,7 @@ void AddHolderName(WideMessage& message, const wchar_t* path) {
 
 // The row's copy, tried again while another program holds the old file: a
 // few times over about a second, then as often as the user asks.
-CopyResult CopyRow(HWND dialog, const wchar_t* source, const ResultRow& row, const CopyCalls& calls) {
+CopyResult CopyRow(HWND dialog, const wchar_t* source, const ResultRow& row, const CopyCalls& calls, bool fresh) {
   for (;;) {
     CopyResult result;
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -76,7 +77,7 @@ CopyResult CopyRow(HWND dialog, const wchar_t* source, const ResultRow& row, con
       // value GetCurrentProcess gives), never signalled while it runs; no
       // import of its own.
       if (attempt) WaitForSingleObject(reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)), 250);
-      result = ReplaceOldFile(source, row.path.CStr(), calls);
+      result = ReplaceOldFile(source, row.path.CStr(), calls, fresh);
       if (!IsInUseError(result.error)) return result;
     }
     const WidePath path(row.path.View());
@@ -175,12 +176,20 @@ void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const C
   for (int r = 0; r < rows.count; ++r) {
     const ResultRow& row = rows.rows[r];
     if (row.outcome != kRowWaiting) continue;
-    if (plan.entryOfRow[r] >= 0) g_held[plan.entryOfRow[r]].ReleaseFile();
+    const int entry = plan.entryOfRow[r];
     WidePath source;
-    // A new file is only ever taken from the start folder itself.
+    // A new file is only ever taken from the start folder itself, or
+    // rebuilt from a delta there and the old file as it is held.
     CopyResult result{ERROR_FILE_NOT_FOUND};
-    if (row.found && row.pair < kMaxPairs && StartFolderFile(session, item.newNames[row.pair].View(), source))
-      result = CopyRow(dialog, source.CStr(), row, calls);
+    const bool rebuild = !row.delta.entry.Empty();
+    if (rebuild && row.found && entry >= 0)
+      result.error = RebuildFromDelta(session, row, g_held[entry].File(), source);
+    if (entry >= 0) g_held[entry].ReleaseFile();
+    if (row.delta.noWholeFile) result.error = kNoWholeFileError;
+    else if (rebuild ? result.error == 0
+                     : row.found && row.pair < kMaxPairs && StartFolderFile(session, item.newNames[row.pair].View(), source))
+      result = CopyRow(dialog, source.CStr(), row, calls, rebuild);
+    if (rebuild && result.error && !source.View().empty()) DeleteFileW(source.CStr());
     const bool copied = result.error == 0;
     if (result.mergeIgnored) backup.NoteMergeIgnored(row.path.View());
     SetLastError(result.error);

@@ -35,6 +35,12 @@ ReasonText ReasonOf(DWORD error) {
     case kElsewhereError:
       id = IDS_PATH_ELSEWHERE;
       break;
+    case kDeltaMismatchError:
+      id = IDS_DELTA_MISMATCH;
+      break;
+    case kNoWholeFileError:
+      id = IDS_NO_WHOLE_FILE;
+      break;
   }
   ReasonText text;
   std::wstring_view words = Text(id);

@@ -23,6 +23,11 @@ inline std::wstring_view Text(UINT id) { return UiTextView(GetModuleHandleW(null
 constexpr DWORD kReadOnlyError = ERROR_FILE_READ_ONLY;
 constexpr DWORD kCopyChangedError = 0x20000001;
 constexpr DWORD kElsewhereError = 0x20000002;
+// A delta that does not make the new file from the row's old file, or lies
+// (delta_source.h); a pair whose new file comes only as deltas, none of which
+// fits the row's file.
+constexpr DWORD kDeltaMismatchError = 0x20000003;
+constexpr DWORD kNoWholeFileError = 0x20000004;
 
 // Why a file operation failed, from its error, in the user's language.
 using ReasonText = WideText<64>;

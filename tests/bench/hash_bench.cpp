@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   int unknown = 0;
   const auto checked = [&] {
     unknown = 0;
-    for (const ResultRow& row : rows) unknown += CheckFileState(row, &pair) == FileState::kUnknown ? 1 : 0;
+    for (ResultRow& row : rows) unknown += CheckFileState(row, &pair) == FileState::kUnknown ? 1 : 0;
   };
   plain();  // warm the cache
   const double total = static_cast<double>(size) * static_cast<double>(files) / 1e6;

@@ -96,3 +96,5 @@
 #define IDS_LOG_KEPT 240
 #define IDS_NO_DESCRIPTION 241       // the start-up without Tarvelmond.txt
 #define IDS_LOG_MERGE_IGNORED 242    // a replace without the old file's merged security
+#define IDS_DELTA_MISMATCH 243       // a delta that does not make the new file from the old one
+#define IDS_NO_WHOLE_FILE 244        // a version no delta of a delta-only pair fits
