@@ -295,7 +295,8 @@ TEST_F(BuildCommandsTest, CreateAllMakesItsFreshArchiveNewAndEmptyBeforeTheFirst
   ListNewFiles({"a.dll"});
   ASSERT_TRUE(CreateAll(out_.File("upd")));
   const std::vector<ArchiverCall> calls = archiver_.Calls();
-  ASSERT_EQ(calls.size(), 5u);
+  // a.dll, Tarvelmond.exe, Tarvelmond.txt, Tarvelmond.ver, "$", the convert.
+  ASSERT_EQ(calls.size(), 6u);
   EXPECT_EQ(calls[0].archiveBefore, 0);
   EXPECT_EQ(calls[1].archiveBefore, static_cast<int>(std::string("a.dll\n").size()));
   const std::string fresh(NameOfPath(ArchiveOfFirstAdd()));
