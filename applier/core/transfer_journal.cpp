@@ -51,6 +51,11 @@ bool ParseJournal(std::string_view bytes, JournalState& state) {
     int row = 0;
     if (line == 0) {
       if (text != kHeader) return false;
+    } else if (line == 1 && text.substr(0, 4) == "PKG " && !state.package[0]) {
+      const std::string_view package = text.substr(4);
+      if (package.empty() || package.size() > kJournalPackageChars) return false;
+      std::memcpy(state.package, package.data(), package.size());
+      continue;  // still line 1: ROWS comes next
     } else if (line == 1) {
       if (text.substr(0, 5) != "ROWS " || !ParseRow(text.substr(5), kMaxJournalRows, state.rows)) return false;
     } else if (state.ended) {
@@ -81,6 +86,16 @@ bool ReadJournal(std::string_view bytes, JournalState& state) {
 
 std::size_t WriteJournalHeader(int rows, char* out) {
   const std::size_t n = WriteLine(kHeader, -1, out);
+  return n + WriteLine("ROWS ", rows, out + n);
+}
+std::size_t WriteJournalHeader(int rows, std::string_view package, char* out) {
+  std::size_t n = WriteLine(kHeader, -1, out);
+  if (package.size() > kJournalPackageChars) package = package.substr(0, kJournalPackageChars);
+  n += WriteLine("PKG ", -1, out + n) - 2;
+  std::memcpy(out + n, package.data(), package.size());
+  n += package.size();
+  out[n++] = '\r';
+  out[n++] = '\n';
   return n + WriteLine("ROWS ", rows, out + n);
 }
 std::size_t WriteJournalStart(int row, char* out) { return WriteLine("START ", row, out); }

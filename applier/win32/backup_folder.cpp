@@ -9,6 +9,7 @@
 #include "applier/core/backup_name.h"
 #include "applier/core/package_paths.h"
 #include "applier/win32/copy_over.h"
+#include "applier/win32/message_box.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "applier/win32/system_dlls.h"
 
@@ -462,7 +463,7 @@ void TransferBackup::ShowSuccess(HWND owner, const char* firstLine, const char* 
     message.Line().Say(IDS_UNDO_LINE_BEFORE).AddWide(folder_.View()).AddWide(L"\\").Add(kUndoProgramName);
     message.Say(IDS_UNDO_LINE_AFTER);
   }
-  MessageBoxW(owner, message.CStr(), WideText<64>(caption).CStr(), MB_OK | MB_ICONWARNING);
+  ShowBox(owner, message.CStr(), WideText<64>(caption).CStr(), MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace applier

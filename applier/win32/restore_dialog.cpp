@@ -3,6 +3,7 @@
 #include "applier/core/restore_list.h"
 #include "applier/win32/backup_folder.h"
 #include "applier/win32/resources/resource_ids.h"
+#include "applier/win32/run_log.h"
 #include "applier/win32/undo_message.h"
 
 namespace applier {
@@ -144,6 +145,7 @@ void RestoreFiles(HWND dialog) {
   AddCount(summary, IDS_RESTORED_COUNT, restored);
   AddCount(summary.Line(), IDS_KEPT_COUNT, kept);
   AddCount(summary.Line(), IDS_FAILED_COUNT, failed);
+  Run().exitCode = failed ? kExitFailed : kExitDone;
   ShowMessage(dialog, summary.AddWide(failures.CStr()), IDS_RESTORE_CAPTION,
               MB_OK | (failed ? MB_ICONWARNING : MB_ICONINFORMATION));
   // The copies of files that could not be put back stay where they are.
@@ -219,17 +221,25 @@ bool RunUndoIfListed() {
   if (list == INVALID_HANDLE_VALUE && error == ERROR_FILE_NOT_FOUND) {
     // 元に戻す.exe without its list: an undo put everything back and
     // deleted the list, and the folder could not go.
+    Run().exitCode = kExitDone;
     SayAllBack();
     return true;
   }
-  if (!ReadList()) return true;
+  if (!ReadList()) {
+    Run().exitCode = kExitFailed;
+    return true;
+  }
   g_undo->log.Take(OpenPlainFile(g_undo->finalPath, kBackupLogName, FILE_APPEND_DATA, FILE_SHARE_READ));
   bool allBack = true;
   for (int i = 0; i < g_list.count; ++i) allBack = (g_state[i] = StateOf(g_list.entries[i])) == kBack && allBack;
   if (allBack) {
     // Run once more after it put everything back: it says so.
+    Run().exitCode = kExitDone;
     SayAllBack();
     OfferDeletion(nullptr);
+  } else if (Silent()) {
+    // Under /S, as if 元に戻す was pressed: a file changed since is kept.
+    RestoreFiles(nullptr);
   } else {
     DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_RESTORE), nullptr, RestoreDialogProc, 0);
   }

@@ -15,6 +15,7 @@
 #include "applier/win32/copy_over.h"
 #include "applier/win32/message_box.h"
 #include "applier/win32/resources/resource_ids.h"
+#include "applier/win32/run_log.h"
 #include "applier/win32/system_dlls.h"
 #include "applier/win32/undo_message.h"
 #include "common/win32/wide_text.h"
@@ -91,6 +92,8 @@ CopyResult CopyRow(HWND dialog, const wchar_t* source, const ResultRow& row, con
 void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const CopyCalls& calls) {
   const ExchangeItem& item = session.exchangeTable.items[chosenItem < 0 || chosenItem >= kMaxItems ? 0 : chosenItem];
   ResultRows& rows = session.results;
+  // Failed, until every row was replaced.
+  Run().exitCode = kExitFailed;
   const TransferPlan plan = PlanTransfer(rows);
   // Every kept file is still the one found, on the path it was found on,
   // before a byte of it is read: else nothing is kept or replaced.
@@ -131,7 +134,9 @@ void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const C
     }
   }
   ReleaseHeld(plan);
-  if (!failed) backup.ShowSuccess(dialog, "ファイルコピーが正常に終了しました。", "交換作業");
+  if (failed) return;
+  Run().exitCode = kExitDone;
+  backup.ShowSuccess(dialog, "ファイルコピーが正常に終了しました。", "交換作業");
 }
 
 void RemoveExtractedFiles(const ApplierSession& session) {

@@ -58,7 +58,7 @@ TEST_F(EndToEnd, WithoutADescriptionOnlyTheBoxIsShown) {
   ExtractPackage(start_.Path(), "", {"x.dll"});
   ApplierProcess applier(TarvelmondExePath(), start_.Path());
   EXPECT_EQ(applier.AnswerMessageBox("Tarvelmond"), "設定ファイルがありませんでの終了します。");
-  EXPECT_EQ(applier.WaitForExit(), 0);
+  EXPECT_EQ(applier.WaitForExit(), 1603);
   EXPECT_TRUE(FileExists(start_.File("x.dll")));
   EXPECT_TRUE(FileExists(start_.File("Tarvelmond.exe")));
 }
@@ -91,7 +91,7 @@ TEST_F(EndToEnd, AFailedRowStillEndsWithTheCleanUp) {
   applier.PostCommand(results, IDC_RESULTS_TRANSFER);
   EXPECT_EQ(applier.AnswerMessageBox("ファイル転送"), "ファイル転送に失敗しました");
   // No success box follows: the applier ends on its own.
-  EXPECT_EQ(applier.WaitForExit(), 0);
+  EXPECT_EQ(applier.WaitForExit(), 1603);
   EXPECT_EQ(ReadText(onD_.File("app\\" + oldOne_)), "new x.dll");
   EXPECT_EQ(FilesIn(start_.Path()), std::vector<std::string>{"Tarvelmond.exe"});
 }
@@ -107,7 +107,7 @@ TEST_F(EndToEnd, CancelThenQuitCopiesNothingAndCleansUp) {
   HWND choice = applier.WaitForWindow("Tarvelmond Dialog");
   ASSERT_TRUE(choice && GetDlgItem(choice, IDC_ITEM_COMBO));
   applier.PostCommand(choice, IDC_ITEM_QUIT);
-  EXPECT_EQ(applier.WaitForExit(), 0);
+  EXPECT_EQ(applier.WaitForExit(), 1602);
   EXPECT_EQ(ReadText(onD_.File("app\\" + oldOne_)), "old");
   EXPECT_EQ(ReadText(onD_.File("app\\" + oldTwo_)), "old");
   EXPECT_EQ(FilesIn(start_.Path()), std::vector<std::string>{"Tarvelmond.exe"});
@@ -204,7 +204,7 @@ TEST_F(EndToEnd, DISABLED_TheNoticeAnswersDuringALongSearchAndClosingItStopsTheS
     ASSERT_TRUE(back) << c.how;
     EXPECT_TRUE(GetDlgItem(back, IDC_ITEM_COMBO)) << c.how << ": the item choice, not the results";
     applier.PostCommand(back, IDC_ITEM_QUIT);
-    EXPECT_EQ(applier.WaitForExit(), 0) << c.how;
+    EXPECT_EQ(applier.WaitForExit(), 1602) << c.how;
     // Nothing was copied, no temporary file was left, the package is gone.
     EXPECT_EQ(FilesIn(onD_.File("app")), std::vector<std::string>{oldOne_}) << c.how;
     EXPECT_EQ(ReadText(onD_.File("app\\" + oldOne_)), "old") << c.how;

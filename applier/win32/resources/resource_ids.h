@@ -96,3 +96,14 @@
 #define IDS_LOG_KEPT 240
 #define IDS_NO_DESCRIPTION 241       // the start-up without Tarvelmond.txt
 #define IDS_LOG_MERGE_IGNORED 242    // a replace without the old file's merged security
+// The run's log (/LOG=) and the list of the switches (/?).
+#define IDS_SWITCHES 243
+#define IDS_LOG_BAD_ARGUMENT 244
+#define IDS_LOG_ITEM 245
+#define IDS_LOG_ITEM_NEEDED 246
+#define IDS_LOG_NO_SUCH_ITEM 247
+#define IDS_LOG_FOUND 248
+#define IDS_LOG_CURRENT 249
+#define IDS_LOG_NOT_FOUND 250
+#define IDS_LOG_ALL_NEW 251
+#define IDS_LOG_EXIT_CODE 252
