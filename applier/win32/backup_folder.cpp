@@ -263,6 +263,7 @@ const wchar_t* TransferBackup::InFolder(std::string_view name) {
 }
 
 void TransferBackup::Leave() {
+  journal_.End();
   log_.Close();
   if (handle_ != INVALID_HANDLE_VALUE) {
     CloseHandle(handle_);
@@ -272,6 +273,8 @@ void TransferBackup::Leave() {
 }
 
 void TransferBackup::RemoveAll() {
+  journal_.End();
+  DeleteFileW(InFolder(kJournalName));
   for (int i = 0; i < list_.count; ++i) DeleteFileW(InFolder(list_.entries[i].copyName.View()));
   DeleteFileW(InFolder(kUndoProgramName));
   DeleteFileW(InFolder(kRestoreListName));
@@ -365,6 +368,8 @@ bool TransferBackup::KeepFiles(const ApplierSession& session) {
   // An elevated undo trusts only a list an elevated run recorded.
   listDigest_ = Sha256Of(g_listBytes, size);
   if (elevated && !(recorded_ = RecordRestoreList(listDigest_, kKeep))) return false;
+  // No replace without its journal on the disk.
+  if (!journal_.Begin(list_.count, PackageIdOf(session.rawText.data()))) return false;
   path_ = folder_;
   log_.Write("Tarvelmond\r\n");
   return true;
@@ -402,8 +407,13 @@ bool TransferBackup::Make(HWND owner, const ApplierSession& session, const Excha
   return false;
 }
 
+void TransferBackup::WillReplace(int row) {
+  if (!folder_.View().empty() && row < rows_ && entryOfRow_[row] >= 0) journal_.Start(entryOfRow_[row]);
+}
+
 bool TransferBackup::Note(int row, bool copied, std::string_view target) {
   if (folder_.View().empty() || row >= rows_) return false;
+  if (copied && entryOfRow_[row] >= 0) journal_.Done(entryOfRow_[row]);
   if (copied) {
     log_.Line(IDS_LOG_REPLACED, target);
   } else {

@@ -20,6 +20,7 @@
 #include "applier/core/applier_tables.h"
 #include "applier/core/restore_list.h"
 #include "applier/win32/applier_session.h"
+#include "applier/win32/journal.h"
 #include "applier/win32/undo_message.h"
 #include "common/sha256.h"
 #include "common/win32/wide_text.h"
@@ -90,6 +91,8 @@ class TransferBackup {
   // user has been told why, the folder is gone again and nothing may be
   // replaced. True without a folder when no row was found.
   bool Make(HWND owner, const ApplierSession& session, const ExchangeItem& item, const ResultRows& rows);
+  // Row r is about to be replaced: its START is on the disk (journal.h).
+  void WillReplace(int row);
   // The copy of row r over `target` was just made (or failed): logged. True
   // when the transfer must stop, since a kept file could not be replaced.
   bool Note(int row, bool copied, std::string_view target);
@@ -125,6 +128,7 @@ class TransferBackup {
   WidePath previous_;    // the current folder before
   HANDLE handle_ = INVALID_HANDLE_VALUE;
   BackupLog log_;
+  JournalFile journal_;  // ended when the backup is left
   WidePath path_;  // the last path InFolder made: on a failure, the one that failed
   DWORD error_ = 0;
   int failedRow_ = 0;

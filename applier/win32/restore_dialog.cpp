@@ -92,6 +92,7 @@ bool DeleteBackupFolder(WideMessage& left) {
   };
   for (int i = 0; i < g_list.count; ++i) remove(g_list.entries[i].copyName.View());
   remove(kRestoreListName);
+  remove(kJournalName);
   g_undo->log.Close();
   remove(kBackupLogName);
   // The list is gone: so is the record that vouched for it.
@@ -230,6 +231,8 @@ bool RunUndoIfListed() {
     return true;
   }
   g_undo->log.Take(OpenPlainFile(g_undo->finalPath, kBackupLogName, FILE_APPEND_DATA, FILE_SHARE_READ));
+  // A transfer cut short is put back first, then the undo goes on.
+  FinishCutTransfer(g_undo->folder, g_undo->finalPath, g_list, g_undo->log, "");
   bool allBack = true;
   for (int i = 0; i < g_list.count; ++i) allBack = (g_state[i] = StateOf(g_list.entries[i])) == kBack && allBack;
   if (allBack) {

@@ -4,6 +4,7 @@
 #include "applier/core/description_reader.h"
 #include "applier/win32/description_file.h"
 #include "applier/win32/item_choice_dialog.h"
+#include "applier/win32/journal.h"
 #include "applier/win32/message_box.h"
 #include "applier/win32/results_dialog.h"
 #include "applier/win32/run_log.h"
@@ -55,6 +56,8 @@ void RunApplierSession(ApplierSession& session) {
     ShowBox(nullptr, LoadUiText(GetModuleHandleW(nullptr), IDS_NO_DESCRIPTION).CStr(), L"Tarvelmond", MB_OK);
     return;
   }
+  // A transfer of this package cut short is put back before anything else.
+  FinishCutTransfers(PackageIdOf(session.rawText.data()));
   if (Silent()) {
     RunSilentSession(session);
     return RemoveExtractedFiles(session);

@@ -117,8 +117,10 @@ void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const C
     WidePath source;
     // A new file is only ever taken from the start folder itself.
     CopyResult result{ERROR_FILE_NOT_FOUND};
-    if (row.found && row.pair < kMaxPairs && StartFolderFile(session, item.newNames[row.pair].View(), source))
+    if (row.found && row.pair < kMaxPairs && StartFolderFile(session, item.newNames[row.pair].View(), source)) {
+      backup.WillReplace(r);
       result = CopyRow(dialog, source.CStr(), row, calls);
+    }
     const bool copied = result.error == 0;
     if (result.mergeIgnored) backup.NoteMergeIgnored(row.path.View());
     SetLastError(result.error);
