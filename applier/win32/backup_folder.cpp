@@ -407,6 +407,29 @@ bool TransferBackup::Make(HWND owner, const ApplierSession& session, const Excha
   return false;
 }
 
+CopyName NewCopyName(int entry) {
+  CopyName name = CopyNameOf(entry);
+  char bytes[CopyName::Size()] = {};
+  const std::string_view view = name.View();
+  for (std::size_t i = 0; i < view.size() && i + 1 < sizeof bytes; ++i) bytes[i] = view[i];
+  if (view.size() >= 3) bytes[view.size() - 3] = 'n', bytes[view.size() - 2] = 'e', bytes[view.size() - 1] = 'w';
+  name.Store(bytes);
+  return name;
+}
+
+bool TransferBackup::ReplaceAtRestart(int row, const wchar_t* source) {
+  if (folder_.View().empty() || row >= rows_ || entryOfRow_[row] < 0 || !RunsElevated()) return false;
+  const RestoreEntry& entry = list_.entries[entryOfRow_[row]];
+  InFolder(NewCopyName(entryOfRow_[row]).View());
+  const WidePath kept = path_, target(entry.path.View());
+  if (!CopyFileW(source, kept.CStr(), TRUE) ||
+      !MoveFileExW(kept.CStr(), target.CStr(), MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING))
+    return false;
+  log_.Line(IDS_LOG_AT_RESTART, entry.path.View());
+  atRestart_[row] = pending_ = true;
+  return true;
+}
+
 void TransferBackup::WillReplace(int row) {
   if (!folder_.View().empty() && row < rows_ && entryOfRow_[row] >= 0) journal_.Start(entryOfRow_[row]);
 }
@@ -452,6 +475,12 @@ void TransferBackup::PutBack(HWND owner) {
   // backup's while the backup lasts.
   WideMessage failures;
   bool allBack = true;
+  for (int r = failedRow_; r >= 0; --r)
+    if (atRestart_[r]) {
+      // Nothing left to move at the restart: the old file stays.
+      DeleteFileW(InFolder(NewCopyName(entryOfRow_[r]).View()));
+      replaced_[r] = false;
+    }
   for (int r = failedRow_; r >= 0; --r)
     if (replaced_[r])
       allBack = PutCopyBack(list_.entries[entryOfRow_[r]], finalPath_, log_, IDS_LOG_PUT_BACK, failures) && allBack;

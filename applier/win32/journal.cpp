@@ -97,6 +97,8 @@ bool FinishCutTransfer(const WidePath& folder, const WidePath& finalPath, const 
     const bool back = (ReadContent(entry.path.View(), now) && now == entry.copy) ||
                       PutCopyBack(entry, finalPath, log, IDS_LOG_PUT_BACK, failures);
     if (back) RemoveCopyLeftovers(entry.path.View());
+    // A replace at the next restart finds nothing to move.
+    DeleteFileW(WidePath(NewCopyName(e).View()).CStr());
     allBack = back && allBack;
   }
   HANDLE file = OpenPlainFile(finalPath, kJournalName, FILE_APPEND_DATA, FILE_SHARE_READ);

@@ -66,7 +66,8 @@ void AddHolderName(WideMessage& message, const wchar_t* path) {
 
 // The row's copy, tried again while another program holds the old file: a
 // few times over about a second, then as often as the user asks.
-CopyResult CopyRow(HWND dialog, const wchar_t* source, const ResultRow& row, const CopyCalls& calls) {
+CopyResult CopyRow(HWND dialog, const wchar_t* source, const ResultRow& row, const CopyCalls& calls,
+                   TransferBackup& backup, int r) {
   for (;;) {
     CopyResult result;
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -77,6 +78,9 @@ CopyResult CopyRow(HWND dialog, const wchar_t* source, const ResultRow& row, con
       result = ReplaceOldFile(source, row.path.CStr(), calls);
       if (!IsInUseError(result.error)) return result;
     }
+    // Under /S no one can close the other program: an elevated run has the
+    // file replaced at the next restart.
+    if (Silent() && !Run().options.closeApps && backup.ReplaceAtRestart(r, source)) return CopyResult();
     const WidePath path(row.path.View());
     WideMessage message;
     message.Add("次のファイルはほかのプログラムが使っています。").Line().Add(row.path.View());
@@ -119,7 +123,7 @@ void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const C
     CopyResult result{ERROR_FILE_NOT_FOUND};
     if (row.found && row.pair < kMaxPairs && StartFolderFile(session, item.newNames[row.pair].View(), source)) {
       backup.WillReplace(r);
-      result = CopyRow(dialog, source.CStr(), row, calls);
+      result = CopyRow(dialog, source.CStr(), row, calls, backup, r);
     }
     const bool copied = result.error == 0;
     if (result.mergeIgnored) backup.NoteMergeIgnored(row.path.View());
@@ -137,7 +141,7 @@ void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const C
   }
   ReleaseHeld(plan);
   if (failed) return;
-  Run().exitCode = kExitDone;
+  Run().exitCode = backup.Pending() ? kExitRestartNeeded : kExitDone;
   backup.ShowSuccess(dialog, "ファイルコピーが正常に終了しました。", "交換作業");
 }
 

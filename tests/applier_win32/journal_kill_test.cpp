@@ -195,3 +195,55 @@ TEST_F(JournalKill, EveryFileIsOldOrNewAfterAKillAtAnyPoint) {
   std::printf("kill points tried: %d, put back at the next start: %d\n", tried, putBack);
   EXPECT_EQ(tried, static_cast<int>(points.size()));
 }
+
+namespace {
+
+// The names of the system's list of renames pending at the next restart.
+std::wstring PendingRenames() {
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager", 0, KEY_QUERY_VALUE,
+                    &key) != ERROR_SUCCESS)
+    return L"";
+  std::wstring value(32768, L'\0');
+  DWORD size = static_cast<DWORD>(value.size() * sizeof(wchar_t)), type = 0;
+  const LONG read = RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, &type,
+                                     reinterpret_cast<BYTE*>(value.data()), &size);
+  RegCloseKey(key);
+  if (read != ERROR_SUCCESS) return L"";
+  value.resize(size / sizeof(wchar_t));
+  for (wchar_t& c : value)
+    if (c == 0) c = L'|';
+  return value;
+}
+
+}  // namespace
+
+// Under /S a file another program holds (no delete sharing) cannot be
+// asked about: an elevated run keeps the new file in the backup folder and
+// has it put in place at the next restart, ending with 3010. Wine keeps the
+// pending list in the registry and carries it out at wineboot -r.
+TEST_F(JournalKill, AFileInUseIsReplacedAtTheNextRestartUnderSilent) {
+  Prepare();
+  const std::string log = "c:\\restart.log";
+  HANDLE holder = CreateFileW(WidePath(onD_.File(OldName(5))).CStr(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  Process applier;
+  Start(applier, start_.File("Tarvelmond.exe"), start_.Path(), "/S /LOG=" + log);
+  const int code = Finish(applier);
+  CloseHandle(holder);
+  EXPECT_EQ(code, 3010) << ReadText(log);
+  // Every other file new; this one old until the restart, its new bytes
+  // kept in the backup and named in the pending list.
+  for (int i = 0; i < kFiles; ++i)
+    EXPECT_TRUE(ReadText(onD_.File(OldName(i))) == (i == 5 ? oldBytes_[i] : newBytes_[i])) << OldName(i);
+  const std::wstring pending = PendingRenames();
+  EXPECT_NE(pending.find(L"006.new"), std::wstring::npos) << pending.size();
+  EXPECT_NE(pending.find(WidePath(OldName(5)).CStr()), std::wstring::npos);
+
+  Process restart;
+  Start(restart, "c:\\windows\\system32\\wineboot.exe", "c:\\", "-r");
+  Finish(restart);
+  EXPECT_TRUE(ReadText(onD_.File(OldName(5))) == newBytes_[5]);
+  EXPECT_EQ(PendingRenames().find(L"006.new"), std::wstring::npos);
+}

@@ -108,3 +108,4 @@
 #define IDS_LOG_ALL_NEW 251
 #define IDS_LOG_EXIT_CODE 252
 #define IDS_CUT_TRANSFER 253        // a journal without its end, finished at start
+#define IDS_LOG_AT_RESTART 254
