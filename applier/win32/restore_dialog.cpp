@@ -2,6 +2,7 @@
 
 #include "applier/core/restore_list.h"
 #include "applier/win32/backup_folder.h"
+#include "applier/win32/cut_transfer.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "applier/win32/run_log.h"
 #include "applier/win32/undo_message.h"

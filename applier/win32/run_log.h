@@ -25,10 +25,10 @@ struct RunRecord {
 RunRecord& Run();
 inline bool Silent() { return Run().options.silent; }
 
-// Reads the command line and opens the log it names; then the whole run (as
-// the applier, or as the undo when a restore list is beside the program);
-// the exit code, also logged.
-unsigned RunFromCommandLine();
+// The log /LOG names: created (a file there is overwritten), its BOM
+// written. False when it cannot be made: the run goes on without it.
+bool OpenRunLog(const OptionText& path);
+void CloseRunLog();
 
 // A line of the log, then CR LF; nothing without a log.
 void LogWide(std::wstring_view text);

@@ -4,6 +4,7 @@
 #include "applier/core/description_reader.h"
 #include "applier/win32/description_file.h"
 #include "applier/win32/item_choice_dialog.h"
+#include "applier/win32/cut_transfer.h"
 #include "applier/win32/journal.h"
 #include "applier/win32/message_box.h"
 #include "applier/win32/results_dialog.h"

@@ -169,8 +169,9 @@ TEST_F(Undo, TheBackupHoldsTheOldFilesAndTheUndoBringsThemBack) {
   EXPECT_EQ(ReadText(OldOne()), "new x.dll");
   EXPECT_EQ(ReadText(OldTwo()), "new y.dll");
 
-  // The copies with their bytes and times, the list, the program and the log.
-  std::vector<std::string> names{"001.old", "002.old", "元に戻す.exe", "復元リスト.txt", "転送記録.txt"};
+  // The copies with their bytes and times, the list, the program, the log
+  // and the transfer's journal.
+  std::vector<std::string> names{"001.old", "002.old", "元に戻す.exe", "復元リスト.txt", "転送記録.txt", "転送中.txt"};
   std::sort(names.begin(), names.end());
   EXPECT_EQ(FolderNames(backup), names);
   EXPECT_EQ(ReadText(backup + "\\001.old"), "old one");
@@ -268,7 +269,7 @@ TEST_F(Undo, AFileChangedSinceIsKeptWhenTheUserSaysNo) {
   EXPECT_EQ(LastWriteTime(OldOne()), timeOne_);
   EXPECT_EQ(ReadText(OldTwo()), "changed by the user");
   // The backup stays whole for a later undo.
-  EXPECT_EQ(FolderNames(backup).size(), 5u);
+  EXPECT_EQ(FolderNames(backup).size(), 6u);
   EXPECT_EQ(ReadText(backup + "\\002.old"), "old two, longer");
   EXPECT_EQ(ReadText(backup + "\\転送記録.txt"), "Tarvelmond\r\n置換: " + OldOne() + "\r\n置換: " + OldTwo() +
                                                      "\r\n復元: " + OldOne() + "\r\nそのまま: " + OldTwo() + "\r\n");
@@ -644,7 +645,7 @@ TEST_F(UndoLinks, DISABLED_AFolderMadeALinkIsNotWrittenThrough) {
   const std::string summary = undo.AnswerMessageBox("元に戻す");
   EXPECT_EQ(LineOf(summary, 2), "元に戻せなかったファイル: 2") << summary;
   EXPECT_EQ(LineOf(summary, 3), OldOne() + " (パスがほかの場所を指しています)") << summary;
-  EXPECT_EQ(undo.WaitForExit(), 0);
+  EXPECT_EQ(undo.WaitForExit(), 1603);
   EXPECT_EQ(ReadText(victim.File(nameOne_)), "new x.dll");
   EXPECT_EQ(ReadText(victim.File(nameTwo_)), "new y.dll");
 }
