@@ -86,14 +86,19 @@ OptionsResult ParseRunOptions(const char16_t* commandLine, RunOptions& options) 
     while (*at != 0 && !IsBlank(*at)) ++at;
   }
   OptionText argument;
+  // The first refusal is the one reported; the rest is still read, so that
+  // a /LOG anywhere on the line gets the line that says why nothing was done.
+  auto refuse = [&result, &argument](OptionsError error) {
+    if (result.error != OptionsError::kNone) return;
+    result.error = error;
+    result.offending = argument;
+  };
   for (;;) {
     while (IsBlank(*at)) ++at;
     if (*at == 0) return result;
-    const bool fits = NextArgument(at, argument);
-    result.offending = argument;
-    if (!fits) {
-      result.error = OptionsError::kValueTooLong;
-      return result;
+    if (!NextArgument(at, argument)) {
+      refuse(OptionsError::kValueTooLong);
+      continue;
     }
     const char16_t* value = nullptr;
     struct Flag {
@@ -108,12 +113,9 @@ OptionsResult ParseRunOptions(const char16_t* commandLine, RunOptions& options) 
     bool known = false;
     for (const Flag& flag : kFlags) {
       if (IsSwitch(argument, flag.name, value)) {
-        if (value != nullptr) {
-          result.error = OptionsError::kUnknownSwitch;  // a flag takes no value
-          return result;
-        }
-        options.*flag.field = true;
         known = true;
+        if (value != nullptr) refuse(OptionsError::kUnknownSwitch);  // a flag takes no value
+        else options.*flag.field = true;
         break;
       }
     }
@@ -121,16 +123,14 @@ OptionsResult ParseRunOptions(const char16_t* commandLine, RunOptions& options) 
     const bool isItem = IsSwitch(argument, "ITEM", value);
     if (isItem || IsSwitch(argument, "LOG", value)) {
       if (value == nullptr || *value == 0) {
-        result.error = OptionsError::kMissingValue;
-        return result;
+        refuse(OptionsError::kMissingValue);
+        continue;
       }
       StoreValue(argument, value, isItem ? options.item : options.log);
       (isItem ? options.hasItem : options.hasLog) = true;
       continue;
     }
-    result.error = argument.size > 0 && argument.units[0] == u'/' ? OptionsError::kUnknownSwitch
-                                                                   : OptionsError::kNotASwitch;
-    return result;
+    refuse(argument.size > 0 && argument.units[0] == u'/' ? OptionsError::kUnknownSwitch : OptionsError::kNotASwitch);
   }
 }
 

@@ -44,6 +44,8 @@ struct OptionsResult {
 
 // The whole command line as GetCommandLineW gives it, the program's own
 // name first; split as the C run-time splits it (quotes, backslashes).
+// The first argument refused is reported; the rest of the line is still
+// read, so that a /LOG after it still names the log that says why.
 OptionsResult ParseRunOptions(const char16_t* commandLine, RunOptions& options);
 
 }  // namespace applier

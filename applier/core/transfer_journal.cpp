@@ -20,6 +20,15 @@ bool ParseRow(std::string_view text, int limit, int& value) {
   return true;
 }
 
+// Whether the line begins with the key; `rest` then holds what follows. (No
+// substr: its range check would bring the library's exceptions into the
+// program.)
+bool Keyed(std::string_view text, std::string_view key, std::string_view& rest) {
+  if (text.size() < key.size() || std::memcmp(text.data(), key.data(), key.size()) != 0) return false;
+  rest = std::string_view(text.data() + key.size(), text.size() - key.size());
+  return true;
+}
+
 std::size_t WriteLine(std::string_view key, int number, char* out) {
   std::memcpy(out, key.data(), key.size());
   std::size_t n = key.size();
@@ -46,20 +55,25 @@ bool ParseJournal(std::string_view bytes, JournalState& state) {
   while (!bytes.empty()) {
     const std::size_t end = bytes.find("\r\n");
     if (end == std::string_view::npos) break;  // cut short by the crash
-    const std::string_view text = bytes.substr(0, end);
+    const std::string_view text(bytes.data(), end);
     bytes.remove_prefix(end + 2);
     int row = 0;
+    std::string_view rest;
     if (line == 0) {
       if (text != kHeader) return false;
+    } else if (line == 1 && Keyed(text, "PKG ", rest) && !state.package[0]) {
+      if (rest.empty() || rest.size() > kJournalPackageChars) return false;
+      std::memcpy(state.package, rest.data(), rest.size());
+      continue;  // still line 1: ROWS comes next
     } else if (line == 1) {
-      if (text.substr(0, 5) != "ROWS " || !ParseRow(text.substr(5), kMaxJournalRows, state.rows)) return false;
+      if (!Keyed(text, "ROWS ", rest) || !ParseRow(rest, kMaxJournalRows, state.rows)) return false;
     } else if (state.ended) {
       return false;  // nothing follows the end
     } else if (text == "END") {
       state.ended = true;
-    } else if (text.substr(0, 6) == "START " && ParseRow(text.substr(6), state.rows - 1, row)) {
+    } else if (Keyed(text, "START ", rest) && ParseRow(rest, state.rows - 1, row)) {
       state.started[row] = true;
-    } else if (text.substr(0, 5) == "DONE " && ParseRow(text.substr(5), state.rows - 1, row) &&
+    } else if (Keyed(text, "DONE ", rest) && ParseRow(rest, state.rows - 1, row) &&
                state.started[row]) {
       state.done[row] = true;
     } else {
@@ -81,6 +95,16 @@ bool ReadJournal(std::string_view bytes, JournalState& state) {
 
 std::size_t WriteJournalHeader(int rows, char* out) {
   const std::size_t n = WriteLine(kHeader, -1, out);
+  return n + WriteLine("ROWS ", rows, out + n);
+}
+std::size_t WriteJournalHeader(int rows, std::string_view package, char* out) {
+  std::size_t n = WriteLine(kHeader, -1, out);
+  if (package.size() > kJournalPackageChars) package = std::string_view(package.data(), kJournalPackageChars);
+  n += WriteLine("PKG ", -1, out + n) - 2;
+  std::memcpy(out + n, package.data(), package.size());
+  n += package.size();
+  out[n++] = '\r';
+  out[n++] = '\n';
   return n + WriteLine("ROWS ", rows, out + n);
 }
 std::size_t WriteJournalStart(int row, char* out) { return WriteLine("START ", row, out); }

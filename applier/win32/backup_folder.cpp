@@ -9,6 +9,7 @@
 #include "applier/core/backup_name.h"
 #include "applier/core/package_paths.h"
 #include "applier/win32/copy_over.h"
+#include "applier/win32/message_box.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "applier/win32/system_dlls.h"
 
@@ -262,6 +263,7 @@ const wchar_t* TransferBackup::InFolder(std::string_view name) {
 }
 
 void TransferBackup::Leave() {
+  journal_.End();
   log_.Close();
   if (handle_ != INVALID_HANDLE_VALUE) {
     CloseHandle(handle_);
@@ -271,6 +273,8 @@ void TransferBackup::Leave() {
 }
 
 void TransferBackup::RemoveAll() {
+  journal_.End();
+  DeleteFileW(InFolder(kJournalName));
   for (int i = 0; i < list_.count; ++i) DeleteFileW(InFolder(list_.entries[i].copyName.View()));
   DeleteFileW(InFolder(kUndoProgramName));
   DeleteFileW(InFolder(kRestoreListName));
@@ -364,6 +368,8 @@ bool TransferBackup::KeepFiles(const ApplierSession& session) {
   // An elevated undo trusts only a list an elevated run recorded.
   listDigest_ = Sha256Of(g_listBytes, size);
   if (elevated && !(recorded_ = RecordRestoreList(listDigest_, kKeep))) return false;
+  // No replace without its journal on the disk.
+  if (!journal_.Begin(list_.count, PackageIdOf(session.rawText.data()))) return false;
   path_ = folder_;
   log_.Write("Tarvelmond\r\n");
   return true;
@@ -403,8 +409,36 @@ bool TransferBackup::Make(HWND owner, const ApplierSession& session, const Excha
   return false;
 }
 
+CopyName NewCopyName(int entry) {
+  CopyName name = CopyNameOf(entry);
+  char bytes[CopyName::Size()] = {};
+  const std::string_view view = name.View();
+  for (std::size_t i = 0; i < view.size() && i + 1 < sizeof bytes; ++i) bytes[i] = view[i];
+  if (view.size() >= 3) bytes[view.size() - 3] = 'n', bytes[view.size() - 2] = 'e', bytes[view.size() - 1] = 'w';
+  name.Store(bytes);
+  return name;
+}
+
+bool TransferBackup::ReplaceAtRestart(int row, const wchar_t* source) {
+  if (folder_.View().empty() || row >= rows_ || entryOfRow_[row] < 0 || !RunsElevated()) return false;
+  const RestoreEntry& entry = list_.entries[entryOfRow_[row]];
+  InFolder(NewCopyName(entryOfRow_[row]).View());
+  const WidePath kept = path_, target(entry.path.View());
+  if (!CopyFileW(source, kept.CStr(), TRUE) ||
+      !MoveFileExW(kept.CStr(), target.CStr(), MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING))
+    return false;
+  log_.Line(IDS_LOG_AT_RESTART, entry.path.View());
+  atRestart_[row] = pending_ = true;
+  return true;
+}
+
+void TransferBackup::WillReplace(int row) {
+  if (!folder_.View().empty() && row < rows_ && entryOfRow_[row] >= 0) journal_.Start(entryOfRow_[row]);
+}
+
 bool TransferBackup::Note(int row, bool copied, std::string_view target) {
   if (folder_.View().empty() || row >= rows_) return false;
+  if (copied && entryOfRow_[row] >= 0) journal_.Done(entryOfRow_[row]);
   if (copied) {
     log_.Line(IDS_LOG_REPLACED, target);
   } else {
@@ -444,6 +478,12 @@ void TransferBackup::PutBack(HWND owner) {
   WideMessage failures;
   bool allBack = true;
   for (int r = failedRow_; r >= 0; --r)
+    if (atRestart_[r]) {
+      // Nothing left to move at the restart: the old file stays.
+      DeleteFileW(InFolder(NewCopyName(entryOfRow_[r]).View()));
+      replaced_[r] = false;
+    }
+  for (int r = failedRow_; r >= 0; --r)
     if (replaced_[r])
       allBack = PutCopyBack(list_.entries[entryOfRow_[r]], finalPath_, log_, IDS_LOG_PUT_BACK, failures) && allBack;
   if (allBack) {
@@ -464,7 +504,7 @@ void TransferBackup::ShowSuccess(HWND owner, const char* firstLine, const char* 
     message.Line().Say(IDS_UNDO_LINE_BEFORE).AddWide(folder_.View()).AddWide(L"\\").Add(kUndoProgramName);
     message.Say(IDS_UNDO_LINE_AFTER);
   }
-  MessageBoxW(owner, message.CStr(), WideText<64>(caption).CStr(), MB_OK | MB_ICONWARNING);
+  ShowBox(owner, message.CStr(), WideText<64>(caption).CStr(), MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace applier

@@ -20,6 +20,7 @@
 #include "applier/core/applier_tables.h"
 #include "applier/core/restore_list.h"
 #include "applier/win32/applier_session.h"
+#include "applier/win32/journal.h"
 #include "applier/win32/undo_message.h"
 #include "common/sha256.h"
 #include "common/win32/wide_text.h"
@@ -78,6 +79,10 @@ bool LeadsWhereRecorded(std::string_view path);
 // `failures`.
 bool PutCopyBack(const RestoreEntry& entry, const WidePath& folder, BackupLog& log, UINT done, WideMessage& failures);
 
+// The name of entry e's new file kept for a replace at the next restart:
+// its copy's name with "new" for "old".
+CopyName NewCopyName(int entry);
+
 class TransferBackup {
  public:
   TransferBackup() = default;
@@ -90,6 +95,15 @@ class TransferBackup {
   // user has been told why, the folder is gone again and nothing may be
   // replaced. True without a folder when no row was found.
   bool Make(HWND owner, const ApplierSession& session, const ExchangeItem& item, const ResultRows& rows);
+  // Under /S, for a file another program holds: an elevated run keeps the
+  // new file as "NNN.new" beside the old file's copy and has the system put
+  // it in place at the next restart (MoveFileExW, delay until reboot). True
+  // when scheduled (logged); a put-back removes the kept file, so that the
+  // rename finds nothing to move.
+  bool ReplaceAtRestart(int row, const wchar_t* source);
+  bool Pending() const { return pending_; }
+  // Row r is about to be replaced: its START is on the disk (journal.h).
+  void WillReplace(int row);
   // The copy of row r over `target` was just made (or failed): logged. True
   // when the transfer must stop, since a kept file could not be replaced.
   bool Note(int row, bool copied, std::string_view target);
@@ -119,12 +133,15 @@ class TransferBackup {
   bool recorded_ = false;
   int entryOfRow_[kMaxPairs] = {};
   bool replaced_[kMaxPairs] = {};
+  bool atRestart_[kMaxPairs] = {};
+  bool pending_ = false;
   int rows_ = 0;
   WidePath folder_;      // as the user reads it
   WidePath finalPath_;   // as its handle names it
   WidePath previous_;    // the current folder before
   HANDLE handle_ = INVALID_HANDLE_VALUE;
   BackupLog log_;
+  JournalFile journal_;  // ended when the backup is left
   WidePath path_;  // the last path InFolder made: on a failure, the one that failed
   DWORD error_ = 0;
   int failedRow_ = 0;

@@ -2,7 +2,9 @@
 
 #include "applier/core/restore_list.h"
 #include "applier/win32/backup_folder.h"
+#include "applier/win32/cut_transfer.h"
 #include "applier/win32/resources/resource_ids.h"
+#include "applier/win32/run_log.h"
 #include "applier/win32/undo_message.h"
 
 namespace applier {
@@ -91,6 +93,7 @@ bool DeleteBackupFolder(WideMessage& left) {
   };
   for (int i = 0; i < g_list.count; ++i) remove(g_list.entries[i].copyName.View());
   remove(kRestoreListName);
+  remove(kJournalName);
   g_undo->log.Close();
   remove(kBackupLogName);
   // The list is gone: so is the record that vouched for it.
@@ -144,6 +147,7 @@ void RestoreFiles(HWND dialog) {
   AddCount(summary, IDS_RESTORED_COUNT, restored);
   AddCount(summary.Line(), IDS_KEPT_COUNT, kept);
   AddCount(summary.Line(), IDS_FAILED_COUNT, failed);
+  Run().exitCode = failed ? kExitFailed : kExitDone;
   ShowMessage(dialog, summary.AddWide(failures.CStr()), IDS_RESTORE_CAPTION,
               MB_OK | (failed ? MB_ICONWARNING : MB_ICONINFORMATION));
   // The copies of files that could not be put back stay where they are.
@@ -219,17 +223,27 @@ bool RunUndoIfListed() {
   if (list == INVALID_HANDLE_VALUE && error == ERROR_FILE_NOT_FOUND) {
     // 元に戻す.exe without its list: an undo put everything back and
     // deleted the list, and the folder could not go.
+    Run().exitCode = kExitDone;
     SayAllBack();
     return true;
   }
-  if (!ReadList()) return true;
+  if (!ReadList()) {
+    Run().exitCode = kExitFailed;
+    return true;
+  }
   g_undo->log.Take(OpenPlainFile(g_undo->finalPath, kBackupLogName, FILE_APPEND_DATA, FILE_SHARE_READ));
+  // A transfer cut short is put back first, then the undo goes on.
+  FinishCutTransfer(g_undo->folder, g_undo->finalPath, g_list, g_undo->log, "");
   bool allBack = true;
   for (int i = 0; i < g_list.count; ++i) allBack = (g_state[i] = StateOf(g_list.entries[i])) == kBack && allBack;
   if (allBack) {
     // Run once more after it put everything back: it says so.
+    Run().exitCode = kExitDone;
     SayAllBack();
     OfferDeletion(nullptr);
+  } else if (Silent()) {
+    // Under /S, as if 元に戻す was pressed: a file changed since is kept.
+    RestoreFiles(nullptr);
   } else {
     DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_RESTORE), nullptr, RestoreDialogProc, 0);
   }

@@ -102,6 +102,8 @@ std::int32_t SearchAndFillResults(HWND dialog, ApplierSession& session, int a) {
 
 }  // namespace
 
+bool ReadItemVersionList(ApplierSession& session, int item, int pairs) { return ReadVersions(session, item, pairs); }
+
 void ShowRowCells(HWND list, int r, const ResultRow& row, int first) {
   const RowCells cells = CellsOf(row);
   const std::string_view texts[] = {cells.path.View(), cells.size.View(), cells.time.View()};

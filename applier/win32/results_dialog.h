@@ -25,4 +25,9 @@ void ShowRowCells(HWND list, int r, const ResultRow& row, int first = 0);
 void FillResultsList(HWND dialog, ApplierSession& session, const ExchangeItem& item, const FoundMatches& matches,
                      int pairs, HWND notice = nullptr);
 
+// The chosen item's part of the start folder's version list into the
+// session (hasVersionList, knowsOld, versions); false when the list is there
+// but cannot be read or is damaged.
+bool ReadItemVersionList(ApplierSession& session, int item, int pairs);
+
 }  // namespace applier

@@ -4,7 +4,12 @@
 #include "applier/core/description_reader.h"
 #include "applier/win32/description_file.h"
 #include "applier/win32/item_choice_dialog.h"
+#include "applier/win32/cut_transfer.h"
+#include "applier/win32/journal.h"
+#include "applier/win32/message_box.h"
 #include "applier/win32/results_dialog.h"
+#include "applier/win32/run_log.h"
+#include "applier/win32/silent_run.h"
 #include "applier/win32/transfer.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "common/win32/string_table.h"
@@ -48,8 +53,15 @@ void RunApplierSession(ApplierSession& session) {
   ParseDescriptionText(session.rawText, session.titleBlock, session.exchangeTable);
   if (session.rawText[0] == 0) {
     // (元に戻す.exe in its backup folder never comes here: see main.cpp.)
-    MessageBoxW(nullptr, LoadUiText(GetModuleHandleW(nullptr), IDS_NO_DESCRIPTION).CStr(), L"Tarvelmond", MB_OK);
+    Run().exitCode = kExitFailed;
+    ShowBox(nullptr, LoadUiText(GetModuleHandleW(nullptr), IDS_NO_DESCRIPTION).CStr(), L"Tarvelmond", MB_OK);
     return;
+  }
+  // A transfer of this package cut short is put back before anything else.
+  FinishCutTransfers(PackageIdOf(session.rawText.data()));
+  if (Silent()) {
+    RunSilentSession(session);
+    return RemoveExtractedFiles(session);
   }
   HDC screen = GetDC(nullptr);
   session.screenWidth = GetDeviceCaps(screen, HORZRES);

@@ -17,6 +17,7 @@
 #include "applier/win32/delta_source.h"
 #include "applier/win32/message_box.h"
 #include "applier/win32/resources/resource_ids.h"
+#include "applier/win32/run_log.h"
 #include "applier/win32/system_dlls.h"
 #include "applier/win32/undo_message.h"
 #include "common/win32/wide_text.h"
@@ -69,7 +70,8 @@ void AddHolderName(WideMessage& message, const wchar_t* path) {
 
 // The row's copy, tried again while another program holds the old file: a
 // few times over about a second, then as often as the user asks.
-CopyResult CopyRow(HWND dialog, const wchar_t* source, const ResultRow& row, const CopyCalls& calls, bool fresh) {
+CopyResult CopyRow(HWND dialog, const wchar_t* source, const ResultRow& row, const CopyCalls& calls, bool fresh,
+                   TransferBackup& backup, int r) {
   for (;;) {
     CopyResult result;
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -80,6 +82,9 @@ CopyResult CopyRow(HWND dialog, const wchar_t* source, const ResultRow& row, con
       result = ReplaceOldFile(source, row.path.CStr(), calls, fresh);
       if (!IsInUseError(result.error)) return result;
     }
+    // Under /S no one can close the other program: an elevated run has the
+    // file replaced at the next restart.
+    if (Silent() && !Run().options.closeApps && backup.ReplaceAtRestart(r, source)) return CopyResult();
     const WidePath path(row.path.View());
     WideMessage message;
     message.Add("次のファイルはほかのプログラムが使っています。").Line().Add(row.path.View());
@@ -94,6 +99,8 @@ CopyResult CopyRow(HWND dialog, const wchar_t* source, const ResultRow& row, con
 // naming them; true when they are to be replaced too (いいえ, the default,
 // leaves them).
 bool ReplaceUnknown(HWND dialog, const ResultRows& rows) {
+  // Unattended, the switches have decided: /FORCE replaces them.
+  if (Silent()) return Run().options.force;
   WideMessage message;
   message.Add(kUnknownVersionQuestion).Line();
   bool any = false;
@@ -147,6 +154,7 @@ void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const C
   ResultRows& rows = session.results;
   // Nothing to do: no copy and no backup.
   if (AllAlreadyNew(rows)) {
+    Run().exitCode = kExitDone;
     ShowMessageBox(dialog, kAllAlreadyNewText, "交換作業", MB_OK | MB_ICONINFORMATION);
     return;
   }
@@ -157,6 +165,8 @@ void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const C
   ResultRows& kept = g_kept;
   kept = rows;
   for (int r = 0; r < kept.count; ++r) kept.rows[r].found = kept.rows[r].found && kept.rows[r].outcome == kRowWaiting;
+  // Failed, until every row was replaced.
+  Run().exitCode = kExitFailed;
   const TransferPlan plan = PlanTransfer(rows);
   // Every kept file is still the one found, on the path it was found on,
   // before a byte of it is read: else nothing is kept or replaced.
@@ -173,6 +183,7 @@ void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const C
   // Every old file is kept before the first is replaced, or none is replaced.
   TransferBackup backup;
   if (!backup.Make(dialog, session, item, kept)) return ReleaseHeld(plan);
+  bool failed = false;
   for (int r = 0; r < rows.count; ++r) {
     const ResultRow& row = rows.rows[r];
     if (row.outcome != kRowWaiting) continue;
@@ -188,7 +199,10 @@ void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const C
     if (row.delta.noWholeFile) result.error = kNoWholeFileError;
     else if (rebuild ? result.error == 0
                      : row.found && row.pair < kMaxPairs && StartFolderFile(session, item.newNames[row.pair].View(), source))
-      result = CopyRow(dialog, source.CStr(), row, calls, rebuild);
+    {
+      backup.WillReplace(r);
+      result = CopyRow(dialog, source.CStr(), row, calls, rebuild, backup, r);
+    }
     if (rebuild && result.error && !source.View().empty()) DeleteFileW(source.CStr());
     const bool copied = result.error == 0;
     if (result.mergeIgnored) backup.NoteMergeIgnored(row.path.View());
@@ -199,9 +213,13 @@ void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const C
       ReleaseHeld(plan);
       return backup.PutBack(dialog);
     }
-    if (!copied) ShowMessageBox(dialog, "ファイル転送に失敗しました", "ファイル転送", MB_OK | MB_ICONWARNING);
+    if (!copied) {
+      ShowMessageBox(dialog, "ファイル転送に失敗しました", "ファイル転送", MB_OK | MB_ICONWARNING);
+      failed = true;
+    }
   }
   ReleaseHeld(plan);
+  Run().exitCode = failed ? kExitFailed : backup.Pending() ? kExitRestartNeeded : kExitDone;
   backup.ShowSuccess(dialog, ClosingText(item, rows), "交換作業");
 }
 

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "applier/win32/message_box.h"
 #include "applier/win32/resources/resource_ids.h"
+#include "applier/win32/run_log.h"
 
 namespace applier {
 
@@ -86,7 +88,7 @@ bool AppendCp932(WidePath& path, std::string_view piece) {
 }
 
 int ShowMessage(HWND owner, const WideMessage& text, UINT caption, UINT flags) {
-  return MessageBoxW(owner, text.CStr(), LoadUiText(GetModuleHandleW(nullptr), caption).CStr(), flags);
+  return ShowBox(owner, text.CStr(), LoadUiText(GetModuleHandleW(nullptr), caption).CStr(), flags);
 }
 
 void BackupLog::Close() {
@@ -96,7 +98,10 @@ void BackupLog::Close() {
 
 void BackupLog::Write(std::string_view cp932) {
   DWORD wrote = 0;
-  if (Open()) WriteFile(file_, cp932.data(), static_cast<DWORD>(cp932.size()), &wrote, nullptr);
+  if (!Open()) return;
+  WriteFile(file_, cp932.data(), static_cast<DWORD>(cp932.size()), &wrote, nullptr);
+  // Every step of the backup and the undo also goes to the run's log.
+  LogPiece(cp932);
 }
 
 void BackupLog::Line(UINT label, std::string_view path, DWORD error) {

@@ -37,6 +37,13 @@ bool WideToCp932(std::wstring_view text, char* out, std::size_t capacity) {
   return true;
 }
 
+std::size_t WideToUtf8(std::wstring_view text, char* out, std::size_t capacity) {
+  if (text.empty() || capacity == 0 || text.size() >= static_cast<std::size_t>(INT32_MAX)) return 0;
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out,
+                                        static_cast<int>(capacity), nullptr, nullptr);
+  return bytes > 0 ? static_cast<std::size_t>(bytes) : 0;
+}
+
 std::string_view Cp932Prefix(std::string_view text, std::size_t bytes) {
   if (text.size() <= bytes) return text;
   std::size_t end = 0;

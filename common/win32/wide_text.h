@@ -28,6 +28,11 @@ bool Cp932ToWide(std::string_view text, wchar_t* out, std::size_t capacity);
 // out then holds an empty text.
 bool WideToCp932(std::wstring_view text, char* out, std::size_t capacity);
 
+// Converts UTF-16 to UTF-8 into out (capacity in bytes); the number of
+// bytes written, 0 when the text is empty or does not fit. Only for texts
+// that leave the programs as UTF-8 (the run log); inside, texts stay 932.
+std::size_t WideToUtf8(std::wstring_view text, char* out, std::size_t capacity);
+
 // The longest start of a code page 932 text of at most `bytes` bytes that
 // cuts no double-byte character in two.
 std::string_view Cp932Prefix(std::string_view text, std::size_t bytes);

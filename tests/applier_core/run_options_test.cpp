@@ -81,5 +81,14 @@ TEST(RunOptions, AnythingElseIsRefusedAndNamed) {
   }
 }
 
+TEST(RunOptions, ALogNamedAfterARefusedArgumentIsStillTaken) {
+  RunOptions options;
+  const OptionsResult result = ParseRunOptions(u"x.exe /QUIET /BAD /LOG=C:\\表\\l.txt", options);
+  EXPECT_EQ(result.error, OptionsError::kUnknownSwitch);
+  EXPECT_EQ(TextOf(result.offending), u"/QUIET");
+  ASSERT_TRUE(options.hasLog);
+  EXPECT_EQ(TextOf(options.log), u"C:\\表\\l.txt");
+}
+
 }  // namespace
 }  // namespace applier

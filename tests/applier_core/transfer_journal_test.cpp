@@ -61,6 +61,25 @@ TEST(TransferJournal, ACutJournalNamesEveryRowThatMayHaveBeenTouched) {
   }
 }
 
+TEST(TransferJournal, ThePackageLineNamesThePackageThatWroteIt) {
+  const std::string package(kJournalPackageChars, 'a');
+  char out[3 * kJournalLineBytes];
+  std::string bytes(out, WriteJournalHeader(2, package, out));
+  EXPECT_EQ(bytes, "TJRN 1\r\nPKG " + package + "\r\nROWS 2\r\n");
+  bytes += std::string(out, WriteJournalStart(1, out));
+  static JournalState state;
+  ASSERT_TRUE(ReadJournal(bytes, state));
+  EXPECT_EQ(std::string(state.package), package);
+  EXPECT_EQ(state.rows, 2);
+  EXPECT_TRUE(state.started[1]);
+  EXPECT_FALSE(state.ended);
+  // Once only, before ROWS, and never longer than a digest's hex.
+  for (const std::string& wrong : {std::string("TJRN 1\r\nPKG a\r\nPKG b\r\nROWS 1\r\n"),
+                                   std::string("TJRN 1\r\nROWS 1\r\nPKG a\r\n"),
+                                   "TJRN 1\r\nPKG " + package + "b\r\nROWS 1\r\n"})
+    EXPECT_FALSE(ReadJournal(wrong, state)) << wrong;
+}
+
 TEST(TransferJournal, AnythingElseIsNoJournal) {
   const std::string cases[] = {
       "",

@@ -58,7 +58,7 @@ TEST_F(EndToEnd, WithoutADescriptionOnlyTheBoxIsShown) {
   ExtractPackage(start_.Path(), "", {"x.dll"});
   ApplierProcess applier(TarvelmondExePath(), start_.Path());
   EXPECT_EQ(applier.AnswerMessageBox("Tarvelmond"), "設定ファイルがありませんでの終了します。");
-  EXPECT_EQ(applier.WaitForExit(), 0);
+  EXPECT_EQ(applier.WaitForExit(), 1603);
   EXPECT_TRUE(FileExists(start_.File("x.dll")));
   EXPECT_TRUE(FileExists(start_.File("Tarvelmond.exe")));
 }
@@ -96,7 +96,8 @@ TEST_F(EndToEnd, AFailedRowStillEndsWithTheCleanUp) {
   EXPECT_EQ(LineOf(closing, 1), onD_.File("app\\" + oldOne_));
   EXPECT_EQ(LineOf(closing, 2), "見つからなかったファイル:");
   EXPECT_EQ(LineOf(closing, 3), oldTwo_);
-  EXPECT_EQ(applier.WaitForExit(), 0);
+  // A row not replaced: the run failed.
+  EXPECT_EQ(applier.WaitForExit(), 1603);
   EXPECT_EQ(ReadText(onD_.File("app\\" + oldOne_)), "new x.dll");
   EXPECT_EQ(FilesIn(start_.Path()), std::vector<std::string>{"Tarvelmond.exe"});
 }
@@ -112,7 +113,7 @@ TEST_F(EndToEnd, CancelThenQuitCopiesNothingAndCleansUp) {
   HWND choice = applier.WaitForWindow("Tarvelmond Dialog");
   ASSERT_TRUE(choice && GetDlgItem(choice, IDC_ITEM_COMBO));
   applier.PostCommand(choice, IDC_ITEM_QUIT);
-  EXPECT_EQ(applier.WaitForExit(), 0);
+  EXPECT_EQ(applier.WaitForExit(), 1602);
   EXPECT_EQ(ReadText(onD_.File("app\\" + oldOne_)), "old");
   EXPECT_EQ(ReadText(onD_.File("app\\" + oldTwo_)), "old");
   EXPECT_EQ(FilesIn(start_.Path()), std::vector<std::string>{"Tarvelmond.exe"});
@@ -209,7 +210,7 @@ TEST_F(EndToEnd, DISABLED_TheNoticeAnswersDuringALongSearchAndClosingItStopsTheS
     ASSERT_TRUE(back) << c.how;
     EXPECT_TRUE(GetDlgItem(back, IDC_ITEM_COMBO)) << c.how << ": the item choice, not the results";
     applier.PostCommand(back, IDC_ITEM_QUIT);
-    EXPECT_EQ(applier.WaitForExit(), 0) << c.how;
+    EXPECT_EQ(applier.WaitForExit(), 1602) << c.how;
     // Nothing was copied, no temporary file was left, the package is gone.
     EXPECT_EQ(FilesIn(onD_.File("app")), std::vector<std::string>{oldOne_}) << c.how;
     EXPECT_EQ(ReadText(onD_.File("app\\" + oldOne_)), "old") << c.how;

@@ -169,8 +169,9 @@ TEST_F(Undo, TheBackupHoldsTheOldFilesAndTheUndoBringsThemBack) {
   EXPECT_EQ(ReadText(OldOne()), "new x.dll");
   EXPECT_EQ(ReadText(OldTwo()), "new y.dll");
 
-  // The copies with their bytes and times, the list, the program and the log.
-  std::vector<std::string> names{"001.old", "002.old", "元に戻す.exe", "復元リスト.txt", "転送記録.txt"};
+  // The copies with their bytes and times, the list, the program, the log
+  // and the transfer's journal.
+  std::vector<std::string> names{"001.old", "002.old", "元に戻す.exe", "復元リスト.txt", "転送記録.txt", "転送中.txt"};
   std::sort(names.begin(), names.end());
   EXPECT_EQ(FolderNames(backup), names);
   EXPECT_EQ(ReadText(backup + "\\001.old"), "old one");
@@ -231,7 +232,7 @@ TEST_F(Undo, ASecondCopyThatFailsLeavesBothOldFilesAsTheyWere) {
     EXPECT_EQ(applier.AnswerMessageBox("ファイル転送"),
               "次のファイルを置き換えられませんでした。\r\n" + OldTwo() +
                   "\r\n理由: ほかのプログラムが使っています\r\n\r\nこの回に置き換えたファイルは、すべて元に戻しました。");
-    EXPECT_EQ(applier.WaitForExit(), 0);
+    EXPECT_EQ(applier.WaitForExit(), 1603);
   }
   EXPECT_EQ(ReadText(OldOne()), "old one");
   EXPECT_EQ(LastWriteTime(OldOne()), timeOne_);
@@ -268,7 +269,7 @@ TEST_F(Undo, AFileChangedSinceIsKeptWhenTheUserSaysNo) {
   EXPECT_EQ(LastWriteTime(OldOne()), timeOne_);
   EXPECT_EQ(ReadText(OldTwo()), "changed by the user");
   // The backup stays whole for a later undo.
-  EXPECT_EQ(FolderNames(backup).size(), 5u);
+  EXPECT_EQ(FolderNames(backup).size(), 6u);
   EXPECT_EQ(ReadText(backup + "\\002.old"), "old two, longer");
   EXPECT_EQ(ReadText(backup + "\\転送記録.txt"), "Tarvelmond\r\n置換: " + OldOne() + "\r\n置換: " + OldTwo() +
                                                      "\r\n復元: " + OldOne() + "\r\nそのまま: " + OldTwo() + "\r\n");
@@ -298,7 +299,7 @@ TEST_F(Undo, ABackupThatCannotBeMadeReplacesNothing) {
       EXPECT_EQ(LineOf(text, 0), "バックアップを作れなかったので、ファイルは置き換えていません。") << c.what;
       if (c.reason) EXPECT_EQ(LineOf(text, 2), c.reason) << c.what;
       // No other box: the applier ends by itself.
-      EXPECT_EQ(applier.WaitForExit(), 0) << c.what;
+      EXPECT_EQ(applier.WaitForExit(), 1603) << c.what;
     }
     if (c.folderBlocked) {
       DeleteFileA(root.c_str());
@@ -367,7 +368,7 @@ TEST_F(Undo, SpeaksTheUsersLanguage) {
     EXPECT_EQ(harness::DialogItemText(dialog, IDCANCEL), texts.close);
     EXPECT_EQ(harness::DialogItemText(dialog, IDC_RESTORE_INTRO), texts.intro);
     undo.PostCommand(dialog, IDCANCEL);  // closed: nothing is put back
-    EXPECT_EQ(undo.WaitForExit(), 0);
+    EXPECT_EQ(undo.WaitForExit(), 1602);
   }
   EXPECT_EQ(ReadText(OldOne()), "new x.dll");
 
@@ -376,7 +377,7 @@ TEST_F(Undo, SpeaksTheUsersLanguage) {
   {
     ApplierProcess undo(folder + "\\Tarvelmond.exe", folder);
     EXPECT_EQ(undo.AnswerMessageBox(texts.boxCaption), texts.unreadable);
-    EXPECT_EQ(undo.WaitForExit(), 0);
+    EXPECT_EQ(undo.WaitForExit(), 1603);
   }
   EXPECT_EQ(ReadText(OldOne()), "new x.dll");
 
@@ -384,7 +385,7 @@ TEST_F(Undo, SpeaksTheUsersLanguage) {
   ExtractPackage(start_.Path(), "", {});
   ApplierProcess applier(start_.File("Tarvelmond.exe"), start_.Path());
   EXPECT_EQ(applier.AnswerMessageBox("Tarvelmond"), texts.noDescription);
-  EXPECT_EQ(applier.WaitForExit(), 0);
+  EXPECT_EQ(applier.WaitForExit(), 1603);
 }
 
 namespace {
@@ -458,7 +459,7 @@ TEST_F(Undo, AListRewrittenByAnotherProcessWritesNothing) {
     EXPECT_EQ(undo.AnswerMessageBox("元に戻す"),
               "このバックアップのフォルダはほかのプログラムが書き換えられるので、管理者の権限では元に戻しません。");
   }
-  EXPECT_EQ(undo.WaitForExit(), 0);
+  EXPECT_EQ(undo.WaitForExit(), 1603);
   EXPECT_FALSE(dialog);
   EXPECT_EQ(ReadText(OldOne()), "new x.dll");
   EXPECT_EQ(ReadText(settings), "[fonts]\r\n");
@@ -480,7 +481,7 @@ TEST_F(Undo, ACopyWhoseBytesChangedIsNotWrittenBack) {
   EXPECT_EQ(undo.AnswerMessageBox("元に戻す"), "元に戻したファイル: 1\r\nそのままにしたファイル: 0\r\n"
                                                "元に戻せなかったファイル: 1\r\n" +
                                                    OldOne() + " (バックアップのコピーが変わっています)");
-  EXPECT_EQ(undo.WaitForExit(), 0);
+  EXPECT_EQ(undo.WaitForExit(), 1603);
   EXPECT_EQ(ReadText(OldOne()), "new x.dll");
   EXPECT_EQ(ReadText(OldTwo()), "old two, longer");
   EXPECT_EQ(LineOf(ReadText(backup + "\\転送記録.txt"), 3),
@@ -644,7 +645,7 @@ TEST_F(UndoLinks, DISABLED_AFolderMadeALinkIsNotWrittenThrough) {
   const std::string summary = undo.AnswerMessageBox("元に戻す");
   EXPECT_EQ(LineOf(summary, 2), "元に戻せなかったファイル: 2") << summary;
   EXPECT_EQ(LineOf(summary, 3), OldOne() + " (パスがほかの場所を指しています)") << summary;
-  EXPECT_EQ(undo.WaitForExit(), 0);
+  EXPECT_EQ(undo.WaitForExit(), 1603);
   EXPECT_EQ(ReadText(victim.File(nameOne_)), "new x.dll");
   EXPECT_EQ(ReadText(victim.File(nameTwo_)), "new y.dll");
 }

@@ -119,10 +119,12 @@ example=$source_tree/authoring/example/new
 package_files=("$example/sound.dat" "$example/timer.cfg" "$example/タイマー説明書.txt"
                "$start/Tarvelmond.exe" "$start/Tarvelmond.txt" "$start/Tarvelmond.ver" "$start/\$")
 check_payload "$out/package.exe" package "${package_files[@]}"
-# A package of a few small files, the applier in it, stays within 64 KiB.
+# A package of a few small files, the applier in it, stays within 80 KiB
+# (64 KiB until the applier's undo hardening, version checks, deltas and
+# unattended run came: docs/performance.md).
 package_size=$(stat -c %s "$out/package.exe")
 echo "package.exe: $package_size bytes"
-[ "$package_size" -le 65536 ] || fail "package.exe is $package_size bytes, more than 64 KiB"
+[ "$package_size" -le 81920 ] || fail "package.exe is $package_size bytes, more than 80 KiB"
 [ "$mode" = road ] || exit 0
 # 圧縮 then 自動起動設定: the applier's files without the version list, which
 # only ALL作成's plan makes.

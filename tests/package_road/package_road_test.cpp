@@ -257,15 +257,27 @@ void RemoteSelectOnlyRow(HWND list, int row) {
   CloseHandle(handle);
 }
 
+BOOL CALLBACK NoteVisibleWindow(HWND window, LPARAM data) {
+  auto& shown = *reinterpret_cast<std::vector<std::string>*>(data);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == GetCurrentProcessId() || !IsWindowVisible(window)) return TRUE;
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  if (std::find(shown.begin(), shown.end(), Narrow(name)) == shown.end()) shown.push_back(Narrow(name));
+  return TRUE;
+}
+
 // A program started in a folder, as Explorer starts it.
 class Program {
  public:
-  Program(const std::string& exe, const std::string& folder) {
+  Program(const std::string& exe, const std::string& folder, const std::wstring& arguments = L"") {
     const std::wstring file = Wide(exe), directory = Wide(folder);
     SHELLEXECUTEINFOW start = {};
     start.cbSize = sizeof start;
     start.fMask = SEE_MASK_NOCLOSEPROCESS;
     start.lpFile = file.c_str();
+    start.lpParameters = arguments.empty() ? nullptr : arguments.c_str();
     start.lpDirectory = directory.c_str();
     start.nShow = SW_SHOWNORMAL;
     if (ShellExecuteExW(&start)) process_ = start.hProcess;
@@ -278,6 +290,15 @@ class Program {
   bool Started() const { return process_ != nullptr; }
   DWORD Id() const { return process_ ? GetProcessId(process_) : 0; }
   // Exit code, or -1 when it did not end within 120 s.
+  // Exit code, as WaitForExit, and the class of every visible window any
+  // other process showed meanwhile (the package's stub and the applier it
+  // starts are two processes), watched from outside.
+  int WaitWatchingWindows(std::vector<std::string>& shown) {
+    const DWORD start = GetTickCount();
+    while (process_ && WaitForSingleObject(process_, 5) == WAIT_TIMEOUT && GetTickCount() - start < 120000)
+      EnumWindows(NoteVisibleWindow, reinterpret_cast<LPARAM>(&shown));
+    return WaitForExit();
+  }
   int WaitForExit() {
     if (!process_ || WaitForSingleObject(process_, 120000) != WAIT_OBJECT_0) return -1;
     DWORD code = 0;
@@ -564,6 +585,123 @@ TEST(RunPackage, ReplacesTheOldFilesAndLeavesNothingBehind) {
   EXPECT_EQ(ReadText(oldFolder + "\\timer.cfg"), "old settings");
   EXPECT_EQ(ReadText(oldFolder + "\\alarm.dat"), "old sound");
   EXPECT_EQ(ReadText(oldFolder + "\\" + kOldNameWithTrailBackslashes), "old table");
+  EXPECT_EQ(SnapshotOf("d:"), driveAtStart);
+}
+
+// A UTF-8 log of a silent run (BOM, CR LF lines) in code page 932 for the
+// comparisons; "<...>" when it is not such a log.
+std::string ReadRunLog(const std::string& path) {
+  const std::string bytes = ReadText(path);
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") != 0) return "<no BOM: " + bytes.substr(0, 40) + ">";
+  for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1))
+    if (at == 0 || bytes[at - 1] != '\r') return "<a line without CR LF>";
+  std::wstring wide(bytes.size(), L'\0');
+  const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data() + 3,
+                                        static_cast<int>(bytes.size() - 3), wide.data(), static_cast<int>(wide.size()));
+  if (units <= 0 && bytes.size() > 3) return "<not UTF-8>";
+  wide.resize(units > 0 ? units : 0);
+  return Narrow(wide);
+}
+
+bool Holds(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+
+// The package run by a deployment tool: switches on its command line, no
+// window at any moment, the log and the exit code. The old files lie on a
+// fixed drive as in the run above.
+TEST(RunPackage, RunsSilentlyWithALogAndTheInstallersExitCodes) {
+  const std::string out = Env("ROAD_OUT"), example = Env("ROAD_EXAMPLE");
+  ASSERT_FALSE(out.empty() || example.empty()) << "run through package_road.sh";
+  const bool japanese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
+  // The first match of each name is the one taken: the folder of the run above.
+  const std::string oldFolder = "d:\\タイマー";
+  MakeFolder(oldFolder);
+  const std::string oldFiles[] = {"timer.cfg", "alarm.dat", kOldNameWithTrailBackslashes};
+  for (const std::string& name : oldFiles) ASSERT_TRUE(WriteText(oldFolder + "\\" + name, "old " + name));
+  const std::string download = "c:\\配布";
+  MakeFolder(download);
+  const std::string package = download + "\\タイマー更新.exe";
+  ASSERT_TRUE(CopyTo(out + "\\package.exe", package));
+  const Snapshot driveAtStart = SnapshotOf("d:");
+  const std::wstring item = L" /ITEM=\"" + Wide(kItemOfTwoPairs) + L"\"";
+  struct Run {
+    int exitCode;
+    std::vector<std::string> windows;
+    std::string log;
+  };
+  const auto run = [&](const std::string& program, const std::wstring& arguments) {
+    DeleteFileW(L"c:\\表の記録.log");
+    Program started(program, download, arguments + L" /LOG=c:\\表の記録.log");
+    Run result{-1, {}, ""};
+    if (!started.Started()) return result;
+    result.exitCode = started.WaitWatchingWindows(result.windows);
+    result.log = ReadRunLog("c:\\表の記録.log");
+    return result;
+  };
+  const std::vector<std::string> none;
+
+  // A bad command line, a missing or unknown item: nothing done, the reason
+  // in the log.
+  struct Refused {
+    const wchar_t* arguments;
+    int exitCode;
+    const char* reason;
+  };
+  const Refused refusals[] = {
+      {L"/S /QUIET", 87, "/QUIET"},
+      {L"/S /ITEM=無い項目", 1603, japanese ? "その名前の項目はありません。何もしません: 無い項目" : "No item has that name"},
+      {L"/S", 1603, "/ITEM="},
+  };
+  for (const Refused& refused : refusals) {
+    SCOPED_TRACE(Narrow(refused.arguments));
+    const Run result = run(package, refused.arguments);
+    EXPECT_EQ(result.exitCode, refused.exitCode);
+    EXPECT_EQ(result.windows, none);
+    EXPECT_TRUE(Holds(result.log, refused.reason)) << result.log;
+    EXPECT_TRUE(Holds(result.log, std::to_string(refused.exitCode) + "\r\n")) << result.log;
+    EXPECT_EQ(SnapshotOf("d:"), driveAtStart);
+  }
+
+  // The old files replaced, each step logged, the undo's path last.
+  Run result = run(package, L"/S" + item);
+  EXPECT_EQ(result.exitCode, 0) << result.log;
+  EXPECT_EQ(result.windows, none);
+  EXPECT_EQ(ReadText(oldFolder + "\\timer.cfg"), ReadText(example + "\\timer.cfg"));
+  EXPECT_EQ(ReadText(oldFolder + "\\alarm.dat"), ReadText(example + "\\sound.dat"));
+  EXPECT_EQ(ReadText(oldFolder + "\\" + kOldNameWithTrailBackslashes), ReadText(example + "\\timer.cfg"));
+  for (const std::string& name : oldFiles)
+    EXPECT_TRUE(Holds(result.log, (japanese ? "置換: " : "replaced: ") + oldFolder + "\\" + name)) << result.log;
+  EXPECT_TRUE(Holds(result.log, kItemOfTwoPairs)) << result.log;
+  const std::size_t undoAt = result.log.find("\\元に戻す.exe");
+  ASSERT_NE(undoAt, std::string::npos) << result.log;
+  const std::size_t undoStart = result.log.rfind(japanese ? "元に戻すには " : "To undo, start ", undoAt);
+  ASSERT_NE(undoStart, std::string::npos) << result.log;
+  const std::size_t pathStart = undoStart + (japanese ? std::strlen("元に戻すには ") : std::strlen("To undo, start "));
+  const std::string undo = result.log.substr(pathStart, undoAt - pathStart + std::strlen("\\元に戻す.exe"));
+  EXPECT_TRUE(FileExists(undo)) << undo;
+  EXPECT_TRUE(Holds(result.log, "0\r\n")) << result.log;
+
+  // Once more: everything is new already, nothing is written.
+  const Snapshot driveNew = SnapshotOf("d:");
+  result = run(package, L"/s" + item);
+  EXPECT_EQ(result.exitCode, 0) << result.log;
+  EXPECT_EQ(result.windows, none);
+  EXPECT_TRUE(Holds(result.log, japanese ? "すべて最新の版です。" : "newest version already")) << result.log;
+  EXPECT_EQ(SnapshotOf("d:"), driveNew);
+
+  // The undo, silent too: every old file back, bytes and times.
+  result = run(undo, L"/S");
+  EXPECT_EQ(result.exitCode, 0) << result.log;
+  EXPECT_EQ(result.windows, none);
+  for (const std::string& name : oldFiles) EXPECT_EQ(ReadText(oldFolder + "\\" + name), "old " + name);
+  EXPECT_EQ(SnapshotOf("d:"), driveAtStart);
+
+  // By hand, closed at the item choice: cancelled.
+  Program byHand(package, download);
+  ASSERT_TRUE(byHand.Started());
+  HWND choice = WaitForTopWindow(0, "#32770", "Tarvelmond Dialog", IDC_ITEM_COMBO);
+  ASSERT_TRUE(choice);
+  PostMessageW(choice, WM_CLOSE, 0, 0);
+  EXPECT_EQ(byHand.WaitForExit(), 1602);
   EXPECT_EQ(SnapshotOf("d:"), driveAtStart);
 }
 

@@ -96,5 +96,20 @@
 #define IDS_LOG_KEPT 240
 #define IDS_NO_DESCRIPTION 241       // the start-up without Tarvelmond.txt
 #define IDS_LOG_MERGE_IGNORED 242    // a replace without the old file's merged security
-#define IDS_DELTA_MISMATCH 243       // a delta that does not make the new file from the old one
-#define IDS_NO_WHOLE_FILE 244        // a version no delta of a delta-only pair fits
+// The run's log (/LOG=) and the list of the switches (/?).
+#define IDS_SWITCHES 243
+#define IDS_LOG_BAD_ARGUMENT 244
+#define IDS_LOG_ITEM 245
+#define IDS_LOG_ITEM_NEEDED 246
+#define IDS_LOG_NO_SUCH_ITEM 247
+#define IDS_LOG_FOUND 248
+#define IDS_LOG_CURRENT 249
+#define IDS_LOG_NOT_FOUND 250
+#define IDS_LOG_ALL_NEW 251
+#define IDS_LOG_EXIT_CODE 252
+#define IDS_CUT_TRANSFER 253        // a journal without its end, finished at start
+#define IDS_LOG_AT_RESTART 254
+#define IDS_DELTA_MISMATCH 255       // a delta that does not make the new file from the old one
+#define IDS_NO_WHOLE_FILE 256
+#define IDS_LOG_UNKNOWN_LEFT 257     // under /S without /FORCE
+#define IDS_LOG_DAMAGED_VERSIONS 258        // a version no delta of a delta-only pair fits

@@ -1,0 +1,126 @@
+#include "applier/win32/cut_transfer.h"
+
+#include <shlobj.h>
+
+#include "applier/core/transfer_journal.h"
+#include "applier/win32/backup_folder.h"
+#include "applier/win32/journal.h"
+#include "applier/win32/resources/resource_ids.h"
+#include "applier/win32/system_dlls.h"
+
+namespace applier {
+
+namespace {
+
+char g_line[kJournalLineBytes];
+constexpr std::size_t kJournalMaxBytes = 2 * kMaxRestoreEntries * kJournalLineBytes + 4 * kJournalLineBytes;
+char g_bytes[kJournalMaxBytes];
+JournalState g_state;
+RestoreList g_list;
+char g_listBytes[kRestoreListMaxBytes + 1];
+
+// A plain file of the current folder, whose final path is `finalPath`,
+// read whole into `bytes`; its size, or -1.
+int ReadPlain(const WidePath& finalPath, std::string_view name, char* bytes, DWORD capacity) {
+  HANDLE file = OpenPlainFile(finalPath, name, GENERIC_READ, FILE_SHARE_READ);
+  if (file == INVALID_HANDLE_VALUE) return -1;
+  DWORD got = 0;
+  const bool read = ReadFile(file, bytes, capacity, &got, nullptr);
+  CloseHandle(file);
+  return read && got < capacity ? static_cast<int>(got) : -1;
+}
+
+// The temporary files a copy cut short left beside the file at `path`
+// (copy_over.cpp: "~tv" for the new bytes, "~tk" for the old file during
+// the replace, then one to four hex digits): removed, and nothing else.
+void RemoveCopyLeftovers(std::string_view path) {
+  WidePath pattern(path);
+  CutLastName(pattern);
+  const std::size_t folder = pattern.View().size();
+  if (!pattern.Ok() || !AppendWide(pattern, L"\\~t*")) return;
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileExW(pattern.CStr(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring_view name(entry.cFileName);
+    bool ours = name.size() >= 4 && name.size() <= 7 && (name[2] == L'v' || name[2] == L'k') &&
+                !(entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+    for (std::size_t i = 3; ours && i < name.size(); ++i)
+      ours = (name[i] >= L'0' && name[i] <= L'9') || (name[i] >= L'a' && name[i] <= L'f');
+    pattern.Data()[folder + 1] = 0;
+    if (ours && AppendWide(pattern, name)) DeleteFileW(pattern.CStr());
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
+}
+
+}  // namespace
+
+bool FinishCutTransfer(const WidePath& folder, const WidePath& finalPath, const RestoreList& list, BackupLog& log,
+                       std::string_view package) {
+  const int size = ReadPlain(finalPath, kJournalName, g_bytes, sizeof g_bytes);
+  if (size < 0 || !ReadJournal(std::string_view(g_bytes, static_cast<std::size_t>(size)), g_state) ||
+      g_state.ended || (!package.empty() && package != g_state.package))
+    return false;
+  WideMessage failures;
+  bool allBack = true;
+  for (int e = g_state.rows; e-- > 0;) {
+    if (!g_state.started[e] || e >= list.count) continue;
+    const RestoreEntry& entry = list.entries[e];
+    FileContent now;
+    // Its old bytes (untouched, or put back by the cut run itself) stay.
+    const bool back = (ReadContent(entry.path.View(), now) && now == entry.copy) ||
+                      PutCopyBack(entry, finalPath, log, IDS_LOG_PUT_BACK, failures);
+    if (back) RemoveCopyLeftovers(entry.path.View());
+    // A replace at the next restart finds nothing to move.
+    DeleteFileW(WidePath(NewCopyName(e).View()).CStr());
+    allBack = back && allBack;
+  }
+  HANDLE file = OpenPlainFile(finalPath, kJournalName, FILE_APPEND_DATA, FILE_SHARE_READ);
+  if (file != INVALID_HANDLE_VALUE) {
+    DWORD wrote = 0;
+    WriteFile(file, g_line, static_cast<DWORD>(WriteJournalEnd(g_line)), &wrote, nullptr);
+    FlushFileBuffers(file);
+    CloseHandle(file);
+  }
+  WideMessage message;
+  message.Say(IDS_CUT_TRANSFER).Line().AddWide(folder.View());
+  if (!allBack) message.Line().Say(IDS_NOT_PUT_BACK).AddWide(failures.CStr());
+  ShowMessage(nullptr, message, IDS_TRANSFER_CAPTION, MB_OK | (allBack ? MB_ICONINFORMATION : MB_ICONWARNING));
+  return true;
+}
+
+void FinishCutTransfers(const Sha256Hex& package) {
+  WidePath root, previous;
+  if (FAILED(FolderPath(CSIDL_LOCAL_APPDATA, root.Data())) || !AppendCp932(root, "\\Tarvelmond\\バックアップ\\"))
+    return;
+  const std::size_t rootLength = root.View().size();
+  WidePath pattern = root;
+  if (!AppendWide(pattern, L"*")) return;
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileExW(pattern.CStr(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return;
+  GetCurrentDirectoryW(previous.Size() - 1, previous.Data());
+  const bool elevated = RunsElevated();
+  do {
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || entry.cFileName[0] == L'.') continue;
+    root.Data()[rootLength] = 0;
+    if (!AppendWide(root, entry.cFileName) || !SetCurrentDirectoryW(root.CStr())) continue;
+    WidePath finalPath;
+    HANDLE folder = OpenCurrentFolder(finalPath);
+    if (folder == INVALID_HANDLE_VALUE) continue;
+    BackupLog log;
+    const int size = ReadPlain(finalPath, kRestoreListName, g_listBytes, sizeof g_listBytes);
+    // With administrator rights, only a list an elevated run recorded.
+    if (size >= 0 && ReadRestoreList(std::string_view(g_listBytes, static_cast<std::size_t>(size)), g_list) &&
+        (!elevated || RecordRestoreList(Sha256Of(g_listBytes, static_cast<std::size_t>(size)), kCheck))) {
+      log.Take(OpenPlainFile(finalPath, kBackupLogName, FILE_APPEND_DATA, FILE_SHARE_READ));
+      FinishCutTransfer(root, finalPath, g_list, log, std::string_view(package.data()));
+    }
+    log.Close();
+    CloseHandle(folder);
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
+  SetCurrentDirectoryW(previous.CStr());
+}
+
+}  // namespace applier
