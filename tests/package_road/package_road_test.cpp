@@ -703,6 +703,137 @@ TEST(RunPackage, RunsSilentlyWithALogAndTheInstallersExitCodes) {
   PostMessageW(choice, WM_CLOSE, 0, 0);
   EXPECT_EQ(byHand.WaitForExit(), 1602);
   EXPECT_EQ(SnapshotOf("d:"), driveAtStart);
+
+// A package that knows the versions it replaces (versions_road.sh makes it
+// with tarvelmond-build --old): 表計算.dll of another program on c:, met
+// first by the walk, of the size of the known old version but not its
+// bytes; the known old version on d:; the new file already on e:; ソート.cfg
+// only as a version the package does not know. Run three times in one
+// prefix: いいえ to the question replaces only the known old version; はい
+// replaces the unknown ones; then everything is new and nothing is copied.
+class RunVersionedPackage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(out_.empty() || new_.empty() || old_.empty()) << "run through versions_road.sh";
+    for (const char* folder : {"c:\\ダウンロード", "c:\\別アプリ表", "d:\\ゲーム表", "e:\\ゲーム表", "d:\\ソフト"})
+      MakeFolder(folder);
+    ASSERT_TRUE(CopyTo(out_ + "\\package.exe", kPackage));
+  }
+  // The package started, its one item applied: the results list.
+  HWND Apply(Program& package) {
+    EXPECT_TRUE(package.Started());
+    HWND choice = WaitForTopWindow(0, "#32770", "Tarvelmond Dialog", IDC_ITEM_COMBO);
+    if (!choice) return nullptr;
+    EXPECT_EQ(ComboEntries(GetDlgItem(choice, IDC_ITEM_COMBO)), std::vector<std::string>{"表とソートの更新"});
+    const std::wstring item = Wide("表とソートの更新");
+    SendMessageW(GetDlgItem(choice, IDC_ITEM_COMBO), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    Press(choice, IDC_ITEM_APPLY);
+    if (!WaitUntilGone(choice)) return nullptr;
+    return WaitForTopWindow(0, "#32770", "Tarvelmond Dialog", 300);
+  }
+  // Each row's old path, new file and state (状態, the fifth column).
+  static std::vector<std::vector<std::string>> Rows(HWND results) {
+    HWND list = GetDlgItem(results, 300);
+    std::vector<std::vector<std::string>> rows;
+    for (int row = 0; row < RowCount(list); ++row)
+      rows.push_back({RemoteListViewCell(list, row, 0), RemoteListViewCell(list, row, 3), RemoteListViewCell(list, row, 4)});
+    return rows;
+  }
+  static DWORD ProcessOf(HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    return process;
+  }
+
+  static constexpr char kPackage[] = "c:\\ダウンロード\\表計算更新.exe";
+  const std::string out_ = Env("ROAD_OUT"), new_ = Env("ROAD_NEW"), old_ = Env("ROAD_OLD");
+  const std::string other_ = "c:\\別アプリ表\\表計算.dll", known_ = "d:\\ゲーム表\\表計算.dll",
+                    already_ = "e:\\ゲーム表\\表計算.dll", sorter_ = "d:\\ソフト\\ソート.cfg";
+};
+
+TEST_F(RunVersionedPackage, ReplacesOnlyTheKnownOldVersionThenFindsEverythingNew) {
+  const std::string oldLib = ReadText(old_ + "\\表計算.dll"), newLib = ReadText(new_ + "\\表計算.dll"),
+                    newSorter = ReadText(new_ + "\\ソート.cfg");
+  ASSERT_FALSE(oldLib.empty() || newLib.empty() || newSorter.empty());
+  const std::string otherBytes(oldLib.size(), 'x');  // hashed, as its size is known
+  ASSERT_TRUE(WriteText(other_, otherBytes));
+  ASSERT_TRUE(CopyTo(old_ + "\\表計算.dll", known_));
+  ASSERT_TRUE(CopyTo(new_ + "\\表計算.dll", already_));
+  ASSERT_TRUE(WriteText(sorter_, "someone else's sort order"));
+  for (const std::string& path : {other_, already_, sorter_}) test_support::SetLastWriteUtc(path, 2020, 1, 2, 3, 4);
+  const Snapshot otherBefore = SnapshotOf("c:\\別アプリ表"), alreadyBefore = SnapshotOf("e:\\ゲーム表"),
+                 sorterBefore = SnapshotOf("d:\\ソフト");
+
+  // 1. いいえ to the question: only the known old version is replaced.
+  std::string backup;
+  {
+    Program package(kPackage, "c:\\ダウンロード");
+    HWND results = Apply(package);
+    ASSERT_TRUE(results);
+    EXPECT_EQ(Rows(results), (std::vector<std::vector<std::string>>{{known_, "表計算.dll", "旧版"},
+                                                                      {sorter_, "ソート.cfg", "不明"}}));
+    const DWORD applier = ProcessOf(results);
+    Press(results, IDC_RESULTS_TRANSFER);
+    EXPECT_EQ(AnswerBox(applier, "ファイル転送", IDNO),
+              "次のファイルはこのパッケージが知らない版です。置き換えますか？\r\n\r\n" + sorter_);
+    const std::string done = AnswerBox(applier, "交換作業");
+    EXPECT_EQ(package.WaitForExit(), 0);
+    const std::string first = "置き換えたファイル:\r\n" + known_ + "\r\n置き換えなかったファイル:\r\n" + sorter_ +
+                              "\r\n元に戻すには ",
+                      last = "\\元に戻す.exe を起動してください。";
+    ASSERT_TRUE(done.size() > first.size() + last.size() && done.compare(0, first.size(), first) == 0 &&
+                done.compare(done.size() - last.size(), last.size(), last) == 0)
+        << done;
+    backup = done.substr(first.size(), done.size() - first.size() - last.size());
+  }
+  EXPECT_EQ(ReadText(known_), newLib);
+  EXPECT_EQ(ReadText(other_), otherBytes);
+  EXPECT_EQ(SnapshotOf("c:\\別アプリ表"), otherBefore);  // bytes' size and time
+  EXPECT_EQ(SnapshotOf("e:\\ゲーム表"), alreadyBefore);
+  EXPECT_EQ(SnapshotOf("d:\\ソフト"), sorterBefore);
+  EXPECT_EQ(ReadText(sorter_), "someone else's sort order");
+
+  // 2. Run again: the known old version is now new; c:'s file is the first
+  // match that is not, and はい replaces both unknown files.
+  {
+    Program package(kPackage, "c:\\ダウンロード");
+    HWND results = Apply(package);
+    ASSERT_TRUE(results);
+    EXPECT_EQ(Rows(results), (std::vector<std::vector<std::string>>{{other_, "表計算.dll", "不明"},
+                                                                      {sorter_, "ソート.cfg", "不明"}}));
+    const DWORD applier = ProcessOf(results);
+    Press(results, IDC_RESULTS_TRANSFER);
+    EXPECT_EQ(AnswerBox(applier, "ファイル転送", IDYES),
+              "次のファイルはこのパッケージが知らない版です。置き換えますか？\r\n\r\n" + other_ + "\r\n" + sorter_);
+    const std::string done = AnswerBox(applier, "交換作業");
+    EXPECT_EQ(package.WaitForExit(), 0);
+    const std::string allReplaced = "ファイルコピーが正常に終了しました。\r\n";
+    EXPECT_EQ(done.compare(0, allReplaced.size(), allReplaced), 0) << done;
+  }
+  EXPECT_EQ(ReadText(other_), newLib);
+  EXPECT_EQ(ReadText(sorter_), newSorter);
+
+  // 3. Every match is the new file: said so, nothing copied, no backup.
+  const std::string backupRoot(FolderOfPath(backup));
+  const std::vector<std::string> backupsBefore = test_support::FolderNames(backupRoot);
+  const Snapshot cBefore = SnapshotOf("c:\\別アプリ表"), dBefore = SnapshotOf("d:"), eBefore = SnapshotOf("e:");
+  {
+    Program package(kPackage, "c:\\ダウンロード");
+    HWND results = Apply(package);
+    ASSERT_TRUE(results);
+    const auto rows = Rows(results);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][2], "最新");
+    EXPECT_EQ(rows[1], (std::vector<std::string>{sorter_, "ソート.cfg", "最新"}));
+    const DWORD applier = ProcessOf(results);
+    Press(results, IDC_RESULTS_TRANSFER);
+    EXPECT_EQ(AnswerBox(applier, "交換作業"), "すべて最新の版です。");
+    EXPECT_EQ(package.WaitForExit(), 0);
+  }
+  EXPECT_EQ(test_support::FolderNames(backupRoot), backupsBefore);
+  EXPECT_EQ(SnapshotOf("c:\\別アプリ表"), cBefore);
+  EXPECT_EQ(SnapshotOf("d:"), dBefore);
+  EXPECT_EQ(SnapshotOf("e:"), eBefore);
 }
 
 }  // namespace
