@@ -703,6 +703,7 @@ TEST(RunPackage, RunsSilentlyWithALogAndTheInstallersExitCodes) {
   PostMessageW(choice, WM_CLOSE, 0, 0);
   EXPECT_EQ(byHand.WaitForExit(), 1602);
   EXPECT_EQ(SnapshotOf("d:"), driveAtStart);
+}
 
 // A package that knows the versions it replaces (versions_road.sh makes it
 // with tarvelmond-build --old): 表計算.dll of another program on c:, met
