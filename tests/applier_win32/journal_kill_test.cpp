@@ -91,12 +91,18 @@ class JournalKill : public ::testing::Test {
       if (std::find(backupsBefore_.begin(), backupsBefore_.end(), name) == backupsBefore_.end())
         RemoveTree(BackupRoot() + "\\" + name);
   }
-  // The package extracted and the old files as they were, their times set.
-  void Prepare() {
+  // The package extracted, as every start of it extracts it afresh.
+  void Extract() {
     ExtractPackage(start_.Path(), description_, {});
     for (int i = 0; i < kFiles; ++i) {
       ASSERT_TRUE(WriteText(start_.File(NewName(i)), newBytes_[i]));
       SetLastWriteUtc(start_.File(NewName(i)), 2024, 5, 1, 12, i);
+    }
+  }
+  // The package extracted and the old files as they were, their times set.
+  void Prepare() {
+    Extract();
+    for (int i = 0; i < kFiles; ++i) {
       ASSERT_TRUE(WriteText(onD_.File(OldName(i)), oldBytes_[i]));
       SetLastWriteUtc(onD_.File(OldName(i)), 2001, 2, 3, 4, i);
     }
@@ -175,8 +181,11 @@ TEST_F(JournalKill, EveryFileIsOldOrNewAfterAKillAtAnyPoint) {
       ++tried;
       ended = ReadText(journal).find("END\r\n") != std::string::npos;
     }
-    // A transfer that ended before the kill left every file new.
+    // A transfer that ended before the kill left every file new (and the
+    // kill may have come in its clean-up, after the extracted files went:
+    // the next start of the package extracts them again).
     const bool apply = p % 2 == 1, fresh = apply || ended;
+    Extract();
     Process again;
     Start(again, start_.File("Tarvelmond.exe"), start_.Path(), apply ? "/S /LOG=" + log : "/S /ITEM=無い /LOG=" + log);
     EXPECT_EQ(Finish(again), apply ? 0 : 1603) << ReadText(log);
