@@ -121,26 +121,43 @@ class Decoder {
     if (status != DecodeStatus::kOk) return status;
     status = Control(block, diffSize, false);
     if (status != DecodeStatus::kOk) return status;
-    // The diff runs: zeros, then stored bytes, filling diffSize exactly.
+    // The diff stream (empty where the block copies nothing): the sizes of
+    // its zero counts and of its span sizes, then the two, then the spans'
+    // bytes. Each run is a count of zeros and a
+    // span; together they fill diffSize exactly, the spans' bytes exactly.
     const std::uint8_t* cursor = diff_;
     const std::uint8_t* const end = diff_ + block.diffBytes;
-    std::uint64_t filled = 0;
-    while (cursor != end) {
-      std::uint64_t zeros = 0;
-      std::uint64_t stored = 0;
-      if (!ReadVarint(cursor, end, zeros) || !ReadVarint(cursor, end, stored)) return DecodeStatus::kDiffMalformed;
-      if (zeros > diffSize - filled) return DecodeStatus::kDiffMalformed;
-      filled += zeros;
-      if (stored > diffSize - filled || stored > static_cast<std::uint64_t>(end - cursor)) {
-        return DecodeStatus::kDiffMalformed;
-      }
-      filled += stored;
-      cursor += stored;
+    std::uint64_t zeroBytes = 0;
+    std::uint64_t sizeBytes = 0;
+    if (cursor != end && (!ReadVarint(cursor, end, zeroBytes) || !ReadVarint(cursor, end, sizeBytes) ||
+                          zeroBytes > static_cast<std::uint64_t>(end - cursor) ||
+                          sizeBytes > static_cast<std::uint64_t>(end - cursor) - zeroBytes)) {
+      return DecodeStatus::kDiffMalformed;
     }
-    if (filled != diffSize) return DecodeStatus::kDiffMalformed;
-
-    runCursor_ = diff_;
-    runEnd_ = end;
+    zeroCursor_ = cursor;
+    zeroEnd_ = cursor + zeroBytes;
+    sizeCursor_ = zeroEnd_;
+    sizeEnd_ = sizeCursor_ + sizeBytes;
+    spanCursor_ = sizeEnd_;
+    {
+      const std::uint8_t* zeroAt = zeroCursor_;
+      const std::uint8_t* sizeAt = sizeCursor_;
+      std::uint64_t spanLeft = static_cast<std::uint64_t>(end - spanCursor_);
+      std::uint64_t filled = 0;
+      while (zeroAt != zeroEnd_) {
+        std::uint64_t zeros = 0;
+        std::uint64_t stored = 0;
+        if (!ReadVarint(zeroAt, zeroEnd_, zeros) || !ReadVarint(sizeAt, sizeEnd_, stored)) {
+          return DecodeStatus::kDiffMalformed;
+        }
+        if (zeros > diffSize - filled) return DecodeStatus::kDiffMalformed;
+        filled += zeros;
+        if (stored > diffSize - filled || stored > spanLeft) return DecodeStatus::kDiffMalformed;
+        filled += stored;
+        spanLeft -= stored;
+      }
+      if (sizeAt != sizeEnd_ || spanLeft != 0 || filled != diffSize) return DecodeStatus::kDiffMalformed;
+    }
     runZeros_ = 0;
     runStored_ = 0;
     status = Control(block, diffSize, true);
@@ -208,10 +225,10 @@ class Decoder {
       }
       while (runZeros_ == 0 && runStored_ == 0) {
         // The runs were checked to fill the block's diff: never past their end.
-        if (runCursor_ == runEnd_ || !ReadVarint(runCursor_, runEnd_, runZeros_) ||
-            !ReadVarint(runCursor_, runEnd_, runStored_)) {
+        if (!ReadVarint(zeroCursor_, zeroEnd_, runZeros_) || !ReadVarint(sizeCursor_, sizeEnd_, runStored_)) {
           return DecodeStatus::kDiffMalformed;
         }
+        runCarry_ = 0;
       }
       std::size_t n = Smaller(oldStart_ + oldLen_ - position, newCapacity_ - newLen_);
       n = Smaller(size, n);
@@ -223,8 +240,14 @@ class Decoder {
         runZeros_ -= n;
       } else {
         n = Smaller(runStored_, n);
-        for (std::size_t i = 0; i < n; ++i) to[i] = static_cast<std::uint8_t>(from[i] + runCursor_[i]);
-        runCursor_ += n;
+        unsigned carry = runCarry_;
+        for (std::size_t i = 0; i < n; ++i) {
+          const unsigned sum = from[i] + spanCursor_[i] + carry;
+          to[i] = static_cast<std::uint8_t>(sum);
+          carry = sum >> 8;
+        }
+        runCarry_ = carry;
+        spanCursor_ += n;
         runStored_ -= n;
       }
       newLen_ += n;
@@ -279,10 +302,15 @@ class Decoder {
   std::size_t readLen_ = 0;
   bool ended_ = false;
 
-  const std::uint8_t* runCursor_ = nullptr;  // the next run, or the stored bytes of this one
-  const std::uint8_t* runEnd_ = nullptr;
+  // The block's diff: the next zero count, span size and span byte.
+  const std::uint8_t* zeroCursor_ = nullptr;
+  const std::uint8_t* zeroEnd_ = nullptr;
+  const std::uint8_t* sizeCursor_ = nullptr;
+  const std::uint8_t* sizeEnd_ = nullptr;
+  const std::uint8_t* spanCursor_ = nullptr;
   std::uint64_t runZeros_ = 0;
   std::uint64_t runStored_ = 0;
+  unsigned runCarry_ = 0;  // the carry into the next stored byte of this run
 
   std::uint64_t oldPosition_ = 0;
   std::uint64_t made_ = 0;

@@ -188,40 +188,42 @@ void AppendVarint(Bytes& out, std::uint64_t value) {
   out.insert(out.end(), bytes, bytes + WriteVarint(value, bytes));
 }
 
-// A block's diff in its run form, written as the differences come: a run is
-// a count of zeros and then bytes that are not zero (on the corpus of the
-// benchmark, closing a stored run at every zero gives the smallest deltas).
+// A block's diff in its run form, written as the copies come: a run is a
+// count of equal bytes and then a span of stored bytes, which the decoder adds
+// to the old bytes as one little-endian number (the carry goes from byte to
+// byte within the span).
 class RunWriter {
  public:
-  void Add(std::uint8_t difference) {
-    if (difference != 0) {
-      stored_.push_back(difference);
-      return;
-    }
-    if (!stored_.empty()) Close();
-    ++zeros_;
+  void AddZero() { ++zeros_; }
+  void AddSpan(const std::uint8_t* bytes, std::size_t size) {
+    AppendVarint(zeroCounts_, zeros_);
+    AppendVarint(spanSizes_, size);
+    spans_.insert(spans_.end(), bytes, bytes + size);
+    zeros_ = 0;
   }
   // The stream's size if it ended now, at most.
-  std::size_t Bound() const { return out_.size() + stored_.size() + 2 * kMaxVarintBytes; }
+  std::size_t Bound() const {
+    return zeroCounts_.size() + spanSizes_.size() + spans_.size() + 4 * kMaxVarintBytes;
+  }
   // Ends the stream and hands it over; the writer starts afresh.
   void Finish(Bytes& stream) {
-    if (zeros_ > 0 || !stored_.empty()) Close();
-    stream.swap(out_);
-    out_.clear();
+    if (zeros_ > 0) AppendVarint(zeroCounts_, zeros_), AppendVarint(spanSizes_, 0);
+    zeros_ = 0;
+    stream.clear();
+    if (zeroCounts_.empty()) return;  // no copy: an empty stream
+    AppendVarint(stream, zeroCounts_.size());
+    AppendVarint(stream, spanSizes_.size());
+    for (Bytes* part : {&zeroCounts_, &spanSizes_, &spans_}) {
+      stream.insert(stream.end(), part->begin(), part->end());
+      part->clear();
+    }
   }
 
  private:
-  void Close() {
-    AppendVarint(out_, zeros_);
-    AppendVarint(out_, stored_.size());
-    out_.insert(out_.end(), stored_.begin(), stored_.end());
-    zeros_ = 0;
-    stored_.clear();
-  }
-
-  Bytes out_;
+  Bytes zeroCounts_;
+  Bytes spanSizes_;
+  Bytes spans_;
   std::uint64_t zeros_ = 0;
-  Bytes stored_;
 };
 
 // Cuts the entries into blocks whose control and diff streams stay within
@@ -229,6 +231,8 @@ class RunWriter {
 // format has no such limit; it bounds what the encoder holds beside the
 // delta).
 constexpr std::size_t kExtraPerBlock = std::size_t{1} << 20;
+constexpr std::uint64_t kMaxSpan = 4096;
+constexpr std::uint64_t kMinSpan = 3;
 
 class BlockWriter {
  public:
@@ -240,11 +244,30 @@ class BlockWriter {
       if (control_.size() + 3 * kMaxVarintBytes > kMaxControlBytes || extra_.size() >= kExtraPerBlock) Flush();
       // The copy's differences, as many as the diff stream takes.
       std::uint64_t taken = 0;
-      while (taken < entry.copy && runs_.Bound() < kMaxDiffStreamBytes) {
-        const std::uint8_t d = static_cast<std::uint8_t>(new_[entry.newPos + taken] - old_[entry.oldPos + taken]);
-        runs_.Add(d);
-        if (d != 0) ++stats_.changedBytes;
-        ++taken;
+      const std::uint8_t* const o = old_ + entry.oldPos;
+      const std::uint8_t* const n = new_ + entry.newPos;
+      while (taken < entry.copy) {
+        if (o[taken] == n[taken]) {
+          runs_.AddZero();
+          ++taken;
+          continue;
+        }
+        // A span: the bytes that differ, and at least kMinSpan of them, so
+        // that a word changed by the same amount gives the same stored bytes
+        // whatever the carries between its bytes.
+        std::uint64_t end = taken + 1;
+        while (end < entry.copy && end - taken < kMaxSpan && (end - taken < kMinSpan || o[end] != n[end])) ++end;
+        if (runs_.Bound() + (end - taken) > kMaxDiffStreamBytes) break;
+        std::uint8_t span[kMaxSpan];
+        unsigned borrow = 0;
+        for (std::uint64_t i = taken; i < end; ++i) {
+          const unsigned d = 256u + n[i] - o[i] - borrow;
+          span[i - taken] = static_cast<std::uint8_t>(d);
+          borrow = d < 256u ? 1u : 0u;
+          if (o[i] != n[i]) ++stats_.changedBytes;
+        }
+        runs_.AddSpan(span, static_cast<std::size_t>(end - taken));
+        taken = end;
       }
       if (taken < entry.copy) {
         // The block is full: this part of the copy ends it, the rest goes on.

@@ -13,7 +13,7 @@ namespace delta {
 
 // "TvDelta" and a Ctrl-Z, then the version.
 inline constexpr std::uint8_t kMagic[8] = {'T', 'v', 'D', 'e', 'l', 't', 'a', 0x1A};
-inline constexpr std::uint16_t kVersion = 1;
+inline constexpr std::uint16_t kVersion = 2;
 
 inline constexpr std::size_t kHeaderBytes = 8 + 2 + 2 + 8 + 32 + 8 + 32 + 8 + 8 + 8;  // 116
 inline constexpr std::size_t kBlockHeaderBytes = 16;

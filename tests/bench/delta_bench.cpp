@@ -1,10 +1,12 @@
 // Sizes and times of our delta encoder and decoder, for scripts/bench_delta.sh.
 //
 //   delta_bench encode OLD NEW DELTA   makes DELTA and prints
-//       "old=O new=N delta=D stored=S encode_ms=E pack_ms=P entries=C"
-//       (stored: the delta as an archive entry holds it, compressed by our
-//       lh5 encoder, or stored as is when that is smaller; encode_ms: the
-//       delta alone; pack_ms: its lh5 compression)
+//       "old=O new=N delta=D stored=S method=M encode_ms=E pack_ms=P ..."
+//       (stored: the bytes of the delta's data in its archive entry, written
+//       by the library's own entry writer as a package holds it: the method
+//       it picks, lh5 or lh7, or stored as is when that is smaller; method:
+//       that method's digit; encode_ms: the delta alone; pack_ms: writing the
+//       entry)
 //   delta_bench apply OLD DELTA NEW    rebuilds NEW through the streamed
 //       decoder, the old file read at offsets and the new one written as it
 //       comes; prints "new=N apply_ms=A"
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "archiver/lzh/archive.h"
 #include "archiver/lzh/lh5_encoder.h"
 #include "delta/core/delta_decoder.h"
 #include "delta/core/delta_encoder.h"
@@ -47,9 +50,9 @@ bool WriteFile(const char* path, const Bytes& bytes) {
   return std::fclose(file) == 0 && ok;
 }
 
-std::size_t Lh5Size(const Bytes& bytes) {
+std::size_t PackedSize(const Bytes& bytes) {
   lzh::MemorySink sink;
-  lzh::Lh5Encoder encoder(sink);
+  lzh::Lh5Encoder encoder(sink, lzh::LzhMethod::kLh7);
   encoder.Write(bytes.data(), bytes.size());
   encoder.Finish();
   return sink.bytes.size();
@@ -71,7 +74,7 @@ void StreamSizes(const Bytes& deltaBytes, std::size_t sizes[3]) {
       at += lengths[i];
     }
   }
-  for (int i = 0; i < 3; ++i) sizes[i] = Lh5Size(streams[i]);
+  for (int i = 0; i < 3; ++i) sizes[i] = PackedSize(streams[i]);
 }
 
 double Since(Clock::time_point start) {
@@ -95,20 +98,29 @@ int Encode(const char* oldPath, const char* newPath, const char* deltaPath) {
     return 1;
   }
   start = Clock::now();
+  lzh::NewEntry entry;
+  entry.name = "d0.dlt";
+  entry.size = deltaBytes.size();
+  lzh::MemorySource source(deltaBytes);
   lzh::MemorySink sink;
-  lzh::Lh5Encoder encoder(sink);
-  if (!encoder.Write(deltaBytes.data(), deltaBytes.size()) || !encoder.Finish()) return 1;
+  lzh::EntryHeader written;
+  std::string error;
+  if (lzh::WriteEntry(entry, source, sink, nullptr, &written, error) != lzh::ArchiveStatus::kOk) {
+    std::fprintf(stderr, "cannot pack the delta: %s\n", error.c_str());
+    return 1;
+  }
   const double packMs = Since(start);
-  const std::size_t stored = std::min(sink.bytes.size(), deltaBytes.size());
+  const std::size_t stored = static_cast<std::size_t>(written.packedSize);
+  const char method = written.method.size() > 3 ? written.method[3] : '?';
   if (!WriteFile(deltaPath, deltaBytes)) {
     std::fprintf(stderr, "cannot write %s\n", deltaPath);
     return 1;
   }
   std::size_t streams[3];
   StreamSizes(deltaBytes, streams);
-  std::printf("old=%zu new=%zu delta=%zu stored=%zu encode_ms=%.0f pack_ms=%.0f control_lh5=%zu diff_lh5=%zu "
-              "extra_lh5=%zu entries=%llu copied=%llu changed=%llu extra=%llu\n",
-              old.size(), neu.size(), deltaBytes.size(), stored, encodeMs, packMs, streams[0], streams[1], streams[2],
+  std::printf("old=%zu new=%zu delta=%zu stored=%zu method=%c encode_ms=%.0f pack_ms=%.0f control_lh7=%zu "
+              "diff_lh7=%zu extra_lh7=%zu entries=%llu copied=%llu changed=%llu extra=%llu\n",
+              old.size(), neu.size(), deltaBytes.size(), stored, method, encodeMs, packMs, streams[0], streams[1], streams[2],
               static_cast<unsigned long long>(stats.entries), static_cast<unsigned long long>(stats.copiedBytes),
               static_cast<unsigned long long>(stats.changedBytes), static_cast<unsigned long long>(stats.extraBytes));
   return 0;

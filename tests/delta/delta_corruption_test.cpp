@@ -100,7 +100,10 @@ const Corruption kCorruptions[] = {
     {"CutInsideTheHeader", [](Bytes& d, auto&, auto&) { d.resize(60); }, DecodeStatus::kHeaderCutShort, true},
     {"NothingAtAll", [](Bytes& d, auto&, auto&) { d.clear(); }, DecodeStatus::kHeaderCutShort, true},
     {"NotOurMagic", [](Bytes& d, auto&, auto&) { d[0] = 'X'; }, DecodeStatus::kNotADelta, true},
-    {"AnotherVersion", [](Bytes& d, auto&, auto&) { d[kVersionAt] = 2; }, DecodeStatus::kUnsupportedVersion, true},
+    {"AnEarlierVersion", [](Bytes& d, auto&, auto&) { d[kVersionAt] = delta::kVersion - 1; },
+     DecodeStatus::kUnsupportedVersion, true},
+    {"ALaterVersion", [](Bytes& d, auto&, auto&) { d[kVersionAt] = delta::kVersion + 1; },
+     DecodeStatus::kUnsupportedVersion, true},
     {"AnUnknownFlag", [](Bytes& d, auto&, auto&) { d[kFlagsAt] = 1; }, DecodeStatus::kUnsupportedVersion, true},
     {"OldSizeOver512MiB", [](Bytes& d, auto&, auto&) { Put64(d, kOldSizeAt, delta::kMaxOldBytes + 1); },
      DecodeStatus::kOldTooLarge, true},
@@ -168,6 +171,26 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
   return all;
 }
 
+// A diff stream in its stored form from its runs (a count of zeros, then a
+// span of bytes added with a carry).
+struct Run {
+  std::uint64_t zeros;
+  Bytes span;
+};
+Bytes Diff(std::initializer_list<Run> runs) {
+  Bytes zeros;
+  Bytes sizes;
+  Bytes spans;
+  for (const Run& run : runs) {
+    const Bytes z = Varint(run.zeros);
+    const Bytes n = Varint(run.span.size());
+    zeros.insert(zeros.end(), z.begin(), z.end());
+    sizes.insert(sizes.end(), n.begin(), n.end());
+    spans.insert(spans.end(), run.span.begin(), run.span.end());
+  }
+  return Concat({Varint(zeros.size()), Varint(sizes.size()), zeros, sizes, spans});
+}
+
 struct HandCase {
   const char* name;
   HandBlock block;
@@ -190,25 +213,38 @@ constexpr std::int64_t kMaxSeek = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMinSeek = std::numeric_limits<std::int64_t>::min();
 
 const HandCase kHandCases[] = {
-    {"CopyPastTheOldFile", {{{11, 0, 0}}, Concat({Varint(11), Varint(0)}), {}, 11}, DecodeStatus::kOldRangeOutside},
+    {"CopyPastTheOldFile", {{{11, 0, 0}}, Diff({{11, {}}}), {}, 11}, DecodeStatus::kOldRangeOutside},
     {"CopyPastTheOldFileAfterASeek",
-     {{{0, 1, 8}, {3, 0, 0}}, Concat({Varint(3), Varint(0)}), {'x'}, 4},
+     {{{0, 1, 8}, {3, 0, 0}}, Diff({{3, {}}}), {'x'}, 4},
      DecodeStatus::kOldRangeOutside},
     {"SeekBeforeTheStart", {{{0, 1, -1}}, {}, {'x'}, 1}, DecodeStatus::kOldRangeOutside},
     {"SeekPastTheEnd", {{{0, 1, 11}}, {}, {'x'}, 1}, DecodeStatus::kOldRangeOutside},
     {"SeekOfTheLargestValue", {{{0, 1, kMaxSeek}}, {}, {'x'}, 1}, DecodeStatus::kOldRangeOutside},
     {"SeekOfTheSmallestValue", {{{0, 1, kMinSeek}}, {}, {'x'}, 1}, DecodeStatus::kOldRangeOutside},
     {"CopyOfTheLargestValue",
-     {{{std::numeric_limits<std::uint64_t>::max(), 0, 0}}, Concat({Varint(5), Varint(0)}), {}, 5},
+     {{{std::numeric_limits<std::uint64_t>::max(), 0, 0}}, Diff({{5, {}}}), {}, 5},
      DecodeStatus::kControlMismatch},
-    {"ControlShortOfTheBlock", {{{2, 0, 0}}, Concat({Varint(5), Varint(0)}), {}, 5}, DecodeStatus::kControlMismatch},
+    {"ControlShortOfTheBlock", {{{2, 0, 0}}, Diff({{5, {}}}), {}, 5}, DecodeStatus::kControlMismatch},
     {"LiteralsBeyondTheBlocksExtra", {{{0, 2, 0}}, {}, {'x'}, 1}, DecodeStatus::kControlMismatch},
-    {"DiffRunsOverfilling", {{{5, 0, 0}}, Concat({Varint(6), Varint(0)}), {}, 5}, DecodeStatus::kDiffMalformed},
-    {"DiffRunsShort", {{{5, 0, 0}}, Concat({Varint(2), Varint(0)}), {}, 5}, DecodeStatus::kDiffMalformed},
-    {"DiffStoredRunPastItsStream", {{{5, 0, 0}}, Concat({Varint(0), Varint(5), {1}}), {}, 5},
+    {"DiffRunsOverfilling", {{{5, 0, 0}}, Diff({{6, {}}}), {}, 5}, DecodeStatus::kDiffMalformed},
+    {"DiffRunsShort", {{{5, 0, 0}}, Diff({{2, {}}}), {}, 5}, DecodeStatus::kDiffMalformed},
+    {"DiffSpanOverfilling", {{{5, 0, 0}}, Diff({{3, {1, 1, 1}}}), {}, 5}, DecodeStatus::kDiffMalformed},
+    {"DiffSpanPastItsBytes", {{{5, 0, 0}}, Concat({Varint(1), Varint(1), Varint(0), Varint(5), {1}}), {}, 5},
      DecodeStatus::kDiffMalformed},
-    {"DiffValueCutShort", {{{5, 0, 0}}, {0x80}, {}, 5}, DecodeStatus::kDiffMalformed},
-    {"DiffValueOverflowing", {{{5, 0, 0}}, Bytes(12, 0xFF), {}, 5}, DecodeStatus::kDiffMalformed},
+    {"DiffSpanBytesLeftOver", {{{5, 0, 0}}, Concat({Diff({{4, {1}}}), {2}}), {}, 5}, DecodeStatus::kDiffMalformed},
+    {"DiffZeroCountsPastTheStream", {{{5, 0, 0}}, Concat({Varint(9), Varint(1), Varint(5), Varint(0)}), {}, 5},
+     DecodeStatus::kDiffMalformed},
+    {"DiffSpanSizesPastTheStream", {{{5, 0, 0}}, Concat({Varint(1), Varint(9), Varint(5), Varint(0)}), {}, 5},
+     DecodeStatus::kDiffMalformed},
+    {"DiffSpanSizesLeftOver", {{{5, 0, 0}}, Concat({Varint(1), Varint(2), Varint(5), Varint(0), Varint(0)}), {}, 5},
+     DecodeStatus::kDiffMalformed},
+    {"DiffSpanSizesShortOfTheZeroCounts", {{{5, 0, 0}}, Concat({Varint(2), Varint(1), Varint(2), Varint(3), Varint(0)}), {}, 5},
+     DecodeStatus::kDiffMalformed},
+    {"DiffZeroCountCutShort", {{{5, 0, 0}}, Concat({Varint(1), Varint(1), {0x85}, Varint(0)}), {}, 5},
+     DecodeStatus::kDiffMalformed},
+    {"DiffPartSizeCutShort", {{{5, 0, 0}}, {0x80}, {}, 5}, DecodeStatus::kDiffMalformed},
+    {"DiffPartSizeOverflowing", {{{5, 0, 0}}, Bytes(12, 0xFF), {}, 5}, DecodeStatus::kDiffMalformed},
+    {"DiffMissingWhereTheBlockCopies", {{{5, 0, 0}}, {}, {}, 5}, DecodeStatus::kDiffMalformed},
     {"AnEmptyBlock", {{}, {}, {}, 0}, DecodeStatus::kBlockInconsistent},
 };
 
@@ -218,8 +254,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeltaHandWritten, ::testing::ValuesIn(kHandCases
 TEST(DeltaHandWritten, AValidHandWrittenDeltaRebuildsItsFile) {
   // Copy "234" with +1 each ("345"), the literal "ab", back to 0, copy "01".
   const Bytes made = {'3', '4', '5', 'a', 'b', '0', '1'};
-  HandBlock block{{{0, 0, 2}, {3, 2, -5}, {2, 0, 0}}, Concat({Varint(0), Varint(3), {1, 1, 1}, Varint(2), Varint(0)}),
-                  {'a', 'b'}, 7};
+  HandBlock block{{{0, 0, 2}, {3, 2, -5}, {2, 0, 0}}, Diff({{0, {1, 1, 1}}, {2, {}}}), {'a', 'b'}, 7};
+  const Bytes deltaBytes = HandDelta(kOld.size(), made.size(), Sha256Of(made.data(), made.size()), {block});
+  const delta_test::Decoded decoded = delta_test::Decode(kOld, deltaBytes, delta_test::OldSizeOnly(kOld));
+  ASSERT_EQ(decoded.status, DecodeStatus::kOk) << delta::DecodeStatusText(decoded.status);
+  EXPECT_TRUE(decoded.made == made);
+}
+
+TEST(DeltaHandWritten, ASpanIsAddedAsOneNumberWithItsCarryAndTheCarryEndsWithIt) {
+  // From "1234": 0x3231 + 0x00FF makes "03" (the carry reaches the '2');
+  // '3' + 0xFF makes '2' and its carry is dropped, so the '4' after it, in
+  // the next run, stays '4'.
+  const Bytes made = {'0', '3', '2', '4'};
+  HandBlock block{{{0, 0, 1}, {4, 0, 0}}, Diff({{0, {0xFF, 0x00}}, {0, {0xFF}}, {1, {}}}), {}, 4};
   const Bytes deltaBytes = HandDelta(kOld.size(), made.size(), Sha256Of(made.data(), made.size()), {block});
   const delta_test::Decoded decoded = delta_test::Decode(kOld, deltaBytes, delta_test::OldSizeOnly(kOld));
   ASSERT_EQ(decoded.status, DecodeStatus::kOk) << delta::DecodeStatusText(decoded.status);

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "archiver/lzh/lh5_encoder.h"
 #include "delta/core/delta_encoder.h"
 #include "tests/delta/delta_test_support.h"
 
@@ -17,6 +19,15 @@ struct Pair {
   Bytes old;
   Bytes neu;
 };
+
+// The delta's bytes as the package's archive entry stores them (lh7).
+std::size_t Lh7Size(const Bytes& bytes) {
+  lzh::MemorySink sink;
+  lzh::Lh5Encoder encoder(sink, lzh::LzhMethod::kLh7);
+  encoder.Write(bytes.data(), bytes.size());
+  encoder.Finish();
+  return sink.bytes.size();
+}
 
 Pair WithEdits(Bytes old, std::size_t edits, std::uint32_t seed) {
   Bytes neu = old;
@@ -113,7 +124,10 @@ TEST(DeltaRoundTripBlocks, DifferencesEverywhereFillSeveralBlocksAndRebuildTheFi
   delta::EncodeStats stats;
   ASSERT_EQ(delta::EncodeDelta(pair.old, pair.neu, deltaBytes, &stats), delta::EncodeStatus::kOk);
   EXPECT_GE(stats.blocks, 2u);
-  EXPECT_LT(deltaBytes.size(), pair.neu.size() / 4);
+  // Each changed byte costs its span of three bytes and two counts before
+  // the archive's compression; compressed, the regular runs nearly vanish.
+  EXPECT_LT(deltaBytes.size(), pair.neu.size() / 3);
+  EXPECT_LT(Lh7Size(deltaBytes), pair.neu.size() / 64);
   const delta_test::Decoded decoded = delta_test::Decode(pair.old, deltaBytes, delta_test::OldSizeOnly(pair.old));
   ASSERT_EQ(decoded.status, delta::DecodeStatus::kOk) << delta::DecodeStatusText(decoded.status);
   EXPECT_TRUE(decoded.made == pair.neu);
@@ -190,5 +204,93 @@ TEST(DeltaEncoder, TheSameInputsGiveTheSameDelta) {
   ASSERT_EQ(delta::EncodeDelta(pair.old, pair.neu, second), delta::EncodeStatus::kOk);
   EXPECT_TRUE(first == second);
 }
+
+// A table of 32-bit pointers between unchanged text, every pointer moved by
+// the same amount, as where a section of the program moved.
+Pair PointersMoved(std::int32_t by) {
+  const Bytes text = delta_test::TextBytes(40000, 41);
+  const Bytes noise = delta_test::RandomBytes(4 * 2048, 42);
+  Pair pair{text, text};
+  for (std::size_t i = 0; i < 2048; ++i) {
+    const std::uint32_t pointer = 0x00401000u + (static_cast<std::uint32_t>(noise[4 * i]) | noise[4 * i + 1] << 8);
+    const std::uint32_t moved = pointer + static_cast<std::uint32_t>(by);
+    for (int b = 0; b < 4; ++b) {
+      pair.old.push_back(static_cast<std::uint8_t>(pointer >> (8 * b)));
+      pair.neu.push_back(static_cast<std::uint8_t>(moved >> (8 * b)));
+    }
+    pair.old.insert(pair.old.end(), {'t', 'a', 'g', static_cast<std::uint8_t>(noise[4 * i + 2])});
+    pair.neu.insert(pair.neu.end(), {'t', 'a', 'g', static_cast<std::uint8_t>(noise[4 * i + 2])});
+  }
+  pair.old.insert(pair.old.end(), text.begin(), text.end());
+  pair.neu.insert(pair.neu.end(), text.begin(), text.end());
+  return pair;
+}
+
+std::uint64_t VarintAt(const Bytes& bytes, std::size_t& at) {
+  std::uint64_t value = 0;
+  for (int shift = 0;; shift += 7) {
+    const std::uint8_t byte = bytes.at(at++);
+    value |= std::uint64_t{byte & 0x7Fu} << shift;
+    if (byte < 0x80) return value;
+  }
+}
+
+// Every span of the delta's diff streams that holds bytes, in order.
+std::vector<Bytes> SpansOf(const Bytes& deltaBytes) {
+  std::vector<Bytes> spans;
+  std::size_t at = delta::kHeaderBytes;
+  while (at < deltaBytes.size()) {
+    delta::BlockHeader block;
+    delta::ReadBlockHeader(deltaBytes.data() + at, block);
+    std::size_t diff = at + delta::kBlockHeaderBytes + block.controlBytes;
+    const std::size_t diffEnd = diff + block.diffBytes;
+    at = diffEnd + block.extraBytes;
+    if (block.diffBytes == 0) continue;
+    const std::uint64_t zeroBytes = VarintAt(deltaBytes, diff);
+    const std::uint64_t sizeBytes = VarintAt(deltaBytes, diff);
+    std::size_t sizeAt = diff + zeroBytes;
+    const std::size_t sizeEnd = sizeAt + sizeBytes;
+    std::size_t spanAt = sizeEnd;
+    while (sizeAt < sizeEnd) {
+      const std::uint64_t size = VarintAt(deltaBytes, sizeAt);
+      if (size == 0) continue;  // the zeros that end the stream
+      spans.emplace_back(deltaBytes.begin() + static_cast<std::ptrdiff_t>(spanAt),
+                         deltaBytes.begin() + static_cast<std::ptrdiff_t>(spanAt + size));
+      spanAt += size;
+    }
+    EXPECT_EQ(spanAt, diffEnd);
+  }
+  return spans;
+}
+
+struct MovedCase {
+  const char* name;
+  std::int32_t by;
+  Bytes span;  // the one span every moved pointer gives
+};
+
+class DeltaPointersMoved : public ::testing::TestWithParam<MovedCase> {};
+
+TEST_P(DeltaPointersMoved, GiveTheSameSpanWhateverTheCarriesBetweenTheirBytes) {
+  const Pair pair = PointersMoved(GetParam().by);
+  Bytes deltaBytes;
+  ASSERT_EQ(delta::EncodeDelta(pair.old, pair.neu, deltaBytes), delta::EncodeStatus::kOk);
+  const delta_test::Decoded decoded = delta_test::Decode(pair.old, deltaBytes, delta_test::OldSizeOnly(pair.old));
+  ASSERT_EQ(decoded.status, delta::DecodeStatus::kOk);
+  EXPECT_TRUE(decoded.made == pair.neu);
+  const std::vector<Bytes> spans = SpansOf(deltaBytes);
+  ASSERT_EQ(spans.size(), 2048u);
+  for (const Bytes& span : spans) ASSERT_TRUE(span == GetParam().span);
+}
+
+const MovedCase kMovedCases[] = {
+    {"ForwardBy0x30", 0x30, {0x30, 0x00, 0x00}},
+    {"BackBy0x30", -0x30, {0xD0, 0xFF, 0xFF}},
+    {"ForwardBy0x1230", 0x1230, {0x30, 0x12, 0x00}},
+    {"ForwardBy0x200", 0x200, {0x02, 0x00, 0x00}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeltaPointersMoved, ::testing::ValuesIn(kMovedCases),
+                         [](const ::testing::TestParamInfo<MovedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
