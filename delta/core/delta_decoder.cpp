@@ -16,11 +16,14 @@ class Decoder {
   Decoder(const DecodeExpectations& expect, const DecodeIo& io, Span<std::uint8_t> scratch, DecodeResult& result)
       : expect_(expect), io_(io), result_(result) {
     std::uint8_t* p = scratch.begin();
+    spanTable_ = p;
+    std::memset(spanTable_, 0, 4 * kSpanKeys);
+    p += 4 * kSpanKeys;
     control_ = p;
     p += kMaxControlBytes;
     diff_ = p;
     p += kMaxDiffStreamBytes;
-    const std::size_t rest = scratch.size() - kMaxControlBytes - kMaxDiffStreamBytes;
+    const std::size_t rest = scratch.size() - 4 * kSpanKeys - kMaxControlBytes - kMaxDiffStreamBytes;
     oldCapacity_ = rest / 3;
     newCapacity_ = rest / 3;
     readCapacity_ = rest - 2 * (rest / 3);
@@ -229,6 +232,11 @@ class Decoder {
           return DecodeStatus::kDiffMalformed;
         }
         runCarry_ = 0;
+        spanFresh_ = true;
+      }
+      if (runZeros_ == 0 && spanFresh_) {
+        const DecodeStatus status = StartSpan(position);
+        if (status != DecodeStatus::kOk) return status;
       }
       std::size_t n = Smaller(oldStart_ + oldLen_ - position, newCapacity_ - newLen_);
       n = Smaller(size, n);
@@ -242,18 +250,41 @@ class Decoder {
         n = Smaller(runStored_, n);
         unsigned carry = runCarry_;
         for (std::size_t i = 0; i < n; ++i) {
-          const unsigned sum = from[i] + spanCursor_[i] + carry;
+          const unsigned sum = from[i] + spanSource_[i] + carry;
           to[i] = static_cast<std::uint8_t>(sum);
           carry = sum >> 8;
         }
         runCarry_ = carry;
         spanCursor_ += n;
+        spanSource_ += n;
         runStored_ -= n;
       }
       newLen_ += n;
       position += n;
       size -= n;
     }
+    return DecodeStatus::kOk;
+  }
+
+  // At a span's first byte: the old word there keys the table of the last
+  // spans; a short span of zeros stands for the table's, and the span made
+  // becomes the table's.
+  DecodeStatus StartSpan(std::uint64_t position) {
+    spanFresh_ = false;
+    std::uint8_t word[4] = {0, 0, 0, 0};
+    const std::size_t available = Smaller(header_.oldSize - position, 4);
+    if (position >= oldStart_ && position + available <= oldStart_ + oldLen_) {
+      std::memcpy(word, old_ + (position - oldStart_), available);
+    } else if (!io_.readOld(position, word, available)) {
+      return DecodeStatus::kOldReadFailed;
+    }
+    std::uint8_t* const last = spanTable_ + 4 * SpanKey(word, available);
+    bool zeros = runStored_ <= kMaxPredictedSpan;
+    for (std::size_t i = 0; zeros && i < runStored_; ++i) zeros = spanCursor_[i] == 0;
+    if (zeros) std::memcpy(predicted_, last, 4);
+    spanSource_ = zeros ? predicted_ : spanCursor_;
+    std::memset(last, 0, 4);
+    std::memcpy(last, spanSource_, Smaller(runStored_, 4));
     return DecodeStatus::kOk;
   }
 
@@ -311,6 +342,10 @@ class Decoder {
   std::uint64_t runZeros_ = 0;
   std::uint64_t runStored_ = 0;
   unsigned runCarry_ = 0;  // the carry into the next stored byte of this run
+  bool spanFresh_ = false;                   // this run's span has not begun
+  const std::uint8_t* spanSource_ = nullptr;  // the bytes added: the stored ones or predicted_
+  std::uint8_t predicted_[4] = {0, 0, 0, 0};
+  std::uint8_t* spanTable_;
 
   std::uint64_t oldPosition_ = 0;
   std::uint64_t made_ = 0;

@@ -4,7 +4,7 @@
 // old file at offsets, reads the delta as a stream and writes the new file as
 // a stream; the decoder allocates nothing and uses no C++ run-time beyond the
 // freestanding headers (the applier carries it). Its memory is the scratch
-// the caller hands it (kDecoderScratchBytes, about 1.3 MiB).
+// the caller hands it (kDecoderScratchBytes, about 2.3 MiB).
 //
 // Every byte of the delta is hostile: a header or block that lies about a
 // size, a copy past the old file, a stream cut short, a control value that
@@ -81,10 +81,12 @@ struct DecodeExpectations {
   const Sha256Digest* newSha256 = nullptr;
 };
 
-// The scratch holds one block's control and diff and three small buffers
-// (old, new, delta reads) sharing the rest; each needs at least one byte.
-inline constexpr std::size_t kDecoderMinScratchBytes = kMaxControlBytes + kMaxDiffStreamBytes + 3;
-inline constexpr std::size_t kDecoderScratchBytes = kMaxControlBytes + kMaxDiffStreamBytes + 3 * (64 << 10);
+// The scratch holds the table of the last spans, one block's control and
+// diff and three small buffers (old, new, delta reads) sharing the rest; each
+// needs at least one byte.
+inline constexpr std::size_t kDecoderMinScratchBytes = 4 * kSpanKeys + kMaxControlBytes + kMaxDiffStreamBytes + 3;
+inline constexpr std::size_t kDecoderScratchBytes =
+    4 * kSpanKeys + kMaxControlBytes + kMaxDiffStreamBytes + 3 * (64 << 10);
 
 struct DecodeResult {
   DecodeStatus status = DecodeStatus::kOk;

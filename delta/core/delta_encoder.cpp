@@ -236,8 +236,9 @@ constexpr std::uint64_t kMinSpan = 3;
 
 class BlockWriter {
  public:
-  BlockWriter(const std::uint8_t* old, const std::uint8_t* neu, Bytes& out, Header& header, EncodeStats& stats)
-      : old_(old), new_(neu), out_(out), header_(header), stats_(stats) {}
+  BlockWriter(const std::uint8_t* old, std::uint64_t oldSize, const std::uint8_t* neu, Bytes& out, Header& header,
+              EncodeStats& stats)
+      : old_(old), oldSize_(oldSize), new_(neu), out_(out), header_(header), stats_(stats), spanTable_(4 * kSpanKeys) {}
 
   void Add(Entry entry) {
     for (;;) {
@@ -266,7 +267,17 @@ class BlockWriter {
           borrow = d < 256u ? 1u : 0u;
           if (o[i] != n[i]) ++stats_.changedBytes;
         }
-        runs_.AddSpan(span, static_cast<std::size_t>(end - taken));
+        // Where the last span of the same old word's range was this one, its
+        // bytes are stored as zeros (a span made never starts with a zero).
+        const std::size_t size = static_cast<std::size_t>(end - taken);
+        const std::uint64_t at = entry.oldPos + taken;
+        std::uint8_t* const last = &spanTable_[4 * SpanKey(old_ + at, oldSize_ - at)];
+        const std::size_t kept = size < 4 ? size : 4;
+        const bool predicted = size <= kMaxPredictedSpan && std::memcmp(last, span, size) == 0;
+        std::memset(last, 0, 4);
+        std::memcpy(last, span, kept);
+        if (predicted) std::memset(span, 0, size);
+        runs_.AddSpan(span, size);
         taken = end;
       }
       if (taken < entry.copy) {
@@ -330,6 +341,7 @@ class BlockWriter {
   }
 
   const std::uint8_t* old_;
+  std::uint64_t oldSize_;
   const std::uint8_t* new_;
   Bytes& out_;
   Header& header_;
@@ -339,6 +351,7 @@ class BlockWriter {
   Bytes diffRuns_;
   Bytes extra_;
   std::uint64_t newBytes_ = 0;
+  Bytes spanTable_;  // the last span of each old word's range, as the decoder keeps it
 };
 
 }  // namespace
@@ -373,7 +386,7 @@ EncodeStatus EncodeDelta(Span<const std::uint8_t> oldFile, Span<const std::uint8
 
   delta.resize(kHeaderBytes);
   {
-    BlockWriter writer(oldFile.begin(), newFile.begin(), delta, header, counts);
+    BlockWriter writer(oldFile.begin(), oldFile.size(), newFile.begin(), delta, header, counts);
     for (const Entry& entry : entries) writer.Add(entry);
     writer.Flush();
   }

@@ -30,6 +30,20 @@ inline constexpr std::uint64_t kMaxNewBytes = 0xFFFFFFFFull;
 inline constexpr std::uint32_t kMaxControlBytes = std::uint32_t{64} << 10;
 inline constexpr std::uint32_t kMaxDiffStreamBytes = std::uint32_t{1} << 20;
 
+// The last span made where the old file's word (the four bytes at the
+// span's start, little-endian, 0 past the old file's end) fell in the same
+// range of 2^kSpanKeyShift values: a span of kMaxPredictedSpan bytes or fewer
+// stored as zeros stands for that span's first bytes. The table of the last
+// spans has kSpanKeys entries of four bytes, zero at the start.
+inline constexpr unsigned kSpanKeyShift = 14;
+inline constexpr std::size_t kSpanKeys = std::size_t{1} << (32 - kSpanKeyShift);
+inline constexpr std::size_t kMaxPredictedSpan = 4;
+inline std::uint32_t SpanKey(const std::uint8_t* word, std::uint64_t available) {
+  std::uint32_t value = 0;
+  for (std::uint64_t i = 0; i < 4 && i < available; ++i) value |= std::uint32_t{word[i]} << (8 * i);
+  return value >> kSpanKeyShift;
+}
+
 struct Header {
   std::uint16_t version = kVersion;
   std::uint16_t flags = 0;  // none defined yet: a reader refuses any

@@ -273,4 +273,46 @@ TEST(DeltaHandWritten, ASpanIsAddedAsOneNumberWithItsCarryAndTheCarryEndsWithIt)
   EXPECT_TRUE(decoded.made == made);
 }
 
+// A span of zeros stands for the last span made where the old word fell in
+// the same range, if it is short enough.
+struct PredictedCase {
+  const char* name;
+  std::string old;
+  std::initializer_list<Run> runs;
+  std::string made;
+};
+
+class DeltaPredictedSpan : public ::testing::TestWithParam<PredictedCase> {};
+
+TEST_P(DeltaPredictedSpan, MakesTheBytesOfTheLastSpanOfTheSameOldWord) {
+  const PredictedCase& c = GetParam();
+  const Bytes old(c.old.begin(), c.old.end());
+  const Bytes made(c.made.begin(), c.made.end());
+  HandBlock block{{{old.size(), 0, 0}}, Diff(c.runs), {}, static_cast<std::uint32_t>(old.size())};
+  const Bytes deltaBytes = HandDelta(old.size(), made.size(), Sha256Of(made.data(), made.size()), {block});
+  const delta_test::Decoded decoded = delta_test::Decode(old, deltaBytes, delta_test::OldSizeOnly(old));
+  ASSERT_EQ(decoded.status, DecodeStatus::kOk) << delta::DecodeStatusText(decoded.status);
+  EXPECT_EQ(std::string(decoded.made.begin(), decoded.made.end()), c.made);
+}
+
+const PredictedCase kPredictedCases[] = {
+    // "abcd" at 0 and at 6: the same old word, so the zero at 6 is the +1 made at 0.
+    {"TheSameOldWord", "abcdXYabcdXY", {{0, {1}}, {5, {0}}, {5, {}}}, "bbcdXYbbcdXY"},
+    // Only the low 14 bits differ ('a' and 'e' in the first byte): the same range.
+    {"AWordInTheSameRange", "abcdXYebcdXY", {{0, {2, 0}}, {4, {0, 0}}, {4, {}}}, "cbcdXYgbcdXY"},
+    // "bcdX" at 7 is another range: its zero adds nothing.
+    {"AnotherRange", "abcdXYabcdXY", {{0, {1}}, {6, {0}}, {4, {}}}, "bbcdXYabcdXY"},
+    // Five zeros are more than a prediction covers: they add nothing.
+    {"ALongerSpanOfZeros", "abcdefabcdef", {{0, {1}}, {5, {0, 0, 0, 0, 0}}, {1, {}}}, "bbcdefabcdef"},
+    // The last span of the range is the one kept: 2, not 1.
+    {"TheLastSpanOfTheRange", "abcdXabcdXabcd", {{0, {1}}, {4, {2}}, {4, {0}}, {3, {}}}, "bbcdXcbcdXcbcd"},
+    // A word cut by the old file's end counts its missing bytes as zeros:
+    // the lone 01 at the end is in the range of the word 00000005 at 0.
+    {"AWordAtTheOldFilesEnd", std::string("\x05\0\0\0zz\x01", 7), {{0, {3}}, {5, {0}}},
+     std::string("\x08\0\0\0zz\x04", 7)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeltaPredictedSpan, ::testing::ValuesIn(kPredictedCases),
+                         [](const ::testing::TestParamInfo<PredictedCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

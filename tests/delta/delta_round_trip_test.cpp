@@ -271,7 +271,9 @@ struct MovedCase {
 
 class DeltaPointersMoved : public ::testing::TestWithParam<MovedCase> {};
 
-TEST_P(DeltaPointersMoved, GiveTheSameSpanWhateverTheCarriesBetweenTheirBytes) {
+// The first pointer into each range of old values gives the span; the
+// others, predicted from it, give zeros.
+TEST_P(DeltaPointersMoved, GiveTheSameSpanWhateverTheCarriesThenZerosWhereItIsPredicted) {
   const Pair pair = PointersMoved(GetParam().by);
   Bytes deltaBytes;
   ASSERT_EQ(delta::EncodeDelta(pair.old, pair.neu, deltaBytes), delta::EncodeStatus::kOk);
@@ -280,7 +282,15 @@ TEST_P(DeltaPointersMoved, GiveTheSameSpanWhateverTheCarriesBetweenTheirBytes) {
   EXPECT_TRUE(decoded.made == pair.neu);
   const std::vector<Bytes> spans = SpansOf(deltaBytes);
   ASSERT_EQ(spans.size(), 2048u);
-  for (const Bytes& span : spans) ASSERT_TRUE(span == GetParam().span);
+  const Bytes zeros(GetParam().span.size(), 0);
+  std::size_t given = 0;
+  for (const Bytes& span : spans) {
+    ASSERT_TRUE(span == GetParam().span || span == zeros);
+    if (span == GetParam().span) ++given;
+  }
+  // The pointers lie in 0x401000..0x410FFF: five ranges of 2^14 values.
+  EXPECT_GE(given, 1u);
+  EXPECT_LE(given, 5u);
 }
 
 const MovedCase kMovedCases[] = {
