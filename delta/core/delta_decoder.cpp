@@ -9,7 +9,8 @@ bool SameDigest(const Sha256Digest& a, const Sha256Digest& b) {
   return std::memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-std::size_t Smaller(std::uint64_t a, std::size_t b) { return a < b ? static_cast<std::size_t>(a) : b; }
+// Every size it is given fits the platform's (the old file is at most 512 MiB).
+std::size_t Smaller(std::size_t a, std::size_t b) { return a < b ? a : b; }
 
 class Decoder {
  public:
@@ -42,6 +43,7 @@ class Decoder {
     result_.header = header_;
     if (status != DecodeStatus::kOk) return status;
     if (header_.oldSize != expect_.oldSize) return DecodeStatus::kOldSizeMismatch;
+    oldSize_ = static_cast<std::uint32_t>(header_.oldSize);  // at most kMaxOldBytes
     if (expect_.oldSha256 && !SameDigest(*expect_.oldSha256, header_.oldSha256)) return DecodeStatus::kOldHashMismatch;
     if (expect_.checkNewSize && expect_.newSize != header_.newSize) return DecodeStatus::kNewSizeMismatch;
     if (expect_.newSha256 && !SameDigest(*expect_.newSha256, header_.newSha256)) return DecodeStatus::kNewHashMismatch;
@@ -145,8 +147,8 @@ class Decoder {
     {
       const std::uint8_t* zeroAt = zeroCursor_;
       const std::uint8_t* sizeAt = sizeCursor_;
-      std::uint64_t spanLeft = static_cast<std::uint64_t>(end - spanCursor_);
-      std::uint64_t filled = 0;
+      std::uint32_t spanLeft = static_cast<std::uint32_t>(end - spanCursor_);
+      std::uint32_t filled = 0;
       while (zeroAt != zeroEnd_) {
         std::uint64_t zeros = 0;
         std::uint64_t stored = 0;
@@ -154,10 +156,10 @@ class Decoder {
           return DecodeStatus::kDiffMalformed;
         }
         if (zeros > diffSize - filled) return DecodeStatus::kDiffMalformed;
-        filled += zeros;
+        filled += static_cast<std::uint32_t>(zeros);
         if (stored > diffSize - filled || stored > spanLeft) return DecodeStatus::kDiffMalformed;
-        filled += stored;
-        spanLeft -= stored;
+        filled += static_cast<std::uint32_t>(stored);
+        spanLeft -= static_cast<std::uint32_t>(stored);
       }
       if (sizeAt != sizeEnd_ || spanLeft != 0 || filled != diffSize) return DecodeStatus::kDiffMalformed;
     }
@@ -174,7 +176,7 @@ class Decoder {
   DecodeStatus Control(const BlockHeader& block, std::uint32_t diffSize, bool run) {
     const std::uint8_t* cursor = control_;
     const std::uint8_t* const end = control_ + block.controlBytes;
-    std::uint64_t position = oldPosition_;
+    std::uint32_t position = oldPosition_;  // inside the old file: 32 bits
     std::uint32_t diffLeft = diffSize;
     std::uint32_t extraLeft = block.extraBytes;
     while (cursor != end) {
@@ -185,24 +187,24 @@ class Decoder {
         return DecodeStatus::kControlMalformed;
       }
       if (copy > diffLeft || literal > extraLeft) return DecodeStatus::kControlMismatch;
-      if (copy > header_.oldSize - position) return DecodeStatus::kOldRangeOutside;
+      if (copy > oldSize_ - position) return DecodeStatus::kOldRangeOutside;
       if (run) {
-        DecodeStatus status = Copy(position, copy);
+        DecodeStatus status = Copy(position, static_cast<std::uint32_t>(copy));
         if (status != DecodeStatus::kOk) return status;
         status = Literal(static_cast<std::size_t>(literal));
         if (status != DecodeStatus::kOk) return status;
       }
-      position += copy;
+      position += static_cast<std::uint32_t>(copy);
       diffLeft -= static_cast<std::uint32_t>(copy);
       extraLeft -= static_cast<std::uint32_t>(literal);
-      const std::int64_t move = UnZigZag(seek);
-      if (move < 0) {
-        const std::uint64_t back = ~static_cast<std::uint64_t>(move) + 1;
-        if (back > position) return DecodeStatus::kOldRangeOutside;
-        position -= back;
+      // The seek, zig-zagged: an odd value moves back by half of it plus one.
+      const std::uint64_t half = seek >> 1;
+      if (seek & 1) {
+        if (half >= position) return DecodeStatus::kOldRangeOutside;
+        position -= static_cast<std::uint32_t>(half) + 1;
       } else {
-        if (static_cast<std::uint64_t>(move) > header_.oldSize - position) return DecodeStatus::kOldRangeOutside;
-        position += static_cast<std::uint64_t>(move);
+        if (half > oldSize_ - position) return DecodeStatus::kOldRangeOutside;
+        position += static_cast<std::uint32_t>(half);
       }
     }
     if (diffLeft != 0 || extraLeft != 0) return DecodeStatus::kControlMismatch;
@@ -211,13 +213,14 @@ class Decoder {
   }
 
   // Old bytes from position plus the diff runs' bytes, in step.
-  DecodeStatus Copy(std::uint64_t position, std::uint64_t size) {
+  // Both inside the old file, which is at most 512 MiB: 32 bits.
+  DecodeStatus Copy(std::uint32_t position, std::uint32_t size) {
     while (size > 0) {
       if (position < oldStart_ || position >= oldStart_ + oldLen_) {
         // The control was checked to stay inside the old file; never a read
         // of nothing (which would loop) whatever a change to that check does.
-        if (position >= header_.oldSize) return DecodeStatus::kOldRangeOutside;
-        const std::size_t n = Smaller(header_.oldSize - position, oldCapacity_);
+        if (position >= oldSize_) return DecodeStatus::kOldRangeOutside;
+        const std::size_t n = Smaller(oldSize_ - position, oldCapacity_);
         if (!io_.readOld(position, old_, n)) return DecodeStatus::kOldReadFailed;
         oldStart_ = position;
         oldLen_ = n;
@@ -228,9 +231,14 @@ class Decoder {
       }
       while (runZeros_ == 0 && runStored_ == 0) {
         // The runs were checked to fill the block's diff: never past their end.
-        if (!ReadVarint(zeroCursor_, zeroEnd_, runZeros_) || !ReadVarint(sizeCursor_, sizeEnd_, runStored_)) {
+        std::uint64_t zeros = 0;
+        std::uint64_t stored = 0;
+        if (!ReadVarint(zeroCursor_, zeroEnd_, zeros) || !ReadVarint(sizeCursor_, sizeEnd_, stored)) {
           return DecodeStatus::kDiffMalformed;
         }
+        // Checked with the block: both within its diff, below 2^32.
+        runZeros_ = static_cast<std::uint32_t>(zeros);
+        runStored_ = static_cast<std::uint32_t>(stored);
         runCarry_ = 0;
         spanFresh_ = true;
       }
@@ -269,10 +277,10 @@ class Decoder {
   // At a span's first byte: the old word there keys the table of the last
   // spans; a short span of zeros stands for the table's, and the span made
   // becomes the table's.
-  DecodeStatus StartSpan(std::uint64_t position) {
+  DecodeStatus StartSpan(std::uint32_t position) {
     spanFresh_ = false;
     std::uint8_t word[4] = {0, 0, 0, 0};
-    const std::size_t available = Smaller(header_.oldSize - position, 4);
+    const std::size_t available = Smaller(oldSize_ - position, 4);
     if (position >= oldStart_ && position + available <= oldStart_ + oldLen_) {
       std::memcpy(word, old_ + (position - oldStart_), available);
     } else if (!io_.readOld(position, word, available)) {
@@ -322,7 +330,8 @@ class Decoder {
   std::uint8_t* diff_;
   std::uint8_t* old_;
   std::size_t oldCapacity_;
-  std::uint64_t oldStart_ = 0;
+  std::uint32_t oldSize_ = 0;  // the header's, once checked
+  std::uint32_t oldStart_ = 0;
   std::size_t oldLen_ = 0;
   std::uint8_t* new_;
   std::size_t newCapacity_;
@@ -339,15 +348,15 @@ class Decoder {
   const std::uint8_t* sizeCursor_ = nullptr;
   const std::uint8_t* sizeEnd_ = nullptr;
   const std::uint8_t* spanCursor_ = nullptr;
-  std::uint64_t runZeros_ = 0;
-  std::uint64_t runStored_ = 0;
+  std::uint32_t runZeros_ = 0;
+  std::uint32_t runStored_ = 0;
   unsigned runCarry_ = 0;  // the carry into the next stored byte of this run
   bool spanFresh_ = false;                   // this run's span has not begun
   const std::uint8_t* spanSource_ = nullptr;  // the bytes added: the stored ones or predicted_
   std::uint8_t predicted_[4] = {0, 0, 0, 0};
   std::uint8_t* spanTable_;
 
-  std::uint64_t oldPosition_ = 0;
+  std::uint32_t oldPosition_ = 0;
   std::uint64_t made_ = 0;
   std::uint64_t controlSum_ = 0;
   std::uint64_t diffSum_ = 0;
