@@ -12,11 +12,11 @@
 # and a generated data file of 40 MB (a measurement log) with 20 small edits
 # (replacements, insertions and deletions of 1 to 64 bytes; delta_bench
 # make-data, the same bytes on every machine).
-# Per pair: the new file's size; our delta as an archive entry stores it
-# (compressed by our own lh5 encoder, archiver/lzh; lh7 is not in the
-# library yet), bsdiff's patch, `xdelta3 -9 -S djw` and `zstd -19
-# --patch-from`; encode times (wall, one process each, ours with its lh5
-# compression; best of two); our apply time (the streamed decoder, old file
+# Per pair: the new file's size; our delta as the package stores it (the
+# data of its archive entry, written by the library's own entry writer: lh7
+# or lh5, whichever it picks, or stored), bsdiff's patch, `xdelta3 -9 -S djw`
+# and `zstd -19 --patch-from`; encode times (wall, one process each, ours
+# with the entry's compression; best of two); our apply time (the streamed decoder, old file
 # read at offsets, new file written, SHA-256 checked) and the peak memory of
 # both our steps (/usr/bin/time), beside the encoder's budget of 10 x the old
 # file plus the new file.
@@ -92,6 +92,7 @@ for pair in "${pairs[@]}"; do
   enc2_s=$(timed /dev/null "$bench" encode "$old" "$new" "$work/ours.delta" | cut -d' ' -f1)
   enc_s=$(awk -v a="$enc_s" -v b="$enc2_s" 'BEGIN { print (a < b ? a : b) }')
   stored=$(field stored <"$work/encode.out")
+  method=$(sed -n 's/.*\bmethod=\([0-9]\).*/lh\1/p' <"$work/encode.out")
   read -r _ apply_kib <<<"$(timed "$work/apply.out" "$bench" apply "$old" "$work/ours.delta" "$work/ours.new")"
   apply_ms=$(field apply_ms <"$work/apply.out")
   cmp -s "$work/ours.new" "$new" || { echo "our delta does not rebuild $name" >&2; exit 1; }
@@ -101,13 +102,13 @@ for pair in "${pairs[@]}"; do
   xdelta_bytes=$(stat -c %s "$work/x.vcdiff")
   zstd -q -f -19 --patch-from="$old" "$new" -o "$work/z.zst" 2>/dev/null
   zstd_bytes=$(stat -c %s "$work/z.zst")
-  rows+=("$name|$old_bytes|$new_bytes|$stored|$bsdiff_bytes|$xdelta_bytes|$zstd_bytes|$enc_s|$bsdiff_s|$apply_ms|$enc_kib|$apply_kib")
+  rows+=("$name ($method)|$old_bytes|$new_bytes|$stored|$bsdiff_bytes|$xdelta_bytes|$zstd_bytes|$enc_s|$bsdiff_s|$apply_ms|$enc_kib|$apply_kib")
 done
 
 printf '%s\n' "${rows[@]}" | awk -F'|' '
 function verdict(ok) { return ok ? "met" : "NOT met" }
 BEGIN {
-  print "| pair | new bytes | ours (lh5) | bsdiff | xdelta3 -9 -S djw | zstd -19 --patch-from | ours % of new | ours/bsdiff | ours enc s | bsdiff enc s | apply ms | apply MB/s | enc peak MiB | budget MiB | apply peak MiB |"
+  print "| pair (our method) | new bytes | ours, stored | bsdiff | xdelta3 -9 -S djw | zstd -19 --patch-from | ours % of new | ours/bsdiff | ours enc s | bsdiff enc s | apply ms | apply MB/s | enc peak MiB | budget MiB | apply peak MiB |"
   print "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 }
 {
@@ -129,6 +130,6 @@ END {
     printf("; encoder peak %.1f MiB of a budget of %.1f MiB (%s)", peak[i], bud[i], verdict(peak[i] <= bud[i]))
     printf("; apply peak %.1f MiB\n", apply[i])
   }
-  print "ours: the delta compressed by our lh5 encoder (lh7 is not in the library yet), as an archive entry holds it;"
-  print "the decoder works in a scratch of 1.3 MiB beside the callbacks (the apply peak is the whole process)."
+  print "ours: the data of the delta'\''s archive entry as the package holds it (the method in brackets);"
+  print "the decoder works in a scratch of 2.3 MiB beside the callbacks (the apply peak is the whole process)."
 }'
