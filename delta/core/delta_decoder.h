@@ -1,7 +1,7 @@
 // Rebuilds a new file from an old file and a delta (docs/delta-format.md):
-// a loop of copies from the old file with byte-wise additions, and literal
-// bytes. Everything goes through three callbacks, so the caller reads the
-// old file at offsets, reads the delta as a stream and writes the new file as
+// a loop of copies from the old file with additions, and literal bytes.
+// Everything goes through three callbacks, so the caller reads the old file
+// at offsets, reads the delta as a stream and writes the new file as
 // a stream; the decoder allocates nothing and uses no C++ run-time beyond the
 // freestanding headers (the applier carries it). Its memory is the scratch
 // the caller hands it (kDecoderScratchBytes, about 2.3 MiB).

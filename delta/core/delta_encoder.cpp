@@ -191,7 +191,8 @@ void AppendVarint(Bytes& out, std::uint64_t value) {
 // A block's diff in its run form, written as the copies come: a run is a
 // count of equal bytes and then a span of stored bytes, which the decoder adds
 // to the old bytes as one little-endian number (the carry goes from byte to
-// byte within the span).
+// byte within the span). The zero counts, the span sizes and the spans' bytes
+// are kept apart in the stream: each compresses better among its own kind.
 class RunWriter {
  public:
   void AddZero() { ++zeros_; }

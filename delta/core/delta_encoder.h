@@ -1,14 +1,17 @@
 // Makes a delta from an old file to a new one (docs/delta-format.md): the
 // longest matches of the new file's bytes in the old file through the old
 // file's suffix array, each match extended forward and back while it matches
-// more often than not (a copy with byte-wise differences, which stay small
-// where the code around a change only shifted), and literal bytes between.
+// more often than not (a copy with differences, which stay small where the
+// code around a change only shifted), and literal bytes between. The
+// differences go as spans added with their carry, a span the decoder can
+// predict from the old word under it as zeros.
 // Runs natively (tarvelmond-build) and in the authoring tool; not carried by
 // the applier.
 //
 // Memory: both files (the caller's), the suffix array (4 bytes an old byte),
-// its construction's bits and buckets, and the delta; at most 10 × the old
-// file plus the new file in all (the benchmark prints the peak).
+// its construction's bits and buckets, the table of the last spans (1 MiB)
+// and the delta; at most 10 × the old file plus the new file in all (the
+// benchmark prints the peak).
 #pragma once
 
 #include <cstddef>
