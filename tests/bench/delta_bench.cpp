@@ -99,7 +99,7 @@ int Encode(const char* oldPath, const char* newPath, const char* deltaPath) {
   }
   start = Clock::now();
   lzh::NewEntry entry;
-  entry.name = "d0.dlt";
+  entry.name = "~d0000000.dlt";  // as the builder names a delta
   entry.size = deltaBytes.size();
   lzh::MemorySource source(deltaBytes);
   lzh::MemorySink sink;
