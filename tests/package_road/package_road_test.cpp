@@ -978,6 +978,25 @@ TEST_F(RunDeltaPackage, AnUnknownVersionOfAPairOfDeltasOnlyChangesNothingAndSays
   EXPECT_EQ(SnapshotOf("d:"), driveBefore);
   EXPECT_EQ(SnapshotOf(tempFolder), tempBefore);
   EXPECT_EQ(SnapshotOf("c:\\ダウンロード"), downloadBefore);
+
+  // Unattended, with /FORCE or without: the file is left and logged as a
+  // version the package does not know, never as an old one nor as new.
+  for (const wchar_t* force : {L"", L" /FORCE"}) {
+    SCOPED_TRACE(Narrow(force));
+    DeleteFileW(L"c:\\表の記録.log");
+    Program silent(kPackage, "c:\\ダウンロード",
+                   L"/S /ITEM=\"" + Wide(kItem) + L"\"" + force + L" /LOG=c:\\表の記録.log");
+    std::vector<std::string> windows;
+    EXPECT_EQ(silent.WaitWatchingWindows(windows), 0);
+    EXPECT_EQ(windows, std::vector<std::string>());
+    const std::string log = ReadRunLog("c:\\表の記録.log");
+    EXPECT_TRUE(Holds(log, "見つけた（不明、置き換えない）: " + lib_ + "\r\n")) << log;
+    EXPECT_TRUE(Holds(log, "見つけた（最新）: " + sorter_ + "\r\n")) << log;
+    EXPECT_FALSE(Holds(log, "見つけた（旧版）")) << log;
+    EXPECT_FALSE(Holds(log, "すべて最新の版です。")) << log;
+    EXPECT_TRUE(ReadText(lib_) == unknown);
+    EXPECT_EQ(SnapshotOf("d:"), driveBefore);
+  }
 }
 }  // namespace
 
