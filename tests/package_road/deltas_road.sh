@@ -131,7 +131,8 @@ export ROAD_OUT ROAD_NEW ROAD_OLD
 ROAD_OUT=$(wine_env_dos_path "$work/out")
 ROAD_NEW=$(wine_env_dos_path "$new")
 ROAD_OLD=$(wine_env_dos_path "$old")
-for run in RebuildsEveryFileAsTheNewOneAndTheUndoBringsTheOldOnesBack AnUnknownVersionOfAPairOfDeltasOnlyChangesNothingAndSaysWhy; do
+for run in RebuildsEveryFileAsTheNewOneAndTheUndoBringsTheOldOnesBack RebuildsSilentlyAndTheSilentUndoBringsTheOldOnesBack \
+  AnUnknownVersionOfAPairOfDeltasOnlyChangesNothingAndSaysWhy; do
   printf '\n--- the package on a user'"'"'s machine (Wine, fresh prefix): %s\n' "$run"
   "$source_tree/scripts/wine-run.sh" "$exe" --gtest_filter="RunDeltaPackage.$run"
 done

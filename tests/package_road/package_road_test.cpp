@@ -24,6 +24,7 @@
 #include <cwchar>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "applier/win32/resources/resource_ids.h"
@@ -940,6 +941,42 @@ TEST_F(RunDeltaPackage, RebuildsEveryFileAsTheNewOneAndTheUndoBringsTheOldOnesBa
   EXPECT_EQ(AnswerBox(undoProcess, "元に戻す", IDNO), "バックアップのフォルダを削除しますか?\r\n" + backup);
   EXPECT_EQ(undo.WaitForExit(), 0);
   for (const Replaced& file : files) EXPECT_TRUE(ReadText(file.path) == file.oldBytes) << file.name;
+  EXPECT_EQ(SnapshotOf("d:"), driveAtStart);
+}
+
+// Unattended (/S, and /FORCE for 予定表.txt, of no known old version): the
+// same files rebuilt and copied, bytes and times, each logged; the undo,
+// silent too, brings the old ones back.
+TEST_F(RunDeltaPackage, RebuildsSilentlyAndTheSilentUndoBringsTheOldOnesBack) {
+  ASSERT_TRUE(CopyTo(old_ + "\\予定表\\表示能.dll", lib_));
+  ASSERT_TRUE(CopyTo(old_ + "\\ソフト表\\ソート表.dat", sorter_));
+  ASSERT_TRUE(WriteText(plan_, "先月の予定表"));
+  const Snapshot driveAtStart = SnapshotOf("d:");
+  const auto run = [](const std::string& program, const std::wstring& arguments, std::string& log) {
+    DeleteFileW(L"c:\\表の記録.log");
+    Program started(program, "c:\\ダウンロード", arguments + L" /LOG=c:\\表の記録.log");
+    std::vector<std::string> windows;
+    const int exitCode = started.WaitWatchingWindows(windows);
+    EXPECT_EQ(windows, std::vector<std::string>());
+    log = ReadRunLog("c:\\表の記録.log");
+    return exitCode;
+  };
+  std::string log;
+  EXPECT_EQ(run(kPackage, L"/S /FORCE /ITEM=\"" + Wide(kItem) + L"\"", log), 0) << log;
+  for (const std::string& path : {lib_, sorter_}) EXPECT_TRUE(Holds(log, "見つけた（旧版）: " + path + "\r\n")) << log;
+  const std::pair<std::string, std::string> replaced[] = {
+      {lib_, "表示能.dll"}, {sorter_, "ソート表.dat"}, {plan_, "予定表.txt"}};
+  for (const auto& [path, name] : replaced) {
+    EXPECT_TRUE(Holds(log, "置換: " + path + "\r\n")) << log;
+    EXPECT_TRUE(ReadText(path) == ReadText(new_ + "\\" + name)) << name;
+    EXPECT_EQ(WriteTimeOf(path), WriteTimeOf(new_ + "\\" + name)) << name;
+  }
+  const std::size_t undoAt = log.find("\\元に戻す.exe");
+  const std::size_t undoStart = log.rfind("元に戻すには ", undoAt);
+  ASSERT_TRUE(undoAt != std::string::npos && undoStart != std::string::npos) << log;
+  const std::size_t pathStart = undoStart + std::strlen("元に戻すには ");
+  const std::string undo = log.substr(pathStart, undoAt - pathStart + std::strlen("\\元に戻す.exe"));
+  EXPECT_EQ(run(undo, L"/S", log), 0) << log;
   EXPECT_EQ(SnapshotOf("d:"), driveAtStart);
 }
 
