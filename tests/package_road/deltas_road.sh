@@ -108,6 +108,12 @@ whole=$(($(stat -c %s "$new/$lib") + $(stat -c %s "$new/$sorter")))
 deltas=$(awk -F '\t' '$1 ~ /\.dlt$/ { sum += $3 } END { print sum }' "$work/entries.list")
 echo "deltas stored in $deltas bytes for $whole bytes of new files"
 [ "$deltas" -lt $((whole / 50)) ] || fail "the deltas take $deltas bytes for $whole bytes of new files"
+# As an outside reader lists it: the two deltas with their new files' times
+# (to the second), neither new file.
+listed=$(TZ=UTC 7z l -tlzh "$package" | awk '$NF ~ /\.(dlt|dll|dat)$/ { print $1, $2, $NF }')
+expected="$(date -u -r "$new/$lib" '+%F %T') ~d0000000.dlt
+$(date -u -r "$new/$sorter" '+%F %T') ~d0000100.dlt"
+[ "$listed" = "$expected" ] || fail "7z l lists: $listed"
 # Outside readers test every entry of it.
 tested=$(lha t "$package" | tr '\r' '\n' | grep -c 'Tested' || true)
 [ "$tested" = 7 ] || fail "lha t tested $tested entries, not 7"
