@@ -20,7 +20,7 @@ int MarkRowsToLeave(ResultRows& rows, bool leaveUnknown) {
     if (!row.found || row.outcome != kRowWaiting) continue;
     if (row.state == FileState::kAlreadyNew)
       row.outcome = kRowAlreadyNew;
-    else if (leaveUnknown && row.state == FileState::kUnknown)
+    else if (row.delta.noWholeFile || (leaveUnknown && row.state == FileState::kUnknown))
       row.outcome = kRowSkipped;
     else
       ++waiting;

@@ -3,7 +3,7 @@
 // stops and what is then put back. The Win32 transfer walks it.
 //
 //   0. A row already new (最新) is never copied, nor kept; nor is one the
-//      user chose to leave (MarkRowsToLeave).
+//      user chose to leave, nor one no delta fits (MarkRowsToLeave).
 //   1. Every found row's old file is kept before anything is replaced, in
 //      row order: entry e of the backup is row keptRows[e].
 //   2. Then the rows are copied in row order. A row not found fails alone
@@ -22,9 +22,11 @@ struct TransferPlan {
   int entryOfRow[kMaxResultRows] = {};  // -1 for a row not kept
 };
 
-// Marks the rows no copy goes to: found ones already new as kRowAlreadyNew,
-// and, when leaveUnknown, found ones of a version the package does not know
-// as kRowSkipped. Returns how many found rows are still waiting.
+// Marks the rows no copy goes to: found ones already new as kRowAlreadyNew;
+// as kRowSkipped, found ones that no delta of the package fits (a version
+// it does not know of a pair it carries as deltas alone: nothing could
+// replace them) and, when leaveUnknown, the other found ones of a version
+// the package does not know. Returns how many found rows are still waiting.
 int MarkRowsToLeave(ResultRows& rows, bool leaveUnknown);
 
 // Whether the run has nothing to do at all: every row found and already new.

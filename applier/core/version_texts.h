@@ -16,5 +16,7 @@ inline constexpr const char* kReplacedHeading = "置き換えたファイル:";
 inline constexpr const char* kAlreadyNewHeading = "すでに最新だったファイル:";
 inline constexpr const char* kSkippedHeading = "置き換えなかったファイル:";
 inline constexpr const char* kNotFoundHeading = "見つからなかったファイル:";
+// After a file left because no delta of the package fits its version.
+inline constexpr const char* kNoDeltaFitsNote = " (この版に合う差分がありません)";
 
 }  // namespace applier

@@ -36,7 +36,8 @@ int ChooseSilentItem(const ApplierSession& session) {
 }  // namespace
 
 bool MayReplaceRow(const ResultRow& row, bool current, const RunOptions& options, bool knowsOld) {
-  if (!row.found || current || row.state == FileState::kAlreadyNew) return false;
+  // Nor one no delta of the package fits: nothing could replace it.
+  if (!row.found || current || row.state == FileState::kAlreadyNew || row.delta.noWholeFile) return false;
   // A version the package does not know, in a package that knows old ones,
   // only with /FORCE.
   return row.state != FileState::kUnknown || !knowsOld || options.force;
@@ -60,7 +61,7 @@ void RunSilentSession(ApplierSession& session) {
   // Only the rows to replace go to the transfer; the others are logged.
   ResultRows& rows = session.results;
   rows.count = 0;
-  bool missing = false;
+  bool missing = false, left = false;
   for (int i = 0; i < pairs; ++i) {
     ResultRow& row = rows.rows[rows.count];
     row = ResultRow();
@@ -81,11 +82,13 @@ void RunSilentSession(ApplierSession& session) {
     const bool isNew = current || row.state == FileState::kAlreadyNew;
     LogLabel(replace ? IDS_LOG_FOUND : isNew ? IDS_LOG_CURRENT : IDS_LOG_UNKNOWN_LEFT, row.path.View());
     if (replace) ++rows.count;
+    left = left || (!replace && !isNew);
   }
   // Nothing is written yet: a pair not found fails the run untouched.
   if (missing && !Run().options.skipMissing) return;
   if (rows.count == 0) {
-    LogLabel(IDS_LOG_ALL_NEW, "");
+    // "All new" only when no file was left as a version the package does not know.
+    if (!left) LogLabel(IDS_LOG_ALL_NEW, "");
     Run().exitCode = kExitDone;
     return;
   }

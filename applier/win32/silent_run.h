@@ -15,7 +15,8 @@ namespace applier {
 // Whether a found row's file is replaced under /S: not when it holds the
 // new file's bytes already (`current`, or 最新 by the version list), nor,
 // in a package that knows old versions, when its version is unknown (不明)
-// without /FORCE.
+// without /FORCE; never when no delta of the package fits it (a version it
+// does not know of a pair it carries as deltas alone).
 bool MayReplaceRow(const ResultRow& row, bool current, const RunOptions& options, bool knowsOld);
 
 // The session's description is read; the run's exit code is set.

@@ -106,7 +106,9 @@ bool ReplaceUnknown(HWND dialog, const ResultRows& rows) {
   bool any = false;
   for (int r = 0; r < rows.count; ++r) {
     const ResultRow& row = rows.rows[r];
-    if (!row.found || row.outcome != kRowWaiting || row.state != FileState::kUnknown) continue;
+    // One that no delta fits is left whatever the answer.
+    if (!row.found || row.outcome != kRowWaiting || row.state != FileState::kUnknown || row.delta.noWholeFile)
+      continue;
     message.Line().Add(row.path.View());
     any = true;
   }
@@ -140,6 +142,7 @@ const char* ClosingText(const ExchangeItem& item, const ResultRows& rows) {
         headed = true;
         add("\r\n");
         add(row.found ? row.path.View() : item.oldNames[row.pair < kMaxPairs ? row.pair : 0].View());
+        if (row.found && row.delta.noWholeFile) add(kNoDeltaFitsNote);
       }
     }
   }

@@ -48,6 +48,7 @@ struct PackageFile {
   std::string bytes;      // a made one's bytes
   bool applier = false;   // Tarvelmond.exe: its host path is set once known
   std::string factsFrom;  // the time and attributes from this file (the applier signed into a copy)
+  std::string timeFrom;   // a made one timed by this host file (a delta, by its new file)
 };
 
 // The time of Tarvelmond.txt and "$": SOURCE_DATE_EPOCH (whole seconds since
@@ -314,6 +315,8 @@ bool PlannedFiles(const BuildOptions& options, const AuthoringModel& model, cons
       case PlannedSource::kMadeFile:
         file.shown = entry.name;
         file.bytes = entry.bytes;
+        if (!entry.timeOf.empty() && !trees.HostPath(entry.timeOf, file.timeFrom))
+          return Fail(trees.Shown(entry.timeOf), "ﾌｧｲﾙが開けません"), false;
         break;
     }
     files.push_back(std::move(file));
@@ -505,6 +508,11 @@ int BuildPackage(const BuildOptions& options) {
       FileFacts facts;
       facts.size = file.bytes.size();
       facts.lastWriteTime = generatedTime;
+      if (!file.timeFrom.empty()) {
+        InputFile timedBy;
+        if (!timedBy.Open(file.timeFrom, error)) return Fail(TextOfHostPath(file.timeFrom), "ﾌｧｲﾙが開けません: " + error);
+        facts.lastWriteTime = timedBy.Facts().lastWriteTime;
+      }
       NewEntryOfFile(file.name, facts, entry, detail);
       lzh::MemorySource data(reinterpret_cast<const std::uint8_t*>(file.bytes.data()), file.bytes.size());
       if (!AddEntry(file, entry, data, archive, "", added)) return kBuildFailed;

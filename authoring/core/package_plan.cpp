@@ -74,6 +74,7 @@ bool PlanDeltas(const PackagePlanInputs& inputs, KnownVersions& known, PackagePl
       }
       old.delta = DeltaEntryNameOf(pair.item, pair.pair, static_cast<int>(v));
       deltas.push_back(Made(old.delta.c_str(), std::string(bytes.begin(), bytes.end())));
+      deltas.back().timeOf = pair.newPath;
     }
     covered[p] = all;
   }

@@ -36,6 +36,10 @@ struct PlannedEntry {
   std::string name;        // the entry's name (code page 932)
   std::string listedPath;  // a listed file: the row's folder and name joined (a Windows path)
   std::string bytes;       // a made file: its bytes
+  // A made file timed by another: a delta takes its new file's last-write
+  // time (the path the version list hashed it at), which the applier gives
+  // the file it rebuilds, as a whole copy keeps it. Empty: the tool's time.
+  std::string timeOf;
 };
 
 // An entry the self-extracting stub would refuse on the user's machine.

@@ -140,6 +140,27 @@ bool WriteMadeFile(MainWindowParts parts, const PlannedEntry& entry) {
   return true;
 }
 
+// A made file timed by another (a delta, by its new file) takes that
+// file's last-write time, which the add then gives its entry.
+bool TimeMadeFile(MainWindowParts parts, const PlannedEntry& entry) {
+  if (entry.timeOf.empty()) return true;
+  const WidePath from(entry.timeOf), made(JoinPath(parts.session->model.startFolder.View(), entry.name));
+  FILETIME time;
+  HANDLE source = from.Ok() ? CreateFileW(from.CStr(), FILE_READ_ATTRIBUTES,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, 0, nullptr)
+                            : INVALID_HANDLE_VALUE;
+  bool timed = source != INVALID_HANDLE_VALUE && GetFileTime(source, nullptr, nullptr, &time);
+  if (source != INVALID_HANDLE_VALUE) CloseHandle(source);
+  HANDLE target = timed && made.Ok() ? CreateFileW(made.CStr(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0,
+                                                   nullptr)
+                                     : INVALID_HANDLE_VALUE;
+  timed = target != INVALID_HANDLE_VALUE && SetFileTime(target, nullptr, nullptr, &time);
+  if (target != INVALID_HANDLE_VALUE) CloseHandle(target);
+  if (!timed) ShowFileOpenError(parts.window);
+  return timed;
+}
+
 bool IsDeltaEntry(const PlannedEntry& entry) {
   return entry.name.size() > 4 && entry.name.compare(0, 2, "~d") == 0 &&
          entry.name.compare(entry.name.size() - 4, 4, ".dlt") == 0;
@@ -156,7 +177,7 @@ bool PackPlannedEntries(MainWindowParts parts, const PackagePlan& plan) {
         if (!WriteMadeFile(parts, entry)) return false;
         if (IsDeltaEntry(entry)) {
           // The delta is the build's own file: gone from the start folder once packed.
-          const bool added = AddFromStartFolder(parts, entry.name.c_str());
+          const bool added = TimeMadeFile(parts, entry) && AddFromStartFolder(parts, entry.name.c_str());
           RemoveFileAt(JoinPath(parts.session->model.startFolder.View(), entry.name));
           if (!added) return false;
           break;

@@ -176,3 +176,26 @@ TEST(TransferPlan, RowsAlreadyNewAndLeftAreNeitherKeptNorCopied) {
   EXPECT_FALSE(AllAlreadyNew(fresh));
   EXPECT_FALSE(AllAlreadyNew(ResultRows()));
 }
+
+// A version the package does not know of a pair it carries as deltas alone
+// is left whatever the user answered: nothing could replace it. A known old
+// version of such a pair still goes.
+TEST(TransferPlan, ARowNoDeltaFitsIsLeftWhateverTheAnswer) {
+  using S = FileState;
+  for (const bool leaveUnknown : {false, true}) {
+    SCOPED_TRACE(leaveUnknown);
+    ResultRows rows = RowsOf({true, true, true});
+    rows.rows[0].state = S::kUnknown;
+    rows.rows[0].delta.noWholeFile = true;
+    rows.rows[1].state = S::kKnownOld;
+    rows.rows[1].delta.entry.Store("~d0000000.dlt");
+    rows.rows[2].state = S::kUnknown;
+    EXPECT_EQ(MarkRowsToLeave(rows, leaveUnknown), leaveUnknown ? 1 : 2);
+    EXPECT_EQ(rows.rows[0].outcome, kRowSkipped);
+    EXPECT_EQ(rows.rows[1].outcome, kRowWaiting);
+    EXPECT_EQ(rows.rows[2].outcome, leaveUnknown ? kRowSkipped : kRowWaiting);
+    const TransferPlan plan = PlanTransfer(rows);
+    EXPECT_EQ(plan.entryOfRow[0], -1);
+    EXPECT_EQ(plan.keptRows[0], 1);
+  }
+}

@@ -227,17 +227,30 @@ TEST_F(DeltaTransfer, ADeltaThatDoesNotFitFailsTheRowAndPutsBackTheRun) {
   }
 }
 
-TEST_F(DeltaTransfer, AnUnknownVersionOfAPairThatComesOnlyAsDeltasChangesNothingAndSaysWhy) {
+// No delta fits it and no whole new file is there: the row is left without
+// a question, the other row still goes, and the closing box names the file
+// with the reason.
+TEST_F(DeltaTransfer, AnUnknownVersionOfAPairThatComesOnlyAsDeltasIsLeftAndTheClosingBoxSaysWhy) {
   Prepare(Encode(oldBytes_, newBytes_), "a version the package does not know");
+  const std::uint64_t before = LastWriteTime(OldFile(patched_));
+  // A package that knows old versions asks about unknown ones, but not
+  // about this one: no answer could replace it.
+  session_->knowsOld = true;
+  session_->results.rows[0].state = FileState::kKnownOld;
+  session_->results.rows[1].state = FileState::kUnknown;
   session_->results.rows[1].delta.noWholeFile = true;
   harness::DialogWatcher watcher;
-  watcher.ExpectMessageBox("ファイル転送", IDOK);
+  watcher.ExpectMessageBox("交換作業", IDOK);
   TransferFiles(dialog_, *session_, 0);
   EXPECT_EQ(watcher.ExpectNothingElse(), "");
   ASSERT_EQ(watcher.Shown().size(), 1u);
   const std::string text = watcher.Shown()[0].text;
-  EXPECT_EQ(LineOf(text, 1), OldFile(patched_));
-  EXPECT_EQ(LineOf(text, 2), "理由: この版に合う差分がありません");
-  EXPECT_EQ(ReadText(OldFile(whole_)), "old");
+  EXPECT_EQ(LineOf(text, 0), "置き換えたファイル:");
+  EXPECT_EQ(LineOf(text, 1), OldFile(whole_));
+  EXPECT_EQ(LineOf(text, 2), "置き換えなかったファイル:");
+  EXPECT_EQ(LineOf(text, 3), OldFile(patched_) + " (この版に合う差分がありません)");
+  EXPECT_EQ(session_->results.rows[1].outcome, kRowSkipped);
+  EXPECT_EQ(ReadText(OldFile(whole_)), "new whole.dll");
   EXPECT_EQ(ReadText(OldFile(patched_)), "a version the package does not know");
+  EXPECT_EQ(LastWriteTime(OldFile(patched_)), before);
 }

@@ -314,6 +314,12 @@ TEST_F(PackagePlanTest, DeltasReplaceTheNewFilesTheirPairsNoLongerNeed) {
   EXPECT_EQ(EntryBytes(plan, "~d0000000.dlt"), encoded(first, bytes_["C:\\new\\a.dll"]));
   EXPECT_EQ(EntryBytes(plan, "~d0000001.dlt"), encoded(second, bytes_["C:\\new\\a.dll"]));
   EXPECT_EQ(EntryBytes(plan, "~d0000200.dlt"), encoded("c 1.0", "C:\\new\\c.dll"));
+  // Each delta is timed by its new file, every other made file by the tool.
+  for (const PlannedEntry& entry : plan.entries)
+    EXPECT_EQ(entry.timeOf, entry.name == "~d0000200.dlt" ? "C:\\new\\c.dll"
+                            : entry.name.compare(0, 4, "~d00") == 0 ? "C:\\new\\a.dll"
+                                                                    : "")
+        << entry.name;
   const std::string list = EntryBytes(plan, kVersionListFileName);
   EXPECT_NE(list.find("NEW 0 0 " + Version(bytes_["C:\\new\\a.dll"]) + "\r\nOLD " + Version(first) +
                       " ~d0000000.dlt\r\nOLD " + Version(second) +

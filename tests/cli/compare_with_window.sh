@@ -211,6 +211,14 @@ for other in native options; do
 done
 [ "$(head -n 3 "$work/deltas/window.list")" = "$(head -n 3 "$work/deltas/native.list")" ] ||
   fail "with deltas, a listed file's or Tarvelmond.exe's stored entry differs (times included)"
+# A delta entry carries its new file's time, which the rebuilt file takes.
+for made in window native options; do
+  for pair in '~d0010000.dlt timer.cfg' '~d0010100.dlt sound.dat'; do
+    read -r entry from <<<"$pair"
+    time=$(awk -F '\t' -v name="$entry" '$1 == name { print $11 }' "$work/deltas/$made.list")
+    [ "$time" = "$(filetime "$start/new/$from")" ] || fail "with deltas ($made), $entry is timed $time, not as $from"
+  done
+done
 grep -q ' ~d0010100\.dlt'$'\r''$' "$work/deltas/window.files/Tarvelmond.ver" || fail "the version list names no delta"
 [ ! -e "$start/~d0010000.dlt" ] && [ ! -e "$start/~d0010100.dlt" ] || fail "the window left its deltas in the start folder"
 # Outside readers test every entry of it.

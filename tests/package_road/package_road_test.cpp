@@ -24,6 +24,7 @@
 #include <cwchar>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "applier/win32/resources/resource_ids.h"
@@ -705,6 +706,34 @@ TEST(RunPackage, RunsSilentlyWithALogAndTheInstallersExitCodes) {
   EXPECT_EQ(SnapshotOf("d:"), driveAtStart);
 }
 
+// The package started, its one item (of that name) applied: the results list.
+HWND ApplyTheOneItem(Program& package, const char* itemName) {
+  EXPECT_TRUE(package.Started());
+  HWND choice = WaitForTopWindow(0, "#32770", "Tarvelmond Dialog", IDC_ITEM_COMBO);
+  if (!choice) return nullptr;
+  EXPECT_EQ(ComboEntries(GetDlgItem(choice, IDC_ITEM_COMBO)), std::vector<std::string>{itemName});
+  const std::wstring item = Wide(itemName);
+  SendMessageW(GetDlgItem(choice, IDC_ITEM_COMBO), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  Press(choice, IDC_ITEM_APPLY);
+  if (!WaitUntilGone(choice)) return nullptr;
+  return WaitForTopWindow(0, "#32770", "Tarvelmond Dialog", 300);
+}
+
+// Each row's old path, new file and state (状態, the fifth column).
+std::vector<std::vector<std::string>> Rows(HWND results) {
+  HWND list = GetDlgItem(results, 300);
+  std::vector<std::vector<std::string>> rows;
+  for (int row = 0; row < RowCount(list); ++row)
+    rows.push_back({RemoteListViewCell(list, row, 0), RemoteListViewCell(list, row, 3), RemoteListViewCell(list, row, 4)});
+  return rows;
+}
+
+DWORD ProcessOf(HWND window) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  return process;
+}
+
 // A package that knows the versions it replaces (versions_road.sh makes it
 // with tarvelmond-build --old): 表計算.dll of another program on c:, met
 // first by the walk, of the size of the known old version but not its
@@ -720,31 +749,7 @@ class RunVersionedPackage : public ::testing::Test {
       MakeFolder(folder);
     ASSERT_TRUE(CopyTo(out_ + "\\package.exe", kPackage));
   }
-  // The package started, its one item applied: the results list.
-  HWND Apply(Program& package) {
-    EXPECT_TRUE(package.Started());
-    HWND choice = WaitForTopWindow(0, "#32770", "Tarvelmond Dialog", IDC_ITEM_COMBO);
-    if (!choice) return nullptr;
-    EXPECT_EQ(ComboEntries(GetDlgItem(choice, IDC_ITEM_COMBO)), std::vector<std::string>{"表とソートの更新"});
-    const std::wstring item = Wide("表とソートの更新");
-    SendMessageW(GetDlgItem(choice, IDC_ITEM_COMBO), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(item.c_str()));
-    Press(choice, IDC_ITEM_APPLY);
-    if (!WaitUntilGone(choice)) return nullptr;
-    return WaitForTopWindow(0, "#32770", "Tarvelmond Dialog", 300);
-  }
-  // Each row's old path, new file and state (状態, the fifth column).
-  static std::vector<std::vector<std::string>> Rows(HWND results) {
-    HWND list = GetDlgItem(results, 300);
-    std::vector<std::vector<std::string>> rows;
-    for (int row = 0; row < RowCount(list); ++row)
-      rows.push_back({RemoteListViewCell(list, row, 0), RemoteListViewCell(list, row, 3), RemoteListViewCell(list, row, 4)});
-    return rows;
-  }
-  static DWORD ProcessOf(HWND window) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    return process;
-  }
+  HWND Apply(Program& package) { return ApplyTheOneItem(package, "表とソートの更新"); }
 
   static constexpr char kPackage[] = "c:\\ダウンロード\\表計算更新.exe";
   const std::string out_ = Env("ROAD_OUT"), new_ = Env("ROAD_NEW"), old_ = Env("ROAD_OLD");
@@ -837,6 +842,199 @@ TEST_F(RunVersionedPackage, ReplacesOnlyTheKnownOldVersionThenFindsEverythingNew
   EXPECT_EQ(SnapshotOf("e:"), eBefore);
 }
 
+// A package that carries deltas in place of its new files (deltas_road.sh
+// makes it with tarvelmond-build --old --delta): 表示能.dll and ソート表.dat
+// as deltas from their version 1.0 alone, 予定表.txt whole. Each test runs in
+// a fresh prefix.
+class RunDeltaPackage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(out_.empty() || new_.empty() || old_.empty()) << "run through deltas_road.sh";
+    for (const char* folder : {"c:\\ダウンロード", "d:\\予定表", "d:\\ソフト表"}) MakeFolder(folder);
+    ASSERT_TRUE(CopyTo(out_ + "\\package.exe", kPackage));
+  }
+  static std::uint64_t WriteTimeOf(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) return 0;
+    return static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime;
+  }
+  static std::string TempFolder() {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    std::string folder = Narrow(temp);
+    if (EndsWithBackslash(folder)) folder.pop_back();
+    return folder;
+  }
+
+  static constexpr char kPackage[] = "c:\\ダウンロード\\表示能更新.exe";
+  static constexpr char kItem[] = "表示能とソート表の更新";
+  const std::string out_ = Env("ROAD_OUT"), new_ = Env("ROAD_NEW"), old_ = Env("ROAD_OLD");
+  const std::string lib_ = "d:\\予定表\\表示能.dll", sorter_ = "d:\\ソフト表\\ソート表.dat", plan_ = "d:\\予定表\\予定表.txt";
+};
+
+// The two files of known old versions rebuilt from the deltas, the third
+// copied whole (a version the package does not know: はい): each the new
+// file byte for byte and time for time; then the undo brings every old file
+// back, bytes and times, and the drive is as it was.
+TEST_F(RunDeltaPackage, RebuildsEveryFileAsTheNewOneAndTheUndoBringsTheOldOnesBack) {
+  ASSERT_TRUE(CopyTo(old_ + "\\予定表\\表示能.dll", lib_));
+  ASSERT_TRUE(CopyTo(old_ + "\\ソフト表\\ソート表.dat", sorter_));
+  ASSERT_TRUE(WriteText(plan_, "先月の予定表"));
+  test_support::SetLastWriteUtc(plan_, 2021, 3, 4, 5, 6);
+  struct Replaced {
+    std::string path, name, oldBytes;
+  };
+  std::vector<Replaced> files = {{lib_, "表示能.dll", ""}, {sorter_, "ソート表.dat", ""}, {plan_, "予定表.txt", ""}};
+  for (Replaced& file : files) {
+    file.oldBytes = ReadText(file.path);
+    const std::string newBytes = ReadText(new_ + "\\" + file.name);
+    ASSERT_TRUE(newBytes.size() > 0 && newBytes != file.oldBytes) << file.name;
+    // The new files' times are their own, set by the script to the 100 ns.
+    ASSERT_NE(WriteTimeOf(new_ + "\\" + file.name), WriteTimeOf(file.path)) << file.name;
+  }
+  const std::string tempFolder = TempFolder();
+  const Snapshot tempBefore = SnapshotOf(tempFolder);
+  Snapshot driveBefore = SnapshotOf("d:");
+  const Snapshot driveAtStart = driveBefore;
+
+  std::string backup;
+  {
+    Program package(kPackage, "c:\\ダウンロード");
+    HWND results = ApplyTheOneItem(package, kItem);
+    ASSERT_TRUE(results);
+    EXPECT_EQ(Rows(results), (std::vector<std::vector<std::string>>{
+                                 {lib_, "表示能.dll", "旧版"}, {sorter_, "ソート表.dat", "旧版"}, {plan_, "予定表.txt", "不明"}}));
+    const DWORD applier = ProcessOf(results);
+    Press(results, IDC_RESULTS_TRANSFER);
+    EXPECT_EQ(AnswerBox(applier, "ファイル転送", IDYES),
+              "次のファイルはこのパッケージが知らない版です。置き換えますか？\r\n\r\n" + plan_);
+    const std::string done = AnswerBox(applier, "交換作業");
+    EXPECT_EQ(package.WaitForExit(), 0);
+    const std::string first = "ファイルコピーが正常に終了しました。\r\n元に戻すには ",
+                      last = "\\元に戻す.exe を起動してください。";
+    ASSERT_TRUE(done.size() > first.size() + last.size() && done.compare(0, first.size(), first) == 0 &&
+                done.compare(done.size() - last.size(), last.size(), last) == 0)
+        << done;
+    backup = done.substr(first.size(), done.size() - first.size() - last.size());
+  }
+  Snapshot driveAfter = SnapshotOf("d:");
+  for (const Replaced& file : files) {
+    SCOPED_TRACE(file.name);
+    EXPECT_TRUE(ReadText(file.path) == ReadText(new_ + "\\" + file.name));
+    EXPECT_EQ(WriteTimeOf(file.path), WriteTimeOf(new_ + "\\" + file.name));
+    EXPECT_NE(driveAfter[file.path], driveBefore[file.path]);
+    driveAfter.erase(file.path);
+    driveBefore.erase(file.path);
+  }
+  // Nothing else on the drive changed; no rebuilt or extracted file is left.
+  EXPECT_EQ(driveAfter, driveBefore);
+  EXPECT_EQ(SnapshotOf(tempFolder), tempBefore);
+
+  Program undo(backup + "\\元に戻す.exe", backup);
+  ASSERT_TRUE(undo.Started());
+  HWND restore = WaitForTopWindow(0, "#32770", "元に戻す - Tarvelmond", IDC_RESTORE_START);
+  ASSERT_TRUE(restore);
+  const DWORD undoProcess = ProcessOf(restore);
+  Press(restore, IDC_RESTORE_START);
+  EXPECT_EQ(AnswerBox(undoProcess, "元に戻す"),
+            "元に戻したファイル: 3\r\nそのままにしたファイル: 0\r\n元に戻せなかったファイル: 0");
+  EXPECT_EQ(AnswerBox(undoProcess, "元に戻す", IDNO), "バックアップのフォルダを削除しますか?\r\n" + backup);
+  EXPECT_EQ(undo.WaitForExit(), 0);
+  for (const Replaced& file : files) EXPECT_TRUE(ReadText(file.path) == file.oldBytes) << file.name;
+  EXPECT_EQ(SnapshotOf("d:"), driveAtStart);
+}
+
+// Unattended (/S, and /FORCE for 予定表.txt, of no known old version): the
+// same files rebuilt and copied, bytes and times, each logged; the undo,
+// silent too, brings the old ones back.
+TEST_F(RunDeltaPackage, RebuildsSilentlyAndTheSilentUndoBringsTheOldOnesBack) {
+  ASSERT_TRUE(CopyTo(old_ + "\\予定表\\表示能.dll", lib_));
+  ASSERT_TRUE(CopyTo(old_ + "\\ソフト表\\ソート表.dat", sorter_));
+  ASSERT_TRUE(WriteText(plan_, "先月の予定表"));
+  const Snapshot driveAtStart = SnapshotOf("d:");
+  const auto run = [](const std::string& program, const std::wstring& arguments, std::string& log) {
+    DeleteFileW(L"c:\\表の記録.log");
+    Program started(program, "c:\\ダウンロード", arguments + L" /LOG=c:\\表の記録.log");
+    std::vector<std::string> windows;
+    const int exitCode = started.WaitWatchingWindows(windows);
+    EXPECT_EQ(windows, std::vector<std::string>());
+    log = ReadRunLog("c:\\表の記録.log");
+    return exitCode;
+  };
+  std::string log;
+  EXPECT_EQ(run(kPackage, L"/S /FORCE /ITEM=\"" + Wide(kItem) + L"\"", log), 0) << log;
+  for (const std::string& path : {lib_, sorter_}) EXPECT_TRUE(Holds(log, "見つけた（旧版）: " + path + "\r\n")) << log;
+  const std::pair<std::string, std::string> replaced[] = {
+      {lib_, "表示能.dll"}, {sorter_, "ソート表.dat"}, {plan_, "予定表.txt"}};
+  for (const auto& [path, name] : replaced) {
+    EXPECT_TRUE(Holds(log, "置換: " + path + "\r\n")) << log;
+    EXPECT_TRUE(ReadText(path) == ReadText(new_ + "\\" + name)) << name;
+    EXPECT_EQ(WriteTimeOf(path), WriteTimeOf(new_ + "\\" + name)) << name;
+  }
+  const std::size_t undoAt = log.find("\\元に戻す.exe");
+  const std::size_t undoStart = log.rfind("元に戻すには ", undoAt);
+  ASSERT_TRUE(undoAt != std::string::npos && undoStart != std::string::npos) << log;
+  const std::size_t pathStart = undoStart + std::strlen("元に戻すには ");
+  const std::string undo = log.substr(pathStart, undoAt - pathStart + std::strlen("\\元に戻す.exe"));
+  EXPECT_EQ(run(undo, L"/S", log), 0) << log;
+  EXPECT_EQ(SnapshotOf("d:"), driveAtStart);
+}
+
+// A version the package does not know of a pair that comes as deltas
+// alone, beside the other two files already new: its state says that no
+// delta fits it; the transfer asks nothing (no answer could replace it),
+// changes nothing, makes no backup, and the closing box names the file and
+// why it stays.
+TEST_F(RunDeltaPackage, AnUnknownVersionOfAPairOfDeltasOnlyChangesNothingAndSaysWhy) {
+  // Of the known old version's size, so it is hashed.
+  const std::string known = ReadText(old_ + "\\予定表\\表示能.dll");
+  ASSERT_GT(known.size(), 1000u);
+  const std::string unknown(known.size(), 'u');
+  ASSERT_TRUE(WriteText(lib_, unknown));
+  test_support::SetLastWriteUtc(lib_, 2021, 3, 4, 5, 6);
+  ASSERT_TRUE(CopyTo(new_ + "\\ソート表.dat", sorter_));
+  ASSERT_TRUE(CopyTo(new_ + "\\予定表.txt", plan_));
+  const std::string tempFolder = TempFolder();
+  const Snapshot driveBefore = SnapshotOf("d:"), tempBefore = SnapshotOf(tempFolder),
+                 downloadBefore = SnapshotOf("c:\\ダウンロード");
+  {
+    Program package(kPackage, "c:\\ダウンロード");
+    HWND results = ApplyTheOneItem(package, kItem);
+    ASSERT_TRUE(results);
+    EXPECT_EQ(Rows(results), (std::vector<std::vector<std::string>>{{lib_, "表示能.dll", "不明（差分なし）"},
+                                                                      {sorter_, "ソート表.dat", "最新"},
+                                                                      {plan_, "予定表.txt", "最新"}}));
+    const DWORD applier = ProcessOf(results);
+    Press(results, IDC_RESULTS_TRANSFER);
+    EXPECT_EQ(AnswerBox(applier, "交換作業"), "すでに最新だったファイル:\r\n" + sorter_ + "\r\n" + plan_ +
+                                                  "\r\n置き換えなかったファイル:\r\n" + lib_ +
+                                                  " (この版に合う差分がありません)");
+    EXPECT_EQ(package.WaitForExit(), 0);
+  }
+  EXPECT_TRUE(ReadText(lib_) == unknown);
+  EXPECT_EQ(SnapshotOf("d:"), driveBefore);
+  EXPECT_EQ(SnapshotOf(tempFolder), tempBefore);
+  EXPECT_EQ(SnapshotOf("c:\\ダウンロード"), downloadBefore);
+
+  // Unattended, with /FORCE or without: the file is left and logged as a
+  // version the package does not know, never as an old one nor as new.
+  for (const wchar_t* force : {L"", L" /FORCE"}) {
+    SCOPED_TRACE(Narrow(force));
+    DeleteFileW(L"c:\\表の記録.log");
+    Program silent(kPackage, "c:\\ダウンロード",
+                   L"/S /ITEM=\"" + Wide(kItem) + L"\"" + force + L" /LOG=c:\\表の記録.log");
+    std::vector<std::string> windows;
+    EXPECT_EQ(silent.WaitWatchingWindows(windows), 0);
+    EXPECT_EQ(windows, std::vector<std::string>());
+    const std::string log = ReadRunLog("c:\\表の記録.log");
+    EXPECT_TRUE(Holds(log, "見つけた（不明、置き換えない）: " + lib_ + "\r\n")) << log;
+    EXPECT_TRUE(Holds(log, "見つけた（最新）: " + sorter_ + "\r\n")) << log;
+    EXPECT_FALSE(Holds(log, "見つけた（旧版）")) << log;
+    EXPECT_FALSE(Holds(log, "すべて最新の版です。")) << log;
+    EXPECT_TRUE(ReadText(lib_) == unknown);
+    EXPECT_EQ(SnapshotOf("d:"), driveBefore);
+  }
+}
 }  // namespace
 
 namespace {
