@@ -145,6 +145,19 @@ CopyResult ReplaceOldFile(const wchar_t* source, const char* target, const CopyC
   return result;
 }
 
+DWORD CopyBeside(const wchar_t* source, const wchar_t* target, WidePath& copy) {
+  HANDLE from = CreateFileW(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
+                            nullptr);
+  if (from == INVALID_HANDLE_VALUE) return LastErrorOr(ERROR_FILE_NOT_FOUND);
+  HANDLE to = CreateFileBeside(target, L"~tv", GENERIC_WRITE, copy);
+  DWORD error = to == INVALID_HANDLE_VALUE ? LastErrorOr(ERROR_CANNOT_MAKE) : 0;
+  if (!error && !CopyBytes(from, to, WriteFile)) error = LastErrorOr(ERROR_WRITE_FAULT);
+  CloseHandle(from);
+  if (to != INVALID_HANDLE_VALUE && !CloseHandle(to) && !error) error = LastErrorOr(ERROR_WRITE_FAULT);
+  if (error && to != INVALID_HANDLE_VALUE) DeleteFileW(copy.CStr());
+  return error;
+}
+
 bool CopyOverOldFile(const char* source, const char* target, WriteBytes write) {
   CopyCalls calls;
   calls.write = write;
