@@ -415,10 +415,10 @@ bool TransferBackup::Make(HWND owner, const ApplierSession& session, const Excha
   return false;
 }
 
-bool TransferBackup::ReplaceAtRestart(int row, const wchar_t* source, bool fresh) {
+bool TransferBackup::ReplaceAtRestart(int row, const wchar_t* source, bool fresh, const wchar_t* target) {
   if (folder_.View().empty() || row >= rows_ || entryOfRow_[row] < 0 || !RunsElevated()) return false;
   const RestoreEntry& entry = list_.entries[entryOfRow_[row]];
-  if (!ScheduleReplace(source, fresh, entry.path.View())) return false;
+  if (!ScheduleReplace(source, fresh, target)) return false;
   log_.Line(IDS_LOG_AT_RESTART, entry.path.View());
   atRestart_[row] = pending_ = true;
   return true;

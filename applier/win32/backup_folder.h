@@ -97,12 +97,12 @@ class TransferBackup {
   // user has been told why, the folder is gone again and nothing may be
   // replaced. True without a folder when no row was found.
   bool Make(HWND owner, const ApplierSession& session, const ExchangeItem& item, const ResultRows& rows);
-  // Under /S, for a file another program holds: an elevated run has the
-  // new file (the source's bytes, or the fresh source itself) wait beside
-  // the old one and put in its place at the next restart
+  // Under /S, for a file another program holds (row r's, at `target`): an
+  // elevated run has the new file (the source's bytes, or the fresh source
+  // itself) wait beside the old one and put in its place at the next restart
   // (replace_at_restart.h). True when scheduled (logged); a put-back calls
   // it off again.
-  bool ReplaceAtRestart(int row, const wchar_t* source, bool fresh);
+  bool ReplaceAtRestart(int row, const wchar_t* source, bool fresh, const wchar_t* target);
   bool Pending() const { return pending_; }
   // Row r is about to be replaced: its START is on the disk (journal.h).
   void WillReplace(int row);

@@ -14,106 +14,73 @@ constexpr wchar_t kSessionManager[] = L"System\\CurrentControlSet\\Control\\Sess
 constexpr wchar_t kPendingRenames[] = L"PendingFileRenameOperations";
 wchar_t g_pending[32768];
 
-std::size_t UnitsOf(const wchar_t* text, std::size_t room) {
-  std::size_t n = 0;
-  while (n < room && text[n]) ++n;
-  return n;
-}
-
-bool SameText(std::wstring_view a, std::wstring_view b) {
-  return a.size() == b.size() &&
-         (a.empty() || CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()),
-                                            TRUE) == CSTR_EQUAL);
-}
-
-// The first n units (all when fewer), and what follows them; never
-// substr, which would bring the C++ run-time library's exceptions.
-std::wstring_view Head(std::wstring_view text, std::size_t n) { return {text.data(), n < text.size() ? n : text.size()}; }
-std::wstring_view Tail(std::wstring_view text, std::size_t n) {
-  return n < text.size() ? std::wstring_view(text.data() + n, text.size() - n) : std::wstring_view();
-}
-
-// "\??\PATH" without its prefix; empty when it is no such path.
-std::wstring_view PathOf(std::wstring_view nt) {
-  constexpr std::wstring_view kPrefix = L"\\??\\";
-  return Head(nt, kPrefix.size()) == kPrefix ? Tail(nt, kPrefix.size()) : std::wstring_view();
-}
-
-// Whether a pair of the list moves a file of a copy beside `target` over it.
-bool IsOurs(std::wstring_view from, std::wstring_view to, std::wstring_view target, std::size_t folder) {
-  if (!to.empty() && to[0] == L'!') to.remove_prefix(1);
-  from = PathOf(from);
-  return SameText(PathOf(to), target) && from.size() > folder + 1 && from[folder] == L'\\' &&
-         SameText(Head(from, folder), Head(target, folder)) && IsCopyTempName(Tail(from, folder + 1), true);
-}
-
 }  // namespace
 
 bool IsCopyTempName(std::wstring_view name, bool newOnly) {
-  bool ours = name.size() >= 4 && name.size() <= 7 && name[0] == L'~' && name[1] == L't' &&
-              (name[2] == L'v' || (!newOnly && name[2] == L'k'));
-  for (std::size_t i = 3; ours && i < name.size(); ++i)
-    ours = (name[i] >= L'0' && name[i] <= L'9') || (name[i] >= L'a' && name[i] <= L'f');
-  return ours;
+  if (name.size() < 4 || name.size() > 7 || name[0] != L'~' || name[1] != L't' ||
+      (name[2] != L'v' && (newOnly || name[2] != L'k')))
+    return false;
+  for (std::size_t i = 3; i < name.size(); ++i)
+    if ((name[i] < L'0' || name[i] > L'9') && (name[i] < L'a' || name[i] > L'f')) return false;
+  return true;
 }
 
-bool ScheduleReplace(const wchar_t* source, bool fresh, std::string_view target) {
-  const WidePath wideTarget(target);
-  WidePath waiting;
-  if (!wideTarget.Ok() || (fresh ? !AppendWide(waiting, source) : CopyBeside(source, wideTarget.CStr(), waiting) != 0))
-    return false;
-  if (MoveFileExW(waiting.CStr(), wideTarget.CStr(), MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING))
-    return true;
-  if (!fresh) DeleteFileW(waiting.CStr());
+bool ScheduleReplace(const wchar_t* source, bool fresh, const wchar_t* target) {
+  WidePath copy;
+  if (!fresh && CopyBeside(source, target, copy) != 0) return false;
+  const wchar_t* waiting = fresh ? source : copy.CStr();
+  if (MoveFileExW(waiting, target, MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING)) return true;
+  if (!fresh) DeleteFileW(waiting);
   return false;
 }
 
 int ReplacesAtRestart(std::string_view path, bool callOff) {
-  const WidePath wide(path);
-  const std::wstring_view target = wide.View();
-  const std::size_t folder = target.rfind(L'\\');
-  if (!wide.Ok() || folder == std::wstring_view::npos) return 0;
+  // The pair's second text as the system writes it for this file; the
+  // first one's folder is the same, past the "!".
+  WidePath target;
+  if (!AppendWide(target, L"!\\??\\") || !AppendCp932(target, path)) return 0;
+  const std::size_t folder = target.View().rfind(L'\\');
   HKEY key;
-  // Only administrators may change the list; others can still see it.
-  const bool writable =
-      callOff && RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) == 0;
-  if (!writable && RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_QUERY_VALUE, &key) != 0) return 0;
+  // Only administrators may change the list.
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_QUERY_VALUE | (callOff ? KEY_SET_VALUE : 0), &key))
+    return callOff ? -1 : 0;
   DWORD type = 0, size = sizeof g_pending - 2 * sizeof(wchar_t);
   const bool read = RegQueryValueExW(key, kPendingRenames, nullptr, &type, reinterpret_cast<BYTE*>(g_pending),
                                      &size) == 0 && type == REG_MULTI_SZ;
+  const std::size_t units = read ? size / sizeof(wchar_t) : 0;
+  g_pending[units] = g_pending[units + 1] = 0;
   int found = 0;
   bool left = false;
   std::size_t out = 0;
   // By its size, not up to two nulls: a pair that deletes has an empty
   // second text.
-  for (std::size_t units = read ? size / sizeof(wchar_t) : 0, in = 0; in < units;) {
+  for (std::size_t in = 0; in < units;) {
     const std::size_t pair = in;
-    const std::wstring_view from(g_pending + in, UnitsOf(g_pending + in, units - in));
-    in += from.size() + 1;
-    if (from.empty()) continue;
-    const std::wstring_view to(g_pending + in, in < units ? UnitsOf(g_pending + in, units - in) : 0);
-    in += to.size() + 1;
+    const wchar_t* from = g_pending + in;
+    const std::size_t length = std::wstring_view(from).size();
+    in += length + 1;
+    if (!length) continue;
+    const wchar_t* to = g_pending + (in < units ? in : units);
+    in += std::wstring_view(to).size() + 1;
     if (in > units) in = units;
-    if (!IsOurs(from, to, target, folder)) {
+    const bool ours = CompareStringOrdinal(to, -1, target.CStr(), -1, TRUE) == CSTR_EQUAL && length > folder &&
+                      CompareStringOrdinal(from, static_cast<int>(folder), target.CStr() + 1, static_cast<int>(folder),
+                                           TRUE) == CSTR_EQUAL &&
+                      IsCopyTempName(from + folder, true);
+    if (!ours) {
       // Kept as it was, moved up over what was taken out.
       for (std::size_t i = pair; i < in; ++i) g_pending[out++] = g_pending[i];
       continue;
     }
     ++found;
-    if (!callOff) continue;
-    // Out of the list, or nothing left to move at the restart: either will do.
-    WidePath waiting;
-    const bool gone = AppendWide(waiting, PathOf(from)) &&
-                      (DeleteFileW(waiting.CStr()) || GetLastError() == ERROR_FILE_NOT_FOUND);
-    left = left || (!writable && !gone);
+    // Taken out of the list, and nothing left to move either.
+    if (callOff) DeleteFileW(from + 4);
   }
-  if (callOff && found && writable) {
+  if (callOff && found) {
     g_pending[out++] = 0;
-    const LONG written = out == 1 ? RegDeleteValueW(key, kPendingRenames)
-                                  : RegSetValueExW(key, kPendingRenames, 0, REG_MULTI_SZ,
-                                                   reinterpret_cast<const BYTE*>(g_pending),
-                                                   static_cast<DWORD>(out * sizeof(wchar_t)));
-    left = left || written != 0;
+    left = (out == 1 ? RegDeleteValueW(key, kPendingRenames)
+                     : RegSetValueExW(key, kPendingRenames, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(g_pending),
+                                      static_cast<DWORD>(out * sizeof(wchar_t)))) != 0;
   }
   RegCloseKey(key);
   return left ? -1 : found;

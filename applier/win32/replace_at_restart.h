@@ -22,7 +22,7 @@ namespace applier {
 // beside the target already, as a rebuilt one is) beside `target`, and the
 // system's list of renames at the next restart told to move it over the
 // target (MoveFileExW, delay until reboot). True when scheduled.
-bool ScheduleReplace(const wchar_t* source, bool fresh, std::string_view target);
+bool ScheduleReplace(const wchar_t* source, bool fresh, const wchar_t* target);
 
 // Every replace at the next restart of the file at `path` by a file of a
 // copy beside it ("~tv" and hex digits in the same folder) in the system's

@@ -21,28 +21,23 @@ bool Complete(const RestartManagerCalls& calls) {
          calls.endSession;
 }
 
-// The programs holding the session's files: how many (0 after a failure,
-// with `error` set), the first `named` of them in g_programs.
-UINT ListPrograms(const RestartManagerCalls& calls, DWORD session, DWORD& error, UINT& named) {
-  UINT needed = 0, count = kListed;
+// The programs holding the session's files: how many (`needed`), the
+// first `named` of them in g_programs (none when more than it holds); the
+// error.
+DWORD ListPrograms(const RestartManagerCalls& calls, DWORD session, UINT& needed, UINT& named) {
+  UINT count = kListed;
   DWORD reasons = 0;
-  named = 0;
-  error = calls.getList(session, &needed, &count, g_programs, &reasons);
-  // More than the table holds: none is named, all are closed.
-  if (error == ERROR_MORE_DATA) {
-    error = 0;
-    return needed ? needed : 1;
-  }
-  if (error) return 0;
-  return named = count < kListed ? count : kListed;
+  needed = named = 0;
+  const DWORD error = calls.getList(session, &needed, &count, g_programs, &reasons);
+  if (error == ERROR_MORE_DATA) return 0;
+  if (!error) named = count < kListed ? count : kListed;
+  return error;
 }
 
 std::wstring_view NameOf(RM_PROCESS_INFO& program) {
   program.strAppName[CCH_RM_MAX_APP_NAME] = 0;
   return program.strAppName;
 }
-
-void LogWith(UINT label, std::wstring_view text) { LogWide(WideMessage().Say(label).AddWide(text).CStr()); }
 
 }  // namespace
 
@@ -59,59 +54,49 @@ const RestartManagerCalls& SystemRestartManager() {
 }
 
 void ClosedPrograms::Close(LPCWSTR* files, UINT count) {
-  const RestartManagerCalls& calls = Calls();
-  if (!Complete(calls)) {
-    LogWith(IDS_LOG_NO_RESTART_MANAGER, L"");
-    return;
-  }
+  const RestartManagerCalls& calls = *(calls_ = &Calls());
   WCHAR key[CCH_RM_SESSION_KEY + 1] = {};
-  DWORD error = calls.startSession(&session_, 0, key);
+  // No Restart Manager: as a DLL that is not there.
+  DWORD error = Complete(calls) ? calls.startSession(&session_, 0, key) : ERROR_MOD_NOT_FOUND;
   open_ = error == 0;
   if (!error) error = calls.registerResources(session_, count, files, 0, nullptr, 0, nullptr);
-  UINT named = 0;
-  const UINT listed = error ? 0 : ListPrograms(calls, session_, error, named);
-  for (UINT i = 0; i < named; ++i) LogWith(IDS_LOG_CLOSING, NameOf(g_programs[i]));
-  if (!error && listed == 0) {
-    LogWith(IDS_LOG_NONE_HOLDING, L"");
-    return;
-  }
+  UINT needed = 0, named = 0;
+  if (!error) error = ListPrograms(calls, session_, needed, named);
+  for (UINT i = 0; i < named; ++i) LogLabel(IDS_LOG_CLOSING, NameOf(g_programs[i]));
+  if (!error && !needed) return LogLabel(IDS_LOG_NONE_HOLDING, L"");
   if (!error) {
     // Called, so restarted afterwards even when not every program closed.
     shutDown_ = true;
     error = calls.shutdown(session_, 0, nullptr);
   }
-  if (error) LogWith(IDS_LOG_NOT_CLOSED, ReasonOf(error).View());
+  if (error) LogLabel(IDS_LOG_NOT_CLOSED, ReasonOf(error).View());
 }
 
 void ClosedPrograms::Restart() {
   if (!open_) return;
   open_ = false;
-  const RestartManagerCalls& calls = Calls();
+  const RestartManagerCalls& calls = *calls_;
   if (shutDown_) {
     shutDown_ = false;
     const DWORD error = calls.restart(session_, 0, nullptr);
-    // The list once more, with what became of each program.
-    DWORD listError = 0;
-    UINT named = 0;
-    ListPrograms(calls, session_, listError, named);
-    for (UINT i = 0; i < named; ++i) {
-      RM_PROCESS_INFO& program = g_programs[i];
-      if (program.AppStatus & RmStatusRestarted) LogWith(IDS_LOG_RESTARTED, NameOf(program));
-      else if (program.AppStatus & RmStatusStopped) LogWith(IDS_LOG_LEFT_CLOSED, NameOf(program));
-    }
-    if (error) LogWith(IDS_LOG_NOT_RESTARTED, ReasonOf(error).View());
+    // The list once more, with what became of each program (one that did
+    // not register for a restart stays closed).
+    UINT needed = 0, named = 0;
+    ListPrograms(calls, session_, needed, named);
+    for (UINT i = 0; i < named; ++i)
+      if (g_programs[i].AppStatus & RmStatusRestarted) LogLabel(IDS_LOG_RESTARTED, NameOf(g_programs[i]));
+    if (error) LogLabel(IDS_LOG_NOT_RESTARTED, ReasonOf(error).View());
   }
   calls.endSession(session_);
 }
 
 void AddHolderName(WideMessage& message, const wchar_t* path, const RestartManagerCalls& calls) {
-  if (!Complete(calls)) return;
-  DWORD session = 0, error = 0;
-  UINT named = 0;
+  DWORD session = 0;
+  UINT needed = 0, named = 0;
   WCHAR key[CCH_RM_SESSION_KEY + 1] = {};
-  if (calls.startSession(&session, 0, key) != ERROR_SUCCESS) return;
+  if (!Complete(calls) || calls.startSession(&session, 0, key) != ERROR_SUCCESS) return;
   if (calls.registerResources(session, 1, &path, 0, nullptr, 0, nullptr) == ERROR_SUCCESS &&
-      (ListPrograms(calls, session, error, named), named > 0))
+      ListPrograms(calls, session, needed, named) == ERROR_SUCCESS && named > 0)
     message.Line().Add("使っているプログラム: ").AddWide(NameOf(g_programs[0]));
   calls.endSession(session);
 }

@@ -12,8 +12,9 @@ namespace applier {
 
 namespace {
 
-// kPending: the old bytes still, the new file waiting for the next restart.
-enum EntryState : unsigned char { kAsWritten, kChanged, kBack, kPending };
+// kPending: the old bytes still, the new file waiting for the next restart;
+// these two are to be put back, the others are marked in the list.
+enum EntryState : unsigned char { kAsWritten, kPending, kChanged, kBack };
 
 RestoreList g_list;
 EntryState g_state[kMaxRestoreEntries];
@@ -50,7 +51,7 @@ void ShowTexts(HWND dialog) {
   SetText(dialog, IDCANCEL, IDS_CLOSE_BUTTON);
   for (int i = 0; i < g_list.count; ++i) {
     WideMessage line;
-    if (g_state[i] == kBack || g_state[i] == kChanged) line.Say(g_state[i] == kBack ? IDS_BACK_MARK : IDS_CHANGED_MARK);
+    if (g_state[i] > kPending) line.Say(g_state[i] == kBack ? IDS_BACK_MARK : IDS_CHANGED_MARK);
     line.Add(g_list.entries[i].path.View());
     SendDlgItemMessageW(dialog, IDC_RESTORE_FILES, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.CStr()));
   }

@@ -41,6 +41,7 @@ void ReleaseHeld(const TransferPlan& plan) {
 // few times over about a second, then as often as the user asks.
 CopyResult CopyRow(HWND dialog, const wchar_t* source, const ResultRow& row, const CopyCalls& calls, bool fresh,
                    TransferBackup& backup, int r, const ClosedPrograms& programs) {
+  const WidePath path(row.path.View());
   for (;;) {
     CopyResult result;
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -53,8 +54,7 @@ CopyResult CopyRow(HWND dialog, const wchar_t* source, const ResultRow& row, con
     }
     // Under /S no one can close the other program (or it did not close when
     // asked to): an elevated run has the file replaced at the next restart.
-    if (Silent() && backup.ReplaceAtRestart(r, source, fresh)) return CopyResult();
-    const WidePath path(row.path.View());
+    if (Silent() && backup.ReplaceAtRestart(r, source, fresh, path.CStr())) return CopyResult();
     WideMessage message;
     message.Add("次のファイルはほかのプログラムが使っています。").Line().Add(row.path.View());
     AddHolderName(message, path.CStr(), programs.Calls());

@@ -190,12 +190,10 @@ TEST_F(ClosingPrograms, TheHoldersCloseBeforeTheTransferAndRestartAfterItOrAfter
     bool laterRowFails;  // the other file read-only: everything is put back
     bool restartable;
     unsigned code;
-    const char* restartLine;
   } cases[] = {
-      {"done", false, true, kExitDone, "再起動したプログラム: Held Editor"},
-      {"done, the program not registered for a restart", false, false, kExitDone,
-       "閉じたままのプログラム（再起動の登録なし）: Held Editor"},
-      {"a later row fails and all is put back", true, true, kExitFailed, "再起動したプログラム: Held Editor"},
+      {"done", false, true, kExitDone},
+      {"done, the program not registered for a restart (it stays closed)", false, false, kExitDone},
+      {"a later row fails and all is put back", true, true, kExitFailed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -212,8 +210,8 @@ TEST_F(ClosingPrograms, TheHoldersCloseBeforeTheTransferAndRestartAfterItOrAfter
       TransferFiles(dialog_, *session_, 0, CopyCalls(), &kFake);
       EXPECT_EQ(applier::Run().exitCode, c.code) << run.Log();
       const std::string log = run.Log();
-      EXPECT_NE(log.find("閉じるよう求めるプログラム: Held Editor\r\n"), std::string::npos) << log;
-      EXPECT_NE(log.find(std::string(c.restartLine) + "\r\n"), std::string::npos) << log;
+      EXPECT_NE(log.find("閉じるよう求めた: Held Editor\r\n"), std::string::npos) << log;
+      EXPECT_EQ(log.find("再起動した: Held Editor\r\n") != std::string::npos, c.restartable) << log;
       EXPECT_EQ(log.find("再起動時に置換"), std::string::npos) << log;
     }
     const std::vector<std::string> calls = {"start", "register", "list", "shutdown", "restart", "list", "end"};
@@ -251,16 +249,16 @@ TEST_F(ClosingPrograms, WhenTheProgramsCannotBeClosedTheRunGoesOnAsWithoutTheSwi
   } cases[] = {
       {"the shutdown refused, elevated", &kFake, Elevation::kElevated, kExitRestartNeeded,
        {"start", "register", "list", "shutdown", "restart", "list", "end"},
-       "プログラムを閉じられませんでした。使用中のファイルは /CLOSEAPPS なしのときと同じに扱います。理由: エラー 351"},
+       "プログラムを閉じられなかった: エラー 351"},
       // The box a run by hand would show (logged, answered キャンセル) names
       // the holder from a session of its own.
       {"the shutdown refused, not elevated", &kFake, Elevation::kNotElevated, kExitFailed,
        {"start", "register", "list", "shutdown", "start", "register", "list", "end", "restart", "list", "end"},
-       "プログラムを閉じられませんでした。使用中のファイルは /CLOSEAPPS なしのときと同じに扱います。理由: エラー 351"},
+       "プログラムを閉じられなかった: エラー 351"},
       {"no Restart Manager, elevated", &kMissing, Elevation::kElevated, kExitRestartNeeded, {},
-       "Restart Manager を使えないので、プログラムは閉じません。"},
+       "プログラムを閉じられなかった: エラー 126"},
       {"no Restart Manager, not elevated", &kMissing, Elevation::kNotElevated, kExitFailed, {},
-       "Restart Manager を使えないので、プログラムは閉じません。"},
+       "プログラムを閉じられなかった: エラー 126"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

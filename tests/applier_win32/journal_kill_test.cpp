@@ -274,7 +274,7 @@ TEST_F(JournalKill, AFileInUseIsReplacedAtTheNextRestartUnderSilent) {
     CloseHandle(holder);
     EXPECT_EQ(code, 3010) << ReadText(log);
     if (std::string(switches).find("CLOSEAPPS") != std::string::npos)
-      EXPECT_NE(ReadText(log).find(Utf8Of("置き換えるファイルを使っているプログラムはありません。")), std::string::npos)
+      EXPECT_NE(ReadText(log).find(Utf8Of("ファイルを使っているプログラムはありません。")), std::string::npos)
           << ReadText(log);
     // Every other file new; this one old until the restart, its new bytes
     // waiting beside it (in its own folder, never in the user's backup

@@ -115,11 +115,9 @@
 #define IDS_LOG_DAMAGED_VERSIONS 258        // a version no delta of a delta-only pair fits
 // Under /CLOSEAPPS, the Restart Manager's steps in the run's log
 // (restart_manager.h), and a replace at the next restart called off.
-#define IDS_LOG_NO_RESTART_MANAGER 259
-#define IDS_LOG_CLOSING 260          // then a program's name
-#define IDS_LOG_NONE_HOLDING 261
-#define IDS_LOG_NOT_CLOSED 262       // then the reason
-#define IDS_LOG_RESTARTED 263        // then a program's name
-#define IDS_LOG_LEFT_CLOSED 264      // then a program's name
-#define IDS_LOG_NOT_RESTARTED 265    // then the reason
-#define IDS_LOG_RESTART_CALLED_OFF 266  // then the file
+#define IDS_LOG_CLOSING 259          // then a program's name
+#define IDS_LOG_NONE_HOLDING 260
+#define IDS_LOG_NOT_CLOSED 261       // then the reason
+#define IDS_LOG_RESTARTED 262        // then a program's name
+#define IDS_LOG_NOT_RESTARTED 263    // then the reason
+#define IDS_LOG_RESTART_CALLED_OFF 264  // then the file
