@@ -323,7 +323,7 @@ TEST_F(JournalKill, AnUndoBeforeTheRestartCallsOffTheReplaceWaitingForIt) {
   EXPECT_NE(ReadText(log).find(Utf8Of("再起動時の置換を取り消した: " + onD_.File(OldName(7)))), std::string::npos)
       << ReadText(log);
   EXPECT_EQ(WaitingFor(onD_.File(OldName(7))), L"");
-  EXPECT_EQ(ReadText(PathOfNt(waiting)), "<missing>");
+  EXPECT_FALSE(FileExists(PathOfNt(waiting))) << PathOfNt(waiting);
 
   Process restart;
   Start(restart, "c:\\windows\\system32\\wineboot.exe", "c:\\", "-r");
