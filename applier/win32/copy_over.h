@@ -46,7 +46,7 @@ bool CopyOverOldFile(const char* source, const char* target, WriteBytes write = 
 // A copy of the source (its bytes and last-write time, on the disk) as a
 // new file "~tv..." beside the target, written through the handle that made
 // it; 0 and its path in `copy`, or the error with no file left.
-DWORD CopyBeside(const wchar_t* source, const wchar_t* target, WidePath& copy);
+DWORD CopyBeside(const wchar_t* source, const wchar_t* target, WidePath& copy, WriteBytes write = WriteFile);
 
 // Errors that end when another program lets go of the file: worth a retry.
 bool IsInUseError(DWORD error);

@@ -142,7 +142,7 @@ void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const C
   // this program holds them itself (the Restart Manager would count it
   // among them), and start again when the transfer or its put-back is done.
   ClosedPrograms programs(restartManager);
-  if (Run().options.closeApps) {
+  if (Run().options.closeApps && plan.keptCount > 0) {
     UINT count = 0;
     for (int e = 0; e < plan.keptCount; ++e)
       if (Cp932ToWide(rows.rows[plan.keptRows[e]].path.View(), g_widePaths[count], MAX_PATH + 8))
