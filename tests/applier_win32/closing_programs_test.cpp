@@ -18,6 +18,7 @@
 #include "applier/win32/silent_run.h"
 #include "applier/win32/transfer.h"
 #include "applier_test_support.h"
+#include "tests/harness/harness.h"
 
 using namespace applier;
 using namespace applier_test;
@@ -110,10 +111,10 @@ const RestartManagerCalls kMissing = {};
 // A run with the switches: the log opened on `log`, the elevation answered.
 class UnattendedRun {
  public:
-  UnattendedRun(const std::string& log, bool closeApps, Elevation elevation) : log_(log) {
+  UnattendedRun(const std::string& log, bool closeApps, Elevation elevation, bool silent = true) : log_(log) {
     RunRecord& run = Run();
     run.options = RunOptions();
-    run.options.silent = true;
+    run.options.silent = silent;
     run.options.closeApps = closeApps;
     run.exitCode = kExitCancelled;
     const WidePath path{std::string_view(log)};
@@ -232,6 +233,28 @@ TEST_F(ClosingPrograms, TheHoldersCloseBeforeTheTransferAndRestartAfterItOrAfter
     DrainQuitMessage();
     TearDown();
   }
+}
+
+// By hand with /CLOSEAPPS the same: closed before, restarted after, and the
+// closing box shown once they are back.
+TEST_F(ClosingPrograms, ARunByHandWithTheSwitchClosesAndRestartsTheHoldersToo) {
+  const std::string held = Unique("表held"), other = Unique("other");
+  Prepare(held, other);
+  Open();
+  Hold();
+  harness::DialogWatcher watcher;
+  watcher.ExpectMessageBox("交換作業", IDOK);
+  {
+    UnattendedRun run(start_.File("run.log"), true, Elevation::kElevated, false);
+    TransferFiles(dialog_, *session_, 0, CopyCalls(), &kFake);
+    EXPECT_EQ(applier::Run().exitCode, kExitDone) << run.Log();
+    EXPECT_NE(run.Log().find("再起動した: Held Editor\r\n"), std::string::npos) << run.Log();
+  }
+  EXPECT_EQ(watcher.ExpectNothingElse(), "");
+  ASSERT_EQ(watcher.Shown().size(), 1u);
+  EXPECT_EQ(LineOf(watcher.Shown()[0].text, 0), "ファイルコピーが正常に終了しました。");
+  EXPECT_EQ(g_fake.calls, (std::vector<std::string>{"start", "register", "list", "shutdown", "restart", "list", "end"}));
+  EXPECT_EQ(g_fake.atRestart, (std::vector<std::string>{"new h.dll", "new o.dll"}));
 }
 
 // When the programs cannot be closed (the shutdown refused, or no Restart
