@@ -34,6 +34,19 @@ DWORD ListPrograms(const RestartManagerCalls& calls, DWORD session, UINT& needed
   return error;
 }
 
+// A session over the files, their holders listed; the error (`open` when
+// the session was started).
+DWORD OpenSession(const RestartManagerCalls& calls, LPCWSTR* files, UINT count, DWORD& session, bool& open,
+                  UINT& needed, UINT& named) {
+  WCHAR key[CCH_RM_SESSION_KEY + 1] = {};
+  // No Restart Manager: as a DLL that is not there.
+  DWORD error = Complete(calls) ? calls.startSession(&session, 0, key) : ERROR_MOD_NOT_FOUND;
+  open = !error;
+  if (!error) error = calls.registerResources(session, count, files, 0, nullptr, 0, nullptr);
+  needed = named = 0;
+  return error ? error : ListPrograms(calls, session, needed, named);
+}
+
 std::wstring_view NameOf(RM_PROCESS_INFO& program) {
   program.strAppName[CCH_RM_MAX_APP_NAME] = 0;
   return program.strAppName;
@@ -54,20 +67,14 @@ const RestartManagerCalls& SystemRestartManager() {
 }
 
 void ClosedPrograms::Close(LPCWSTR* files, UINT count) {
-  const RestartManagerCalls& calls = *(calls_ = &Calls());
-  WCHAR key[CCH_RM_SESSION_KEY + 1] = {};
-  // No Restart Manager: as a DLL that is not there.
-  DWORD error = Complete(calls) ? calls.startSession(&session_, 0, key) : ERROR_MOD_NOT_FOUND;
-  open_ = error == 0;
-  if (!error) error = calls.registerResources(session_, count, files, 0, nullptr, 0, nullptr);
-  UINT needed = 0, named = 0;
-  if (!error) error = ListPrograms(calls, session_, needed, named);
+  UINT needed, named;
+  DWORD error = OpenSession(*(calls_ = &Calls()), files, count, session_, open_, needed, named);
   for (UINT i = 0; i < named; ++i) LogLabel(IDS_LOG_CLOSING, NameOf(g_programs[i]));
   if (!error && !needed) return LogLabel(IDS_LOG_NONE_HOLDING, L"");
   if (!error) {
     // Called, so restarted afterwards even when not every program closed.
     shutDown_ = true;
-    error = calls.shutdown(session_, 0, nullptr);
+    error = calls_->shutdown(session_, 0, nullptr);
   }
   if (error) LogLabel(IDS_LOG_NOT_CLOSED, ReasonOf(error).View());
 }
@@ -92,13 +99,11 @@ void ClosedPrograms::Restart() {
 
 void AddHolderName(WideMessage& message, const wchar_t* path, const RestartManagerCalls& calls) {
   DWORD session = 0;
-  UINT needed = 0, named = 0;
-  WCHAR key[CCH_RM_SESSION_KEY + 1] = {};
-  if (!Complete(calls) || calls.startSession(&session, 0, key) != ERROR_SUCCESS) return;
-  if (calls.registerResources(session, 1, &path, 0, nullptr, 0, nullptr) == ERROR_SUCCESS &&
-      ListPrograms(calls, session, needed, named) == ERROR_SUCCESS && named > 0)
+  bool open = false;
+  UINT needed, named;
+  if (OpenSession(calls, &path, 1, session, open, needed, named) == ERROR_SUCCESS && named > 0)
     message.Line().Add("使っているプログラム: ").AddWide(NameOf(g_programs[0]));
-  calls.endSession(session);
+  if (open) calls.endSession(session);
 }
 
 }  // namespace applier
