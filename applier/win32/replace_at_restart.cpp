@@ -12,7 +12,9 @@ namespace {
 // where to ("!" first when it replaces a file there; empty to delete).
 constexpr wchar_t kSessionManager[] = L"System\\CurrentControlSet\\Control\\Session Manager";
 constexpr wchar_t kPendingRenames[] = L"PendingFileRenameOperations";
-wchar_t g_pending[32768];
+// Room for the largest value the registry keeps well (in the zeroed data
+// of the program, which takes no room in its file).
+wchar_t g_pending[512 * 1024];
 
 }  // namespace
 
@@ -45,8 +47,9 @@ int ReplacesAtRestart(std::string_view path, bool callOff) {
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_QUERY_VALUE | (callOff ? KEY_SET_VALUE : 0), &key))
     return callOff ? -1 : 0;
   DWORD type = 0, size = sizeof g_pending - 2 * sizeof(wchar_t);
-  const bool read = RegQueryValueExW(key, kPendingRenames, nullptr, &type, reinterpret_cast<BYTE*>(g_pending),
-                                     &size) == 0 && type == REG_MULTI_SZ;
+  const LONG queried =
+      RegQueryValueExW(key, kPendingRenames, nullptr, &type, reinterpret_cast<BYTE*>(g_pending), &size);
+  const bool read = queried == 0 && type == REG_MULTI_SZ;
   const std::size_t units = read ? size / sizeof(wchar_t) : 0;
   g_pending[units] = g_pending[units + 1] = 0;
   int found = 0;
@@ -83,7 +86,8 @@ int ReplacesAtRestart(std::string_view path, bool callOff) {
                                       static_cast<DWORD>(out * sizeof(wchar_t)))) != 0;
   }
   RegCloseKey(key);
-  return left ? -1 : found;
+  // A list too long to read: whether it names the file cannot be told.
+  return left || queried == ERROR_MORE_DATA ? -1 : found;
 }
 
 }  // namespace applier

@@ -28,7 +28,8 @@ bool ScheduleReplace(const wchar_t* source, bool fresh, const wchar_t* target);
 // copy beside it ("~tv" and hex digits in the same folder) in the system's
 // list (HKLM\...\Session Manager, PendingFileRenameOperations): with
 // `callOff`, taken out of the list and its waiting file deleted. How many
-// there were; -1 when some could not be called off.
+// there were; -1 when some could not be called off (or the list was too
+// long to read).
 int ReplacesAtRestart(std::string_view path, bool callOff);
 
 // Whether a name is one a copy gives its fresh files beside a target:

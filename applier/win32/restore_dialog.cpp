@@ -249,7 +249,7 @@ bool RunUndoIfListed() {
   for (int i = 0; i < g_list.count; ++i) {
     const RestoreEntry& entry = g_list.entries[i];
     g_state[i] = StateOf(entry);
-    if (g_state[i] == kBack && ReplacesAtRestart(entry.path.View(), false) > 0) g_state[i] = kPending;
+    if (g_state[i] == kBack && ReplacesAtRestart(entry.path.View(), false) != 0) g_state[i] = kPending;
     allBack = g_state[i] == kBack && allBack;
   }
   if (allBack) {
