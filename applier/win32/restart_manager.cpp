@@ -14,6 +14,8 @@ namespace {
 constexpr UINT kListed = 16;
 RM_PROCESS_INFO g_programs[kListed];
 RestartManagerCalls g_system;
+// Filled as an array of six pointers, in the order of its members.
+static_assert(sizeof(RestartManagerCalls) == 6 * sizeof(void*), "six functions and nothing else");
 bool g_loaded;
 
 bool Complete(const RestartManagerCalls& calls) {
