@@ -10,6 +10,7 @@
 #include "applier/core/package_paths.h"
 #include "applier/win32/copy_over.h"
 #include "applier/win32/message_box.h"
+#include "applier/win32/replace_at_restart.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "applier/win32/system_dlls.h"
 
@@ -44,8 +45,10 @@ bool WriteNewFile(const wchar_t* path, const char* bytes, DWORD size) {
 // descriptor read back cannot be compared.
 bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
-// Whether this process's token is elevated, and its user into `user`
-// (room for any SID) unless null.
+Elevation g_elevation;
+
+// Whether this process's token is elevated (or what tests answer instead),
+// and its user into `user` (room for any SID) unless null.
 bool ReadToken(BYTE* user, bool& elevated) {
   HANDLE token;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
@@ -56,7 +59,8 @@ bool ReadToken(BYTE* user, bool& elevated) {
   } info;
   DWORD size = 0;
   bool read = GetTokenInformation(token, TokenElevation, &info, sizeof info, &size);
-  elevated = read && info.elevation.TokenIsElevated;
+  elevated = g_elevation == Elevation::kAsTheToken ? read && info.elevation.TokenIsElevated
+                                                   : g_elevation == Elevation::kElevated;
   if (user && (read = GetTokenInformation(token, ::TokenUser, &info, sizeof info, &size)))
     std::memcpy(user, info.user.User.Sid, SECURITY_MAX_SID_SIZE);
   CloseHandle(token);
@@ -112,6 +116,8 @@ void CutLastName(WidePath& path) {
       return;
     }
 }
+
+void AnswerElevation(Elevation answer) { g_elevation = answer; }
 
 bool RunsElevated() {
   bool elevated = false;
@@ -409,24 +415,10 @@ bool TransferBackup::Make(HWND owner, const ApplierSession& session, const Excha
   return false;
 }
 
-CopyName NewCopyName(int entry) {
-  CopyName name = CopyNameOf(entry);
-  char bytes[CopyName::Size()] = {};
-  const std::string_view view = name.View();
-  for (std::size_t i = 0; i < view.size() && i + 1 < sizeof bytes; ++i) bytes[i] = view[i];
-  if (view.size() >= 3) bytes[view.size() - 3] = 'n', bytes[view.size() - 2] = 'e', bytes[view.size() - 1] = 'w';
-  name.Store(bytes);
-  return name;
-}
-
-bool TransferBackup::ReplaceAtRestart(int row, const wchar_t* source) {
+bool TransferBackup::ReplaceAtRestart(int row, const wchar_t* source, bool fresh, const wchar_t* target) {
   if (folder_.View().empty() || row >= rows_ || entryOfRow_[row] < 0 || !RunsElevated()) return false;
   const RestoreEntry& entry = list_.entries[entryOfRow_[row]];
-  InFolder(NewCopyName(entryOfRow_[row]).View());
-  const WidePath kept = path_, target(entry.path.View());
-  if (!CopyFileW(source, kept.CStr(), TRUE) ||
-      !MoveFileExW(kept.CStr(), target.CStr(), MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING))
-    return false;
+  if (!ScheduleReplace(source, fresh, target)) return false;
   log_.Line(IDS_LOG_AT_RESTART, entry.path.View());
   atRestart_[row] = pending_ = true;
   return true;
@@ -479,8 +471,9 @@ void TransferBackup::PutBack(HWND owner) {
   bool allBack = true;
   for (int r = failedRow_; r >= 0; --r)
     if (atRestart_[r]) {
-      // Nothing left to move at the restart: the old file stays.
-      DeleteFileW(InFolder(NewCopyName(entryOfRow_[r]).View()));
+      // Nothing left to replace at the restart: the old file stays.
+      const std::string_view path = list_.entries[entryOfRow_[r]].path.View();
+      if (ReplacesAtRestart(path, true) > 0) log_.Line(IDS_LOG_RESTART_CALLED_OFF, path);
       replaced_[r] = false;
     }
   for (int r = failedRow_; r >= 0; --r)

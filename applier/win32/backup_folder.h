@@ -27,6 +27,12 @@
 
 namespace applier {
 
+// Whether this process runs elevated, as its token says: the one question
+// behind the backup folder's descriptor, the record of restore lists and
+// the replace at the next restart. Tests answer it (Wine runs every program
+// elevated); the program never does.
+enum class Elevation : unsigned char { kAsTheToken, kElevated, kNotElevated };
+void AnswerElevation(Elevation answer);
 bool RunsElevated();
 
 // The descriptor a backup folder is made with, and the check of the one its
@@ -79,10 +85,6 @@ bool LeadsWhereRecorded(std::string_view path);
 // `failures`.
 bool PutCopyBack(const RestoreEntry& entry, const WidePath& folder, BackupLog& log, UINT done, WideMessage& failures);
 
-// The name of entry e's new file kept for a replace at the next restart:
-// its copy's name with "new" for "old".
-CopyName NewCopyName(int entry);
-
 class TransferBackup {
  public:
   TransferBackup() = default;
@@ -95,12 +97,12 @@ class TransferBackup {
   // user has been told why, the folder is gone again and nothing may be
   // replaced. True without a folder when no row was found.
   bool Make(HWND owner, const ApplierSession& session, const ExchangeItem& item, const ResultRows& rows);
-  // Under /S, for a file another program holds: an elevated run keeps the
-  // new file as "NNN.new" beside the old file's copy and has the system put
-  // it in place at the next restart (MoveFileExW, delay until reboot). True
-  // when scheduled (logged); a put-back removes the kept file, so that the
-  // rename finds nothing to move.
-  bool ReplaceAtRestart(int row, const wchar_t* source);
+  // Under /S, for a file another program holds (row r's, at `target`): an
+  // elevated run has the new file (the source's bytes, or the fresh source
+  // itself) wait beside the old one and put in its place at the next restart
+  // (replace_at_restart.h). True when scheduled (logged); a put-back calls
+  // it off again.
+  bool ReplaceAtRestart(int row, const wchar_t* source, bool fresh, const wchar_t* target);
   bool Pending() const { return pending_; }
   // Row r is about to be replaced: its START is on the disk (journal.h).
   void WillReplace(int row);

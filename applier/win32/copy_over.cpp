@@ -101,6 +101,19 @@ bool IsInUseError(DWORD error) {
          error == ERROR_UNABLE_TO_REMOVE_REPLACED;
 }
 
+DWORD CopyBeside(const wchar_t* source, const wchar_t* target, WidePath& copy, WriteBytes write) {
+  HANDLE from = CreateFileW(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
+                            nullptr);
+  if (from == INVALID_HANDLE_VALUE) return LastErrorOr(ERROR_FILE_NOT_FOUND);
+  HANDLE to = CreateFileBeside(target, L"~tv", GENERIC_WRITE, copy);
+  DWORD error = to == INVALID_HANDLE_VALUE ? LastErrorOr(ERROR_CANNOT_MAKE) : 0;
+  if (!error && !CopyBytes(from, to, write)) error = LastErrorOr(ERROR_WRITE_FAULT);
+  CloseHandle(from);
+  if (to != INVALID_HANDLE_VALUE && !CloseHandle(to) && !error) error = LastErrorOr(ERROR_WRITE_FAULT);
+  if (error && to != INVALID_HANDLE_VALUE) DeleteFileW(copy.CStr());
+  return error;
+}
+
 CopyResult ReplaceOldFile(const wchar_t* source, const char* target, const CopyCalls& calls, bool sourceIsFresh) {
   CopyResult result;
   DWORD& error = result.error;
@@ -117,26 +130,17 @@ CopyResult ReplaceOldFile(const wchar_t* source, const char* target, const CopyC
   // A fresh source is such a temporary file already, written beside the
   // target: only its move is left, and it stays the caller's after a failure.
   const wchar_t* moved = source;
-  HANDLE from = INVALID_HANDLE_VALUE, to = INVALID_HANDLE_VALUE;
   if (!sourceIsFresh) {
-    from = CreateFileW(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
-                       nullptr);
-    if (from == INVALID_HANDLE_VALUE) return {LastErrorOr(ERROR_FILE_NOT_FOUND)};
-    to = CreateFileBeside(wideTarget.CStr(), L"~tv", GENERIC_WRITE, temp);
+    error = CopyBeside(source, wideTarget.CStr(), temp, calls.write);
     moved = temp.CStr();
   }
   // The name the replace moves the old file to, taken now so that it is no
   // other file's.
-  HANDLE keep = sourceIsFresh || to != INVALID_HANDLE_VALUE ? CreateFileBeside(wideTarget.CStr(), L"~tk", 0, kept)
-                                                            : INVALID_HANDLE_VALUE;
-  if (keep == INVALID_HANDLE_VALUE) {
-    error = LastErrorOr(ERROR_CANNOT_MAKE);
-  } else {
-    CloseHandle(keep);
-    if (!sourceIsFresh && !CopyBytes(from, to, calls.write)) error = LastErrorOr(ERROR_WRITE_FAULT);
+  if (!error) {
+    HANDLE keep = CreateFileBeside(wideTarget.CStr(), L"~tk", 0, kept);
+    if (keep == INVALID_HANDLE_VALUE) error = LastErrorOr(ERROR_CANNOT_MAKE);
+    else CloseHandle(keep);
   }
-  if (!sourceIsFresh) CloseHandle(from);
-  if (to != INVALID_HANDLE_VALUE && !CloseHandle(to) && !error) error = LastErrorOr(ERROR_WRITE_FAULT);
   // One step on the same volume: the old file or the new one, never half
   // of either.
   if (!error) error = PutInPlace(moved, kept, wideTarget, attributes, calls, result.mergeIgnored);

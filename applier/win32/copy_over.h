@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "common/win32/wide_text.h"
+
 namespace applier {
 
 // How the bytes of a copy are written: WriteFile; tests give a writer that
@@ -40,6 +42,11 @@ CopyResult ReplaceOldFile(const wchar_t* source, const char* target, const CopyC
                           bool sourceIsFresh = false);
 // The same, true when it happened; GetLastError then tells why not.
 bool CopyOverOldFile(const char* source, const char* target, WriteBytes write = WriteFile);
+
+// A copy of the source (its bytes and last-write time, on the disk) as a
+// new file "~tv..." beside the target, written through the handle that made
+// it; 0 and its path in `copy`, or the error with no file left.
+DWORD CopyBeside(const wchar_t* source, const wchar_t* target, WidePath& copy, WriteBytes write = WriteFile);
 
 // Errors that end when another program lets go of the file: worth a retry.
 bool IsInUseError(DWORD error);

@@ -5,6 +5,7 @@
 #include "applier/core/transfer_journal.h"
 #include "applier/win32/backup_folder.h"
 #include "applier/win32/journal.h"
+#include "applier/win32/replace_at_restart.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "applier/win32/system_dlls.h"
 
@@ -43,10 +44,8 @@ void RemoveCopyLeftovers(std::string_view path) {
   if (find == INVALID_HANDLE_VALUE) return;
   do {
     const std::wstring_view name(entry.cFileName);
-    bool ours = name.size() >= 4 && name.size() <= 7 && (name[2] == L'v' || name[2] == L'k') &&
-                !(entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
-    for (std::size_t i = 3; ours && i < name.size(); ++i)
-      ours = (name[i] >= L'0' && name[i] <= L'9') || (name[i] >= L'a' && name[i] <= L'f');
+    const bool ours = IsCopyTempName(name, false) &&
+                      !(entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
     pattern.Data()[folder + 1] = 0;
     if (ours && AppendWide(pattern, name)) DeleteFileW(pattern.CStr());
   } while (FindNextFileW(find, &entry));
@@ -70,9 +69,10 @@ bool FinishCutTransfer(const WidePath& folder, const WidePath& finalPath, const 
     // Its old bytes (untouched, or put back by the cut run itself) stay.
     const bool back = (ReadContent(entry.path.View(), now) && now == entry.copy) ||
                       PutCopyBack(entry, finalPath, log, IDS_LOG_PUT_BACK, failures);
+    // A replace at the next restart is called off (its waiting file is such
+    // a leftover too).
+    if (ReplacesAtRestart(entry.path.View(), true) > 0) log.Line(IDS_LOG_RESTART_CALLED_OFF, entry.path.View());
     if (back) RemoveCopyLeftovers(entry.path.View());
-    // A replace at the next restart finds nothing to move.
-    DeleteFileW(WidePath(NewCopyName(e).View()).CStr());
     allBack = back && allBack;
   }
   HANDLE file = OpenPlainFile(finalPath, kJournalName, FILE_APPEND_DATA, FILE_SHARE_READ);

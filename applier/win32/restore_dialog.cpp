@@ -3,6 +3,7 @@
 #include "applier/core/restore_list.h"
 #include "applier/win32/backup_folder.h"
 #include "applier/win32/cut_transfer.h"
+#include "applier/win32/replace_at_restart.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "applier/win32/run_log.h"
 #include "applier/win32/undo_message.h"
@@ -11,7 +12,9 @@ namespace applier {
 
 namespace {
 
-enum EntryState : unsigned char { kAsWritten, kChanged, kBack };
+// kPending: the old bytes still, the new file waiting for the next restart;
+// these two are to be put back, the others are marked in the list.
+enum EntryState : unsigned char { kAsWritten, kPending, kChanged, kBack };
 
 RestoreList g_list;
 EntryState g_state[kMaxRestoreEntries];
@@ -48,7 +51,7 @@ void ShowTexts(HWND dialog) {
   SetText(dialog, IDCANCEL, IDS_CLOSE_BUTTON);
   for (int i = 0; i < g_list.count; ++i) {
     WideMessage line;
-    if (g_state[i] != kAsWritten) line.Say(g_state[i] == kBack ? IDS_BACK_MARK : IDS_CHANGED_MARK);
+    if (g_state[i] > kPending) line.Say(g_state[i] == kBack ? IDS_BACK_MARK : IDS_CHANGED_MARK);
     line.Add(g_list.entries[i].path.View());
     SendDlgItemMessageW(dialog, IDC_RESTORE_FILES, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.CStr()));
   }
@@ -132,6 +135,14 @@ void RestoreFiles(HWND dialog) {
   for (int i = 0; i < g_list.count; ++i) {
     const RestoreEntry& entry = g_list.entries[i];
     if (g_state[i] == kBack) continue;
+    if (g_state[i] == kPending) {
+      // Its replace at the restart called off: the old file stays.
+      const bool off = ReplacesAtRestart(entry.path.View(), true) >= 0;
+      g_undo->log.Line(off ? IDS_LOG_RESTART_CALLED_OFF : IDS_LOG_NOT_PUT_BACK, entry.path.View());
+      if (!off) failures.Line().Add(entry.path.View());
+      ++(off ? restored : failed);
+      continue;
+    }
     if (StateOf(entry) != kAsWritten) {
       WideMessage question;
       question.Say(IDS_CHANGED_QUESTION).Line().Add(entry.path.View());
@@ -235,7 +246,12 @@ bool RunUndoIfListed() {
   // A transfer cut short is put back first, then the undo goes on.
   FinishCutTransfer(g_undo->folder, g_undo->finalPath, g_list, g_undo->log, "");
   bool allBack = true;
-  for (int i = 0; i < g_list.count; ++i) allBack = (g_state[i] = StateOf(g_list.entries[i])) == kBack && allBack;
+  for (int i = 0; i < g_list.count; ++i) {
+    const RestoreEntry& entry = g_list.entries[i];
+    g_state[i] = StateOf(entry);
+    if (g_state[i] == kBack && ReplacesAtRestart(entry.path.View(), false) != 0) g_state[i] = kPending;
+    allBack = g_state[i] == kBack && allBack;
+  }
   if (allBack) {
     // Run once more after it put everything back: it says so.
     Run().exitCode = kExitDone;

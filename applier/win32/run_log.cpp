@@ -45,10 +45,12 @@ void WriteLogLine(const wchar_t* caption, const wchar_t* text) {
 
 void LogPiece(std::string_view cp932) { WriteWide(WideText<1024>(cp932).View()); }
 
-void LogLabel(UINT label, std::string_view text) {
+void LogLabel(UINT label, std::wstring_view text) {
   WriteWide(UiTextView(GetModuleHandleW(nullptr), label));
-  LogWide(WideText<1024>(text).View());
+  LogWide(text);
 }
+
+void LogLabel(UINT label, std::string_view text) { LogLabel(label, WideText<1024>(text).View()); }
 
 bool OpenRunLog(const OptionText& path) {
   // The path as given, in UTF-16: it may hold what code page 932 lacks.

@@ -36,7 +36,9 @@ void LogWide(std::wstring_view text);
 void WriteLogLine(const wchar_t* caption, const wchar_t* text);
 // A piece of a line, code page 932 (the backup's log as it is written).
 void LogPiece(std::string_view cp932);
-// A label of the string tables, then a code page 932 text, as one line.
+// A label of the string tables, then a code page 932 (or UTF-16) text, as
+// one line.
 void LogLabel(UINT label, std::string_view text);
+void LogLabel(UINT label, std::wstring_view text);
 
 }  // namespace applier

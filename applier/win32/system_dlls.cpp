@@ -6,9 +6,11 @@ namespace {
 
 bool g_narrowed;
 
-// A function of a DLL of System32, loaded by its full path; its own
-// imports come from System32 too (the default directories once narrowed,
-// else the search starting in the DLL's folder).
+}  // namespace
+
+// The DLL loaded by its full path; its own imports come from System32 too
+// (the default directories once narrowed, else the search starting in the
+// DLL's folder).
 FARPROC SystemFunction(const char* dll, const char* name) {
   wchar_t path[MAX_PATH + 16];
   const UINT length = GetSystemDirectoryW(path, MAX_PATH);
@@ -19,8 +21,6 @@ FARPROC SystemFunction(const char* dll, const char* name) {
   HMODULE module = LoadLibraryExW(path, nullptr, g_narrowed ? 0 : LOAD_WITH_ALTERED_SEARCH_PATH);
   return module ? GetProcAddress(module, name) : nullptr;
 }
-
-}  // namespace
 
 void NarrowDllSearch() {
   using SetDirectories = BOOL(WINAPI*)(DWORD);

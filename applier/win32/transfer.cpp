@@ -3,9 +3,6 @@
 // current folder, which the file dialog may move.
 #include "applier/win32/transfer.h"
 
-#include <restartmanager.h>
-#include <shlobj.h>
-
 #include <cstring>
 
 #include "applier/core/package_paths.h"
@@ -16,6 +13,7 @@
 #include "applier/win32/copy_over.h"
 #include "applier/win32/delta_source.h"
 #include "applier/win32/message_box.h"
+#include "applier/win32/restart_manager.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "applier/win32/run_log.h"
 #include "applier/win32/system_dlls.h"
@@ -30,48 +28,20 @@ namespace {
 HeldPath g_held[kMaxResultRows];
 // The rows the backup keeps: those to be copied.
 ResultRows g_kept;
+// Their paths as the Restart Manager takes them (plain arrays: a WidePath
+// starts with bytes that are not zero, which would go into the file).
+wchar_t g_widePaths[kMaxResultRows][MAX_PATH + 8];
+LPCWSTR g_names[kMaxResultRows];
 
 void ReleaseHeld(const TransferPlan& plan) {
   for (int e = 0; e < plan.keptCount; ++e) g_held[e].Release();
 }
 
-// The name of a program that holds the file, as the Restart Manager
-// (rstrtmgr.dll from System32, loaded only now) tells it; nothing when it
-// cannot.
-void AddHolderName(WideMessage& message, const wchar_t* path) {
-  WidePath dll;
-  HMODULE module = SUCCEEDED(FolderPath(CSIDL_SYSTEM, dll.Data())) &&
-                           AppendCp932(dll, "\\rstrtmgr.dll")
-                       ? LoadLibraryW(dll.CStr())
-                       : nullptr;
-  if (!module) return;
-  // Left loaded: the run ends soon, and FreeLibrary would cost an import.
-  const char* name = "RmStartSession\0RmRegisterResources\0RmGetList\0RmEndSession";
-  void* calls[4];
-  bool all = true;
-  for (int i = 0; i < 4; ++i, name += std::strlen(name) + 1)
-    all = (calls[i] = reinterpret_cast<void*>(GetProcAddress(module, name))) && all;
-  DWORD session = 0;
-  WCHAR key[CCH_RM_SESSION_KEY + 1] = {};
-  if (all && reinterpret_cast<DWORD(WINAPI*)(DWORD*, DWORD, WCHAR*)>(calls[0])(&session, 0, key) == ERROR_SUCCESS) {
-    static RM_PROCESS_INFO holders[4];
-    UINT needed = 0, count = 4;
-    DWORD reasons = 0;
-    using Register = DWORD(WINAPI*)(DWORD, UINT, LPCWSTR*, UINT, RM_UNIQUE_PROCESS*, UINT, LPCWSTR*);
-    using List = DWORD(WINAPI*)(DWORD, UINT*, UINT*, RM_PROCESS_INFO*, DWORD*);
-    if (reinterpret_cast<Register>(calls[1])(session, 1, &path, 0, nullptr, 0, nullptr) == ERROR_SUCCESS &&
-        reinterpret_cast<List>(calls[2])(session, &needed, &count, holders, &reasons) == ERROR_SUCCESS && count > 0) {
-      holders[0].strAppName[CCH_RM_MAX_APP_NAME] = 0;
-      message.Line().Add("使っているプログラム: ").AddWide(holders[0].strAppName);
-    }
-    reinterpret_cast<DWORD(WINAPI*)(DWORD)>(calls[3])(session);
-  }
-}
-
 // The row's copy, tried again while another program holds the old file: a
 // few times over about a second, then as often as the user asks.
 CopyResult CopyRow(HWND dialog, const wchar_t* source, const ResultRow& row, const CopyCalls& calls, bool fresh,
-                   TransferBackup& backup, int r) {
+                   TransferBackup& backup, int r, const ClosedPrograms& programs) {
+  const WidePath path(row.path.View());
   for (;;) {
     CopyResult result;
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -82,13 +52,12 @@ CopyResult CopyRow(HWND dialog, const wchar_t* source, const ResultRow& row, con
       result = ReplaceOldFile(source, row.path.CStr(), calls, fresh);
       if (!IsInUseError(result.error)) return result;
     }
-    // Under /S no one can close the other program: an elevated run has the
-    // file replaced at the next restart.
-    if (Silent() && !Run().options.closeApps && backup.ReplaceAtRestart(r, source)) return CopyResult();
-    const WidePath path(row.path.View());
+    // Under /S no one can close the other program (or it did not close when
+    // asked to): an elevated run has the file replaced at the next restart.
+    if (Silent() && backup.ReplaceAtRestart(r, source, fresh, path.CStr())) return CopyResult();
     WideMessage message;
     message.Add("次のファイルはほかのプログラムが使っています。").Line().Add(row.path.View());
-    AddHolderName(message, path.CStr());
+    AddHolderName(message, path.CStr(), programs.Calls());
     message.Line().Line().Add("そのプログラムを終了して［再試行］を押してください。");
     message.Line().Add("［キャンセル］では、この回に置き換えたファイルを元に戻します。");
     if (ShowMessage(dialog, message, IDS_TRANSFER_CAPTION, MB_RETRYCANCEL | MB_ICONWARNING) != IDRETRY) return result;
@@ -152,7 +121,8 @@ const char* ClosingText(const ExchangeItem& item, const ResultRows& rows) {
 
 }  // namespace
 
-void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const CopyCalls& calls) {
+void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const CopyCalls& calls,
+                   const RestartManagerCalls* restartManager) {
   const ExchangeItem& item = session.exchangeTable.items[chosenItem < 0 || chosenItem >= kMaxItems ? 0 : chosenItem];
   ResultRows& rows = session.results;
   // Nothing to do: no copy and no backup.
@@ -171,6 +141,17 @@ void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const C
   // Failed, until every row was replaced.
   Run().exitCode = kExitFailed;
   const TransferPlan plan = PlanTransfer(rows);
+  // Under /CLOSEAPPS the programs that hold the kept files close before
+  // this program holds them itself (the Restart Manager would count it
+  // among them), and start again when the transfer or its put-back is done.
+  ClosedPrograms programs(restartManager);
+  if (Run().options.closeApps && plan.keptCount > 0) {
+    UINT count = 0;
+    for (int e = 0; e < plan.keptCount; ++e)
+      if (Cp932ToWide(rows.rows[plan.keptRows[e]].path.View(), g_widePaths[count], MAX_PATH + 8))
+        g_names[count] = g_widePaths[count], ++count;
+    programs.Close(g_names, count);
+  }
   // Every kept file is still the one found, on the path it was found on,
   // before a byte of it is read: else nothing is kept or replaced.
   for (int e = 0; e < plan.keptCount; ++e) {
@@ -204,7 +185,7 @@ void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const C
                      : row.found && row.pair < kMaxPairs && StartFolderFile(session, item.newNames[row.pair].View(), source))
     {
       backup.WillReplace(r);
-      result = CopyRow(dialog, source.CStr(), row, calls, rebuild, backup, r);
+      result = CopyRow(dialog, source.CStr(), row, calls, rebuild, backup, r, programs);
     }
     if (rebuild && result.error && !source.View().empty()) DeleteFileW(source.CStr());
     const bool copied = result.error == 0;
@@ -222,6 +203,7 @@ void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const C
     }
   }
   ReleaseHeld(plan);
+  programs.Restart();
   Run().exitCode = failed ? kExitFailed : backup.Pending() ? kExitRestartNeeded : kExitDone;
   backup.ShowSuccess(dialog, ClosingText(item, rows), "交換作業");
 }

@@ -115,6 +115,23 @@ std::string BackupRoot() {
   return std::string(folder) + "\\Tarvelmond\\バックアップ";
 }
 
+namespace {
+
+std::string Recode(const std::string& text, UINT from, UINT to) {
+  std::wstring wide(text.size() + 1, L'\0');
+  wide.resize(MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                                  static_cast<int>(wide.size())));
+  std::string out(wide.size() * 3 + 1, '\0');
+  out.resize(WideCharToMultiByte(to, 0, wide.data(), static_cast<int>(wide.size()), out.data(),
+                                 static_cast<int>(out.size()), nullptr, nullptr));
+  return out;
+}
+
+}  // namespace
+
+std::string Utf8Of(const std::string& cp932) { return Recode(cp932, 932, CP_UTF8); }
+std::string Cp932Of(const std::string& utf8) { return Recode(utf8, CP_UTF8, 932); }
+
 std::string NewBackupFolder(const std::vector<std::string>& before) {
   std::string found;
   int count = 0;

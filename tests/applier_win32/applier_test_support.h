@@ -71,6 +71,10 @@ std::string BackupRoot();
 // The full path of the one backup folder that `before` (FolderNames of
 // BackupRoot() earlier) did not hold; "" unless there is exactly one.
 std::string NewBackupFolder(const std::vector<std::string>& before);
+// A text of this source (code page 932) in UTF-8, as the run's log writes
+// it, and back.
+std::string Utf8Of(const std::string& cp932);
+std::string Cp932Of(const std::string& utf8);
 // Line n (from 0) of a message box text; "" when it has fewer.
 std::string LineOf(const std::string& text, int n);
 

@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "applier/win32/backup_folder.h"
 #include "applier/win32/copy_over.h"
+#include "applier/win32/replace_at_restart.h"
 #include "applier/win32/resources/resource_ids.h"
+#include "applier/win32/run_log.h"
 #include "applier/win32/transfer.h"
 #include "applier_test_support.h"
 #include "common/sha256.h"
@@ -253,4 +256,41 @@ TEST_F(DeltaTransfer, AnUnknownVersionOfAPairThatComesOnlyAsDeltasIsLeftAndTheCl
   EXPECT_EQ(ReadText(OldFile(whole_)), "new whole.dll");
   EXPECT_EQ(ReadText(OldFile(patched_)), "a version the package does not know");
   EXPECT_EQ(LastWriteTime(OldFile(patched_)), before);
+}
+
+// Under /S, elevated, a rebuilt file whose old file another program holds
+// is itself the file that waits for the restart: beside the old one, the
+// only file of the run left there, named in the system's list until that
+// replace is called off.
+TEST_F(DeltaTransfer, UnderSilentARebuiltFileInUseIsTheOneThatWaitsBesideTheOldFileForTheRestart) {
+  Prepare(Encode(oldBytes_, newBytes_), oldBytes_);
+  FillDelta(VersionOf(newBytes_));
+  HANDLE holder = CreateFileW(WidePath(OldFile(patched_)).CStr(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  const auto backupsBefore = FolderNames(BackupRoot());
+  applier::Run().options = RunOptions();
+  applier::Run().options.silent = true;
+  AnswerElevation(Elevation::kElevated);
+  TransferFiles(dialog_, *session_, 0);
+  const unsigned code = applier::Run().exitCode;
+  applier::Run().options = RunOptions();
+  AnswerElevation(Elevation::kAsTheToken);
+  CloseHandle(holder);
+  EXPECT_EQ(code, static_cast<unsigned>(kExitRestartNeeded));
+  EXPECT_EQ(ReadText(OldFile(whole_)), "new whole.dll");
+  EXPECT_TRUE(ReadText(OldFile(patched_)) == oldBytes_);
+  std::vector<std::string> waiting;
+  for (const std::string& name : AppFolder())
+    if (name != whole_ && name != patched_) waiting.push_back(name);
+  ASSERT_EQ(waiting.size(), 1u);
+  EXPECT_EQ(waiting[0].substr(0, 3), "~tv");
+  EXPECT_TRUE(ReadText(onD_.File("app\\" + waiting[0])) == newBytes_);
+  EXPECT_EQ(ReplacesAtRestart(OldFile(patched_), false), 1);
+  EXPECT_EQ(ReplacesAtRestart(OldFile(patched_), true), 1);
+  EXPECT_EQ(ReplacesAtRestart(OldFile(patched_), false), 0);
+  EXPECT_EQ(AppFolder().size(), 2u);
+  const std::string backup = NewBackupFolder(backupsBefore);
+  ASSERT_NE(backup, "");
+  RemoveTree(backup);
 }

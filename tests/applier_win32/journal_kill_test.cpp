@@ -207,52 +207,126 @@ TEST_F(JournalKill, EveryFileIsOldOrNewAfterAKillAtAnyPoint) {
 
 namespace {
 
-// The names of the system's list of renames pending at the next restart.
-std::wstring PendingRenames() {
+// The system's list of renames pending at the next restart: its pairs (the
+// file to move, where to: "\\??\\" paths, "!" first when it replaces).
+std::vector<std::pair<std::wstring, std::wstring>> PendingRenames() {
+  std::vector<std::pair<std::wstring, std::wstring>> pairs;
   HKEY key;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager", 0, KEY_QUERY_VALUE,
                     &key) != ERROR_SUCCESS)
-    return L"";
+    return pairs;
   std::wstring value(32768, L'\0');
   DWORD size = static_cast<DWORD>(value.size() * sizeof(wchar_t)), type = 0;
   const LONG read = RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, &type,
                                      reinterpret_cast<BYTE*>(value.data()), &size);
   RegCloseKey(key);
-  if (read != ERROR_SUCCESS) return L"";
+  if (read != ERROR_SUCCESS) return pairs;
   value.resize(size / sizeof(wchar_t));
-  for (wchar_t& c : value)
-    if (c == 0) c = L'|';
-  return value;
+  for (std::size_t at = 0; at < value.size();) {
+    const std::wstring from = value.c_str() + at;
+    at += from.size() + 1;
+    if (from.empty()) continue;
+    const std::wstring to = at < value.size() ? value.c_str() + at : L"";
+    at += to.size() + 1;
+    pairs.emplace_back(from, to);
+  }
+  return pairs;
+}
+
+// "\\??\\PATH" as the path in code page 932.
+std::string PathOfNt(const std::wstring& nt) {
+  char path[MAX_PATH * 2] = {};
+  WideCharToMultiByte(932, 0, nt.c_str() + (nt.size() > 4 ? 4 : nt.size()), -1, path, sizeof path, nullptr, nullptr);
+  return path;
+}
+
+std::wstring Lower(std::wstring text) {
+  CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
+  return text;
+}
+
+// The file waiting to replace `path` at the next restart ("" when none):
+// the source of the pair whose target is "!\\??\\" and that path.
+std::wstring WaitingFor(const std::string& path) {
+  for (const auto& [from, to] : PendingRenames())
+    if (Lower(to) == Lower(L"!\\??\\" + std::wstring(WidePath(path).CStr()))) return from;
+  return L"";
 }
 
 }  // namespace
 
 // Under /S a file another program holds (no delete sharing) cannot be
-// asked about: an elevated run keeps the new file in the backup folder and
-// has it put in place at the next restart, ending with 3010. Wine keeps the
-// pending list in the registry and carries it out at wineboot -r.
+// asked about: an elevated run has the new file wait beside the old one and
+// put in place at the next restart, ending with 3010; with /CLOSEAPPS too,
+// since Wine's Restart Manager names no program that holds it. Wine keeps
+// the pending list in the registry and carries it out at wineboot -r.
 TEST_F(JournalKill, AFileInUseIsReplacedAtTheNextRestartUnderSilent) {
+  for (const char* switches : {"/S", "/S /CLOSEAPPS"}) {
+    SCOPED_TRACE(switches);
+    Prepare();
+    const std::string log = "c:\\restart.log";
+    HANDLE holder = CreateFileW(WidePath(onD_.File(OldName(5))).CStr(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    Process applier;
+    Start(applier, start_.File("Tarvelmond.exe"), start_.Path(), std::string(switches) + " /LOG=" + log);
+    const int code = Finish(applier);
+    CloseHandle(holder);
+    EXPECT_EQ(code, 3010) << ReadText(log);
+    if (std::string(switches).find("CLOSEAPPS") != std::string::npos)
+      EXPECT_NE(ReadText(log).find(Utf8Of("ファイルを使っているプログラムはありません。")), std::string::npos)
+          << ReadText(log);
+    // Every other file new; this one old until the restart, its new bytes
+    // waiting beside it (in its own folder, never in the user's backup
+    // folder, which another process of the user could swap meanwhile).
+    for (int i = 0; i < kFiles; ++i)
+      EXPECT_TRUE(ReadText(onD_.File(OldName(i))) == (i == 5 ? oldBytes_[i] : newBytes_[i])) << OldName(i);
+    const std::wstring waiting = WaitingFor(onD_.File(OldName(5)));
+    const std::wstring beside = L"\\??\\" + std::wstring(WidePath(onD_.Path()).CStr()) + L"\\~tv";
+    EXPECT_EQ(Lower(waiting.substr(0, beside.size())), Lower(beside)) << waiting;
+    EXPECT_EQ(waiting.find(L'\\', beside.size()), std::wstring::npos) << waiting;
+    EXPECT_TRUE(ReadText(PathOfNt(waiting)) == newBytes_[5]);
+    for (const auto& [from, to] : PendingRenames())
+      EXPECT_EQ(Lower(from).find(Lower(WidePath(BackupRoot()).CStr())), std::wstring::npos) << from;
+
+    Process restart;
+    Start(restart, "c:\\windows\\system32\\wineboot.exe", "c:\\", "-r");
+    Finish(restart);
+    ExpectEvery(true, switches);
+    EXPECT_EQ(WaitingFor(onD_.File(OldName(5))), L"");
+  }
+}
+
+// An undo run before that restart calls the replace off: the pending pair
+// goes from the system's list and its waiting file is deleted, so that the
+// restart leaves the old file as it is.
+TEST_F(JournalKill, AnUndoBeforeTheRestartCallsOffTheReplaceWaitingForIt) {
   Prepare();
-  const std::string log = "c:\\restart.log";
-  HANDLE holder = CreateFileW(WidePath(onD_.File(OldName(5))).CStr(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+  const std::vector<std::string> before = FolderNames(BackupRoot());
+  HANDLE holder = CreateFileW(WidePath(onD_.File(OldName(7))).CStr(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
   Process applier;
-  Start(applier, start_.File("Tarvelmond.exe"), start_.Path(), "/S /LOG=" + log);
+  Start(applier, start_.File("Tarvelmond.exe"), start_.Path(), "/S /LOG=c:\\run.log");
   const int code = Finish(applier);
   CloseHandle(holder);
-  EXPECT_EQ(code, 3010) << ReadText(log);
-  // Every other file new; this one old until the restart, its new bytes
-  // kept in the backup and named in the pending list.
-  for (int i = 0; i < kFiles; ++i)
-    EXPECT_TRUE(ReadText(onD_.File(OldName(i))) == (i == 5 ? oldBytes_[i] : newBytes_[i])) << OldName(i);
-  const std::wstring pending = PendingRenames();
-  EXPECT_NE(pending.find(L"006.new"), std::wstring::npos) << pending.size();
-  EXPECT_NE(pending.find(WidePath(OldName(5)).CStr()), std::wstring::npos);
+  ASSERT_EQ(code, 3010) << ReadText("c:\\run.log");
+  const std::wstring waiting = WaitingFor(onD_.File(OldName(7)));
+  ASSERT_NE(waiting, L"");
+  const std::string backup = NewBackupFolder(before);
+  ASSERT_NE(backup, "");
+
+  const std::string log = "c:\\undo.log";
+  Process undo;
+  Start(undo, backup + "\\元に戻す.exe", backup, "/S /LOG=" + log);
+  EXPECT_EQ(Finish(undo), 0) << ReadText(log);
+  EXPECT_NE(ReadText(log).find(Utf8Of("再起動時の置換を取り消した: " + onD_.File(OldName(7)))), std::string::npos)
+      << ReadText(log);
+  EXPECT_EQ(WaitingFor(onD_.File(OldName(7))), L"");
+  EXPECT_FALSE(FileExists(PathOfNt(waiting))) << PathOfNt(waiting);
 
   Process restart;
   Start(restart, "c:\\windows\\system32\\wineboot.exe", "c:\\", "-r");
   Finish(restart);
-  EXPECT_TRUE(ReadText(onD_.File(OldName(5))) == newBytes_[5]);
-  EXPECT_EQ(PendingRenames().find(L"006.new"), std::wstring::npos);
+  ExpectEvery(false, "after the undo and the restart");
 }

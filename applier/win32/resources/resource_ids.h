@@ -113,3 +113,11 @@
 #define IDS_NO_WHOLE_FILE 256
 #define IDS_LOG_UNKNOWN_LEFT 257     // under /S without /FORCE
 #define IDS_LOG_DAMAGED_VERSIONS 258        // a version no delta of a delta-only pair fits
+// Under /CLOSEAPPS, the Restart Manager's steps in the run's log
+// (restart_manager.h), and a replace at the next restart called off.
+#define IDS_LOG_CLOSING 259          // then a program's name
+#define IDS_LOG_NONE_HOLDING 260
+#define IDS_LOG_NOT_CLOSED 261       // then the reason
+#define IDS_LOG_RESTARTED 262        // then a program's name
+#define IDS_LOG_NOT_RESTARTED 263    // then the reason
+#define IDS_LOG_RESTART_CALLED_OFF 264  // then the file
