@@ -1,5 +1,5 @@
-// The benchmarks' whole files as byte vectors, on the file layer
-// (common/file_layer.h).
+// The benchmarks' whole files, as strings or byte vectors, on the file
+// layer (common/file_layer.h).
 #pragma once
 
 #include <cstdint>
@@ -12,9 +12,13 @@
 
 namespace bench {
 
+inline bool ReadText(const std::string& path, std::string& bytes) {
+  return ReadWholeFile(path, std::numeric_limits<std::size_t>::max(), bytes).Ok();
+}
+
 inline bool ReadBytes(const char* path, std::vector<std::uint8_t>& bytes) {
   std::string text;
-  if (!ReadWholeFile(path, std::numeric_limits<std::size_t>::max(), text).Ok()) return false;
+  if (!ReadText(path, text)) return false;
   bytes.assign(text.begin(), text.end());
   return true;
 }
