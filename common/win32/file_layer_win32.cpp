@@ -42,6 +42,12 @@ FileStatus LastStatus() { return StatusOf(GetLastError()); }
 
 HANDLE AsHandle(const FileHandle& handle) { return reinterpret_cast<HANDLE>(handle.Native()); }
 
+// A FILETIME as the one 64-bit value the layer keeps, and a size of two halves.
+std::uint64_t FileTimeValue(const FILETIME& time) {
+  return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+std::uint64_t SizeValue(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
+
 // An access error on a target that another program holds open (it cannot
 // be opened for deletion then) says more as that: Windows reports a held
 // file as "access denied" to a move over it.
@@ -99,11 +105,10 @@ FileStatus FileInput::Open(const std::string& path, FileSharing sharing) {
   if (!GetFileInformationByHandle(file, &info)) return LastStatus();
   if (GetFileType(file) != FILE_TYPE_DISK) return {FileProblem::kNotAFile, ERROR_BAD_FILE_TYPE};
   details_ = FileDetails();
-  details_.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  details_.size = SizeValue(info.nFileSizeHigh, info.nFileSizeLow);
   details_.attributes = info.dwFileAttributes;
   details_.folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  details_.lastWriteTime =
-      (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime;
+  details_.lastWriteTime = FileTimeValue(info.ftLastWriteTime);
   return status_;
 }
 
@@ -221,9 +226,8 @@ FileStatus FileDetailsAt(const std::string& path, FileDetails& details) {
   details.folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) {
-    details.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    details.lastWriteTime =
-        (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    details.size = SizeValue(data.nFileSizeHigh, data.nFileSizeLow);
+    details.lastWriteTime = FileTimeValue(data.ftLastWriteTime);
   }
   return {};
 }
