@@ -260,3 +260,24 @@ TEST(OldFolderPaths, TakesTheUsedFoldersInTheirOrder) {
   old.count = 99;  // damaged: never past the array
   EXPECT_EQ(OldFolderPaths(old).size(), 3u);
 }
+
+// An old name the applier's walk never searches for (a part no file can be
+// named) has no known versions either, whatever files the old folders hold:
+// only its new file is listed.
+TEST_F(KnownVersionsTest, AnOldNameTheSearchRefusesMatchesNoOldFile) {
+  tree_.Folder("D:\\old");
+  for (const char* folder : {"CON", "sub.", "a|b", "ok"}) tree_.Folder(std::string("D:\\old\\") + folder);
+  for (const char* file : {"CON\\x.dll", "sub.\\x.dll", "a|b\\x.dll", "ok\\x.dll"})
+    tree_.File(std::string("D:\\old\\") + file, std::string("old ") + file);
+  model_->exchangeTable.items[0].name.Store("I");
+  SetPair(*model_, 0, 0, "CON\\x.dll", "x.dll");
+  SetPair(*model_, 0, 1, "sub.\\x.dll", "x.dll");
+  SetPair(*model_, 0, 2, "a|b\\x.dll", "x.dll");
+  SetPair(*model_, 0, 3, "ok\\x.dll", "x.dll");
+  newFiles_ = {{"x.dll", "new"}};
+  const KnownVersions known = Collect({"D:\\old"});
+  ASSERT_EQ(known.status, KnownVersionsStatus::kDone) << known.path;
+  EXPECT_EQ(known.listBytes, "TVER 1\r\n" + NewVersionLine(0, 0, "new") + NewVersionLine(0, 1, "new") +
+                                 NewVersionLine(0, 2, "new") + NewVersionLine(0, 3, "new") +
+                                 OldVersionLine("old ok\\x.dll"));
+}
