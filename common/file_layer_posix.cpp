@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "common/file_layer.h"
+#include "common/file_time.h"
 
 namespace {
 
@@ -34,13 +35,6 @@ FileStatus LastStatus() { return StatusOf(errno); }
 
 int Descriptor(const FileHandle& handle) { return static_cast<int>(handle.Native()); }
 
-std::uint64_t FileTimeOf(const timespec& time) {
-  constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
-  const std::int64_t seconds = static_cast<std::int64_t>(time.tv_sec) + kSecondsFrom1601To1970;
-  if (seconds < 0) return 0;
-  return static_cast<std::uint64_t>(seconds) * 10000000u + static_cast<std::uint64_t>(time.tv_nsec) / 100u;
-}
-
 std::string NameOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -62,7 +56,7 @@ FileDetails DetailsOf(const struct stat& info, const std::string& path) {
   if (!(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) details.attributes |= 0x01;
   const std::string name = NameOf(path);
   if (!name.empty() && name[0] == '.') details.attributes |= 0x02;
-  details.lastWriteTime = FileTimeOf(info.st_mtim);
+  details.lastWriteTime = FileTimeOfUnixInstant(static_cast<std::int64_t>(info.st_mtim.tv_sec), static_cast<std::uint32_t>(info.st_mtim.tv_nsec));
   return details;
 }
 

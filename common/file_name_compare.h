@@ -4,6 +4,7 @@
 // library's "s" and the self-extracting stub.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // Windows' rule on code page 932 names: their UTF-16 forms
@@ -21,6 +22,10 @@ bool SameFileName(std::string_view a, std::string_view b);
 // added): SameFileName(a, b) exactly when the two folded names are equal,
 // so a set of folded names finds a repeated name in n log n.
 void FoldFileName(std::string_view name, char* folded);
+// The same as a string: one key for all the spellings of a name (defined
+// apart, in file_name_compare_strings.cpp, so that the programs of fixed
+// buffers link none of std::string).
+std::string FoldedFileName(std::string_view name);
 
 // Whether every character of the text has a UTF-16 form: only such a name
 // can be a file's name on Windows. 0x8540, 0xA0 and 0xFD have none, nor a

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/hex_text.h"
+
 namespace {
 
 constexpr std::array<std::uint32_t, 64> kRoundConstants = {
@@ -121,11 +123,9 @@ Sha256Digest Sha256Of(const void* bytes, std::size_t size) {
 }
 
 Sha256Hex Sha256ToHex(const Sha256Digest& digest) {
-  constexpr char kDigits[] = "0123456789abcdef";
   Sha256Hex hex{};
-  for (std::size_t i = 0; i < digest.size(); ++i) {
-    hex[2 * i] = kDigits[digest[i] >> 4];
-    hex[2 * i + 1] = kDigits[digest[i] & 15];
-  }
+  WriteHex(digest.data(), digest.size(), hex.data());
   return hex;
 }
+
+bool Sha256FromHex(std::string_view text, Sha256Digest& digest) { return ParseHex(text, digest.data(), digest.size()); }

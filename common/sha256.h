@@ -30,6 +30,9 @@ class Sha256 {
 
 Sha256Digest Sha256Of(const void* bytes, std::size_t size);
 
-// 64 lower-case hex digits, zero-terminated: the form logs and docs show.
+// 64 lower-case hex digits, zero-terminated: the form the version list, the
+// restore list, the logs and the docs show (common/hex_text.h).
 using Sha256Hex = std::array<char, 65>;
 Sha256Hex Sha256ToHex(const Sha256Digest& digest);
+// Back from exactly that form; false for any other text.
+bool Sha256FromHex(std::string_view text, Sha256Digest& digest);

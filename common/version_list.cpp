@@ -51,27 +51,6 @@ bool ParseDecimal(std::string_view text, std::uint64_t limit, std::uint64_t& val
   return true;
 }
 
-bool ParseDigest(std::string_view text, Sha256Digest& digest) {
-  if (text.size() != 64) return false;
-  for (std::size_t i = 0; i < 32; ++i) {
-    int byte = 0;
-    for (std::size_t j = 0; j < 2; ++j) {
-      const char c = text[2 * i + j];
-      int nibble;
-      if (c >= '0' && c <= '9') {
-        nibble = c - '0';
-      } else if (c >= 'a' && c <= 'f') {
-        nibble = c - 'a' + 10;
-      } else {
-        return false;
-      }
-      byte = byte * 16 + nibble;
-    }
-    digest[i] = static_cast<std::uint8_t>(byte);
-  }
-  return true;
-}
-
 // A delta entry's name: printable ASCII other than the path and wildcard
 // characters; the package check decides the rest.
 bool IsDeltaEntryText(std::string_view name) {
@@ -86,7 +65,7 @@ VersionListError ParseVersion(Fields& fields, FileVersion& version) {
   std::string_view size, hash;
   if (!fields.Next(size) || !fields.Next(hash)) return VersionListError::kBadLine;
   if (!ParseDecimal(size, ~std::uint64_t{0}, version.size)) return VersionListError::kBadNumber;
-  if (!ParseDigest(hash, version.hash)) return VersionListError::kBadDigest;
+  if (!Sha256FromHex(hash, version.hash)) return VersionListError::kBadDigest;
   return VersionListError::kNone;
 }
 

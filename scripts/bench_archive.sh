@@ -46,9 +46,8 @@ if ! command -v jlha >/dev/null; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends jlha-utils >/dev/null
 fi
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$source" -B "$build" -G Ninja -DTARVELMOND_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
+source "$here/lib/build.sh"
+configure_timing_tree "$build"
 ninja -C "$build" archive_bench >/dev/null
 bench=$build/tests/archiver_lzh/archive_bench
 

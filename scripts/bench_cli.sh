@@ -28,9 +28,7 @@ source "$here/lib/build.sh"
 source "$here/lib/wine-env.sh"
 
 bench=$BUILD_ROOT/bench
-if [ ! -f "$bench/CMakeCache.txt" ]; then
-  cmake -S "$source" -B "$bench" -G Ninja -DTARVELMOND_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
+configure_timing_tree "$bench"
 ninja -C "$bench" tarvelmond-build >/dev/null
 build_win32 >/dev/null
 ninja -C "$BUILD_WIN32" build_all_bench >/dev/null

@@ -42,9 +42,8 @@ if [ ${#peers[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${peers[@]}" >/dev/null
 fi
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$source" -B "$build" -G Ninja -DTARVELMOND_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
+source "$here/lib/build.sh"
+configure_timing_tree "$build"
 ninja -C "$build" delta_bench >/dev/null
 bench=$build/tests/delta/delta_bench
 

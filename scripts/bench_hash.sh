@@ -15,9 +15,8 @@ source=$(cd "$here/.." && pwd)
 build=${1:-$source/build/win32}
 
 bash "$here/setup.sh"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$source" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-i686.cmake" >/dev/null
-fi
+source "$here/lib/build.sh"
+configure_win32_tree "$build"
 ninja -C "$build" hash_bench >/dev/null
 bench=$(find "$build" -name hash_bench.exe | head -n 1)
 

@@ -19,9 +19,8 @@ fi
 
 bash "$here/setup.sh"
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$source" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-i686.cmake" >/dev/null
-fi
+source "$here/lib/build.sh"
+configure_win32_tree "$build"
 ninja -C "$build" list_bench >/dev/null
 bench=$(find "$build" -name list_bench.exe | head -n 1)
 

@@ -16,8 +16,6 @@ bash "$here/setup.sh"
 source "$here/lib/build.sh"
 
 bench=$BUILD_ROOT/bench
-if [ ! -f "$bench/CMakeCache.txt" ]; then
-  cmake -S "$source" -B "$bench" -G Ninja -DTARVELMOND_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
+configure_timing_tree "$bench"
 ninja -C "$bench" name_check_bench >/dev/null
 "$bench/tests/name_check_bench" "$@"

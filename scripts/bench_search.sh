@@ -29,9 +29,8 @@ build=${1:-$source/build/win32}
 
 bash "$here/setup.sh"
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$source" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-i686.cmake" >/dev/null
-fi
+source "$here/lib/build.sh"
+configure_win32_tree "$build"
 ninja -C "$build" search_bench package_bench Tarvelmond SetTarvelmond >/dev/null
 ninja -C "$build" unlha32 >/dev/null 2>&1 || true  # the archiver library, where the tree has it
 bench=$(find "$build" -name search_bench.exe | head -n 1)

@@ -17,9 +17,8 @@ entries=${2:-100000}
 limit=${3:-1200}
 
 bash "$here/setup.sh"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$source" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-i686.cmake" >/dev/null
-fi
+source "$here/lib/build.sh"
+configure_win32_tree "$build"
 ninja -C "$build" stub_bench unlha_sfx >/dev/null
 bench=$(find "$build" -name stub_bench.exe | head -n 1)
 WINE_RUN_TIMEOUT=$((limit + 300)) "$here/wine-run.sh" "$bench" 'w:\bin' "$entries" "$limit" </dev/null | tr -d '\r'

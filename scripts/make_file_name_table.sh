@@ -10,8 +10,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib/build.sh"
 build=${1:-$BUILD_WIN32}
-[ -f "$build/CMakeCache.txt" ] ||
-  cmake -S "$BUILD_SOURCE" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$BUILD_SOURCE/cmake/mingw-i686.cmake" >/dev/null
+configure_win32_tree "$build"
 cmake --build "$build" --target make_file_name_table
 # The program writes into a folder of the build tree (Wine's drive w:).
 mkdir -p "$build/table"

@@ -2,12 +2,11 @@
 
 #include <cstring>
 
+#include "common/hex_text.h"
 
 namespace applier {
 
 namespace {
-
-constexpr char kHexDigits[] = "0123456789abcdef";
 
 // Appends a text at `at` when it fits before `end`; null once it did not.
 char* Put(char* at, char* end, std::string_view text) {
@@ -18,11 +17,8 @@ char* Put(char* at, char* end, std::string_view text) {
 
 char* PutHex(char* at, char* end, const std::uint8_t* bytes, std::size_t size) {
   if (!at || static_cast<std::size_t>(end - at) < 2 * size) return nullptr;
-  for (std::size_t i = 0; i < size; ++i) {
-    *at++ = kHexDigits[bytes[i] >> 4];
-    *at++ = kHexDigits[bytes[i] & 15];
-  }
-  return at;
+  WriteHex(bytes, size, at);
+  return at + 2 * size;
 }
 
 char* PutContent(char* at, char* end, const FileContent& content) {
@@ -32,21 +28,9 @@ char* PutContent(char* at, char* end, const FileContent& content) {
   return at;
 }
 
-// Exactly 2 * size lower-case hex digits.
-bool ParseHex(std::string_view text, std::uint8_t* bytes, std::size_t size) {
-  if (text.size() != 2 * size) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char* digit = static_cast<const char*>(std::memchr(kHexDigits, text[i], 16));
-    if (!digit) return false;
-    const unsigned value = static_cast<unsigned>(digit - kHexDigits);
-    bytes[i / 2] = static_cast<std::uint8_t>(i % 2 ? (bytes[i / 2] | value) : value << 4);
-  }
-  return true;
-}
-
 bool ParseContent(std::string_view size, std::string_view digest, FileContent& content) {
   std::uint8_t bytes[8];
-  if (!ParseHex(size, bytes, 8) || !ParseHex(digest, content.digest.data(), 32)) return false;
+  if (!ParseHex(size, bytes, 8) || !Sha256FromHex(digest, content.digest)) return false;
   content.size = 0;
   for (std::uint8_t byte : bytes) content.size = content.size << 8 | byte;
   return true;

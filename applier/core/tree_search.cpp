@@ -4,6 +4,7 @@
 
 #include "applier/core/package_paths.h"
 #include "common/file_name_compare.h"
+#include "common/old_name_match.h"
 #include "common/path_text.h"
 
 namespace applier {
@@ -19,27 +20,6 @@ void StoreFolder(std::string_view folder, FixedText<N>& text) {
   if (!JoinPath(folder, std::string_view(), text)) text.Clear();
 }
 
-// An old name is a plain file name, or one with a folder part before it
-// ("sub\x.dll"): plain names separated by backslashes, judged by
-// characters (the trail byte 0x5C of 表 or ソ is part of one). Anything
-// else (a drive, "..", an empty part) can match no entry.
-bool IsWantedName(std::string_view name) {
-  for (; !FolderOfPath(name).empty(); name = FolderOfPath(name))
-    if (!IsPlainFileName(NameOfPath(name))) return false;
-  return IsPlainFileName(name);
-}
-
-// Whether a folder's path (with its closing backslash) ends with the
-// folders of a name's folder part, component by component.
-bool EndsWithFolders(std::string_view folder, std::string_view part, NameComparer& comparer) {
-  folder = FolderOfPath(folder);  // without its closing backslash
-  for (; !part.empty(); part = FolderOfPath(part), folder = FolderOfPath(folder)) {
-    const std::string_view want = NameOfPath(part), have = NameOfPath(folder);
-    if (want.size() != have.size() || !comparer.SamePath(want, have)) return false;
-  }
-  return true;
-}
-
 // "c:\" and the like.
 bool IsDriveRoot(std::string_view folder) { return folder.size() == 3 && folder[1] == ':' && EndsWithBackslash(folder); }
 
@@ -52,10 +32,10 @@ class TreeWalk {
     excludedLength_ = excluded_.Length();
     std::string_view names[kMaxWantedFiles];
     for (std::size_t i = 0; i < wanted.size() && missingCount_ < kMaxWantedFiles; ++i) {
-      // The comparer is given the file's own name; a folder part is
-      // checked against the path when that name matches.
+      // The comparer is given the file's own name (the fast path); a
+      // folder part is checked against the path when that name matches.
       const std::string_view name = wanted[i].name.View();
-      if (IsDoneWith(wanted[i], options) || !IsWantedName(name)) continue;
+      if (IsDoneWith(wanted[i], options) || !IsOldName(name)) continue;
       missing_[missingCount_] = missingCount_;
       owners_[missingCount_] = i;
       folderParts_[missingCount_] = FolderOfPath(name);
@@ -103,8 +83,9 @@ class TreeWalk {
       bool copied = false;
       for (std::size_t m = 0; m < missingCount_;) {
         const std::size_t index = missing_[m];
+        // The folder without its closing backslash.
         if (lengths_[index] != nameLength || !comparer_.EntryIs(index) ||
-            !EndsWithFolders(folder, folderParts_[index], comparer_)) {
+            !EndsWithComponents(FolderOfPath(folder), folderParts_[index])) {
           ++m;
           continue;
         }

@@ -54,8 +54,8 @@ bool IsSystemRootFolder(std::string_view name);
 // the very names searched for.
 bool IsExtractionFolderName(std::string_view name);
 
-// The entries of one folder. The platform version runs FindFirstFileA and
-// FindNextFileA; tests give a tree held in memory.
+// The entries of one folder. The platform version runs FindFirstFileExW and
+// FindNextFileW; tests give a tree held in memory.
 class FolderLister {
  public:
   // folder ends in "\"; it is read only before the first entry is visited.
@@ -77,7 +77,7 @@ inline constexpr std::size_t kMaxMatchesPerName = 64;
 struct WantedFile {
   // The old file name as the description gives it: a plain name, or one
   // with a folder part ("sub\x.dll"), which matches a file whose path ends
-  // with those components, as the platform's tree search matches it.
+  // with those components: OldNameMatches (common/old_name_match.h).
   Text256 name;
   Text256 foundPath;  // full path of the file found, empty until then
   bool found = false;
@@ -85,7 +85,9 @@ struct WantedFile {
 };
 
 // Compares names the way the file system does: without regard to case.
-// For one walk it is given the wanted names once, then each file entry's
+// It decides the file's own name of each wanted name (the walk's fast
+// path); a folder part is then checked by the one rule itself
+// (EndsWithComponents). For one walk it is given the wanted names once, then each file entry's
 // name once, and is asked about the wanted names still missing; whatever it
 // prepares per wanted name is done in SetWanted, so that each entry costs
 // little. Texts of different lengths in bytes never match (in code page 932

@@ -1,15 +1,5 @@
 #include "archiver/core/file_entry.h"
 
-namespace {
-constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
-constexpr std::uint64_t kTicksPerSecond = 10000000;
-}  // namespace
-
-std::uint64_t FileTimeOfUnixInstant(std::int64_t seconds, std::uint32_t nanoseconds) {
-  if (seconds < -kSecondsFrom1601To1970) return 0;
-  return static_cast<std::uint64_t>(seconds + kSecondsFrom1601To1970) * kTicksPerSecond + nanoseconds / 100;
-}
-
 UnlhaResult NewEntryOfFile(std::string_view name, const FileFacts& facts, lzh::NewEntry& entry, std::string& detail) {
   if (name.empty()) {
     detail = "ファイルの名前がありません";

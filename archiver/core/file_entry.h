@@ -29,10 +29,6 @@ struct FileFacts {
   std::uint64_t lastWriteTime = 0;
 };
 
-// FILETIME of a Unix time (seconds and nanoseconds since 1970, UTC); 0 for a
-// time before 1601.
-std::uint64_t FileTimeOfUnixInstant(std::int64_t seconds, std::uint32_t nanoseconds);
-
 // The entry for a file stored under `name`: the read-only, hidden, system and
 // archive bits, and the last-write time in all three time fields. Reading a
 // file changes its access time, so an entry carrying it would differ each

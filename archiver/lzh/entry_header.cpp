@@ -4,6 +4,7 @@
 
 #include "archiver/lzh/crc16.h"
 #include "archiver/lzh/error_text.h"
+#include "common/file_time.h"
 #include "common/path_text.h"
 
 namespace lzh {
@@ -15,9 +16,6 @@ namespace {
 constexpr std::size_t kMaxHeaderBytes = 0xFFFF;
 // How far a level-2 record chain may run past the header's stated length.
 constexpr std::size_t kLevel2ChainSlack = 2;
-
-constexpr std::uint64_t kFileTimeOfUnixEpoch = 116444736000000000ull;  // 1970-01-01 in 100 ns since 1601
-constexpr std::uint64_t kFileTimeTicksPerSecond = 10000000ull;
 
 std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 std::uint32_t Le32(const std::uint8_t* p) {

@@ -18,6 +18,7 @@
 #include "authoring/core/project_file.h"
 #include "authoring/core/known_versions.h"
 #include "common/description_format.h"
+#include "common/file_time.h"
 #include "common/path_text.h"
 #include "common/sha256.h"
 
@@ -57,7 +58,7 @@ bool GeneratedTime(std::uint64_t projectTime, std::uint64_t& time, std::int64_t&
   const std::optional<std::string> epoch = HostEnvironment("SOURCE_DATE_EPOCH");
   if (!epoch) {
     time = projectTime;
-    unixSeconds = static_cast<std::int64_t>(projectTime / 10000000) - 11644473600;
+    unixSeconds = UnixSecondsOfFileTime(projectTime);
     return true;
   }
   std::int64_t seconds = 0;

@@ -16,14 +16,6 @@ constexpr std::size_t kMaxNamedInMessage = 10;
 const char* const kCarriedFiles[] = {kApplierProgramName, kDescriptionFileName, kVersionListFileName,
                                      kExtractOptionsFileName};
 
-// The name as the file system takes it (FoldFileName): one key for all its
-// spellings.
-std::string Folded(std::string_view name) {
-  std::string folded(name.size(), '\0');
-  FoldFileName(name, folded.data());
-  return folded;
-}
-
 // The lines, at most ten of them, then how many more there are.
 void AppendList(std::string& text, const std::vector<std::string>& lines) {
   for (std::size_t i = 0; i < lines.size() && i < kMaxNamedInMessage; ++i) text += "\r\n  " + lines[i];
@@ -46,7 +38,7 @@ ListedFileProblems CheckListedFiles(const FileListRows& rows, const ExchangeTabl
     const Text256 name = rows.Cell(row, 0);
     const Text256 folder = rows.Cell(row, 1);
     const std::string path = JoinPath(folder.View(), name.View());
-    const auto [earlier, isNew] = listed.emplace(Folded(name.View()), Listed{row, path});
+    const auto [earlier, isNew] = listed.emplace(FoldedFileName(name.View()), Listed{row, path});
     if (!isNew) {
       if (SameFileName(earlier->second.path, path)) {
         problems.listedAgain.push_back(earlier->second.row);
@@ -71,7 +63,7 @@ ListedFileProblems CheckListedFiles(const FileListRows& rows, const ExchangeTabl
     const int pairs = CountUsedPairs(item);
     for (int p = 0; p < pairs; ++p) {
       const std::string_view wanted = item.newNames[p].View();
-      if (listed.count(Folded(wanted)) == 0)
+      if (listed.count(FoldedFileName(wanted)) == 0)
         problems.unlistedNewNames.push_back(item.name.Str() + ": " + (wanted.empty() ? "（名前なし）" : std::string(wanted)));
     }
   }

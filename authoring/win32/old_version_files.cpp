@@ -7,19 +7,11 @@
 #include "common/win32/wide_text.h"
 
 namespace {
-// A path of any length as UTF-16; empty when it is no code page 932.
-std::wstring WideOfPath(std::string_view path) {
-  std::wstring wide(path.size() + 1, L'\0');
-  if (!Cp932ToWide(path, wide.data(), wide.size())) return std::wstring();
-  wide.resize(wide.find(L'\0'));
-  return wide;
-}
-
 constexpr DWORD kHashChunkBytes = 0x10000;
 }  // namespace
 
 bool DiskOldTreeLister::ListFolder(std::string_view folder, FunctionRef<void(const OldTreeEntry&)> visit) {
-  const std::wstring pattern = WideOfPath(JoinPath(folder, "*"));
+  const std::wstring pattern = WideString(JoinPath(folder, "*"));
   if (pattern.empty()) return false;
   WIN32_FIND_DATAW entry{};
   HANDLE find = calls_.findFirst(pattern.c_str(), &entry);
@@ -45,7 +37,7 @@ bool DiskOldTreeLister::ListFolder(std::string_view folder, FunctionRef<void(con
 }
 
 bool FileVersionOnDisk(std::string_view path, FileVersion& version) {
-  const std::wstring wide = WideOfPath(path);
+  const std::wstring wide = WideString(path);
   if (wide.empty()) return false;
   HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);

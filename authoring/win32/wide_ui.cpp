@@ -7,12 +7,9 @@
 #include "common/win32/wide_text.h"
 
 std::wstring WideOf(std::string_view cp932) {
-  std::wstring wide(cp932.size() + 1, L'\0');
-  if (!Cp932ToWide(cp932, wide.data(), wide.size()) &&
-      !Cp932ToWide(Cp932Prefix(cp932, cp932.size() - 1), wide.data(), wide.size()))
-    return {};
-  wide.resize(std::wcslen(wide.c_str()));
-  return wide;
+  if (cp932.empty()) return {};
+  const std::wstring wide = WideString(cp932);
+  return wide.empty() ? WideString(Cp932Prefix(cp932, cp932.size() - 1)) : wide;
 }
 
 std::wstring UiString(UINT id) { return std::wstring(UiTextView(GetModuleHandleW(nullptr), id)); }

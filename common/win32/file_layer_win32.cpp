@@ -13,11 +13,7 @@
 namespace {
 
 // The UTF-16 form of a code page 932 path; empty when it has none.
-std::wstring Wide(std::string_view text) {
-  std::vector<wchar_t> units(text.size() + 1);
-  if (!Cp932ToWide(text, units.data(), units.size())) return L"";
-  return units.data();
-}
+std::wstring Wide(std::string_view text) { return WideString(text); }
 
 FileStatus StatusOf(DWORD error) {
   FileProblem problem = FileProblem::kOther;
@@ -45,6 +41,12 @@ FileStatus StatusOf(DWORD error) {
 FileStatus LastStatus() { return StatusOf(GetLastError()); }
 
 HANDLE AsHandle(const FileHandle& handle) { return reinterpret_cast<HANDLE>(handle.Native()); }
+
+// A FILETIME as the one 64-bit value the layer keeps, and a size of two halves.
+std::uint64_t FileTimeValue(const FILETIME& time) {
+  return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+std::uint64_t SizeValue(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
 
 // An access error on a target that another program holds open (it cannot
 // be opened for deletion then) says more as that: Windows reports a held
@@ -78,11 +80,7 @@ std::string FileStatusText(const FileStatus& status) {
   std::wstring text = length && message ? std::wstring(message, length) : L"";
   if (message) LocalFree(message);
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
-  std::string narrow;
-  for (wchar_t unit : text) {  // a unit without a code page 932 form becomes "?"
-    char one[3] = {};
-    narrow += WideToCp932(std::wstring_view(&unit, 1), one, sizeof one) ? std::string(one) : std::string("?");
-  }
+  const std::string narrow = Cp932StringShown(text);
   return "Windows のエラー " + std::to_string(error) + (narrow.empty() ? "" : ": " + narrow);
 }
 
@@ -107,11 +105,10 @@ FileStatus FileInput::Open(const std::string& path, FileSharing sharing) {
   if (!GetFileInformationByHandle(file, &info)) return LastStatus();
   if (GetFileType(file) != FILE_TYPE_DISK) return {FileProblem::kNotAFile, ERROR_BAD_FILE_TYPE};
   details_ = FileDetails();
-  details_.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  details_.size = SizeValue(info.nFileSizeHigh, info.nFileSizeLow);
   details_.attributes = info.dwFileAttributes;
   details_.folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  details_.lastWriteTime =
-      (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime;
+  details_.lastWriteTime = FileTimeValue(info.ftLastWriteTime);
   return status_;
 }
 
@@ -147,13 +144,12 @@ FileStatus FileOutput::Create(const std::string& target) {
   HANDLE file = CreateFileBeside(wide.c_str(), L"~st", GENERIC_READ | GENERIC_WRITE, temp);
   if (file == INVALID_HANDLE_VALUE) return LastStatus();
   handle_.Reset(reinterpret_cast<std::intptr_t>(file));
-  char narrow[(MAX_PATH + 8) * 2] = {};
-  if (!WideToCp932(temp.View(), narrow, sizeof narrow)) {
+  path_ = Cp932String(temp.View());
+  if (path_.empty()) {
     handle_.Reset();
     DeleteFileW(temp.CStr());
     return {FileProblem::kOther, ERROR_NO_UNICODE_TRANSLATION};
   }
-  path_ = narrow;
   return {};
 }
 
@@ -230,9 +226,8 @@ FileStatus FileDetailsAt(const std::string& path, FileDetails& details) {
   details.folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) {
-    details.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    details.lastWriteTime =
-        (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    details.size = SizeValue(data.nFileSizeHigh, data.nFileSizeLow);
+    details.lastWriteTime = FileTimeValue(data.ftLastWriteTime);
   }
   return {};
 }
@@ -274,9 +269,7 @@ std::string ResolvedFilePath(const std::string& path) {
   if (view.substr(0, 8) == L"\\\\?\\UNC\\") text = L"\\\\" + std::wstring(view.substr(8));
   else if (view.substr(0, 4) == L"\\\\?\\") text = std::wstring(view.substr(4));
   else text = std::wstring(view);
-  std::vector<char> narrow(text.size() * 2 + 1);
-  if (!WideToCp932(text, narrow.data(), narrow.size())) return "";
-  return narrow.data();
+  return Cp932String(text);
 }
 
 FileStatus WriteFileInPlace(const std::string& path, std::string_view bytes) {
@@ -318,15 +311,14 @@ FileStatus CreateFileBesideAt(const std::string& target, std::string_view prefix
   const HANDLE opened = CreateFileBeside(wide.c_str(), widePrefix, GENERIC_WRITE, fresh, wideSuffix);
   if (opened == INVALID_HANDLE_VALUE) return LastStatus();
   FileHandle file(reinterpret_cast<std::intptr_t>(opened));
-  std::vector<char> narrow(fresh.View().size() * 2 + 1);
+  const std::string narrow = Cp932String(fresh.View());
   FileStatus status;
   if (!file.Reset()) status = LastStatus();
-  else if (!WideToCp932(fresh.View(), narrow.data(), narrow.size()))
-    status = {FileProblem::kOther, ERROR_NO_UNICODE_TRANSLATION};
+  else if (narrow.empty()) status = {FileProblem::kOther, ERROR_NO_UNICODE_TRANSLATION};
   if (!status.Ok()) {
     DeleteFileW(fresh.CStr());
     return status;
   }
-  path = narrow.data();
+  path = narrow;
   return {};
 }

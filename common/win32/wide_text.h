@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "common/fixed_text.h"
@@ -32,6 +33,16 @@ bool WideToCp932(std::wstring_view text, char* out, std::size_t capacity);
 // bytes written, 0 when the text is empty or does not fit. Only for texts
 // that leave the programs as UTF-8 (the run log); inside, texts stay 932.
 std::size_t WideToUtf8(std::wstring_view text, char* out, std::size_t capacity);
+
+// The same conversions for texts of any length, as strings (defined apart,
+// in wide_string.cpp, so that a program of fixed buffers links none of it):
+// the UTF-16 form of code page 932 bytes, empty when they are no code page
+// 932; the code page 932 form of UTF-16, empty when a character has none;
+// and for a text that is only shown (a system message), each unit without
+// a code page 932 form written "?".
+std::wstring WideString(std::string_view cp932);
+std::string Cp932String(std::wstring_view wide);
+std::string Cp932StringShown(std::wstring_view wide);
 
 // The longest start of a code page 932 text of at most `bytes` bytes that
 // cuts no double-byte character in two.

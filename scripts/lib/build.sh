@@ -16,14 +16,24 @@ BUILD_WIN32=${BUILD_WIN32:-$BUILD_ROOT/win32}
 BUILD_START=${BUILD_START:-$(date +%s)}
 build_step() { printf '\n=== %s  [%s s]\n' "$*" $(($(date +%s) - BUILD_START)); }
 
-# build_tree DIR [cmake options]: configure once, then build everything.
-build_tree() {
+# configure_tree DIR [cmake options]: configure once; a tree with a cache
+# keeps its options.
+configure_tree() {
   local dir=$1
   shift
   if [ ! -f "$dir/CMakeCache.txt" ]; then
     cmake -S "$BUILD_SOURCE" -B "$dir" -G Ninja "$@" >/dev/null
   fi
-  cmake --build "$dir"
+}
+# The kinds of tree the scripts build in: the Windows one (MinGW-w64 i686),
+# and a native one for timings (optimised, without sanitizers).
+configure_win32_tree() { configure_tree "$1" -DCMAKE_TOOLCHAIN_FILE="$BUILD_SOURCE/cmake/mingw-i686.cmake"; }
+configure_timing_tree() { configure_tree "$1" -DTARVELMOND_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release; }
+
+# build_tree DIR [cmake options]: configure once, then build everything.
+build_tree() {
+  configure_tree "$@"
+  cmake --build "$1"
 }
 
 build_native() {
@@ -33,5 +43,6 @@ build_native() {
 
 build_win32() {
   build_step "Windows build, MinGW-w64 i686 ($BUILD_WIN32)"
-  build_tree "$BUILD_WIN32" -DCMAKE_TOOLCHAIN_FILE="$BUILD_SOURCE/cmake/mingw-i686.cmake"
+  configure_win32_tree "$BUILD_WIN32"
+  build_tree "$BUILD_WIN32"
 }

@@ -1,6 +1,8 @@
 #include "applier/core/tree_search.h"
 
+#include "common/old_name_match.h"
 #include "common/path_text.h"
+#include "tests/support/old_name_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -508,6 +510,21 @@ TEST(TreeSearch, ANameWithAFolderPartFindsAFileWhosePathEndsWithThoseFolders) {
     auto wanted = Wanted({c.wanted});
     SearchDrivesForFiles(tree, kFixedCAndD, wanted, {});
     EXPECT_EQ(wanted[0].foundPath.View(), c.found) << c.wanted;
+  }
+}
+
+// One rule: the walk finds a file below a drive exactly when OldNameMatches
+// says the old name stands for its path there.
+TEST(TreeSearch, FindsExactlyTheFilesTheOldNameRuleMatches) {
+  for (const OldNameCase& c : kOldNameCases) {
+    MemoryTree tree;
+    const std::string path = std::string("d:\\") + c.path;
+    tree.AddFile(path);
+    auto wanted = Wanted({c.oldName});
+    SearchDrivesForFiles(tree, kFixedCAndD, wanted, {});
+    EXPECT_EQ(wanted[0].found, c.matches) << c.path << " / " << c.oldName;
+    EXPECT_EQ(wanted[0].found, OldNameMatches(path, c.oldName)) << c.path << " / " << c.oldName;
+    EXPECT_EQ(wanted[0].foundPath.View(), c.matches ? path : std::string()) << c.path << " / " << c.oldName;
   }
 }
 

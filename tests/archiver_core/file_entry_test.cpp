@@ -1,5 +1,7 @@
 #include "archiver/core/file_entry.h"
 
+#include "common/file_time.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -57,6 +57,15 @@ lzh::DecodeStatus Decode(const Bytes& packed, const Bytes& original, Bytes& deco
 
 constexpr lzh::LzhMethod kBothMethods[] = {lzh::LzhMethod::kLh5, lzh::LzhMethod::kLh7};
 
+// The large input of mixed content among the encoder's inputs (over 300,000
+// bytes), for the tests that feed one input in several ways.
+const lzh_test::EncoderInput* LargeMixedInput() {
+  const auto& inputs = lzh_test::EncoderInputs();
+  const auto mixed = std::find_if(inputs.begin(), inputs.end(),
+                                  [](const lzh_test::EncoderInput& i) { return i.data.size() > 300000; });
+  return mixed == inputs.end() ? nullptr : &*mixed;
+}
+
 }  // namespace
 
 TEST(Lh5Encoder, EveryInputDecodesToItselfAndShrinksAsExpected) {
@@ -100,10 +109,8 @@ TEST(Lh5Encoder, NothingInGivesNoBlockAtAll) {
 }
 
 TEST(Lh5Encoder, TheOutputDoesNotDependOnHowTheInputIsFed) {
-  const auto& inputs = lzh_test::EncoderInputs();
-  const auto mixed = std::find_if(inputs.begin(), inputs.end(),
-                                  [](const lzh_test::EncoderInput& i) { return i.data.size() > 300000; });
-  ASSERT_NE(mixed, inputs.end());
+  const lzh_test::EncoderInput* const mixed = LargeMixedInput();
+  ASSERT_NE(mixed, nullptr);
   for (const lzh::LzhMethod method : kBothMethods) {
     SCOPED_TRACE(NameOf(method));
     const Bytes whole = Encode(mixed->data, method);
@@ -116,10 +123,8 @@ TEST(Lh5Encoder, TheOutputDoesNotDependOnHowTheInputIsFed) {
 
 // Segments are coded on several threads at once; how many must not show.
 TEST(Lh5Encoder, TheOutputDoesNotDependOnTheNumberOfThreads) {
-  const auto& inputs = lzh_test::EncoderInputs();
-  const auto mixed = std::find_if(inputs.begin(), inputs.end(),
-                                  [](const lzh_test::EncoderInput& i) { return i.data.size() > 300000; });
-  ASSERT_NE(mixed, inputs.end());
+  const lzh_test::EncoderInput* const mixed = LargeMixedInput();
+  ASSERT_NE(mixed, nullptr);
   for (const lzh::LzhMethod method : kBothMethods) {
     SCOPED_TRACE(NameOf(method));
     const Bytes one = EncodeOnThreads(mixed->data, 1, method);

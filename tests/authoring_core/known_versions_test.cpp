@@ -9,6 +9,7 @@
 
 #include "common/path_text.h"
 #include "model_fixture.h"
+#include "tests/support/version_lines.h"
 
 namespace {
 
@@ -57,12 +58,9 @@ class MemoryTree final : public OldTreeLister {
   }
 };
 
-std::string Hex(const std::string& bytes) { return Sha256ToHex(Sha256Of(bytes.data(), bytes.size())).data(); }
-std::string NewLine(int item, int pair, const std::string& bytes) {
-  return "NEW " + std::to_string(item) + " " + std::to_string(pair) + " " + std::to_string(bytes.size()) + " " +
-         Hex(bytes) + "\r\n";
-}
-std::string OldLine(const std::string& bytes) { return "OLD " + std::to_string(bytes.size()) + " " + Hex(bytes) + "\r\n"; }
+using test_support::NewVersionLine;
+using test_support::OldVersionLine;
+using test_support::Sha256HexOf;
 
 class KnownVersionsTest : public ::testing::Test {
  protected:
@@ -119,9 +117,9 @@ TEST_F(KnownVersionsTest, ListsEveryPairWithItsNewFileAndEachDistinctOldVersionT
   ASSERT_EQ(known.status, KnownVersionsStatus::kDone) << known.path;
   // In ascending size within a pair; the tool's DLL, the second readme and
   // 1.1's settings (already new) are not among them.
-  EXPECT_EQ(known.listBytes, "TVER 1\r\n" + NewLine(0, 0, "runtime 2.0") + OldLine(dll10) + OldLine(dll11) +
-                                 NewLine(0, 1, "readme of 2.0") + OldLine(readme) + NewLine(0, 2, iniNew) +
-                                 OldLine(ini10) + NewLine(1, 0, "readme of 2.0"));
+  EXPECT_EQ(known.listBytes, "TVER 1\r\n" + NewVersionLine(0, 0, "runtime 2.0") + OldVersionLine(dll10) + OldVersionLine(dll11) +
+                                 NewVersionLine(0, 1, "readme of 2.0") + OldVersionLine(readme) + NewVersionLine(0, 2, iniNew) +
+                                 OldVersionLine(ini10) + NewVersionLine(1, 0, "readme of 2.0"));
   PairVersions pairs[kMaxPairs];
   EXPECT_EQ(ReadItemVersions(known.listBytes, 0, pairs), VersionListError::kNone) << "the applier reads it";
   EXPECT_EQ(pairs[0].oldCount, 2);
@@ -136,7 +134,7 @@ TEST_F(KnownVersionsTest, WithoutOldFoldersEveryPairStillCarriesItsNewFile) {
   newFiles_ = {{"a.dll", "A"}, {"b.dll", ""}};
   const KnownVersions known = Collect({});
   ASSERT_EQ(known.status, KnownVersionsStatus::kDone);
-  EXPECT_EQ(known.listBytes, "TVER 1\r\n" + NewLine(0, 0, "A") + NewLine(0, 1, ""));
+  EXPECT_EQ(known.listBytes, "TVER 1\r\n" + NewVersionLine(0, 0, "A") + NewVersionLine(0, 1, ""));
   EXPECT_TRUE(tree_.listed.empty());
 }
 
@@ -151,7 +149,7 @@ TEST_F(KnownVersionsTest, LinksAreNeitherFollowedNorRead) {
   newFiles_ = {{"a.dll", "new"}};
   const KnownVersions known = Collect({"D:\\old"});
   ASSERT_EQ(known.status, KnownVersionsStatus::kDone);
-  EXPECT_EQ(known.listBytes, "TVER 1\r\n" + NewLine(0, 0, "new"));
+  EXPECT_EQ(known.listBytes, "TVER 1\r\n" + NewVersionLine(0, 0, "new"));
   EXPECT_EQ(tree_.listed, (std::vector<std::string>{"D:\\old"}));
   EXPECT_TRUE(tree_.hashed.empty());
 }
@@ -232,7 +230,7 @@ TEST_F(KnownVersionsTest, NewFilesAreFoundInTheFileListAndHashedThere) {
   const auto hash = [this](std::string_view path, FileVersion& v) { return tree_.Hash(path, v); };
   KnownVersions known = CollectKnownVersions(model_->exchangeTable, {}, rows, tree_, hash);
   ASSERT_EQ(known.status, KnownVersionsStatus::kDone);
-  EXPECT_EQ(known.listBytes, "TVER 1\r\n" + NewLine(0, 0, "new") + NewLine(0, 1, "b"));
+  EXPECT_EQ(known.listBytes, "TVER 1\r\n" + NewVersionLine(0, 0, "new") + NewVersionLine(0, 1, "b"));
   EXPECT_EQ(tree_.hashed, (std::vector<std::string>{"C:\\新版\\表\\a.dll", "C:\\b.dll"}));
 
   ASSERT_EQ(known.pairs.size(), 2u);
@@ -245,7 +243,7 @@ TEST_F(KnownVersionsTest, NewFilesAreFoundInTheFileListAndHashedThere) {
   SetPair(*model_, 0, 1, "b.dll", "not listed.dll");
   known = CollectKnownVersions(model_->exchangeTable, {}, rows, tree_, hash);
   ASSERT_EQ(known.status, KnownVersionsStatus::kDone);
-  EXPECT_EQ(known.listBytes, "TVER 1\r\n" + NewLine(0, 0, "new"));
+  EXPECT_EQ(known.listBytes, "TVER 1\r\n" + NewVersionLine(0, 0, "new"));
   tree_.files.erase("C:\\新版\\表\\a.dll");
   known = CollectKnownVersions(model_->exchangeTable, {}, rows, tree_, hash);
   EXPECT_EQ(known.status, KnownVersionsStatus::kNewFileUnreadable);
@@ -261,4 +259,25 @@ TEST(OldFolderPaths, TakesTheUsedFoldersInTheirOrder) {
   EXPECT_EQ(OldFolderPaths(old), (std::vector<std::string>{"D:\\1.0", "D:\\表"}));
   old.count = 99;  // damaged: never past the array
   EXPECT_EQ(OldFolderPaths(old).size(), 3u);
+}
+
+// An old name the applier's walk never searches for (a part no file can be
+// named) has no known versions either, whatever files the old folders hold:
+// only its new file is listed.
+TEST_F(KnownVersionsTest, AnOldNameTheSearchRefusesMatchesNoOldFile) {
+  tree_.Folder("D:\\old");
+  for (const char* folder : {"CON", "sub.", "a|b", "ok"}) tree_.Folder(std::string("D:\\old\\") + folder);
+  for (const char* file : {"CON\\x.dll", "sub.\\x.dll", "a|b\\x.dll", "ok\\x.dll"})
+    tree_.File(std::string("D:\\old\\") + file, std::string("old ") + file);
+  model_->exchangeTable.items[0].name.Store("I");
+  SetPair(*model_, 0, 0, "CON\\x.dll", "x.dll");
+  SetPair(*model_, 0, 1, "sub.\\x.dll", "x.dll");
+  SetPair(*model_, 0, 2, "a|b\\x.dll", "x.dll");
+  SetPair(*model_, 0, 3, "ok\\x.dll", "x.dll");
+  newFiles_ = {{"x.dll", "new"}};
+  const KnownVersions known = Collect({"D:\\old"});
+  ASSERT_EQ(known.status, KnownVersionsStatus::kDone) << known.path;
+  EXPECT_EQ(known.listBytes, "TVER 1\r\n" + NewVersionLine(0, 0, "new") + NewVersionLine(0, 1, "new") +
+                                 NewVersionLine(0, 2, "new") + NewVersionLine(0, 3, "new") +
+                                 OldVersionLine("old ok\\x.dll"));
 }

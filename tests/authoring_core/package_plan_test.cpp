@@ -16,6 +16,7 @@
 #include "common/version_list.h"
 #include "delta/core/delta_encoder.h"
 #include "model_fixture.h"
+#include "tests/support/version_lines.h"
 
 namespace {
 
@@ -234,8 +235,8 @@ TEST_F(PackagePlanTest, AFolderRowStopsThePlan) {
   EXPECT_NE(PlanStopMessage(plan).find(kFoldersProblem), std::string::npos);
 }
 
-std::string Hex(const std::string& bytes) { return Sha256ToHex(Sha256Of(bytes.data(), bytes.size())).data(); }
-std::string Version(const std::string& bytes) { return std::to_string(bytes.size()) + " " + Hex(bytes); }
+using test_support::Sha256HexOf;
+std::string Version(const std::string& bytes) { return std::to_string(bytes.size()) + " " + Sha256HexOf(bytes); }
 
 // Every package carries the version list after the description, with the
 // new files' sizes and digests even when no old folder is given; the old
@@ -310,7 +311,7 @@ TEST_F(PackagePlanTest, DeltasReplaceTheNewFilesTheirPairsNoLongerNeed) {
   };
   // The versions in the list's order: by size, then digest.
   std::string first = bytes_["D:\\1.0\\a.dll"], second = bytes_["D:\\1.1\\a.dll"];
-  if (Hex(second) < Hex(first)) std::swap(first, second);
+  if (Sha256HexOf(second) < Sha256HexOf(first)) std::swap(first, second);
   EXPECT_EQ(EntryBytes(plan, "~d0000000.dlt"), encoded(first, bytes_["C:\\new\\a.dll"]));
   EXPECT_EQ(EntryBytes(plan, "~d0000001.dlt"), encoded(second, bytes_["C:\\new\\a.dll"]));
   EXPECT_EQ(EntryBytes(plan, "~d0000200.dlt"), encoded("c 1.0", "C:\\new\\c.dll"));

@@ -12,15 +12,13 @@
 #include "authoring/core/memory_file_list.h"
 #include "authoring/win32/old_version_files.h"
 #include "common/win32/wide_text.h"
+#include "tests/support/version_lines.h"
 #include "tests/support/win32/test_files.h"
 
 namespace {
-std::string Hex(const std::string& bytes) { return Sha256ToHex(Sha256Of(bytes.data(), bytes.size())).data(); }
-std::string NewLine(int item, int pair, const std::string& bytes) {
-  return "NEW " + std::to_string(item) + " " + std::to_string(pair) + " " + std::to_string(bytes.size()) + " " +
-         Hex(bytes) + "\r\n";
-}
-std::string OldLine(const std::string& bytes) { return "OLD " + std::to_string(bytes.size()) + " " + Hex(bytes) + "\r\n"; }
+using test_support::NewVersionLine;
+using test_support::OldVersionLine;
+using test_support::Sha256HexOf;
 
 class OldVersionFilesTest : public ::testing::Test {
  protected:
@@ -54,7 +52,7 @@ class OldVersionFilesTest : public ::testing::Test {
 TEST_F(OldVersionFilesTest, TheVersionListOfTheProjectHoldsEachDistinctOldVersionFoundOnTheDrive) {
   const KnownVersions known = MakeVersionListBytes(*session_, rows_);
   ASSERT_EQ(known.status, KnownVersionsStatus::kDone) << known.path;
-  EXPECT_EQ(known.listBytes, "TVER 1\r\n" + NewLine(0, 0, "a 2.0") + OldLine("a 1.0") + OldLine("a 1.1 longer"));
+  EXPECT_EQ(known.listBytes, "TVER 1\r\n" + NewVersionLine(0, 0, "a 2.0") + OldVersionLine("a 1.0") + OldVersionLine("a 1.1 longer"));
 }
 
 TEST_F(OldVersionFilesTest, AFileIsHashedInFullAndWhatIsNoFileIsNotHashed) {
@@ -134,7 +132,7 @@ TEST_F(OldVersionFilesTest, LinksAreListedAsLinksAndNeitherEnteredNorHashed) {
         return FileVersionOnDisk(path, version);
       });
   ASSERT_EQ(known.status, KnownVersionsStatus::kDone) << known.path;
-  EXPECT_EQ(known.listBytes, "TVER 1\r\n" + NewLine(0, 0, "a 2.0"));
+  EXPECT_EQ(known.listBytes, "TVER 1\r\n" + NewVersionLine(0, 0, "a 2.0"));
   EXPECT_EQ(asked, (std::vector<std::wstring>{L"X:\\old\\*", L"X:\\old\\*", L"X:\\old\\bin\\*"}));
   EXPECT_EQ(hashed, (std::vector<std::string>{newFiles_.File("a.dll")})) << "the new file only";
 }

@@ -17,7 +17,6 @@
 //       does, through 64 KiB reads; prints "bytes=B packed=P" (run it under
 //       /usr/bin/time -v for the peak memory)
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,27 +27,12 @@
 #include "archiver/lzh/crc16.h"
 #include "archiver/lzh/decoder.h"
 #include "archiver/lzh/lh5_encoder.h"
+#include "tests/bench/bench_clock.h"
+#include "tests/bench/bench_files.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using Clock = std::chrono::steady_clock;
-
-bool ReadFile(const char* path, Bytes& bytes) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (!file) return false;
-  bytes.clear();
-  std::uint8_t buffer[65536];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-  const bool ok = !std::ferror(file);
-  std::fclose(file);
-  return ok;
-}
-
-double Since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 bool MethodOfName(const char* name, lzh::LzhMethod& method, bool& automatic) {
   automatic = std::strcmp(name, "auto") == 0;
@@ -70,17 +54,14 @@ int Files(int runs, const char* methodName, int count, char** paths) {
   std::vector<Bytes> files(static_cast<std::size_t>(count));
   std::uint64_t bytes = 0;
   for (int i = 0; i < count; ++i) {
-    if (!ReadFile(paths[i], files[static_cast<std::size_t>(i)])) {
+    if (!bench::ReadBytes(paths[i], files[static_cast<std::size_t>(i)])) {
       std::fprintf(stderr, "cannot read %s\n", paths[i]);
       return 1;
     }
     bytes += files[static_cast<std::size_t>(i)].size();
   }
   std::vector<Bytes> packed(files.size());
-  double encodeMs = 1e300;
-  double decodeMs = 1e300;
-  for (int run = 0; run < runs; ++run) {
-    const Clock::time_point start = Clock::now();
+  const double encodeMs = bench::BestMilliseconds(runs, [&] {
     for (std::size_t i = 0; i < files.size(); ++i) {
       lzh::MemorySink sink;
       lzh::Lh5Encoder encoder(sink, MethodFor(method, automatic, files[i].size()));
@@ -88,12 +69,12 @@ int Files(int runs, const char* methodName, int count, char** paths) {
       encoder.Finish();
       packed[i].swap(sink.bytes);
     }
-    encodeMs = std::min(encodeMs, Since(start));
-  }
+  });
+  double decodeMs = 1e300;
   std::vector<std::uint16_t> crcs(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) crcs[i] = lzh::UpdateCrc16(0, files[i].data(), files[i].size());
   for (int run = 0; run < runs; ++run) {
-    const Clock::time_point start = Clock::now();
+    bench::Stopwatch start;
     for (std::size_t i = 0; i < files.size(); ++i) {
       lzh::MemorySource in(packed[i]);
       lzh::NullSink out;
@@ -104,7 +85,7 @@ int Files(int runs, const char* methodName, int count, char** paths) {
         return 1;
       }
     }
-    decodeMs = std::min(decodeMs, Since(start));
+    decodeMs = std::min(decodeMs, start.Milliseconds());
   }
   std::uint64_t lh5 = 0;
   std::uint64_t stored = 0;
@@ -126,7 +107,7 @@ int Archive(int count, char** paths) {
   std::uint64_t lh7LargerBytes = 0;
   for (int i = 0; i < count; ++i) {
     Bytes data;
-    if (!ReadFile(paths[i], data)) {
+    if (!bench::ReadBytes(paths[i], data)) {
       std::fprintf(stderr, "cannot read %s\n", paths[i]);
       return 1;
     }

@@ -13,15 +13,10 @@
 #include <string>
 
 #include "authoring/win32/resources/resource_ids.h"
+#include "tests/bench/bench_clock.h"
 #include "tests/harness/harness.h"
 
 namespace {
-
-double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 // A visible top-level window of the process, polled every millisecond.
 HWND WaitFor(DWORD process, const char* className, const char* caption, int timeoutMs = 60000) {
@@ -65,8 +60,7 @@ int main(int argc, char** argv) {
   int status = 0;
   for (int run = 0; run < runs && status == 0; ++run) {
     const std::string name = out + "\\bench" + std::to_string(run);
-    LARGE_INTEGER begin, end;
-    QueryPerformanceCounter(&begin);
+    const bench::Stopwatch watch;
     PostMessageW(main, WM_COMMAND, IDM_BUILD_ALL, 0);
     HWND save = WaitFor(process, "#32770", "圧縮ファイル名");
     if (!save) {
@@ -76,9 +70,9 @@ int main(int argc, char** argv) {
     SetDlgItemTextA(save, 0x47C, name.c_str());
     Press(save, IDOK);
     HWND done = WaitFor(process, "#32770", "実行ファイル作成");
-    QueryPerformanceCounter(&end);
+    const double ms = watch.Milliseconds();
     if (!done || GetFileAttributesA((name + ".exe").c_str()) == INVALID_FILE_ATTRIBUTES) status = 1;
-    std::printf("%.1f\n", Milliseconds(begin, end));
+    std::printf("%.1f\n", ms);
     std::fflush(stdout);
     if (done) {
       Press(done, IDOK);

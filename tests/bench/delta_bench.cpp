@@ -13,7 +13,6 @@
 //   delta_bench make-data OLD NEW      writes a 40 MB data file and a copy
 //       of it with 20 small edits (replacements, insertions, deletions)
 // Run under /usr/bin/time -v for the peak memory.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,30 +24,12 @@
 #include "archiver/lzh/lh5_encoder.h"
 #include "delta/core/delta_decoder.h"
 #include "delta/core/delta_encoder.h"
+#include "tests/bench/bench_clock.h"
+#include "tests/bench/bench_files.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using Clock = std::chrono::steady_clock;
-
-bool ReadFile(const char* path, Bytes& bytes) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (!file) return false;
-  std::fseek(file, 0, SEEK_END);
-  const long size = std::ftell(file);
-  std::fseek(file, 0, SEEK_SET);
-  bytes.resize(static_cast<std::size_t>(size));
-  const bool ok = size == 0 || std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  std::fclose(file);
-  return ok;
-}
-
-bool WriteFile(const char* path, const Bytes& bytes) {
-  std::FILE* file = std::fopen(path, "wb");
-  if (!file) return false;
-  const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && ok;
-}
 
 std::size_t PackedSize(const Bytes& bytes) {
   lzh::MemorySink sink;
@@ -77,27 +58,23 @@ void StreamSizes(const Bytes& deltaBytes, std::size_t sizes[3]) {
   for (int i = 0; i < 3; ++i) sizes[i] = PackedSize(streams[i]);
 }
 
-double Since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 int Encode(const char* oldPath, const char* newPath, const char* deltaPath) {
   Bytes old;
   Bytes neu;
-  if (!ReadFile(oldPath, old) || !ReadFile(newPath, neu)) {
+  if (!bench::ReadBytes(oldPath, old) || !bench::ReadBytes(newPath, neu)) {
     std::fprintf(stderr, "cannot read %s or %s\n", oldPath, newPath);
     return 1;
   }
   Bytes deltaBytes;
   delta::EncodeStats stats;
-  Clock::time_point start = Clock::now();
+  bench::Stopwatch start;
   const delta::EncodeStatus status = delta::EncodeDelta(old, neu, deltaBytes, &stats);
-  const double encodeMs = Since(start);
+  const double encodeMs = start.Milliseconds();
   if (status != delta::EncodeStatus::kOk) {
     std::fprintf(stderr, "no delta: %s\n", delta::EncodeStatusText(status));
     return 1;
   }
-  start = Clock::now();
+  start.Restart();
   lzh::NewEntry entry;
   entry.name = "~d0000000.dlt";  // as the builder names a delta
   entry.size = deltaBytes.size();
@@ -109,10 +86,10 @@ int Encode(const char* oldPath, const char* newPath, const char* deltaPath) {
     std::fprintf(stderr, "cannot pack the delta: %s\n", error.c_str());
     return 1;
   }
-  const double packMs = Since(start);
+  const double packMs = start.Milliseconds();
   const std::size_t stored = static_cast<std::size_t>(written.packedSize);
   const char method = written.method.size() > 3 ? written.method[3] : '?';
-  if (!WriteFile(deltaPath, deltaBytes)) {
+  if (!bench::WriteBytes(deltaPath, deltaBytes)) {
     std::fprintf(stderr, "cannot write %s\n", deltaPath);
     return 1;
   }
@@ -147,11 +124,11 @@ int Apply(const char* oldPath, const char* deltaPath, const char* newPath) {
   auto writeNew = [&](const std::uint8_t* data, std::size_t size) { return std::fwrite(data, 1, size, out) == size; };
   const delta::DecodeIo io{readOld, readDelta, writeNew};
   auto scratch = std::make_unique<std::uint8_t[]>(delta::kDecoderScratchBytes);
-  const Clock::time_point start = Clock::now();
+  bench::Stopwatch start;
   const delta::DecodeResult result =
       delta::DecodeDelta(expect, io, Span<std::uint8_t>(scratch.get(), delta::kDecoderScratchBytes));
   const bool closed = std::fclose(out) == 0;
-  const double applyMs = Since(start);
+  const double applyMs = start.Milliseconds();
   std::fclose(old);
   std::fclose(in);
   if (result.status != delta::DecodeStatus::kOk || !closed) {
@@ -212,7 +189,7 @@ int MakeData(const char* oldPath, const char* newPath) {
     }
   }
   neu.insert(neu.end(), old.begin() + static_cast<std::ptrdiff_t>(from), old.end());
-  if (!WriteFile(oldPath, old) || !WriteFile(newPath, neu)) return 1;
+  if (!bench::WriteBytes(oldPath, old) || !bench::WriteBytes(newPath, neu)) return 1;
   return 0;
 }
 

@@ -13,29 +13,11 @@
 
 #include "applier/win32/checked_file.h"
 #include "common/win32/wide_text.h"
+#include "tests/bench/bench_clock.h"
 
 using namespace applier;
 
 namespace {
-
-double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-template <typename Work>
-double BestSeconds(int runs, Work work) {
-  double best = 1e300;
-  for (int run = 0; run < runs; ++run) {
-    LARGE_INTEGER from, to;
-    QueryPerformanceCounter(&from);
-    work();
-    QueryPerformanceCounter(&to);
-    best = std::min(best, Seconds(from, to));
-  }
-  return best;
-}
 
 bool ReadPlain(const std::string& path) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -93,7 +75,7 @@ int main(int argc, char** argv) {
   };
   plain();  // warm the cache
   const double total = static_cast<double>(size) * static_cast<double>(files) / 1e6;
-  const double readSeconds = BestSeconds(5, plain), hashSeconds = BestSeconds(5, checked);
+  const double readSeconds = bench::BestMilliseconds(5, plain) / 1000, hashSeconds = bench::BestMilliseconds(5, checked) / 1000;
   std::printf("files=%d of %zu MB (%.0f MB in all)\n", files, megabytes, total);
   std::printf("plain_read=%.0f MB/s\n", total / readSeconds);
   std::printf("hash_read=%.0f MB/s (SHA-256 of every file, as the search checks it)\n", total / hashSeconds);

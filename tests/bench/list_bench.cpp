@@ -29,6 +29,7 @@
 #include "authoring/win32/project_commands.h"
 #include "common/file_bytes.h"
 #include "common/win32/list_view_cells.h"
+#include "tests/bench/bench_clock.h"
 
 namespace {
 
@@ -38,14 +39,7 @@ constexpr int kFolderFiles = 1000;
 constexpr int kEditorRows = 100;
 constexpr int kResultRows = 100;
 
-double Milliseconds(const std::function<void()>& work) {
-  LARGE_INTEGER frequency, from, to;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&from);
-  work();
-  QueryPerformanceCounter(&to);
-  return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+using bench::Milliseconds;
 
 // Our run and the floor's run, alternating; setup runs before each, untimed.
 struct Case {

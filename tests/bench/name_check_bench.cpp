@@ -3,7 +3,6 @@
 // the authoring tool's list check (ALL作成 and tarvelmond-build), for n
 // distinct names. scripts/bench_names.sh builds it without sanitizers and
 // prints its lines; nothing is asserted.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -14,12 +13,9 @@
 #include "authoring/core/exchange_model.h"
 #include "authoring/core/listed_file_checks.h"
 #include "authoring/core/memory_file_list.h"
+#include "tests/bench/bench_clock.h"
 
 namespace {
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
 
 // Names as a folder of data files has them, some with double-byte
 // characters (表 ends in the byte 0x5C).
@@ -36,20 +32,20 @@ int main(int argc, char** argv) {
       headers[i].name = NameOf(i);
       headers[i].method = "-lh0-";
     }
-    auto start = std::chrono::steady_clock::now();
+    bench::Stopwatch start;
     PackageEntryCheck check;
     int refused = 0;
     for (const lzh::EntryHeader& header : headers) refused += check.Check(header) != PackageRefusal::kNone;
-    std::printf("package check (one pass of the stub, of \"s\"), %d entries: %.3f s%s\n", n, Seconds(start),
+    std::printf("package check (one pass of the stub, of \"s\"), %d entries: %.3f s%s\n", n, start.Seconds(),
                 refused ? " (names refused!)" : "");
 
     MemoryFileList rows;
     for (int i = 0; i < n; ++i) rows.Append(NameOf(i), "C:\\new\\表", "1", "2026/01/01 00:00");
     auto table = std::make_unique<ExchangeTable>();
-    start = std::chrono::steady_clock::now();
+    start.Restart();
     const ListedFileProblems problems =
         CheckListedFiles(rows, *table, [](const std::string&) { return ListedPath::kFile; });
-    std::printf("list check (the window's build, tarvelmond-build), %d rows: %.3f s%s\n", n, Seconds(start),
+    std::printf("list check (the window's build, tarvelmond-build), %d rows: %.3f s%s\n", n, start.Seconds(),
                 problems.MustStop() ? " (stopped!)" : "");
   }
   return 0;

@@ -19,29 +19,11 @@
 #include <vector>
 
 #include "applier/win32/drive_search.h"
+#include "tests/bench/bench_clock.h"
 
 using namespace applier;
 
 namespace {
-
-double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-template <typename Work>
-double BestOf(int runs, Work work) {
-  double best = 1e300;
-  for (int run = 0; run < runs; ++run) {
-    LARGE_INTEGER from, to;
-    QueryPerformanceCounter(&from);
-    work();
-    QueryPerformanceCounter(&to);
-    best = std::min(best, Milliseconds(from, to));
-  }
-  return best;
-}
 
 // The per-name search: for each fixed drive a to z, the platform's tree search.
 bool SearchDrivesPerName(const char* name, char* found) {
@@ -165,10 +147,10 @@ int main(int argc, char** argv) {
   std::vector<double> times[4];
   const auto measure = [&](int which) {
     switch (which) {
-      case 0: return BestOf(1, ours);
-      case 1: return BestOf(1, [&] { bare.Run(); });
-      case 2: return BestOf(1, baselineOne);
-      default: return BestOf(1, [&] { bareA.Run(); });
+      case 0: return bench::Milliseconds(ours);
+      case 1: return bench::Milliseconds([&] { bare.Run(); });
+      case 2: return bench::Milliseconds(baselineOne);
+      default: return bench::Milliseconds([&] { bareA.Run(); });
     }
   };
   for (int run = 0; run < runs; ++run)
@@ -194,7 +176,7 @@ int main(int argc, char** argv) {
   std::printf("bare_walk_findfirstfilea_ms=%.1f median %.1f (%ld entries)\n", best[3], median[3], bareA.entries);
   std::printf("baseline_one_missing_name_ms=%.1f median %.1f\n", best[2], median[2]);
   std::fflush(stdout);
-  const double baselineAllMs = BestOf(1, baselineAll);
+  const double baselineAllMs = bench::Milliseconds(baselineAll);
   std::printf("baseline_all_names_ms=%.1f (found %d)\n", baselineAllMs, baselineFound);
   std::printf("ratio_ours_to_bare_walk=%.3f median %.3f (goal <= 1.05)\n", best[0] / best[1], median[0] / median[1]);
   std::printf("ratio_ours_to_one_baseline_walk=%.3f median %.3f (goal <= 1.00)\n", best[0] / best[2],

@@ -15,18 +15,15 @@
 
 #include "archiver/core/package_image.h"
 #include "archiver/lzh/archive.h"
+#include "tests/bench/bench_files.h"
 #include "tests/harness/harness.h"
 
 namespace {
 
+// The whole file; empty when it cannot be read.
 std::string ReadAll(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "";
-  std::string bytes(GetFileSize(file, nullptr), '\0');
-  DWORD got = 0;
-  ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
-  CloseHandle(file);
-  return bytes;
+  std::string bytes;
+  return bench::ReadText(path, bytes) ? bytes : std::string();
 }
 
 bool Append(lzh::MemorySink& archive, const std::string& name, const std::string& bytes) {

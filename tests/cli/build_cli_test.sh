@@ -29,12 +29,7 @@ failures=0
 problem() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
 step() { printf -- '--- %s\n' "$*"; }
 
-# FILETIME of a file's last-write time, as the entry stores it.
-filetime() {
-  local seconds nanoseconds
-  read -r seconds nanoseconds < <(stat -c '%Y %y' "$1" | sed -E 's/^([0-9]+) .*\.([0-9]+) .*/\1 \2/')
-  echo $(((seconds + 11644473600) * 10000000 + 10#$nanoseconds / 100))
-}
+source "$here/file_time.sh"
 # One field (1-based, see package_entries.cpp) of the entry named NAME.
 field() { awk -F '\t' -v name="$2" -v n="$3" '$1 == name { print $n }' "$1"; }
 # The stored name of a UTF-8 name.

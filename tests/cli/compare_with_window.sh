@@ -23,6 +23,7 @@ native=${2:?usage: compare_with_window.sh PACKAGE_ROAD_TESTS NATIVE_BUILD}
 here=$(cd "$(dirname "$0")" && pwd)
 source_tree=$(cd "$here/../.." && pwd)
 source "$source_tree/scripts/lib/wine-env.sh"
+source "$here/file_time.sh"
 export LC_ALL=C
 
 fail() { echo "compare_with_window: $*" >&2; exit 1; }
@@ -72,11 +73,6 @@ paste "$work/window.list" "$work/native.list" | iconv -f CP932 -t UTF-8 | cut -f
 # Fields: 9 base header time, 10-12 creation, last-write, last-access, 13 the stored bytes' hash.
 [ "$(head -n 4 "$work/window.list")" = "$(head -n 4 "$work/native.list")" ] ||
   fail "a listed file's or Tarvelmond.exe's stored entry differs (times included)"
-filetime() {
-  local seconds nanoseconds
-  read -r seconds nanoseconds < <(stat -c '%Y %y' "$1" | sed -E 's/^([0-9]+) .*\.([0-9]+) .*/\1 \2/')
-  echo $(((seconds + 11644473600) * 10000000 + 10#$nanoseconds / 100))
-}
 line=5
 for made in Tarvelmond.txt Tarvelmond.ver '$'; do
   cmp "$work/window.files/$made" "$work/native.files/$made" || fail "$made: other bytes"

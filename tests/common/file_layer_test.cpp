@@ -8,7 +8,6 @@
 #include "tests/support/test_folder.h"
 
 #ifndef _WIN32
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -221,16 +220,12 @@ TEST(FileLayer, AReadOnlyOrFolderTargetStays) {
   EXPECT_EQ(folder.Names(), (Names{"Tarvelmond.txt", "kept.ini"}));
 }
 
-#ifndef _WIN32
-std::intptr_t OpenNative(const std::string& path) { return open(path.c_str(), O_RDONLY); }
-bool IsOpen(std::intptr_t native) { return fcntl(static_cast<int>(native), F_GETFD) != -1; }
-
 // The handle type: a move hands the file on, the last owner closes it.
 TEST(FileLayer, AHandleIsClosedOnceByItsLastOwner) {
   TestFolder folder;
   folder.Write("a.txt", "a");
-  const std::intptr_t native = OpenNative(folder.File("a.txt"));
-  ASSERT_TRUE(IsOpen(native));
+  const std::intptr_t native = test_support::OpenNativeHandle(folder.File("a.txt"));
+  ASSERT_TRUE(test_support::IsNativeHandleOpen(native));
   {
     FileHandle first(native);
     FileHandle second(std::move(first));
@@ -238,13 +233,14 @@ TEST(FileLayer, AHandleIsClosedOnceByItsLastOwner) {
     EXPECT_EQ(second.Native(), native);
     FileHandle third;
     third = std::move(second);
-    EXPECT_TRUE(IsOpen(native));
+    EXPECT_TRUE(test_support::IsNativeHandleOpen(native));
   }
-  EXPECT_FALSE(IsOpen(native));
+  EXPECT_FALSE(test_support::IsNativeHandleOpen(native));
   FileHandle none;
   EXPECT_TRUE(none.Reset());  // nothing held, nothing to close
 }
 
+#ifndef _WIN32
 // A disk that fills: writes past a file size limit fail (the signal that
 // would end the program ignored), and the target keeps its bytes.
 TEST(FileLayer, AFullDiskIsSaidSoAndTheTargetStays) {

@@ -4,16 +4,6 @@
 
 #include <string>
 
-namespace {
-
-std::string Folded(std::string_view name) {
-  std::string folded(name.size(), '\0');
-  FoldFileName(name, folded.data());
-  return folded;
-}
-
-}  // namespace
-
 TEST(SameFileName, DecidesAsTheFileSystemDoes) {
   struct Case {
     const char *a, *b;
@@ -47,18 +37,18 @@ TEST(SameFileName, DecidesAsTheFileSystemDoes) {
   for (const Case& c : cases) {
     EXPECT_EQ(SameFileName(c.a, c.b), c.same) << c.a << " " << c.b;
     EXPECT_EQ(SameFileName(c.b, c.a), c.same) << c.a << " " << c.b;
-    EXPECT_EQ(Folded(c.a) == Folded(c.b), c.same) << c.a << " " << c.b;
+    EXPECT_EQ(FoldedFileName(c.a) == FoldedFileName(c.b), c.same) << c.a << " " << c.b;
   }
 }
 
 TEST(SameFileName, AFoldedNameKeepsItsLengthAndIsItsOwnFold) {
   for (const char* name : {"Setup.INI", "ａ表ソ能予", "\x87\x54\xFA\x40", "\xFA\x5C", "\x85\x40\xA0", "x\x81"}) {
-    const std::string folded = Folded(name);
+    const std::string folded = FoldedFileName(name);
     EXPECT_EQ(folded.size(), std::string(name).size()) << name;
-    EXPECT_EQ(Folded(folded), folded) << name;
+    EXPECT_EQ(FoldedFileName(folded), folded) << name;
     EXPECT_TRUE(SameFileName(folded, name)) << name;
   }
-  EXPECT_EQ(Folded("表.Txt"), "表.TXT");
+  EXPECT_EQ(FoldedFileName("表.Txt"), "表.TXT");
 }
 
 TEST(SameFileName, ANameHasAWideFormWhenEachOfItsCharactersHasOne) {

@@ -2,38 +2,41 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/old_name_cases.h"
+
 TEST(OldNameMatches, APlainNameMatchesTheFileNameAndAFolderPartTheTrailingFolders) {
+  for (const OldNameCase& c : kOldNameCases)
+    EXPECT_EQ(OldNameMatches(c.path, c.oldName), c.matches) << c.path << " / " << c.oldName;
+}
+
+TEST(OldNameMatches, AnOldNameIsPlainNamesSeparatedByBackslashes) {
   struct Case {
-    const char* path;
     const char* oldName;
-    bool matches;
+    bool isOldName;
   } cases[] = {
-      {"x.dll", "x.dll", true},
-      {"1.0\\bin\\X.DLL", "x.dll", true},             // anywhere, as the file system compares
-      {"1.0\\bin\\x.dll", "bin\\x.dll", true},
-      {"1.0\\BIN\\x.dll", "bin\\x.dll", true},
-      {"1.0\\bin\\x.dll", "1.0\\bin\\x.dll", true},
-      {"1.0\\lib\\x.dll", "bin\\x.dll", false},       // the wrong folder
-      {"bin\\x.dll", "1.0\\bin\\x.dll", false},       // more components than the path
-      {"x.dll", "bin\\x.dll", false},
-      {"1.0\\abin\\x.dll", "bin\\x.dll", false},      // whole components only
-      {"1.0\\bin\\x.dll", "in\\x.dll", false},
-      {"1.0\\bin\\x.dll.bak", "x.dll", false},
-      {"表\\x.dll", "表\\x.dll", true},               // 表 ends in 0x5C: one component
-      {"1.0\\表\\x.dll", "表\\x.dll", true},
-      {"\x95\\x.dll", "表\\x.dll", false},            // a lead byte alone is no 表
-      {"ソフト\\設定.ini", "ソフト\\設定.ini", true},
-      {"ソフト\\設定.ini", "フト\\設定.ini", false},
-      {"1.0\\x.dll", "\\x.dll", false},               // an empty component
-      {"1.0\\x.dll", "1.0\\\\x.dll", false},
-      {"1.0\\x.dll", "x.dll\\", false},
-      {"1.0\\x.dll", "", false},
-      {"c\\x.dll", "c:\\x.dll", false},               // a drive is no folder's name
-      {"c:\\x.dll", "c:\\x.dll", false},              // not even in a whole path
-      {"a\\..\\x.dll", "..\\x.dll", false},
-      {"a\\.\\x.dll", ".\\x.dll", false},
-      {"a/b\\x.dll", "a/b\\x.dll", false},
-      {"\x83\x2f\\x.dll", "\x83\x2f\\x.dll", true},     // a trail byte 0x2F is no "/"
+      {"x.dll", true},      {"sub\\x.dll", true},  {"表\\ソ.dll", true},  {"能\\予\\表", true},
+      {"", false},          {"\\x.dll", false},    {"x.dll\\", false},    {"sub\\\\x.dll", false},
+      {"..\\x.dll", false}, {"c:\\x.dll", false},  {"CON\\x.dll", false}, {"sub\\x.", false},
+      {"\x95", false},      {"表\\\x95", false},   {"a*\\x.dll", false},  {"a/b", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(OldNameMatches(c.path, c.oldName), c.matches) << c.path << " / " << c.oldName;
+  for (const Case& c : cases) EXPECT_EQ(IsOldName(c.oldName), c.isOldName) << c.oldName;
+}
+
+// The walk's question: does the folder it is in end with the folder part?
+TEST(OldNameMatches, AFolderEndsWithTheComponentsOfAFolderPart) {
+  struct Case {
+    const char* folder;
+    const char* components;
+    bool endsWith;
+  } cases[] = {
+      {"c:\\app\\sub", "sub", true},        {"c:\\app\\SUB", "sub", true},
+      {"c:\\app\\sub", "app\\sub", true},   {"d:\\c\\app\\sub", "c\\app\\sub", true},
+      {"c:\\app\\sub", "", true},           {"c:", "", true},
+      {"c:\\app\\mysub", "sub", false},     {"c:\\app\\sub", "ub", false},
+      {"c:\\sub", "app\\sub", false},       {"c:", "sub", false},
+      {"sub", "app\\sub", false},           {"c:\\x表", "表", false},
+      {"c:\\表", "表", true},               {"c:\\a\\表\\ソ", "表\\ソ", true},
+      {"c:\\能\\予", "能\\予", true},       {"c:\\能予", "能\\予", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EndsWithComponents(c.folder, c.components), c.endsWith) << c.folder << " / " << c.components;
 }

@@ -46,3 +46,16 @@ TEST(Sha256, AMillionBytesFedInUnevenChunksHashAsOne) {
 }
 
 }  // namespace
+
+TEST(Sha256, TheHexFormReadsBackToTheDigestAndNothingElseDoes) {
+  const Sha256Digest digest = Sha256Of("abc", 3);
+  const std::string hex = Sha256ToHex(digest).data();
+  ASSERT_EQ(hex.size(), 64u);
+  Sha256Digest back{};
+  ASSERT_TRUE(Sha256FromHex(hex, back));
+  EXPECT_EQ(back, digest);
+  std::string upper = hex;
+  for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'f' ? c - 32 : c);
+  for (const std::string& text : {hex.substr(1), hex + "0", upper, std::string(64, 'g')})
+    EXPECT_FALSE(Sha256FromHex(text, back)) << text;
+}

@@ -11,23 +11,13 @@
 #include "common/file_name_compare.h"
 #include "common/plain_file_name.h"
 
-namespace {
-
-std::string Folded(std::string_view name) {
-  std::string folded(name.size(), '\0');
-  FoldFileName(name, folded.data());
-  return folded;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::size_t zero = bytes.find('\0');
   const std::string_view a = bytes.substr(0, zero);
   const std::string_view b = zero == std::string_view::npos ? std::string_view() : bytes.substr(zero + 1);
-  const std::string foldedA = Folded(a), foldedB = Folded(b);
-  if (Folded(foldedA) != foldedA || !SameFileName(foldedA, a)) std::abort();
+  const std::string foldedA = FoldedFileName(a), foldedB = FoldedFileName(b);
+  if (FoldedFileName(foldedA) != foldedA || !SameFileName(foldedA, a)) std::abort();
   const bool same = SameFileName(a, b);
   if (same != SameFileName(b, a) || same != (foldedA == foldedB)) std::abort();
   if (IsPlainFileName(a) && !HasWideForm(a)) std::abort();

@@ -44,17 +44,13 @@ namespace {
 // code page 932 as the programs do, so that the road runs the same whatever
 // the system's ANSI code page is (package_road.sh runs it under several).
 std::wstring Wide(const std::string& cp932) {
-  std::wstring wide(cp932.size() + 1, L'\0');
-  if (!Cp932ToWide(cp932, wide.data(), wide.size())) return L"<not cp932>";
-  wide.resize(wcslen(wide.c_str()));
-  return wide;
+  const std::wstring wide = WideString(cp932);
+  return wide.empty() && !cp932.empty() ? L"<not cp932>" : wide;
 }
 
 std::string Narrow(const std::wstring& wide) {
-  std::string bytes(2 * wide.size() + 1, '\0');
-  if (!WideToCp932(wide, bytes.data(), bytes.size())) return "<not cp932>";
-  bytes.resize(strlen(bytes.c_str()));
-  return bytes;
+  const std::string bytes = Cp932String(wide);
+  return bytes.empty() && !wide.empty() ? "<not cp932>" : bytes;
 }
 
 std::string Env(const char* name) {

@@ -1,6 +1,7 @@
 // A fresh folder per test, removed at the end, on either platform.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,12 @@ namespace test_support {
 // when it cannot be opened; the write throws when it cannot be made.
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, std::string_view bytes);
+
+// A system handle of the file, opened for reading (a descriptor, or a
+// Windows HANDLE), as FileHandle holds one; and whether such a handle is
+// still open.
+std::intptr_t OpenNativeHandle(const std::string& path);
+bool IsNativeHandleOpen(std::intptr_t native);
 
 }  // namespace test_support
 

@@ -1,5 +1,6 @@
 // TestFolder natively: below /tmp, removed with std::filesystem.
 #include <dirent.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,3 +43,10 @@ std::vector<std::string> TestFolder::Names(std::string_view inner) const {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+namespace test_support {
+
+std::intptr_t OpenNativeHandle(const std::string& path) { return open(path.c_str(), O_RDONLY); }
+bool IsNativeHandleOpen(std::intptr_t native) { return fcntl(static_cast<int>(native), F_GETFD) != -1; }
+
+}  // namespace test_support

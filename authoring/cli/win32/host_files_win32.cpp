@@ -14,23 +14,11 @@
 
 namespace {
 
-std::wstring Wide(std::string_view text) {
-  std::vector<wchar_t> units(text.size() + 1);
-  if (!Cp932ToWide(text, units.data(), units.size())) return L"";
-  return units.data();
-}
+std::wstring Wide(std::string_view text) { return WideString(text); }
 
-std::string Narrow(std::wstring_view wide, bool replace) {
-  std::vector<char> bytes(wide.size() * 2 + 1);
-  if (WideToCp932(wide, bytes.data(), bytes.size())) return bytes.data();
-  if (!replace) return "";
-  std::string text;
-  for (wchar_t unit : wide) {
-    char one[3] = {};
-    text += WideToCp932(std::wstring_view(&unit, 1), one, sizeof one) ? std::string(one) : std::string("?");
-  }
-  return text;
-}
+// A unit without a code page 932 form is "?" when replace is set, else the
+// text is empty.
+std::string Narrow(std::wstring_view wide, bool replace) { return replace ? Cp932StringShown(wide) : Cp932String(wide); }
 
 // A system error's text: the file layer's one.
 std::string SystemText(DWORD error) { return FileStatusText({FileProblem::kOther, error}); }

@@ -1,5 +1,5 @@
 // The file layer where only Windows shows it: a file another program
-// holds, and the handle type over Windows handles.
+// holds.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -13,35 +13,6 @@
 namespace {
 
 using Names = std::vector<std::string>;
-
-std::intptr_t OpenNative(const std::string& path) {
-  return reinterpret_cast<std::intptr_t>(
-      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-}
-bool IsOpen(std::intptr_t native) {
-  DWORD flags = 0;
-  return GetHandleInformation(reinterpret_cast<HANDLE>(native), &flags) != 0;
-}
-
-// The handle type: a move hands the file on, the last owner closes it.
-TEST(FileLayer, AHandleIsClosedOnceByItsLastOwner) {
-  TestFolder folder;
-  folder.Write("a.txt", "a");
-  const std::intptr_t native = OpenNative(folder.File("a.txt"));
-  ASSERT_TRUE(IsOpen(native));
-  {
-    FileHandle first(native);
-    FileHandle second(std::move(first));
-    EXPECT_FALSE(first.Valid());
-    EXPECT_EQ(second.Native(), native);
-    FileHandle third;
-    third = std::move(second);
-    EXPECT_TRUE(IsOpen(native));
-  }
-  EXPECT_FALSE(IsOpen(native));
-  FileHandle none;
-  EXPECT_TRUE(none.Reset());  // nothing held, nothing to close
-}
 
 // What only Windows shows: a file another program holds.
 TEST(FileLayer, AHeldTargetIsSaidToBeInUse) {
@@ -90,10 +61,10 @@ TEST(FileLayer, APipesEndsAreClosedByTheirHandles) {
     const FileHandle readEnd(reinterpret_cast<std::intptr_t>(read));
     FileHandle writeEnd(reinterpret_cast<std::intptr_t>(write));
     EXPECT_TRUE(writeEnd.Reset());
-    EXPECT_FALSE(IsOpen(reinterpret_cast<std::intptr_t>(write)));
-    EXPECT_TRUE(IsOpen(reinterpret_cast<std::intptr_t>(read)));
+    EXPECT_FALSE(test_support::IsNativeHandleOpen(reinterpret_cast<std::intptr_t>(write)));
+    EXPECT_TRUE(test_support::IsNativeHandleOpen(reinterpret_cast<std::intptr_t>(read)));
   }
-  EXPECT_FALSE(IsOpen(reinterpret_cast<std::intptr_t>(read)));
+  EXPECT_FALSE(test_support::IsNativeHandleOpen(reinterpret_cast<std::intptr_t>(read)));
 }
 
 }  // namespace

@@ -23,12 +23,6 @@ bool PlatformConverts(const std::string& text, WCHAR* wide = nullptr) {
   return units > 0;
 }
 
-std::string Folded(std::string_view name) {
-  std::string folded(name.size(), '\0');
-  FoldFileName(name, folded.data());
-  return folded;
-}
-
 bool PlatformSame(WCHAR a, WCHAR b) { return CompareStringOrdinal(&a, 1, &b, 1, TRUE) == CSTR_EQUAL; }
 
 struct Character {
@@ -83,11 +77,11 @@ TEST(FileNameRule, EveryCharacterIsOneNameWithExactlyThoseThePlatformTakesForIt)
     std::size_t end = first + 1;
     while (end < characters.size() && PlatformSame(characters[first].wide, characters[end].wide)) ++end;
     withOthers += end - first > 1;
-    const std::string fold = Folded(characters[first].bytes);
+    const std::string fold = FoldedFileName(characters[first].bytes);
     // A fold no other of the platform's names has.
     ASSERT_TRUE(nameOfFold.emplace(fold, names).second) << characters[first].bytes;
     for (std::size_t i = first; i < end; ++i) {
-      EXPECT_EQ(Folded(characters[i].bytes), fold) << characters[i].bytes << " " << characters[first].bytes;
+      EXPECT_EQ(FoldedFileName(characters[i].bytes), fold) << characters[i].bytes << " " << characters[first].bytes;
       EXPECT_TRUE(SameFileName(characters[i].bytes + "x", characters[first].bytes + "X"))
           << characters[i].bytes << " " << characters[first].bytes;
     }

@@ -68,6 +68,29 @@ TEST(WideText, FixedBuffersCarryTheConversionResult) {
   EXPECT_TRUE(text.Empty());
 }
 
+// The string forms: any length, and an empty text for what does not convert.
+TEST(WideText, StringFormsConvertTextsOfAnyLengthOrGiveAnEmptyText) {
+  for (const RoundTrip& row : kRoundTrips) {
+    SCOPED_TRACE(row.cp932);
+    EXPECT_EQ(WideString(row.cp932), std::wstring(row.wide));
+    EXPECT_EQ(Cp932String(row.wide), std::string(row.cp932));
+    EXPECT_EQ(Cp932StringShown(row.wide), std::string(row.cp932));
+  }
+  std::string longText;
+  std::wstring longWide;
+  for (int i = 0; i < 400; ++i) {
+    longText += "\x95\x5C\\";  // 表 and a backslash: 1,200 bytes, past every path buffer
+    longWide += L"\u8868\\";
+  }
+  EXPECT_EQ(WideString(longText), longWide);
+  EXPECT_EQ(Cp932String(longWide), longText);
+  EXPECT_EQ(WideString("a\x95"), L"");            // a lead byte with no trail byte
+  EXPECT_EQ(WideString("\x85\x40"), L"");        // no character
+  EXPECT_EQ(Cp932String(L"tmp\u00E9"), "");       // é has no cp932 form; never "e"
+  EXPECT_EQ(Cp932StringShown(L"tmp\u00E9\u8868"), "tmp?\x95\x5C");
+  EXPECT_EQ(Cp932StringShown(L"\U0001F600"), "??");  // each unit of the pair
+}
+
 // Cutting a text to a byte count never leaves half a character behind:
 // the lead byte of a character that does not fit goes with it.
 TEST(WideText, PrefixCutsBetweenCharacters) {

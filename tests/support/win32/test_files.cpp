@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/file_layer.h"
 #include "common/path_text.h"
 #include "common/win32/wide_text.h"
 
@@ -103,9 +104,8 @@ bool FileExists(const std::string& path) {
 }
 
 std::uint64_t LastWriteTime(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data = {};
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
-  return static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime;
+  FileDetails details;
+  return FileDetailsAt(path, details).Ok() ? details.lastWriteTime : 0;
 }
 
 std::string TestProgramFolder() {

@@ -56,3 +56,16 @@ FileHeldElsewhere::~FileHeldElsewhere() {
   WaitForSingleObject(process_, 10000);
   CloseHandle(process_);
 }
+
+namespace test_support {
+
+std::intptr_t OpenNativeHandle(const std::string& path) {
+  return reinterpret_cast<std::intptr_t>(
+      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+}
+bool IsNativeHandleOpen(std::intptr_t native) {
+  DWORD flags = 0;
+  return GetHandleInformation(reinterpret_cast<HANDLE>(native), &flags) != 0;
+}
+
+}  // namespace test_support
