@@ -537,12 +537,13 @@ TEST(RunPackage, ReplacesTheOldFilesAndLeavesNothingBehind) {
   DWORD applier = 0;
   GetWindowThreadProcessId(results, &applier);
   Press(results, IDC_RESULTS_TRANSFER);
-  // The closing box names the backup's 元に戻す.exe on its second line, in
-  // the user's language (English in the runs under another locale).
+  // The closing box, in the user's language (English in the runs under
+  // another locale), names the backup's 元に戻す.exe on its second line.
   const bool japanese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
-  const std::string done = AnswerBox(applier, "交換作業");
+  const std::string done = AnswerBox(applier, japanese ? "交換作業" : "Replacing files");
   EXPECT_EQ(package.WaitForExit(), 0);
-  const std::string first = std::string("ファイルコピーが正常に終了しました。\r\n") + (japanese ? "元に戻すには " : "To undo, start "),
+  const std::string first = japanese ? "ファイルコピーが正常に終了しました。\r\n元に戻すには "
+                                     : "The files have been copied.\r\nTo undo, start ",
                     last = japanese ? "\\元に戻す.exe を起動してください。" : "\\元に戻す.exe.";
   ASSERT_TRUE(done.size() > first.size() + last.size() && done.compare(0, first.size(), first) == 0 &&
               done.compare(done.size() - last.size(), last.size(), last) == 0)
