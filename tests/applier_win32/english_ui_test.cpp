@@ -19,6 +19,7 @@
 #include "common/sha256.h"
 #include "common/win32/string_table.h"
 #include "tests/harness/harness.h"
+#include "tests/support/test_folder.h"
 
 using namespace applier;
 using namespace applier_test;
@@ -28,20 +29,28 @@ namespace {
 constexpr LANGID kJapanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
 constexpr LANGID kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
 
-// The undo program's file name, which a box names as it is on the disk.
-const std::wstring kUndoName = L"\u5143\u306B\u623B\u3059.exe";  // 元に戻す.exe
+// Names on the disk, which a box shows as they are there: the undo
+// program's and the backups' folder's, in every language.
+const std::wstring kDiskNames[] = {L"\u5143\u306B\u623B\u3059.exe",                // 元に戻す.exe
+                                   L"\\\u30D0\u30C3\u30AF\u30A2\u30C3\u30D7\\"};  // バックアップ, between backslashes
 
-// True when the text holds nothing but ASCII, once the undo program's name
-// is taken out.
+// True when the text holds nothing but ASCII, once those names are taken out.
 bool SpeaksNoJapanese(std::wstring text) {
-  for (std::size_t at; (at = text.find(kUndoName)) != std::wstring::npos;) text.erase(at, kUndoName.size());
+  for (const std::wstring& name : kDiskNames)
+    for (std::size_t at; (at = text.find(name)) != std::wstring::npos;) text.erase(at, name.size());
   for (wchar_t unit : text)
     if (unit >= 0x80) return false;
   return true;
 }
 
-// The same for a text the watcher gives in code page 932 bytes.
-bool BytesSpeakNoJapanese(const std::string& cp932) {
+// The same for a text the watcher gives in code page 932 bytes. Where the
+// prefix lacks that code page, a Japanese text arrives as a run of "?" (no
+// English text has two in a row), the names on the disk as "????.exe" and
+// "\??????\".
+bool BytesSpeakNoJapanese(std::string cp932) {
+  for (const std::string& name : {std::string("????.exe"), std::string("\\??????\\")})
+    for (std::size_t at; (at = cp932.find(name)) != std::string::npos;) cp932.erase(at, name.size());
+  if (cp932.find("??") != std::string::npos) return false;
   wchar_t wide[4096] = {};
   MultiByteToWideChar(932, 0, cp932.c_str(), -1, wide, 4096);
   return SpeaksNoJapanese(wide);
@@ -166,6 +175,8 @@ TEST_F(EnglishUi, DISABLED_EveryWindowOfTheApplierSpeaksEnglish) {
     harness::SendCommand(choice, IDC_ITEM_APPLY);
     EXPECT_EQ(watcher.ExpectNothingElse(), "");
     ExpectBoxesSpeakNoJapanese(watcher, 1);
+    ASSERT_EQ(watcher.Shown().size(), 1u);
+    EXPECT_EQ(watcher.Shown()[0].text, "No item has that name. Please choose one in the box.");
   }
   DestroyWindow(choice);
   DrainQuitMessage();
@@ -202,6 +213,8 @@ TEST_F(EnglishUi, DISABLED_EveryWindowOfTheApplierSpeaksEnglish) {
     Open();
     EXPECT_EQ(watcher.ExpectNothingElse(), "");
     ExpectBoxesSpeakNoJapanese(watcher, 1);
+    ASSERT_EQ(watcher.Shown().size(), 1u);
+    EXPECT_EQ(watcher.Shown()[0].text, "The file to replace was not found.");
   }
   ExpectEveryTextShown(dialog_, IDS_RESULTS_TEXTS, IDC_RESULTS_CREDIT - 100);
   ExpectNoJapaneseIn(dialog_, "results");
@@ -267,6 +280,36 @@ TEST_F(EnglishUi, DISABLED_EveryWindowOfTheApplierSpeaksEnglish) {
     Open();
     EXPECT_EQ(watcher.ExpectNothingElse(), "");
     ExpectBoxesSpeakNoJapanese(watcher, 1);
+    ASSERT_EQ(watcher.Shown().size(), 1u);
+    EXPECT_EQ(watcher.Shown()[0].text, "The package is damaged. No file is replaced.");
   }
+  DrainQuitMessage();
+
+  // A file another program holds: the in-use box, then what キャンセル put back.
+  ASSERT_TRUE(DeleteFileA(start_.File(kVersionListFileName).c_str()));
+  const std::string held = Unique("held");
+  WriteText(start_.File("h.dll"), "new h");
+  WriteText(onD_.File("app\\" + held), "old h");
+  Load("TIT=t\r\nNAM=A\r\nMOT=" + held + "\r\nNEW=h.dll\r\nFEND\r\nNEND\r\n");
+  Open();
+  {
+    FileHeldElsewhere holder(onD_.File("app\\" + held), GENERIC_READ, FILE_SHARE_READ);
+    ASSERT_TRUE(holder.Held());
+    harness::DialogWatcher watcher;
+    watcher.ExpectMessageBox("File transfer", IDCANCEL);
+    watcher.ExpectMessageBox("File transfer", IDOK);
+    harness::SendCommand(dialog_, IDC_RESULTS_TRANSFER);
+    EXPECT_EQ(watcher.ExpectNothingElse(), "");
+    ExpectBoxesSpeakNoJapanese(watcher, 2);
+    const auto shown = watcher.Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(LineOf(shown[0].text, 0), "Another program is using this file:");
+    EXPECT_NE(shown[0].text.find("\r\n\r\nClose that program and press Retry.\r\n"
+                                 "Cancel puts back the files replaced in this run."),
+              std::string::npos)
+        << shown[0].text;
+    EXPECT_EQ(LineOf(shown[1].text, 0), "This file could not be replaced:");
+  }
+  EXPECT_EQ(ReadText(onD_.File("app\\" + held)), "old h");
   DrainQuitMessage();
 }
