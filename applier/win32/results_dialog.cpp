@@ -102,6 +102,10 @@ std::int32_t SearchAndFillResults(HWND dialog, ApplierSession& session, int a) {
 
 bool ReadItemVersionList(ApplierSession& session, int item, int pairs) { return ReadVersions(session, item, pairs); }
 
+// One text per StateName after kNone, in the enum's order.
+static_assert(IDS_STATE_NO_WHOLE_FILE - IDS_STATE_KNOWN_OLD ==
+              static_cast<int>(StateName::kNoWholeFile) - static_cast<int>(StateName::kKnownOld));
+
 StateText StateCellText(StateCell cell, LANGID language) {
   StateText text;
   if (cell.name == StateName::kNone) return text;

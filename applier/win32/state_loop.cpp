@@ -12,7 +12,6 @@
 #include "applier/win32/silent_run.h"
 #include "applier/win32/transfer.h"
 #include "applier/win32/resources/resource_ids.h"
-#include "common/win32/string_table.h"
 #include "common/win32/wide_text.h"
 
 namespace applier {
