@@ -513,7 +513,7 @@ TEST(RunPackage, ReplacesTheOldFilesAndLeavesNothingBehind) {
   const bool japanese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
   EXPECT_EQ(ComboEntries(GetDlgItem(choice, IDC_ITEM_COMBO)),
             (std::vector<std::string>{"設定と音の更新", "説明書の更新"}));
-  EXPECT_EQ(ControlText(choice, IDC_ITEM_CREDIT), japanese ? "(C)開発班" : "(C)Dev Team");
+  EXPECT_EQ(ControlText(choice, IDC_ITEM_CREDIT), japanese ? "(C)開発班" : "(C)Devs");
   const std::wstring item = Wide(kItemOfTwoPairs);
   SendMessageW(GetDlgItem(choice, IDC_ITEM_COMBO), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(item.c_str()));
   Press(choice, IDC_ITEM_APPLY);
