@@ -18,6 +18,7 @@
 #include "common/version_list.h"
 #include "common/sha256.h"
 #include "common/win32/string_table.h"
+#include "common/win32/wide_text.h"
 #include "tests/harness/harness.h"
 #include "tests/support/test_folder.h"
 
@@ -141,9 +142,11 @@ class EnglishUi : public ResultsDialogTest {
 }  // namespace
 
 // Every text of the Japanese table has its English one, and that one holds
-// no Japanese: a text left out would fall back to the Japanese table.
+// no Japanese: a text the English table leaves out falls back to the
+// Japanese one, which must then be plain ASCII. In the program itself.
 TEST(EnglishTable, HoldsEveryTextOfTheJapaneseOneInEnglish) {
-  const HINSTANCE module = GetModuleHandleW(nullptr);
+  const HMODULE module = LoadLibraryExW(WidePath(TarvelmondExePath()).CStr(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_TRUE(module);
   int texts = 0;
   for (UINT id = 0; id < 1024; ++id) {
     const std::wstring_view japanese = UiTextView(module, id, kJapanese);
@@ -155,6 +158,7 @@ TEST(EnglishTable, HoldsEveryTextOfTheJapaneseOneInEnglish) {
   }
   // The tables of the start-up, the transfer, the undo and every dialog.
   EXPECT_GE(texts, 100);
+  FreeLibrary(module);
 }
 
 // Run by tests/applier_win32/in_english.sh: the item choice, its box, the
