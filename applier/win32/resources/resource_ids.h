@@ -2,9 +2,9 @@
 //   1-9      icon and dialog templates
 //   100-199  controls of the dialogs (each dialog numbers its own from 101)
 //   300      the results list, made at run time
-//   200-335  user texts, in the STRINGTABLEs of texts_ja.rc and texts_en.rc
-//            (a namespace of its own: text 300 is no control), packed in
-//            blocks of 16 ids, as the tables are stored
+// and, in a namespace of their own (text 300 is no control), the user texts
+// of the STRINGTABLEs in texts_ja.rc and texts_en.rc:
+//   200-335  packed in blocks of 16 ids, as the tables are stored
 #pragma once
 
 // Icon and dialog templates.
