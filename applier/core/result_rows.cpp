@@ -21,17 +21,11 @@ RowCells CellsOf(const ResultRow& row) {
   cells.path = row.path;
   FormatFileSize(stamp.sizeLow, cells.size);
   FormatFileTime(stamp.year, stamp.month, stamp.day, stamp.hour, stamp.minute, cells.time);
-  // "不明 ほか 12 件": the state, then the count of the others.
-  char text[40];
-  char* at = text;
-  for (const char* s = row.delta.noWholeFile ? kNoWholeFileStateText : FileStateText(row.state); *s;) *at++ = *s++;
-  if (row.others) {
-    for (const char* s = " ほか "; *s;) *at++ = *s++;
-    if (row.others >= 10) *at++ = static_cast<char>('0' + row.others / 10 % 10);
-    *at++ = static_cast<char>('0' + row.others % 10);
-    for (const char* s = " 件"; *s;) *at++ = *s++;
-  }
-  cells.state.Store(std::string_view(text, static_cast<std::size_t>(at - text)));
+  cells.state.name = row.delta.noWholeFile            ? StateName::kNoWholeFile
+                     : row.state == FileState::kKnownOld   ? StateName::kKnownOld
+                     : row.state == FileState::kAlreadyNew ? StateName::kAlreadyNew
+                                                           : StateName::kUnknown;
+  cells.state.others = row.others;
   return cells;
 }
 

@@ -78,15 +78,25 @@ struct ResultRows {
   ResultRow rows[kMaxResultRows];
 };
 
+// Column 4, 状態, as data: which state a row shows and how many further
+// files of its name it counts; the Win32 layer names them in the user's
+// language ("不明 ほか 12 件"). kNone for a row not found; kNoWholeFile for
+// an unknown one whose pair's new file comes only as deltas, none of which
+// fits it (it cannot be replaced).
+enum class StateName : std::uint8_t { kNone, kKnownOld, kAlreadyNew, kUnknown, kNoWholeFile };
+struct StateCell {
+  StateName name = StateName::kNone;
+  std::uint8_t others = 0;
+};
+
 // The texts of the list's columns 0 to 2 for a row: the path, "%d" of the
-// size and the time; "c:\", "0" and "0/0/0 0:0" for a row not found.
-// Column 4, 状態: the state of a found row ("ほか N 件" after it for
-// others), empty for one not found.
+// size and the time; "c:\", "0" and "0/0/0 0:0" for a row not found. Then
+// its state cell.
 struct RowCells {
   Text256 path;
   FixedText<40> size;
   FixedText<40> time;
-  FixedText<40> state;
+  StateCell state;
 };
 RowCells CellsOf(const ResultRow& row);
 

@@ -56,16 +56,4 @@ std::size_t ChooseRows(Span<const FileState> states, Span<std::size_t> rows) {
   return 1;
 }
 
-const char* FileStateText(FileState state) {
-  switch (state) {
-    case FileState::kKnownOld:
-      return "旧版";
-    case FileState::kAlreadyNew:
-      return "最新";
-    case FileState::kUnknown:
-      break;
-  }
-  return "不明";
-}
-
 }  // namespace applier

@@ -35,10 +35,4 @@ const KnownOldVersion* FindKnownOld(const PairVersions& pair, std::uint64_t size
 // Returns how many were written to rows (at most rows.size()).
 std::size_t ChooseRows(Span<const FileState> states, Span<std::size_t> rows);
 
-// What 状態 shows for a row.
-const char* FileStateText(FileState state);
-// And for a 不明 row whose pair's new file comes only as deltas, which no
-// delta fits: it cannot be replaced.
-inline constexpr const char* kNoWholeFileStateText = "不明（差分なし）";
-
 }  // namespace applier

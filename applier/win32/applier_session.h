@@ -16,8 +16,10 @@
 
 namespace applier {
 
+// A column head in the user's language, at most 19 units. Plain units, not
+// a WideText: the session stays all zero, in .bss rather than in the file.
 struct ColumnDescriptor {
-  FixedText<20> header;
+  wchar_t header[20];
   int width = 0;
 };
 

@@ -490,14 +490,12 @@ void TransferBackup::PutBack(HWND owner) {
   ShowMessage(owner, message, IDS_TRANSFER_CAPTION, MB_OK | MB_ICONWARNING);
 }
 
-void TransferBackup::ShowSuccess(HWND owner, const char* firstLine, const char* caption) {
-  WideMessage message;
-  message.Add(firstLine);
+void TransferBackup::ShowSuccess(HWND owner, WideMessage& message, UINT caption) {
   if (!folder_.View().empty()) {
     message.Line().Say(IDS_UNDO_LINE_BEFORE).AddWide(folder_.View()).AddWide(L"\\").Add(kUndoProgramName);
     message.Say(IDS_UNDO_LINE_AFTER);
   }
-  ShowBox(owner, message.CStr(), WideText<64>(caption).CStr(), MB_OK | MB_ICONWARNING);
+  ShowMessage(owner, message, caption, MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace applier

@@ -116,9 +116,9 @@ class TransferBackup {
   // back from its copy, and the user is told which file failed, why, and
   // what was put back. When all is back, nothing of the backup stays.
   void PutBack(HWND owner);
-  // The box that ends a successful transfer: the given first line, then
-  // where the backup and its 元に戻す.exe are.
-  void ShowSuccess(HWND owner, const char* firstLine, const char* caption);
+  // The box that ends a successful transfer: the given text, then a line
+  // saying where the backup and its 元に戻す.exe are.
+  void ShowSuccess(HWND owner, WideMessage& message, UINT caption);
 
  private:
   bool KeepFiles(const ApplierSession& session);

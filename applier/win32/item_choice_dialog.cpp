@@ -5,6 +5,7 @@
 #include "applier/win32/applier_session.h"
 #include "applier/win32/message_box.h"
 #include "applier/win32/resources/resource_ids.h"
+#include "common/win32/string_table.h"
 #include "common/win32/title_paint.h"
 #include "common/win32/wide_text.h"
 
@@ -54,8 +55,7 @@ void ChooseItem(HWND dialog, ApplierSession& session) {
   const int chosen = FindChosenItem(session.exchangeTable, session.itemCount, text.View(), picked);
   if (chosen < 0) {
     // Applying some other item than the one named would rewrite the wrong files.
-    ShowMessageBox(dialog, "その名前の項目はありません。コンボＢＯＸから項目を選んで下さい。", "Tarvelmond",
-                   MB_OK | MB_ICONWARNING);
+    ShowTextBox(dialog, IDS_NO_SUCH_ITEM, IDS_PROGRAM_CAPTION, MB_OK | MB_ICONWARNING);
     return;
   }
   session.chosenItem = chosen;
@@ -69,6 +69,7 @@ INT_PTR CALLBACK ItemChoiceDialogProc(HWND dialog, UINT message, WPARAM wParam, 
   if (!session) return FALSE;
   switch (message) {
     case WM_INITDIALOG:
+      ShowDialogTexts(dialog, IDS_ITEM_CHOICE_TEXTS, IDC_ITEM_CREDIT - 100);
       FillItemChoice(dialog, *session);
       ShowTitleBlock(dialog, *session);
       return TRUE;

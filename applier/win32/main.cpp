@@ -34,8 +34,7 @@ unsigned RunFromCommandLine() {
                 .CStr());
   } else if (run.options.help) {
     run.exitCode = kExitDone;
-    ShowBox(nullptr, LoadUiText(GetModuleHandleW(nullptr), IDS_SWITCHES).CStr(), L"Tarvelmond",
-            MB_OK | MB_ICONINFORMATION);
+    ShowTextBox(nullptr, IDS_SWITCHES, IDS_PROGRAM_CAPTION, MB_OK | MB_ICONINFORMATION);
   } else if (!RunUndoIfListed()) {
     RunApplier();
   }

@@ -1,9 +1,7 @@
 #include "applier/win32/message_box.h"
 
-#include <string_view>
-
 #include "applier/win32/run_log.h"
-#include "common/win32/wide_text.h"
+#include "common/win32/string_table.h"
 
 namespace applier {
 
@@ -14,10 +12,9 @@ int ShowBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type) 
   return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDNO : buttons == MB_OK ? IDOK : IDCANCEL;
 }
 
-int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
-  const WideText<256> wideText{std::string_view(text)};
-  const WideText<64> wideCaption{std::string_view(caption)};
-  return ShowBox(owner, wideText.CStr(), wideCaption.CStr(), type);
+int ShowTextBox(HWND owner, UINT text, UINT caption, UINT type) {
+  const HINSTANCE module = GetModuleHandleW(nullptr);
+  return ShowBox(owner, LoadUiText(module, text).CStr(), LoadUiText(module, caption).CStr(), type);
 }
 
 }  // namespace applier

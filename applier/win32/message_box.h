@@ -9,8 +9,8 @@
 namespace applier {
 
 int ShowBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type);
-// Texts in code page 932, shown through the wide call whatever the
-// system's code page.
-int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type);
+// Text `text` of the program's tables under caption `caption`, in the
+// user's language.
+int ShowTextBox(HWND owner, UINT text, UINT caption, UINT type);
 
 }  // namespace applier

@@ -104,7 +104,7 @@ void AddHolderName(WideMessage& message, const wchar_t* path, const RestartManag
   bool open = false;
   UINT needed, named;
   if (OpenSession(calls, &path, 1, session, open, needed, named) == ERROR_SUCCESS && named > 0)
-    message.Line().Add("使っているプログラム: ").AddWide(NameOf(g_programs[0]));
+    message.Line().Say(IDS_HOLDER).AddWide(NameOf(g_programs[0]));
   if (open) calls.endSession(session);
 }
 

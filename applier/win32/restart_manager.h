@@ -64,7 +64,7 @@ class ClosedPrograms {
   bool shutDown_ = false;
 };
 
-// "使っているプログラム: NAME", a line of the in-use box for the file at
+// IDS_HOLDER and the name, a line of the in-use box for the file at
 // `path`, when the Restart Manager names a program that holds it.
 void AddHolderName(WideMessage& message, const wchar_t* path, const RestartManagerCalls& calls);
 

@@ -7,7 +7,6 @@
 #include <commdlg.h>
 
 #include "applier/core/result_rows.h"
-#include "applier/core/version_texts.h"
 #include "applier/win32/checked_file.h"
 #include "applier/win32/drive_search.h"
 #include "applier/win32/message_box.h"
@@ -16,6 +15,7 @@
 #include "applier/win32/transfer.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "common/win32/list_view_cells.h"
+#include "common/win32/string_table.h"
 #include "common/win32/title_paint.h"
 #include "common/win32/wait_cursor.h"
 #include "common/win32/wide_text.h"
@@ -29,14 +29,12 @@ FoundMatches g_matches;
 
 void FillColumnDescriptors(ColumnDescriptor (&descriptors)[kResultColumns]) {
   // Read-only and made at compile time: no .data section in the program.
-  static constexpr struct {
-    const char* header;
-    int width;
-  } columns[kResultColumns] = {
-      {"OldFileName", 350}, {"File Size", 70}, {"Date Time", 105}, {"NewFileName", 150}, {kStateColumnHeader, 85}};
+  static constexpr short kWidths[kResultColumns] = {350, 70, 105, 150, 85};
   for (int c = 0; c < kResultColumns; ++c) {
-    descriptors[c].header.Store(columns[c].header);
-    descriptors[c].width = columns[c].width;
+    const std::wstring_view head = UiTextView(GetModuleHandleW(nullptr), IDS_COLUMN_FIRST + c);
+    const std::size_t length = head.size() < 19 ? head.size() : 19;
+    for (std::size_t i = 0; i < 20; ++i) descriptors[c].header[i] = i < length ? head[i] : 0;
+    descriptors[c].width = kWidths[c];
   }
 }
 
@@ -82,7 +80,7 @@ std::int32_t SearchAndFillResults(HWND dialog, ApplierSession& session, int a) {
   const int pairs = item.pairCount < 0 ? 0 : item.pairCount > kMaxPairs ? kMaxPairs : item.pairCount;
   // A damaged version list judges no file: nothing is searched or replaced.
   if (!ReadVersions(session, a, pairs)) {
-    ShowMessageBox(dialog, kDamagedVersionListText, "ファイル検索", MB_OK | MB_ICONERROR);
+    ShowTextBox(dialog, IDS_DAMAGED_VERSION_LIST, IDS_SEARCH_CAPTION, MB_OK | MB_ICONERROR);
     return kStateFinish;
   }
   // One walk of each fixed drive for all the item's old names, on a thread
@@ -104,11 +102,41 @@ std::int32_t SearchAndFillResults(HWND dialog, ApplierSession& session, int a) {
 
 bool ReadItemVersionList(ApplierSession& session, int item, int pairs) { return ReadVersions(session, item, pairs); }
 
+// One text per StateName after kNone, in the enum's order.
+static_assert(IDS_STATE_NO_WHOLE_FILE - IDS_STATE_KNOWN_OLD ==
+              static_cast<int>(StateName::kNoWholeFile) - static_cast<int>(StateName::kKnownOld));
+
+StateText StateCellText(StateCell cell, LANGID language) {
+  StateText text;
+  if (cell.name == StateName::kNone) return text;
+  const HINSTANCE module = GetModuleHandleW(nullptr);
+  std::size_t length = 0;
+  // Pieces that no longer fit are left out.
+  const auto add = [&](std::wstring_view piece) {
+    if (length + piece.size() > StateText::kCapacity) return;
+    for (wchar_t unit : piece) text.Data()[length++] = unit;
+  };
+  add(UiTextView(module, IDS_STATE_KNOWN_OLD + static_cast<UINT>(cell.name) - 1, language));
+  if (cell.others) {
+    add(UiTextView(module, IDS_OTHERS_BEFORE, language));
+    wchar_t digits[3];
+    int n = 0;
+    for (unsigned v = cell.others; v; v /= 10) digits[2 - n++] = static_cast<wchar_t>(L'0' + v % 10);
+    add(std::wstring_view(digits + 3 - n, static_cast<std::size_t>(n)));
+    add(UiTextView(module, IDS_OTHERS_AFTER, language));
+  }
+  return text;
+}
+
 void ShowRowCells(HWND list, int r, const ResultRow& row, int first) {
   const RowCells cells = CellsOf(row);
   const std::string_view texts[] = {cells.path.View(), cells.size.View(), cells.time.View()};
   for (int c = first; c < 3; ++c) SetListViewItemText(list, r, c, texts[c]);
-  SetListViewItemText(list, r, 4, cells.state.View());
+  StateText state = StateCellText(cells.state);
+  LVITEMW item{};
+  item.iSubItem = 4;
+  item.pszText = state.Data();
+  SendMessageW(list, LVM_SETITEMTEXTW, r, reinterpret_cast<LPARAM>(&item));
 }
 
 void CreateResultsList(HWND dialog, ApplierSession& session) {
@@ -128,12 +156,11 @@ void CreateResultsList(HWND dialog, ApplierSession& session) {
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   for (int c = 0; c < kResultColumns; ++c) {
     ColumnDescriptor& descriptor = session.columns[c];
-    WideText<decltype(descriptor.header)::Size()> header(descriptor.header.View());
     LVCOLUMNW column = {};
     column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     column.fmt = c == 1 ? LVCFMT_RIGHT : LVCFMT_LEFT;
     column.cx = descriptor.width;
-    column.pszText = header.Data();
+    column.pszText = descriptor.header;
     column.iSubItem = c;
     SendMessageW(list, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
   }
@@ -154,7 +181,7 @@ void FillResultsList(HWND dialog, ApplierSession& session, const ExchangeItem& i
     AddPairRows(results, i, found, session.knowsOld, pairs - i - 1);
     if (found.empty()) {
       ShowSearchProgress(session, notice, item.oldNames[i].View(), "");
-      ShowMessageBox(dialog, "転送先のファイルが見つかりませんでした。", "ファイル検索", MB_OK | MB_ICONWARNING);
+      ShowTextBox(dialog, IDS_OLD_FILE_NOT_FOUND, IDS_SEARCH_CAPTION, MB_OK | MB_ICONWARNING);
       WaitCursor::ShowAgain();
     }
     for (int r = from; r < results.count; ++r) InsertResultRow(session.resultsList, r, results.rows[r], item.newNames[i]);
@@ -168,7 +195,7 @@ void CorrectPath(HWND dialog, ApplierSession& session) {
   ResultRow& row = session.results.rows[r];
   // The dialog starts from the row's path ("c:\" for a file not found).
   WideText<Text256::Size()> chosen(CellsOf(row).path.View());
-  const WideText<16> title{std::string_view("ファイル読み出し")};
+  const UiText title = LoadUiText(GetModuleHandleW(nullptr), IDS_OPEN_TITLE);
 
   OPENFILENAMEW open = {};
   open.lStructSize = sizeof open;
@@ -199,6 +226,7 @@ INT_PTR CALLBACK ResultsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
   if (!session) return FALSE;
   switch (message) {
     case WM_INITDIALOG:
+      ShowDialogTexts(dialog, IDS_RESULTS_TEXTS, IDC_RESULTS_CREDIT - 100);
       CreateResultsList(dialog, *session);
       // A stopped search goes back to the item choice, as キャンセル does,
       // before the dialog was ever shown; a damaged package ends the run.

@@ -7,6 +7,8 @@
 #include "applier/core/tree_search.h"
 #include "applier/win32/applier_session.h"
 #include "applier/win32/drive_search.h"
+#include "common/win32/string_table.h"
+#include "common/win32/wide_text.h"
 
 namespace applier {
 
@@ -16,6 +18,10 @@ void CreateResultsList(HWND dialog, ApplierSession& session);
 // The selected row's path from a file dialog, with that file's size, time
 // and identity, in the session's row and the list's cells.
 void CorrectPath(HWND dialog, ApplierSession& session);
+// Column 4's text for a state cell in `language`: the state's name, then
+// " ほか N 件" (in English " and N more") when it counts others.
+using StateText = WideText<40>;
+StateText StateCellText(StateCell cell, LANGID language = UiLanguage());
 // Columns `first` to 2 of list row r (the row's path, size and time) and
 // column 4, its state.
 void ShowRowCells(HWND list, int r, const ResultRow& row, int first = 0);

@@ -1,5 +1,6 @@
 #include "applier/win32/run_log.h"
 
+#include "applier/win32/resources/resource_ids.h"
 #include "common/win32/string_table.h"
 #include "common/win32/wide_text.h"
 
@@ -37,9 +38,10 @@ void LogWide(std::wstring_view text) {
 }
 
 void WriteLogLine(const wchar_t* caption, const wchar_t* text) {
-  WriteWide(L"［");
+  const HINSTANCE module = GetModuleHandleW(nullptr);
+  WriteWide(UiTextView(module, IDS_LOG_CAPTION_BEFORE));
   WriteWide(caption);
-  WriteWide(L"］ ");
+  WriteWide(UiTextView(module, IDS_LOG_CAPTION_AFTER));
   LogWide(text);
 }
 

@@ -2,6 +2,7 @@
 #include "applier/win32/search_notice.h"
 
 #include "applier/win32/resources/resource_ids.h"
+#include "common/win32/string_table.h"
 #include "common/win32/title_paint.h"
 
 namespace applier {
@@ -50,6 +51,7 @@ INT_PTR CALLBACK SearchNoticeProc(HWND dialog, UINT message, WPARAM wParam, LPAR
   if (!session) return FALSE;
   switch (message) {
     case WM_INITDIALOG:
+      ShowDialogTexts(dialog, IDS_SEARCH_NOTICE_TEXTS, IDC_NOTICE_LINE2 - 100);
       return TRUE;
     case WM_PAINT:
       PaintPlacedTexts(dialog, {{session->searchText.View(), 5, 50}, {session->searchFolder.View(), 5, 66}});

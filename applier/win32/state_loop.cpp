@@ -12,7 +12,6 @@
 #include "applier/win32/silent_run.h"
 #include "applier/win32/transfer.h"
 #include "applier/win32/resources/resource_ids.h"
-#include "common/win32/string_table.h"
 #include "common/win32/wide_text.h"
 
 namespace applier {
@@ -54,7 +53,7 @@ void RunApplierSession(ApplierSession& session) {
   if (session.rawText[0] == 0) {
     // (元に戻す.exe in its backup folder never comes here: see main.cpp.)
     Run().exitCode = kExitFailed;
-    ShowBox(nullptr, LoadUiText(GetModuleHandleW(nullptr), IDS_NO_DESCRIPTION).CStr(), L"Tarvelmond", MB_OK);
+    ShowTextBox(nullptr, IDS_NO_DESCRIPTION, IDS_PROGRAM_CAPTION, MB_OK);
     return;
   }
   // A transfer of this package cut short is put back before anything else.

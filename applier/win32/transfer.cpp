@@ -7,7 +7,6 @@
 
 #include "applier/core/package_paths.h"
 #include "applier/core/transfer_plan.h"
-#include "applier/core/version_texts.h"
 #include "applier/win32/backup_folder.h"
 #include "applier/win32/checked_file.h"
 #include "applier/win32/copy_over.h"
@@ -56,10 +55,10 @@ CopyResult CopyRow(HWND dialog, const wchar_t* source, const ResultRow& row, con
     // asked to): an elevated run has the file replaced at the next restart.
     if (Silent() && backup.ReplaceAtRestart(r, source, fresh, path.CStr())) return CopyResult();
     WideMessage message;
-    message.Add("次のファイルはほかのプログラムが使っています。").Line().Add(row.path.View());
+    message.Say(IDS_HELD_BY_OTHERS).Line().Add(row.path.View());
     AddHolderName(message, path.CStr(), programs.Calls());
-    message.Line().Line().Add("そのプログラムを終了して［再試行］を押してください。");
-    message.Line().Add("［キャンセル］では、この回に置き換えたファイルを元に戻します。");
+    message.Line().Line().Say(IDS_CLOSE_AND_RETRY);
+    message.Line().Say(IDS_CANCEL_PUTS_BACK);
     if (ShowMessage(dialog, message, IDS_TRANSFER_CAPTION, MB_RETRYCANCEL | MB_ICONWARNING) != IDRETRY) return result;
   }
 }
@@ -71,7 +70,7 @@ bool ReplaceUnknown(HWND dialog, const ResultRows& rows) {
   // Unattended, the switches have decided: /FORCE replaces them.
   if (Silent()) return Run().options.force;
   WideMessage message;
-  message.Add(kUnknownVersionQuestion).Line();
+  message.Say(IDS_UNKNOWN_VERSION_QUESTION).Line();
   bool any = false;
   for (int r = 0; r < rows.count; ++r) {
     const ResultRow& row = rows.rows[r];
@@ -84,39 +83,34 @@ bool ReplaceUnknown(HWND dialog, const ResultRows& rows) {
   return !any || ShowMessage(dialog, message, IDS_TRANSFER_CAPTION, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
-// The closing box's text, code page 932: the first line when every row was
-// replaced; else, under a heading each, the files replaced, already new,
-// left and not found (by old name). The backup's box adds where the undo is.
-const char* ClosingText(const ExchangeItem& item, const ResultRows& rows) {
-  static char text[4096];
-  std::size_t length = 0;
-  const auto add = [&](std::string_view piece) {
-    if (length + piece.size() >= sizeof text) return;
-    std::memcpy(text + length, piece.data(), piece.size());
-    length += piece.size();
-  };
+// The closing box's text: the first line when every row was replaced;
+// else, under a heading each (IDS_REPLACED_HEADING and the three after it),
+// the files replaced, already new, left and not found (by old name). The
+// backup's box adds where the undo is.
+void AddClosingText(WideMessage& message, const ExchangeItem& item, const ResultRows& rows) {
   bool all = true;
   for (int r = 0; r < rows.count; ++r) all = all && rows.rows[r].outcome == kRowReplaced;
   if (all) {
-    add(kDoneFirstLine);
-  } else {
-    static constexpr const char* kHeadings[] = {kReplacedHeading, kAlreadyNewHeading, kSkippedHeading, kNotFoundHeading};
-    static constexpr RowOutcome kOutcomes[] = {kRowReplaced, kRowAlreadyNew, kRowSkipped, kRowFailed};
-    for (int h = 0; h < 4; ++h) {
-      bool headed = false;
-      for (int r = 0; r < rows.count; ++r) {
-        const ResultRow& row = rows.rows[r];
-        if (row.outcome != kOutcomes[h]) continue;
-        if (!headed) add(length ? "\r\n" : ""), add(kHeadings[h]);
-        headed = true;
-        add("\r\n");
-        add(row.found ? row.path.View() : item.oldNames[row.pair < kMaxPairs ? row.pair : 0].View());
-        if (row.found && row.delta.noWholeFile) add(kNoDeltaFitsNote);
+    message.Say(IDS_DONE_FIRST_LINE);
+    return;
+  }
+  static constexpr RowOutcome kOutcomes[] = {kRowReplaced, kRowAlreadyNew, kRowSkipped, kRowFailed};
+  bool first = true;
+  for (int h = 0; h < 4; ++h) {
+    bool headed = false;
+    for (int r = 0; r < rows.count; ++r) {
+      const ResultRow& row = rows.rows[r];
+      if (row.outcome != kOutcomes[h]) continue;
+      if (!headed) {
+        if (!first) message.Line();
+        message.Say(IDS_REPLACED_HEADING + h);
       }
+      headed = true;
+      first = false;
+      message.Line().Add(row.found ? row.path.View() : item.oldNames[row.pair < kMaxPairs ? row.pair : 0].View());
+      if (row.found && row.delta.noWholeFile) message.Say(IDS_NO_DELTA_FITS);
     }
   }
-  text[length] = 0;
-  return text;
 }
 
 }  // namespace
@@ -128,7 +122,7 @@ void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const C
   // Nothing to do: no copy and no backup.
   if (AllAlreadyNew(rows)) {
     Run().exitCode = kExitDone;
-    ShowMessageBox(dialog, kAllAlreadyNewText, "交換作業", MB_OK | MB_ICONINFORMATION);
+    ShowTextBox(dialog, IDS_ALL_ALREADY_NEW, IDS_EXCHANGE_CAPTION, MB_OK | MB_ICONINFORMATION);
     return;
   }
   // Files already new are never copied; versions the package does not
@@ -159,8 +153,8 @@ void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const C
     if (g_held[e].Hold(row)) continue;
     ReleaseHeld(plan);
     WideMessage message;
-    message.Add("見つけた後でファイルが変わりました。").Line().Add(row.path.View()).Line().Line();
-    message.Add("ファイルは置き換えていません。");
+    message.Say(IDS_CHANGED_SINCE_FOUND).Line().Add(row.path.View()).Line().Line();
+    message.Say(IDS_NOTHING_REPLACED);
     ShowMessage(dialog, message, IDS_TRANSFER_CAPTION, MB_OK | MB_ICONWARNING);
     return;
   }
@@ -198,14 +192,16 @@ void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const C
       return backup.PutBack(dialog);
     }
     if (!copied) {
-      ShowMessageBox(dialog, "ファイル転送に失敗しました", "ファイル転送", MB_OK | MB_ICONWARNING);
+      ShowTextBox(dialog, IDS_TRANSFER_FAILED, IDS_TRANSFER_CAPTION, MB_OK | MB_ICONWARNING);
       failed = true;
     }
   }
   ReleaseHeld(plan);
   programs.Restart();
   Run().exitCode = failed ? kExitFailed : backup.Pending() ? kExitRestartNeeded : kExitDone;
-  backup.ShowSuccess(dialog, ClosingText(item, rows), "交換作業");
+  WideMessage closing;
+  AddClosingText(closing, item, rows);
+  backup.ShowSuccess(dialog, closing, IDS_EXCHANGE_CAPTION);
 }
 
 void RemoveExtractedFiles(const ApplierSession& session) {

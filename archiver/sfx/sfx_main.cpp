@@ -48,7 +48,10 @@ enum Failure {
   kRemoveFailed,                       // kExitRemove
 };
 // One text per language, zero-separated, the caption and "キャンセル" first,
-// then the failures in the order above: no table of pointers.
+// then the failures in the order above: no table of pointers. Not the
+// STRINGTABLEs the two programs read (common/win32/string_table.h): the stub
+// sits at its tested size limit, and those tables' resource directory and
+// lookup would cost more bytes than these few texts.
 const char kJapaneseTexts[] =
     "自己解凍\0"
     "キャンセル\0"

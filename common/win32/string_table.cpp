@@ -45,3 +45,13 @@ UiText LoadUiText(HINSTANCE module, UINT id) {
   if (!view.empty()) std::memcpy(text.Data(), view.data(), view.size() * sizeof(wchar_t));
   return text;
 }
+
+void ShowDialogTexts(HWND dialog, UINT first, int controls) {
+  const HINSTANCE module = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
+  for (int n = 0; n <= controls; ++n) {
+    const UiText text = LoadUiText(module, first + n);
+    if (text.View().empty()) continue;
+    if (n == 0) SetWindowTextW(dialog, text.CStr());
+    else SetDlgItemTextW(dialog, 100 + n, text.CStr());
+  }
+}

@@ -28,3 +28,9 @@ inline std::wstring_view UiTextView(HINSTANCE module, UINT id) { return UiTextVi
 // MessageBoxW...); cut at UiText's capacity.
 using UiText = WideText<512>;
 UiText LoadUiText(HINSTANCE module, UINT id);
+
+// A dialog's texts from the tables, set at its WM_INITDIALOG so that its
+// template holds the layout only: its caption is text `first`, the text of
+// control 100 + n is text first + n (n from 1 to `controls`). A control
+// without a text keeps the template's.
+void ShowDialogTexts(HWND dialog, UINT first, int controls);

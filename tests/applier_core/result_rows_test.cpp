@@ -123,19 +123,25 @@ TEST(ResultRows, APairsRowsAreItsKnownOldMatchesElseOneRow) {
   EXPECT_EQ(rows.rows[2].others, 0);  // the package knows old versions: no count
   EXPECT_FALSE(rows.rows[3].found);
   EXPECT_EQ(rows.rows[3].pair, 2);
-  EXPECT_EQ(CellsOf(rows.rows[0]).state.View(), "旧版");
-  EXPECT_EQ(CellsOf(rows.rows[2]).state.View(), "不明");
-  EXPECT_EQ(CellsOf(rows.rows[3]).state.View(), "");
+  EXPECT_EQ(CellsOf(rows.rows[0]).state.name, StateName::kKnownOld);
+  EXPECT_EQ(CellsOf(rows.rows[2]).state.name, StateName::kUnknown);
+  EXPECT_EQ(CellsOf(rows.rows[2]).state.others, 0);
+  EXPECT_EQ(CellsOf(rows.rows[3]).state.name, StateName::kNone);
 
   // Without known old versions the one row counts the others.
   ResultRows plain;
   AddPairRows(plain, 0, Span<const ResultRow>(none.data(), none.size()), false, 0);
   ASSERT_EQ(plain.count, 1);
   EXPECT_EQ(plain.rows[0].others, 2);
-  EXPECT_EQ(CellsOf(plain.rows[0]).state.View(), "不明 ほか 2 件");
+  EXPECT_EQ(CellsOf(plain.rows[0]).state.name, StateName::kUnknown);
+  EXPECT_EQ(CellsOf(plain.rows[0]).state.others, 2);
   const std::vector<ResultRow> allNew = {Match("c:\\a\\x", S::kAlreadyNew), Match("c:\\b\\x", S::kAlreadyNew)};
   AddPairRows(plain, 1, Span<const ResultRow>(allNew.data(), allNew.size()), false, 0);
-  EXPECT_EQ(CellsOf(plain.rows[1]).state.View(), "最新 ほか 1 件");
+  EXPECT_EQ(CellsOf(plain.rows[1]).state.name, StateName::kAlreadyNew);
+  EXPECT_EQ(CellsOf(plain.rows[1]).state.others, 1);
+  // A row no delta of a delta-only pair fits names that, whatever its state.
+  plain.rows[1].delta.noWholeFile = true;
+  EXPECT_EQ(CellsOf(plain.rows[1]).state.name, StateName::kNoWholeFile);
 
   // Full: the last pair still gets its row; extra known old ones give way.
   std::vector<ResultRow> many(kMaxMatchesPerName, Match("c:\\m\\表", S::kKnownOld));

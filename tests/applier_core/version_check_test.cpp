@@ -98,11 +98,5 @@ TEST(VersionCheck, RowsAreEveryKnownOldMatchElseTheFirstNotAlreadyNew) {
   EXPECT_EQ(ChooseRows(three, two), 2u);
 }
 
-TEST(VersionCheck, StatesShowTheirJapaneseNames) {
-  EXPECT_STREQ(FileStateText(FileState::kKnownOld), "旧版");
-  EXPECT_STREQ(FileStateText(FileState::kAlreadyNew), "最新");
-  EXPECT_STREQ(FileStateText(FileState::kUnknown), "不明");
-}
-
 }  // namespace
 }  // namespace applier

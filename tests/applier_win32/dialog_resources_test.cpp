@@ -10,6 +10,8 @@
 #include "applier/win32/resources/resource_ids.h"
 #include "applier_test_support.h"
 #include "tests/harness/harness.h"
+#include "common/win32/string_table.h"
+#include "common/win32/wide_text.h"
 #include "tests/support/win32/dialog_template.h"
 
 using namespace applier;
@@ -89,7 +91,10 @@ TEST(DialogResources, Results) {
 
 // The templates themselves, read from the resource: every control in the
 // order of its template with identifier, class, text, styles and place in
-// dialog units; the dialog's own size, styles, caption and font.
+// dialog units; the dialog's own size, styles, caption and font. The
+// templates hold no text: caption and control texts are those of the
+// Japanese table at the dialog's ids (ShowDialogTexts), checked here byte
+// for byte whatever the user's language.
 namespace {
 
 using TemplateItem = test_support::DialogTemplateItem;
@@ -109,14 +114,22 @@ constexpr DWORD kDisabledLabel = kLabel | WS_DISABLED;
 constexpr DWORD kFrame = WS_CHILD | WS_VISIBLE | SS_ETCHEDFRAME;
 constexpr DWORD kEdges = WS_EX_STATICEDGE | WS_EX_CLIENTEDGE;
 
-void ExpectTemplate(int resource, DWORD style, DWORD exStyle, int cx, int cy, const char* caption,
+std::string JapaneseText(UINT id) {
+  const std::wstring_view text = UiTextView(GetModuleHandleW(nullptr), id, MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT));
+  char bytes[512] = {};
+  EXPECT_TRUE(WideToCp932(text, bytes, sizeof bytes)) << id;
+  return bytes;
+}
+
+void ExpectTemplate(int resource, UINT texts, DWORD style, DWORD exStyle, int cx, int cy, const char* caption,
                     const std::vector<TemplateItem>& expected) {
   const test_support::DialogTemplate dialog = ReadTemplate(resource);
   EXPECT_EQ(dialog.style & ~DS_SETFONT, style) << resource;
   EXPECT_EQ(dialog.exStyle, exStyle) << resource;
   EXPECT_EQ(dialog.cx, cx) << resource;
   EXPECT_EQ(dialog.cy, cy) << resource;
-  EXPECT_EQ(dialog.caption, caption) << resource;
+  EXPECT_EQ(dialog.caption, "") << resource;
+  EXPECT_EQ(JapaneseText(texts), caption) << resource;
   EXPECT_EQ(dialog.pointSize, 9) << resource;
   EXPECT_EQ(dialog.face, "ＭＳ Ｐゴシック") << resource;
   ASSERT_EQ(dialog.items.size(), expected.size()) << resource;
@@ -125,7 +138,8 @@ void ExpectTemplate(int resource, DWORD style, DWORD exStyle, int cx, int cy, co
     const TemplateItem& got = dialog.items[i];
     EXPECT_EQ(got.id, want.id) << resource << " item " << i;
     EXPECT_EQ(got.className, want.className) << want.id;
-    EXPECT_EQ(got.text, want.text) << want.id;
+    EXPECT_EQ(got.text, "") << want.id;
+    EXPECT_EQ(JapaneseText(texts + want.id - 100), want.text) << want.id;
     EXPECT_EQ(got.style, want.style) << want.id;
     EXPECT_EQ(got.exStyle, want.exStyle) << want.id;
     EXPECT_EQ((std::vector<int>{got.x, got.y, got.cx, got.cy}),
@@ -138,7 +152,7 @@ void ExpectTemplate(int resource, DWORD style, DWORD exStyle, int cx, int cy, co
 
 TEST(DialogTemplates, ItemChoice) {
   // Button 102 leads the template: the first control with a tab stop gets the focus.
-  ExpectTemplate(IDD_ITEM_CHOICE, kDialogStyle | DS_CENTER, 0, 195, 177, "Tarvelmond Dialog",
+  ExpectTemplate(IDD_ITEM_CHOICE, IDS_ITEM_CHOICE_TEXTS, kDialogStyle | DS_CENTER, 0, 195, 177, "Tarvelmond Dialog",
                  {{102, "BUTTON", "Ｔａｒｖｅｌｍｏｎｄ", kButton, 0, 112, 72, 72, 48},
                   {101, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN | CBS_SORT, 0, 8, 52, 180, 68},
                   {103, "BUTTON", "終了（キャンセル）", kButton, 0, 112, 124, 72, 16},
@@ -159,13 +173,13 @@ TEST(DialogTemplates, ItemChoice) {
 }
 
 TEST(DialogTemplates, SearchNotice) {
-  ExpectTemplate(IDD_SEARCH_NOTICE, kDialogStyle | DS_CONTEXTHELP, WS_EX_CONTEXTHELP, 102, 54, "ファイル検索中",
+  ExpectTemplate(IDD_SEARCH_NOTICE, IDS_SEARCH_NOTICE_TEXTS, kDialogStyle | DS_CONTEXTHELP, WS_EX_CONTEXTHELP, 102, 54, "ファイル検索中",
                  {{101, "STATIC", "ファイル検索中です。", kLabel, 0, 16, 8, 64, 8},
                   {102, "STATIC", "しばらくお待ち下さい。", kLabel, 0, 16, 20, 64, 8}});
 }
 
 TEST(DialogTemplates, Results) {
-  ExpectTemplate(IDD_RESULTS, kDialogStyle | DS_CENTER, 0, 450, 177, "Tarvelmond Dialog",
+  ExpectTemplate(IDD_RESULTS, IDS_RESULTS_TEXTS, kDialogStyle | DS_CENTER, 0, 450, 177, "Tarvelmond Dialog",
                  {{102, "BUTTON", "全交換開始", kButton, 0, 388, 148, 56, 15},
                   {104, "STATIC", "自動で検索した結果", kLabel, 0, 8, 21, 64, 10},
                   {110, "STATIC", "Tarvelmond", kDisabledLabel, 0, 4, 168, 44, 8},

@@ -306,8 +306,11 @@ void PostButton(HWND window, int id) {
 }  // namespace
 
 // Runs where the system's code page is not 932 (tests/applier_win32/prefix_runs.sh other-locale).
-TEST(OtherLocale, DISABLED_FindsAndReplacesAJapaneseNamedFileAndShowsTheJapaneseTexts) {
+// The program's texts are those of the user's language (English there),
+// the data's Japanese names shown as they are.
+TEST(OtherLocale, DISABLED_FindsAndReplacesAJapaneseNamedFileInTheUsersLanguage) {
   ASSERT_NE(GetACP(), 932u) << "this run is meant for another system code page";
+  const bool japanese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
   const std::wstring id = std::to_wstring(GetCurrentProcessId());
   // 表 and ソ end in byte 0x5C; the folders are named in Japanese.
   const std::wstring startRoot = L"c:\\tvm_locale_" + id, oldRoot = L"d:\\tvm_locale_" + id;
@@ -336,14 +339,16 @@ TEST(OtherLocale, DISABLED_FindsAndReplacesAJapaneseNamedFileAndShowsTheJapanese
   for (int waited = 0; IsWindow(choice) && waited < 60000; waited += 20) Sleep(20);
   HWND results = WaitForWideWindow(process, L"Tarvelmond Dialog");
   ASSERT_TRUE(results && GetDlgItem(results, IDC_RESULTS_CORRECT)) << "no results: the item was not found";
-  EXPECT_EQ(TextOf(GetDlgItem(results, IDC_RESULTS_TRANSFER)), Wide("全交換開始"));
+  EXPECT_EQ(TextOf(GetDlgItem(results, IDC_RESULTS_TRANSFER)), japanese ? Wide("全交換開始") : L"Replace all");
   PostButton(results, IDC_RESULTS_TRANSFER);
-  HWND box = WaitForWideWindow(process, Wide("交換作業"));
+  HWND box = WaitForWideWindow(process, japanese ? Wide("交換作業") : L"Replacing files");
   ASSERT_TRUE(box) << "no success box";
-  // The program's own first line, then the backup's line in the user's language.
+  // The first line, then the backup's line, in the user's language.
   const std::wstring done = TextOf(GetDlgItem(box, 0xFFFF));
-  EXPECT_EQ(done.substr(0, done.find(L"\r\n")), Wide("ファイルコピーが正常に終了しました。"));
-  EXPECT_NE(done.find(L"\r\nTo undo, start "), std::wstring::npos) << "the backup line is not in English";
+  EXPECT_EQ(done.substr(0, done.find(L"\r\n")),
+            japanese ? Wide("ファイルコピーが正常に終了しました。") : L"The files have been copied.");
+  EXPECT_NE(done.find(japanese ? Wide("\r\n元に戻すには ") : L"\r\nTo undo, start "), std::wstring::npos)
+      << "the backup line is not in the user's language";
   PostButton(box, IDOK);
   EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
   CloseHandle(process.hThread);

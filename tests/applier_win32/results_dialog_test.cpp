@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "applier/win32/drive_search.h"
+#include "applier/win32/results_dialog.h"
+#include "common/win32/wide_text.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "applier_test_support.h"
 #include "tests/harness/harness.h"
@@ -255,4 +257,35 @@ TEST_F(ResultsDialog, EachNotFoundBoxComesWhileTheNoticeShowsItsName) {
   EXPECT_EQ(namesShown, (std::vector<std::string>{gone1, gone2}));
   EXPECT_EQ(noticeUp, (std::vector<bool>{true, true}));
   EXPECT_FALSE(harness::FindProcessWindow("#32770", "ファイル検索中"));  // gone with the list filled
+}
+
+// Column 4 in each language, from the state cell the rows give: the name,
+// then the count of the other files of the name.
+TEST(StateCells, NameTheStateAndTheOthersInTheUsersLanguage) {
+  constexpr LANGID kJapanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
+  constexpr LANGID kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+  struct Case {
+    StateName name;
+    int others;
+    const char* japanese;
+    const char* english;
+  } cases[] = {
+      {StateName::kNone, 0, "", ""},
+      {StateName::kNone, 3, "", ""},  // a row not found shows nothing
+      {StateName::kKnownOld, 0, "旧版", "old"},
+      {StateName::kAlreadyNew, 1, "最新 ほか 1 件", "newest and 1 more"},
+      {StateName::kUnknown, 2, "不明 ほか 2 件", "unknown and 2 more"},
+      {StateName::kUnknown, 63, "不明 ほか 63 件", "unknown and 63 more"},
+      {StateName::kUnknown, 0, "不明", "unknown"},
+      {StateName::kNoWholeFile, 0, "不明（差分なし）", "unknown (no delta)"},
+      {StateName::kKnownOld, 255, "旧版 ほか 255 件", "old and 255 more"},
+  };
+  for (const Case& c : cases) {
+    const StateCell cell{c.name, static_cast<std::uint8_t>(c.others)};
+    for (const auto& [language, want] : {std::pair{kJapanese, c.japanese}, std::pair{kEnglish, c.english}}) {
+      char bytes[128] = {};
+      ASSERT_TRUE(WideToCp932(StateCellText(cell, language).View(), bytes, sizeof bytes));
+      EXPECT_STREQ(bytes, want) << static_cast<int>(c.name) << " " << c.others << " " << language;
+    }
+  }
 }

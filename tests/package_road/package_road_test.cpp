@@ -505,10 +505,12 @@ TEST(RunPackage, ReplacesTheOldFilesAndLeavesNothingBehind) {
   ASSERT_TRUE(package.Started());
   HWND choice = WaitForTopWindow(0, "#32770", "Tarvelmond Dialog", IDC_ITEM_COMBO);
   ASSERT_TRUE(choice);
-  // The description's texts, read back in UTF-16.
+  // The description's texts, read back in UTF-16; the program's own in the
+  // user's language (English in the runs under another locale).
+  const bool japanese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
   EXPECT_EQ(ComboEntries(GetDlgItem(choice, IDC_ITEM_COMBO)),
             (std::vector<std::string>{"設定と音の更新", "説明書の更新"}));
-  EXPECT_EQ(ControlText(choice, IDC_ITEM_CREDIT), "(C)開発班");
+  EXPECT_EQ(ControlText(choice, IDC_ITEM_CREDIT), japanese ? "(C)開発班" : "(C)Devs");
   const std::wstring item = Wide(kItemOfTwoPairs);
   SendMessageW(GetDlgItem(choice, IDC_ITEM_COMBO), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(item.c_str()));
   Press(choice, IDC_ITEM_APPLY);
@@ -534,12 +536,12 @@ TEST(RunPackage, ReplacesTheOldFilesAndLeavesNothingBehind) {
   DWORD applier = 0;
   GetWindowThreadProcessId(results, &applier);
   Press(results, IDC_RESULTS_TRANSFER);
-  // The closing box names the backup's 元に戻す.exe on its second line, in
-  // the user's language (English in the runs under another locale).
-  const bool japanese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
-  const std::string done = AnswerBox(applier, "交換作業");
+  // The closing box, in the user's language, names the backup's 元に戻す.exe
+  // on its second line.
+  const std::string done = AnswerBox(applier, japanese ? "交換作業" : "Replacing files");
   EXPECT_EQ(package.WaitForExit(), 0);
-  const std::string first = std::string("ファイルコピーが正常に終了しました。\r\n") + (japanese ? "元に戻すには " : "To undo, start "),
+  const std::string first = japanese ? "ファイルコピーが正常に終了しました。\r\n元に戻すには "
+                                     : "The files have been copied.\r\nTo undo, start ",
                     last = japanese ? "\\元に戻す.exe を起動してください。" : "\\元に戻す.exe.";
   ASSERT_TRUE(done.size() > first.size() + last.size() && done.compare(0, first.size(), first) == 0 &&
               done.compare(done.size() - last.size(), last.size(), last) == 0)

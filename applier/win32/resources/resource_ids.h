@@ -2,6 +2,9 @@
 //   1-9      icon and dialog templates
 //   100-199  controls of the dialogs (each dialog numbers its own from 101)
 //   300      the results list, made at run time
+// and, in a namespace of their own (text 300 is no control), the user texts
+// of the STRINGTABLEs in texts_ja.rc and texts_en.rc:
+//   200-341  packed in blocks of 16 ids, as the tables are stored
 #pragma once
 
 // Icon and dialog templates.
@@ -113,11 +116,51 @@
 #define IDS_NO_WHOLE_FILE 256
 #define IDS_LOG_UNKNOWN_LEFT 257     // under /S without /FORCE
 #define IDS_LOG_DAMAGED_VERSIONS 258        // a version no delta of a delta-only pair fits
+// The results list's state column and the closing box.
+#define IDS_OTHERS_BEFORE 259        // "<state> ほか N 件": before and after the count
+#define IDS_OTHERS_AFTER 260
+#define IDS_STATE_KNOWN_OLD 261      // one per StateName after kNone, in its order
+#define IDS_STATE_ALREADY_NEW 262
+#define IDS_STATE_UNKNOWN 263
+#define IDS_STATE_NO_WHOLE_FILE 264
+#define IDS_DAMAGED_VERSION_LIST 265
+#define IDS_UNKNOWN_VERSION_QUESTION 266  // then the files
+#define IDS_ALL_ALREADY_NEW 267
+#define IDS_DONE_FIRST_LINE 268
+#define IDS_REPLACED_HEADING 269     // the closing box's lists, in RowOutcome's order
+#define IDS_ALREADY_NEW_HEADING 270
+#define IDS_SKIPPED_HEADING 271
+#define IDS_NOT_FOUND_HEADING 272
+// The boxes of the item choice, the search and the transfer.
+#define IDS_PROGRAM_CAPTION 273
+#define IDS_NO_SUCH_ITEM 274
+#define IDS_SEARCH_CAPTION 275
+#define IDS_OLD_FILE_NOT_FOUND 276
+#define IDS_OPEN_TITLE 277           // the path correction's file dialog
+#define IDS_EXCHANGE_CAPTION 278
+#define IDS_TRANSFER_FAILED 279
+#define IDS_CHANGED_SINCE_FOUND 280  // then the file, then IDS_NOTHING_REPLACED
+#define IDS_NOTHING_REPLACED 281
+#define IDS_HELD_BY_OTHERS 282       // then the file, the holder, the two hints
+#define IDS_HOLDER 283
+#define IDS_CLOSE_AND_RETRY 284
+#define IDS_CANCEL_PUTS_BACK 285
+#define IDS_LOG_CAPTION_BEFORE 286   // a box in the log: "［caption］ text"
+#define IDS_LOG_CAPTION_AFTER 287
+#define IDS_COLUMN_FIRST 288         // the results list's heads, columns 0 to 4: 288-292
+
+// Dialog texts (ShowDialogTexts): the caption at the dialog's first id,
+// control 100 + n at first + n.
+#define IDS_SEARCH_NOTICE_TEXTS 293  // 293-295
+#define IDS_ITEM_CHOICE_TEXTS 304    // 304-320: controls 101-116 (114-116 without)
+#define IDS_RESULTS_TEXTS 321        // 321-334: controls 101-113
 // Under /CLOSEAPPS, the Restart Manager's steps in the run's log
 // (restart_manager.h), and a replace at the next restart called off.
-#define IDS_LOG_CLOSING 259          // then a program's name
-#define IDS_LOG_NONE_HOLDING 260
-#define IDS_LOG_NOT_CLOSED 261       // then the reason
-#define IDS_LOG_RESTARTED 262        // then a program's name
-#define IDS_LOG_NOT_RESTARTED 263    // then the reason
-#define IDS_LOG_RESTART_CALLED_OFF 264  // then the file
+#define IDS_LOG_CLOSING 335          // then a program's name
+#define IDS_LOG_NONE_HOLDING 336
+#define IDS_LOG_NOT_CLOSED 337       // then the reason
+#define IDS_LOG_RESTARTED 338        // then a program's name
+#define IDS_LOG_NOT_RESTARTED 339    // then the reason
+#define IDS_LOG_RESTART_CALLED_OFF 340  // then the file
+// After a file in the closing box left because no delta of the package fits its version.
+#define IDS_NO_DELTA_FITS 341

@@ -48,3 +48,29 @@ TEST(StringTable, LoadUiTextIsZeroTerminatedInTheUsersLanguage) {
   EXPECT_EQ(Cp932(text.CStr()), japanese ? "表示を元に戻す" : "Undo the display");
   EXPECT_EQ(LoadUiText(self, 9).CStr()[0], L'\0');
 }
+
+namespace {
+INT_PTR CALLBACK PlainDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+std::string TextOf(HWND window) {
+  wchar_t text[256] = {};
+  GetWindowTextW(window, text, 256);
+  return Cp932(text);
+}
+}  // namespace
+
+// A dialog's caption and control texts from the tables of the user's
+// language: a control whose id has no text keeps its template's, and
+// controls past the count are left alone.
+TEST(StringTable, ShowDialogTextsSetsTheCaptionAndTheControlsThatHaveTexts) {
+  const bool japanese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
+  HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(100), nullptr, PlainDialog, 0);
+  ASSERT_TRUE(dialog);
+  ShowDialogTexts(dialog, 48, 3);
+  EXPECT_EQ(TextOf(dialog), japanese ? "題の表" : "The caption");
+  EXPECT_EQ(TextOf(GetDlgItem(dialog, 101)), japanese ? "ボタン" : "Button");
+  EXPECT_EQ(TextOf(GetDlgItem(dialog, 102)), "kept");
+  EXPECT_EQ(TextOf(GetDlgItem(dialog, 103)), "日本語だけの札");  // the Japanese table fills in
+  EXPECT_EQ(TextOf(GetDlgItem(dialog, 104)), "beyond");
+  DestroyWindow(dialog);
+}
