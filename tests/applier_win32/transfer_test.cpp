@@ -260,7 +260,7 @@ TEST_F(Transfer, ACopyThatFailsPartWayLeavesTheOldFileAndNoTemporaryFile) {
     const std::uint64_t before = LastWriteTime(old);
     g_writeBudget = c.budget;
     g_shortWrite = c.shortWrite;
-    EXPECT_FALSE(CopyOverOldFile(source.c_str(), old.c_str(), WriteWithinBudget)) << c.what;
+    EXPECT_FALSE(CopyOverOldFile(source.c_str(), old.c_str(), WriteWithinBudget).Ok()) << c.what;
     EXPECT_EQ(ReadText(old), "old bytes") << c.what;
     EXPECT_EQ(LastWriteTime(old), before) << c.what;
     EXPECT_EQ(FolderNames(folder.File("表")), std::vector<std::string>{"予定.dll"}) << c.what;
@@ -269,13 +269,13 @@ TEST_F(Transfer, ACopyThatFailsPartWayLeavesTheOldFileAndNoTemporaryFile) {
   // Given every byte, the old file's place holds the new file's bytes and time.
   const std::string old = folder.File("表\\予定.dll");
   SetLastWriteUtc(source, 2024, 3, 5, 9, 7);
-  ASSERT_TRUE(CopyOverOldFile(source.c_str(), old.c_str()));
+  ASSERT_TRUE(CopyOverOldFile(source.c_str(), old.c_str()).Ok());
   EXPECT_EQ(ReadText(old), ReadText(source));
   EXPECT_NE(LastWriteTime(old), 0u);
   EXPECT_EQ(LastWriteTime(old), LastWriteTime(source));
   EXPECT_EQ(FolderNames(folder.File("表")), std::vector<std::string>{"予定.dll"});
   // A target that is not there yet is made, as a plain copy makes it.
-  ASSERT_TRUE(CopyOverOldFile(source.c_str(), folder.File("表\\能.dll").c_str()));
+  ASSERT_TRUE(CopyOverOldFile(source.c_str(), folder.File("表\\能.dll").c_str()).Ok());
   EXPECT_EQ(FolderNames(folder.File("表")), (std::vector<std::string>{"能.dll", "予定.dll"}));  // in byte order
 }
 
@@ -290,7 +290,7 @@ TEST_F(Transfer, AReplacedOldFileKeepsItsAttributes) {
     const std::string old = folder.File("表\\予定.dll");
     WriteText(old, "old bytes");
     ASSERT_TRUE(SetFileAttributesA(old.c_str(), attributes));
-    ASSERT_TRUE(CopyOverOldFile(source.c_str(), old.c_str())) << attributes;
+    ASSERT_TRUE(CopyOverOldFile(source.c_str(), old.c_str()).Ok()) << attributes;
     EXPECT_EQ(ReadText(old), "new bytes") << attributes;
     EXPECT_EQ(GetFileAttributesA(old.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
               attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) << attributes;
@@ -500,7 +500,7 @@ TEST_F(Transfer, AReplaceThatFailsHalfWayLeavesTheOldFileInPlaceAndNothingBeside
     const std::uint64_t before = LastWriteTime(old);
     ResetReplace(c.error, 100, c.movesOld);
     const CopyResult result = ReplaceOldFile(wideSource.CStr(), old.c_str(), FailingCalls());
-    EXPECT_EQ(result.error, c.error) << c.what;
+    EXPECT_EQ(result.status.systemCode, c.error) << c.what;
     EXPECT_EQ(ReadText(old), "old bytes") << c.what;
     EXPECT_EQ(LastWriteTime(old), before) << c.what;
     EXPECT_EQ(FolderNames(folder.File("表")), std::vector<std::string>{"予定.dll"}) << c.what;
@@ -515,7 +515,7 @@ TEST_F(Transfer, AMergeThatFailsIsLeftOutOnlyAfterTheOldAccessListIsTaken) {
   const WidePath wideSource{std::string_view(source)};
   ResetReplace(ERROR_INVALID_PARAMETER, 0, false, true);
   const CopyResult result = ReplaceOldFile(wideSource.CStr(), old.c_str(), FailingCalls());
-  EXPECT_EQ(result.error, 0u);
+  EXPECT_TRUE(result.status.Ok());
   EXPECT_TRUE(result.mergeIgnored);
   ASSERT_EQ(g_replaceFlags.size(), 2u);
   EXPECT_EQ(g_replaceFlags[0] & REPLACEFILE_IGNORE_MERGE_ERRORS, 0u);  // the merge is tried first
