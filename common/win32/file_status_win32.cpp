@@ -44,36 +44,35 @@ FileStatus LastFileStatus(DWORD fallback) {
 }
 
 std::size_t FileStatusTextWide(const FileStatus& status, wchar_t* out, std::size_t capacity) {
-  if (capacity == 0) return 0;
-  out[0] = 0;
+  // "Windows のエラー " and the code's digits; nothing when they do not fit.
+  constexpr wchar_t kLead[] = L"Windows のエラー ";
+  constexpr std::size_t kLeadUnits = sizeof kLead / sizeof kLead[0] - 1;
+  if (capacity) out[0] = 0;
   if (status.Ok()) return 0;
   const DWORD code = status.systemCode ? status.systemCode
                                        : (status.problem == FileProblem::kIsFolder ? ERROR_DIRECTORY : ERROR_GEN_FAILURE);
-  DWORD error = code;
-  std::size_t length = 0;
-  const auto put = [&](wchar_t unit) {
-    if (length + 1 < capacity) out[length++] = unit;
-  };
-  for (const wchar_t unit : std::wstring_view(L"Windows のエラー ")) put(unit);
-  wchar_t digits[12];
-  int count = 0;
-  do digits[count++] = static_cast<wchar_t>(L'0' + error % 10);
-  while (error /= 10);
-  while (count) put(digits[--count]);
-  // The system's own words: Japanese where the system has them, as the
-  // programs' texts around them are, else in the user's language.
-  wchar_t* message = nullptr;
+  std::size_t digits = 1;
+  for (DWORD rest = code; rest >= 10; rest /= 10) ++digits;
+  std::size_t length = kLeadUnits + digits;
+  if (capacity <= length) return 0;
+  for (std::size_t i = 0; i < kLeadUnits; ++i) out[i] = kLead[i];
+  for (DWORD rest = code; digits; rest /= 10) out[kLeadUnits + --digits] = static_cast<wchar_t>(L'0' + rest % 10);
+  // The system's own words after ": ": Japanese where the system has them,
+  // as the programs' texts around them are, else in the user's language;
+  // none when they do not fit.
   DWORD words = 0;
-  for (const DWORD language : {static_cast<DWORD>(MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN)), DWORD{0}}) {
-    words = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                           nullptr, code, language, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-    if (words > 0 && message) break;
-  }
-  if (message) {
-    while (words && (message[words - 1] == L'\r' || message[words - 1] == L'\n' || message[words - 1] == L' ')) --words;
-    if (words) put(L':'), put(L' ');
-    for (DWORD i = 0; i < words; ++i) put(message[i]);
-    LocalFree(message);
+  if (capacity > length + 3)
+    for (const DWORD language : {static_cast<DWORD>(MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN)), DWORD{0}}) {
+      words = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, language,
+                             out + length + 2, static_cast<DWORD>(capacity - length - 2), nullptr);
+      if (words) break;
+    }
+  wchar_t* const text = out + length + 2;
+  while (words && (text[words - 1] == L'\r' || text[words - 1] == L'\n' || text[words - 1] == L' ')) --words;
+  if (words) {
+    out[length] = L':';
+    out[length + 1] = L' ';
+    length += 2 + words;
   }
   out[length] = 0;
   return length;
