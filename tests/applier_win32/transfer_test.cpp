@@ -279,6 +279,42 @@ TEST_F(Transfer, ACopyThatFailsPartWayLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(FolderNames(folder.File("表")), (std::vector<std::string>{"能.dll", "予定.dll"}));  // in byte order
 }
 
+// A copy that cannot be made says why, as a reason the backup's note and
+// the messages take over as it is: a read-only or a held old file, a
+// folder in its place, a new file that is not there.
+TEST_F(Transfer, ACopyThatCannotBeMadeReturnsItsReason) {
+  DriveFolder folder("d:\\");
+  const std::string source = start_.File("ソフト.dll");
+  WriteText(source, "new bytes");
+  const std::string old = folder.File("表\\予定.dll");
+  WriteText(old, "old bytes");
+  struct Case {
+    const char* what;
+    FileProblem problem;
+    DWORD code;
+  } cases[] = {
+      {"read-only", FileProblem::kReadOnly, ERROR_FILE_READ_ONLY},
+      {"held by another program", FileProblem::kInUse, ERROR_SHARING_VIOLATION},
+      {"a folder in its place", FileProblem::kIsFolder, ERROR_DIRECTORY},
+      {"no new file", FileProblem::kNotFound, ERROR_FILE_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    std::string target = old, from = source;
+    std::unique_ptr<FileHeldElsewhere> held;
+    if (c.problem == FileProblem::kReadOnly) ASSERT_TRUE(SetFileAttributesA(old.c_str(), FILE_ATTRIBUTE_READONLY));
+    if (c.problem == FileProblem::kInUse) held = std::make_unique<FileHeldElsewhere>(old, GENERIC_READ, FILE_SHARE_READ);
+    if (c.problem == FileProblem::kIsFolder) target = folder.File("表");
+    if (c.problem == FileProblem::kNotFound) from = start_.File("なし.dll");
+    const FileStatus status = CopyOverOldFile(from.c_str(), target.c_str());
+    EXPECT_EQ(status.problem, c.problem) << c.what;
+    EXPECT_EQ(status.systemCode, c.code) << c.what;
+    held.reset();
+    SetFileAttributesA(old.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ReadText(old), "old bytes") << c.what;
+    EXPECT_EQ(FolderNames(folder.File("表")), std::vector<std::string>{"予定.dll"}) << c.what;
+  }
+}
+
 TEST_F(Transfer, AReplacedOldFileKeepsItsAttributes) {
   // Hidden, system or archive: what the old file was, the new one in its
   // place is too; a plain rename would give it the temporary file's.
