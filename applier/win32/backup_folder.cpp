@@ -148,21 +148,22 @@ bool FinalPathOf(const FileHandle& handle, WidePath& path) {
   return length != 0 && length < static_cast<DWORD>(path.Size());
 }
 
-FileHandle OpenCurrentFolder(WidePath& path) {
-  FileHandle folder =
-      HoldHandle(CreateFileW(L".", FILE_READ_ATTRIBUTES | READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  if (folder.Valid() && !FinalPathOf(folder, path)) folder.Reset();
-  return folder;
+bool OpenCurrentFolder(WidePath& path, FileHandle& folder) {
+  if (Hold(folder, CreateFileW(L".", FILE_READ_ATTRIBUTES | READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr)) &&
+      FinalPathOf(folder, path))
+    return true;
+  folder.Reset();
+  return false;
 }
 
 FileStatus OpenPlainFile(const WidePath& folder, std::string_view name, DWORD access, DWORD share, FileHandle& file) {
   file.Reset();
   WidePath expected = folder;
   if (!AppendWide(expected, L"\\") || !AppendCp932(expected, name)) return kElsewhere;
-  file = HoldHandle(CreateFileW(expected.CStr() + folder.View().size() + 1, access | FILE_READ_ATTRIBUTES, share,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  if (!file.Valid()) return LastFileStatus(ERROR_FILE_NOT_FOUND);
+  if (!Hold(file, CreateFileW(expected.CStr() + folder.View().size() + 1, access | FILE_READ_ATTRIBUTES, share, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr)))
+    return LastFileStatus(ERROR_FILE_NOT_FOUND);
   if (!IsAt(file, expected.CStr(), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT, 0)) {
     file.Reset();
     return kElsewhere;
@@ -280,8 +281,8 @@ FileStatus TransferBackup::KeepFiles(const ApplierSession& session) {
   const auto failed = [] { return LastFileStatus(ERROR_GEN_FAILURE); };
   // Tarvelmond\バックアップ in the local application data, then the run's own
   // folder; two runs within one second get "-2" and on.
-  if (FAILED(FolderPath(CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, path_.Data()))) return FileStatusOf(ERROR_PATH_NOT_FOUND);
-  if (!AppendCp932(path_, "\\Tarvelmond") || !MakeFolder(path_.CStr()) || !AppendCp932(path_, "\\バックアップ") ||
+  if (FAILED(FolderPath(CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, path_.Data())) ||
+      !AppendCp932(path_, "\\Tarvelmond") || !MakeFolder(path_.CStr()) || !AppendCp932(path_, "\\バックアップ") ||
       !MakeFolder(path_.CStr()))
     return failed();
   bool elevated = false;
@@ -297,7 +298,7 @@ FileStatus TransferBackup::KeepFiles(const ApplierSession& session) {
   if (!WidePath(name.View()).Ok()) name = MakeBackupFolderName(time, "");  // a title of no real characters
   const WidePath parent = path_;
   bool made = false;
-  FileStatus why = FileStatusOf(ERROR_INVALID_NAME);
+  FileStatus why{FileProblem::kNotFound, ERROR_INVALID_NAME};
   for (char attempt = '1'; !made; ++attempt) {
     path_ = parent;
     const char suffix[] = {'-', attempt};
@@ -315,8 +316,7 @@ FileStatus TransferBackup::KeepFiles(const ApplierSession& session) {
   folder_ = path_;
   GetCurrentDirectoryW(previous_.Size() - 1, previous_.Data());
   if (!SetCurrentDirectoryW(folder_.CStr())) return failed();
-  handle_ = OpenCurrentFolder(finalPath_);
-  if (!handle_.Valid()) {
+  if (!OpenCurrentFolder(finalPath_, handle_)) {
     why = failed();
     SetCurrentDirectoryW(previous_.CStr());
     return why;
@@ -331,10 +331,9 @@ FileStatus TransferBackup::KeepFiles(const ApplierSession& session) {
   const bool private_ = IsPrivateFolderDescriptor(readBack, user, elevated) || UnderWine();
   LocalFree(readBack);
   if (!private_) return FileStatusOf(ERROR_ACCESS_DENIED);
-  FileHandle log = HoldHandle(CreateFileW(InFolder(kBackupLogName), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!log.Valid()) return failed();
-  log_.Take(static_cast<FileHandle&&>(log));
+  if (!log_.Take(CreateFileW(InFolder(kBackupLogName), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr)))
+    return failed();
   // The copies keep the old files' bytes and last-write times; they must
   // stay deletable, whatever the old files' attributes were. What the list
   // says of each is what its handle in the folder reads.
@@ -352,11 +351,10 @@ FileStatus TransferBackup::KeepFiles(const ApplierSession& session) {
   if (!GetModuleFileNameW(nullptr, self.Data(), self.Size() - 1) || !CopyFileW(self.CStr(), InFolder(kUndoProgramName), TRUE))
     return failed();
   const std::size_t size = WriteRestoreList(list_, g_listBytes, sizeof g_listBytes);
-  if (!size) return FileStatusOf(ERROR_INVALID_DATA);
-  if (!WriteNewFile(InFolder(kRestoreListName), g_listBytes, static_cast<DWORD>(size))) return failed();
+  if (!size || !WriteNewFile(InFolder(kRestoreListName), g_listBytes, static_cast<DWORD>(size))) return failed();
   // An elevated undo trusts only a list an elevated run recorded.
   listDigest_ = Sha256Of(g_listBytes, size);
-  if (elevated && !(recorded_ = RecordRestoreList(listDigest_, kKeep))) return FileStatusOf(ERROR_ACCESS_DENIED);
+  if (elevated && !(recorded_ = RecordRestoreList(listDigest_, kKeep))) return failed();
   // No replace without its journal on the disk.
   if (!(why = journal_.Begin(list_.count, PackageIdOf(session.rawText.data()))).Ok()) return why;
   path_ = folder_;

@@ -44,8 +44,9 @@ bool FinalPathOf(const FileHandle& handle, WidePath& path);
 
 // The current folder, opened without following a reparse point and shared
 // for reading and writing only: while the handle is open, the folder cannot
-// be renamed or removed. Its final path into `path`.
-FileHandle OpenCurrentFolder(WidePath& path);
+// be renamed or removed. Held by `folder`, its final path into `path`;
+// false (nothing held) when it cannot be opened.
+bool OpenCurrentFolder(WidePath& path, FileHandle& folder);
 
 // A plain file directly in the current folder, whose final path is `folder`:
 // opened by `name` without following a reparse point at its end, then

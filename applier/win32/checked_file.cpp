@@ -13,9 +13,9 @@ constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_PO
 // The path opened as itself, never as what a reparse point names; shared
 // for reading and writing but never for deleting, so that while the handle
 // is open nobody renames, deletes or replaces it.
-FileHandle OpenAsItself(const wchar_t* path, DWORD access) {
-  return HoldHandle(CreateFileW(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+HANDLE OpenAsItself(const wchar_t* path, DWORD access) {
+  return CreateFileW(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 bool Describe(const FileHandle& handle, BY_HANDLE_FILE_INFORMATION& info) {
@@ -43,7 +43,7 @@ FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
 
 bool ReadFoundFile(ResultRow& row) {
   const WidePath wide(row.path.View());
-  const FileHandle file = wide.Ok() ? OpenAsItself(wide.CStr(), FILE_READ_ATTRIBUTES) : FileHandle();
+  const FileHandle file = HoldHandle(wide.Ok() ? OpenAsItself(wide.CStr(), FILE_READ_ATTRIBUTES) : nullptr);
   BY_HANDLE_FILE_INFORMATION info;
   if (!Describe(file, info) || (info.dwFileAttributes & kNotPlain) || !ReachedDirectly(file, wide.CStr())) return false;
   SYSTEMTIME time = {};
@@ -62,10 +62,10 @@ FileState CheckFileState(ResultRow& row, const PairVersions* pair, const std::at
     return FileState::kUnknown;
   }
   const WidePath wide(row.path.View());
-  FileHandle file;
-  if (wide.Ok())
-    file = HoldHandle(CreateFileW(wide.CStr(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  FileHandle file = HoldHandle(wide.Ok() ? CreateFileW(wide.CStr(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                      nullptr, OPEN_EXISTING,
+                                                      FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)
+                                          : nullptr);
   BY_HANDLE_FILE_INFORMATION info;
   bool read = Describe(file, info) && IdentityOf(info) == row.identity;
   // One search thread at a time, and the path correction only after it.
@@ -105,12 +105,12 @@ bool HeldPath::Hold(const ResultRow& row) {
     const wchar_t kept = units[at];
     units[at] = 0;
     FileHandle& handle = handles_[count_];
-    handle = OpenAsItself(units, GENERIC_READ);
     // A file another program keeps from readers is still checked; its
     // backup then fails with that program's reason.
-    if (!handle.Valid() && last) handle = OpenAsItself(units, FILE_READ_ATTRIBUTES);
+    if (::Hold(handle, OpenAsItself(units, GENERIC_READ)) ||
+        (last && ::Hold(handle, OpenAsItself(units, FILE_READ_ATTRIBUTES))))
+      ++count_;
     BY_HANDLE_FILE_INFORMATION info;
-    if (handle.Valid()) ++count_;
     const bool same = Describe(handle, info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
                       !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == last && ReachedDirectly(handle, units) &&
                       (!last || IdentityOf(info) == row.identity);

@@ -115,9 +115,9 @@ CopyResult ReplaceOldFile(const wchar_t* source, const char* target, const CopyC
   const wchar_t* moved = source;
   FileHandle from, to;
   if (!sourceIsFresh) {
-    from = HoldHandle(CreateFileW(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!from.Valid()) return {LastFileStatus(ERROR_FILE_NOT_FOUND)};
+    if (!Hold(from, CreateFileW(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
+                                nullptr)))
+      return {LastFileStatus(ERROR_FILE_NOT_FOUND)};
     error = CreateFileBeside(wideTarget.CStr(), kFreshPrefix, GENERIC_WRITE, temp, to);
     moved = temp.CStr();
   }

@@ -110,16 +110,14 @@ void FinishCutTransfers(const Sha256Hex& package) {
     root.Data()[rootLength] = 0;
     if (!AppendWide(root, entry.cFileName) || !SetCurrentDirectoryW(root.CStr())) continue;
     WidePath finalPath;
-    const FileHandle folder = OpenCurrentFolder(finalPath);
-    if (!folder.Valid()) continue;
+    FileHandle folder;
+    if (!OpenCurrentFolder(finalPath, folder)) continue;
     BackupLog log;
     const int size = ReadPlain(finalPath, kRestoreListName, g_listBytes, sizeof g_listBytes);
     // With administrator rights, only a list an elevated run recorded.
     if (size >= 0 && ReadRestoreList(std::string_view(g_listBytes, static_cast<std::size_t>(size)), g_list) &&
         (!elevated || RecordRestoreList(Sha256Of(g_listBytes, static_cast<std::size_t>(size)), kCheck))) {
-      FileHandle logFile;
-      OpenPlainFile(finalPath, kBackupLogName, FILE_APPEND_DATA, FILE_SHARE_READ, logFile);
-      log.Take(static_cast<FileHandle&&>(logFile));
+      OpenPlainFile(finalPath, kBackupLogName, FILE_APPEND_DATA, FILE_SHARE_READ, log.Handle());
       FinishCutTransfer(root, finalPath, g_list, log, std::string_view(package.data()));
     }
     log.Close();

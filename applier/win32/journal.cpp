@@ -23,9 +23,9 @@ void JournalFile::Put(std::size_t size, bool flush) {
 }
 
 FileStatus JournalFile::Begin(int rows, const Sha256Hex& package) {
-  file_ = HoldHandle(CreateFileW(WidePath(std::string_view(kJournalName)).CStr(), FILE_APPEND_DATA, FILE_SHARE_READ,
-                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file_.Valid()) return LastFileStatus(ERROR_CANNOT_MAKE);
+  if (!Hold(file_, CreateFileW(WidePath(std::string_view(kJournalName)).CStr(), FILE_APPEND_DATA, FILE_SHARE_READ,
+                               nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)))
+    return LastFileStatus(ERROR_CANNOT_MAKE);
   Put(WriteJournalHeader(rows, std::string_view(package.data()), g_line), true);
   return {};
 }

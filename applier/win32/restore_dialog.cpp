@@ -1,6 +1,7 @@
 #include "applier/win32/restore_dialog.h"
 
 #include "applier/core/restore_list.h"
+#include "applier/win32/applier_session.h"
 #include "applier/win32/backup_folder.h"
 #include "applier/win32/cut_transfer.h"
 #include "applier/win32/resources/resource_ids.h"
@@ -192,8 +193,7 @@ bool ReadList(UndoRun& undo) {
 
 INT_PTR CALLBACK RestoreDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   // The undo's record, handed over at the dialog's creation.
-  if (message == WM_INITDIALOG) SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-  UndoRun* undo = reinterpret_cast<UndoRun*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  UndoRun* undo = static_cast<UndoRun*>(RecordOfDialog(dialog, message, lParam));
   if (!undo) return FALSE;
   if (message == WM_INITDIALOG) ShowTexts(dialog, *undo);
   if (message != WM_COMMAND) return message == WM_INITDIALOG;
@@ -215,20 +215,19 @@ bool RunUndoIfListed() {
                                              WidePath(kUndoProgramName).CStr(), -1, TRUE) == CSTR_EQUAL;
   GetCurrentDirectoryW(undo.previous.Size() - 1, undo.previous.Data());
   if (!SetCurrentDirectoryW(undo.folder.CStr())) return false;
-  undo.handle = OpenCurrentFolder(undo.finalPath);
+  const bool held = OpenCurrentFolder(undo.finalPath, undo.handle);
   FileHandle list;
-  const FileStatus listed = undo.handle.Valid()
-                                ? OpenPlainFile(undo.finalPath, kRestoreListName, FILE_READ_ATTRIBUTES, FILE_SHARE_READ, list)
-                                : FileStatusOf(ERROR_PATH_NOT_FOUND);
+  const bool noList =
+      held && OpenPlainFile(undo.finalPath, kRestoreListName, FILE_READ_ATTRIBUTES, FILE_SHARE_READ, list).systemCode ==
+                  ERROR_FILE_NOT_FOUND;
   list.Reset();
-  const bool noList = listed.systemCode == ERROR_FILE_NOT_FOUND;
-  if (!listed.Ok() && (!undo.handle.Valid() || (noList && !undoName))) {
+  if (!held || (noList && !undoName)) {
     // No backup folder: the program runs as the applier.
     undo.handle.Reset();
     SetCurrentDirectoryW(undo.previous.CStr());
     return false;
   }
-  if (!listed.Ok() && noList) {
+  if (noList) {
     // 元に戻す.exe without its list: an undo put everything back and
     // deleted the list, and the folder could not go.
     Run().exitCode = kExitDone;
@@ -239,9 +238,7 @@ bool RunUndoIfListed() {
     Run().exitCode = kExitFailed;
     return true;
   }
-  FileHandle logFile;
-  OpenPlainFile(undo.finalPath, kBackupLogName, FILE_APPEND_DATA, FILE_SHARE_READ, logFile);
-  undo.log.Take(static_cast<FileHandle&&>(logFile));
+  OpenPlainFile(undo.finalPath, kBackupLogName, FILE_APPEND_DATA, FILE_SHARE_READ, undo.log.Handle());
   // A transfer cut short is put back first, then the undo goes on.
   FinishCutTransfer(undo.folder, undo.finalPath, undo.list, undo.log, "");
   bool allBack = true;

@@ -73,7 +73,7 @@ void BackupLog::Write(std::string_view cp932) {
   LogPiece(cp932);
 }
 
-void BackupLog::Line(UINT label, std::string_view path, const FileStatus& failure) {
+void BackupLog::Line(UINT label, std::string_view path, const FileStatus* failure) {
   // The labels and reasons of the tables in code page 932, as the log is.
   char bytes[2 * ReasonText::Size()];
   auto put = [&](std::wstring_view wide) {
@@ -81,9 +81,9 @@ void BackupLog::Line(UINT label, std::string_view path, const FileStatus& failur
   };
   put(Text(label));
   Write(path);
-  if (!failure.Ok()) {
+  if (failure && !failure->Ok()) {
     Write(" (");
-    put(FailureReason(failure).View());
+    put(FailureReason(*failure).View());
     Write(")");
   }
   Write("\r\n");

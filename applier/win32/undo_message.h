@@ -68,12 +68,25 @@ class BackupLog {
   BackupLog(const BackupLog&) = delete;
   BackupLog& operator=(const BackupLog&) = delete;
 
-  void Take(FileHandle file) { file_ = static_cast<FileHandle&&>(file); }
+  // Holds the file CreateFileW gave (closing the one held before); whether
+  // there is one.
+  bool Take(HANDLE file) {
+    file_.Reset(reinterpret_cast<std::intptr_t>(file));
+    return Open();
+  }
+  // The holder itself, for an open that fills it (OpenPlainFile).
+  FileHandle& Handle() { return file_; }
   void Close() { file_.Reset(); }
   bool Open() const { return file_.Valid(); }
   void Write(std::string_view cp932);
   // A label of the tables, a path and, for a failure, " (reason)".
-  void Line(UINT label, std::string_view path, const FileStatus& failure = FileStatus());
+  void Line(UINT label, std::string_view path) { Line(label, path, nullptr); }
+  void Line(UINT label, std::string_view path, const FileStatus& failure) { Line(label, path, &failure); }
+
+ private:
+  void Line(UINT label, std::string_view path, const FileStatus* failure);
+
+ public:
 
  private:
   FileHandle file_;

@@ -19,6 +19,11 @@ inline HANDLE AsHandle(const FileHandle& handle) { return reinterpret_cast<HANDL
 inline FileHandle HoldHandle(HANDLE handle) {
   return FileHandle(handle == nullptr ? FileHandle::kNone : reinterpret_cast<std::intptr_t>(handle));
 }
+// The same into a holder (whose earlier handle it closes); whether it holds one.
+inline bool Hold(FileHandle& file, HANDLE handle) {
+  file.Reset(handle == nullptr ? FileHandle::kNone : reinterpret_cast<std::intptr_t>(handle));
+  return file.Valid();
+}
 
 // The reason of a Windows error code (ERROR_SUCCESS: none).
 FileStatus FileStatusOf(DWORD error);

@@ -16,26 +16,24 @@ bool FileHandle::Reset(std::intptr_t native) {
 }
 
 FileStatus FileStatusOf(DWORD error) {
-  FileProblem problem = FileProblem::kOther;
-  switch (error) {
-    case ERROR_SUCCESS: problem = FileProblem::kNone; break;
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_NETPATH: problem = FileProblem::kNotFound; break;
-    case ERROR_ACCESS_DENIED: problem = FileProblem::kDenied; break;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_USER_MAPPED_FILE: problem = FileProblem::kInUse; break;
-    case ERROR_WRITE_PROTECT:
-    case ERROR_FILE_READ_ONLY: problem = FileProblem::kReadOnly; break;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-    case ERROR_FILE_TOO_LARGE: problem = FileProblem::kDiskFull; break;
-    case ERROR_DIRECTORY: problem = FileProblem::kIsFolder; break;
-    default: break;
-  }
-  return {problem, error};
+  // Each code the layer names, and its reason; every other one is kOther.
+  static constexpr struct {
+    unsigned short code;
+    FileProblem problem;
+  } kReasons[] = {
+      {ERROR_SUCCESS, FileProblem::kNone},           {ERROR_FILE_NOT_FOUND, FileProblem::kNotFound},
+      {ERROR_PATH_NOT_FOUND, FileProblem::kNotFound}, {ERROR_INVALID_NAME, FileProblem::kNotFound},
+      {ERROR_BAD_NETPATH, FileProblem::kNotFound},    {ERROR_ACCESS_DENIED, FileProblem::kDenied},
+      {ERROR_SHARING_VIOLATION, FileProblem::kInUse}, {ERROR_LOCK_VIOLATION, FileProblem::kInUse},
+      {ERROR_USER_MAPPED_FILE, FileProblem::kInUse},  {ERROR_WRITE_PROTECT, FileProblem::kReadOnly},
+      {ERROR_FILE_READ_ONLY, FileProblem::kReadOnly}, {ERROR_DISK_FULL, FileProblem::kDiskFull},
+      {ERROR_HANDLE_DISK_FULL, FileProblem::kDiskFull}, {ERROR_FILE_TOO_LARGE, FileProblem::kDiskFull},
+      {ERROR_DIRECTORY, FileProblem::kIsFolder},
+  };
+  static_assert(ERROR_FILE_READ_ONLY < 0x10000 && ERROR_USER_MAPPED_FILE < 0x10000, "the codes fit the table");
+  for (const auto& reason : kReasons)
+    if (reason.code == error) return {reason.problem, error};
+  return {FileProblem::kOther, error};
 }
 
 FileStatus LastFileStatus(DWORD fallback) {
@@ -51,23 +49,22 @@ std::size_t FileStatusTextWide(const FileStatus& status, wchar_t* out, std::size
   if (status.Ok()) return 0;
   const DWORD code = status.systemCode ? status.systemCode
                                        : (status.problem == FileProblem::kIsFolder ? ERROR_DIRECTORY : ERROR_GEN_FAILURE);
-  std::size_t digits = 1;
-  for (DWORD rest = code; rest >= 10; rest /= 10) ++digits;
-  std::size_t length = kLeadUnits + digits;
-  if (capacity <= length) return 0;
-  for (std::size_t i = 0; i < kLeadUnits; ++i) out[i] = kLead[i];
-  for (DWORD rest = code; digits; rest /= 10) out[kLeadUnits + --digits] = static_cast<wchar_t>(L'0' + rest % 10);
+  std::size_t length = kLeadUnits + 1;
+  for (DWORD rest = code; rest >= 10; rest /= 10) ++length;
+  if (capacity <= length + 2) return 0;
+  lstrcpyW(out, kLead);
+  for (DWORD rest = code, at = length; at > kLeadUnits; rest /= 10) out[--at] = static_cast<wchar_t>(L'0' + rest % 10);
   // The system's own words after ": ": Japanese where the system has them,
   // as the programs' texts around them are, else in the user's language;
   // none when they do not fit.
-  DWORD words = 0;
-  if (capacity > length + 3)
-    for (const DWORD language : {static_cast<DWORD>(MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN)), DWORD{0}}) {
-      words = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, language,
-                             out + length + 2, static_cast<DWORD>(capacity - length - 2), nullptr);
-      if (words) break;
-    }
   wchar_t* const text = out + length + 2;
+  const DWORD room = static_cast<DWORD>(capacity - length - 2);
+  constexpr DWORD kFlags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+  DWORD words = 0;
+  for (DWORD language = MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN); !words; language = 0) {
+    words = FormatMessageW(kFlags, nullptr, code, language, text, room, nullptr);
+    if (!language) break;
+  }
   while (words && (text[words - 1] == L'\r' || text[words - 1] == L'\n' || text[words - 1] == L' ')) --words;
   if (words) {
     out[length] = L':';
@@ -80,10 +77,11 @@ std::size_t FileStatusTextWide(const FileStatus& status, wchar_t* out, std::size
 
 FileStatus ReadWholeFileInto(const FileHandle& file, char* bytes, std::size_t capacity, std::size_t& got) {
   got = 0;
+  static_assert(sizeof(std::size_t) == sizeof(DWORD), "a buffer's size is a DWORD");
   while (got < capacity) {
     DWORD read = 0;
-    const DWORD ask = static_cast<DWORD>(capacity - got < (1u << 30) ? capacity - got : (1u << 30));
-    if (!ReadFile(AsHandle(file), bytes + got, ask, &read, nullptr)) return LastFileStatus(ERROR_READ_FAULT);
+    if (!ReadFile(AsHandle(file), bytes + got, static_cast<DWORD>(capacity - got), &read, nullptr))
+      return LastFileStatus(ERROR_READ_FAULT);
     if (read == 0) break;
     got += read;
   }

@@ -64,6 +64,6 @@ HANDLE CreateFileBeside(const wchar_t* target, const wchar_t* prefix, DWORD acce
 
 FileStatus CreateFileBeside(const wchar_t* target, const wchar_t* prefix, DWORD access, WidePath& temp,
                             FileHandle& file, const wchar_t* suffix) {
-  file = HoldHandle(CreateFileBeside(target, prefix, access, temp, suffix));
-  return file.Valid() ? FileStatus() : LastFileStatus(ERROR_CANNOT_MAKE);
+  return Hold(file, CreateFileBeside(target, prefix, access, temp, suffix)) ? FileStatus()
+                                                                           : LastFileStatus(ERROR_CANNOT_MAKE);
 }
