@@ -1,12 +1,14 @@
 // The file layer's Win32 half that the applier links too: the handle
 // type's close, the reason of a Windows error, the one system-error text
-// in UTF-16, a whole-file read into a fixed buffer. Apart from
+// in UTF-16, a whole-file read into a fixed buffer, the held form of the
+// fresh file beside a target (temp_beside.h). Apart from
 // file_layer_win32.cpp, whose std::string forms would bring the C++
 // run-time library's strings into a program that links none.
 #include <windows.h>
 
 #include "common/file_layer.h"
 #include "common/win32/file_layer_win32.h"
+#include "common/win32/temp_beside.h"
 
 bool FileHandle::Reset(std::intptr_t native) {
   bool closed = true;
@@ -43,7 +45,7 @@ FileStatus LastFileStatus(DWORD fallback) {
 
 std::size_t FileStatusTextWide(const FileStatus& status, wchar_t* out, std::size_t capacity) {
   // "Windows のエラー " and the code's digits; nothing when they do not fit.
-  constexpr wchar_t kLead[] = L"Windows のエラー ";
+  static constexpr wchar_t kLead[] = L"Windows のエラー ";
   constexpr std::size_t kLeadUnits = sizeof kLead / sizeof kLead[0] - 1;
   if (capacity) out[0] = 0;
   if (status.Ok()) return 0;
@@ -86,4 +88,10 @@ FileStatus ReadWholeFileInto(const FileHandle& file, char* bytes, std::size_t ca
     got += read;
   }
   return {};
+}
+
+FileStatus CreateFileBeside(const wchar_t* target, const wchar_t* prefix, DWORD access, WidePath& temp,
+                            FileHandle& file, const wchar_t* suffix) {
+  return Hold(file, CreateFileBeside(target, prefix, access, temp, suffix)) ? FileStatus()
+                                                                           : LastFileStatus(ERROR_CANNOT_MAKE);
 }

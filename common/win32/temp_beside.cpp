@@ -1,7 +1,5 @@
 #include "common/win32/temp_beside.h"
 
-#include "common/win32/file_layer_win32.h"
-
 namespace {
 
 // The longest path the file calls take without the "\\?\" prefix.
@@ -60,10 +58,4 @@ HANDLE CreateFileBeside(const wchar_t* target, const wchar_t* prefix, DWORD acce
   out[0] = 0;
   SetLastError(ERROR_FILE_EXISTS);
   return INVALID_HANDLE_VALUE;
-}
-
-FileStatus CreateFileBeside(const wchar_t* target, const wchar_t* prefix, DWORD access, WidePath& temp,
-                            FileHandle& file, const wchar_t* suffix) {
-  return Hold(file, CreateFileBeside(target, prefix, access, temp, suffix)) ? FileStatus()
-                                                                           : LastFileStatus(ERROR_CANNOT_MAKE);
 }
