@@ -608,6 +608,59 @@ TEST_F(Transfer, AFileInUseIsTriedAgainThenTheUserRetriesOrCancels) {
   }
 }
 
+namespace {
+
+// The paths of the files and folders this process holds open whose final
+// path starts with one of `folders` (as "\\?\D:\..." names them): every
+// handle value the process's table can hold, asked for its file's path.
+std::vector<std::string> OpenFilesUnder(const std::vector<std::string>& folders) {
+  std::vector<std::string> open;
+  for (std::uintptr_t value = 4; value < 0x10000; value += 4) {
+    wchar_t path[1024];
+    const DWORD length = GetFinalPathNameByHandleW(reinterpret_cast<HANDLE>(value), path, 1024, FILE_NAME_NORMALIZED);
+    if (length == 0 || length >= 1024) continue;
+    char narrow[2048] = {};
+    if (!WideToCp932(std::wstring_view(path, length), narrow, sizeof narrow)) continue;
+    const std::string found = narrow;
+    for (const std::string& folder : folders)
+      if (found.size() > 4 + folder.size() && CompareStringOrdinal(WidePath(std::string_view(found).substr(4, folder.size())).CStr(), -1,
+                                                                   WidePath(std::string_view(folder)).CStr(), -1, TRUE) == CSTR_EQUAL)
+        open.push_back(found);
+  }
+  return open;
+}
+
+}  // namespace
+
+// Every file and folder a transfer opens (the held paths, the old and new
+// files, the fresh files beside the targets, the backup's folder, copies,
+// log and journal) is closed by its holder when the transfer ends, whether
+// it replaced every row or put them all back.
+TEST_F(Transfer, ATransferLeavesNoFileOfItsOwnOpen) {
+  struct Case {
+    const char* what;
+    int answer;  // to the in-use box; 0: no file is in use
+  } cases[] = {{"every row replaced", 0}, {"one in use, then キャンセル", IDCANCEL}};
+  const std::vector<std::string> folders = {onD_.Path(), start_.Path(), BackupRoot()};
+  ASSERT_EQ(OpenFilesUnder(folders), std::vector<std::string>{});
+  for (const Case& c : cases) {
+    const std::string first = Unique("first"), held = Unique("held");
+    Prepare({{first, "f.dll"}, {held, "h.dll"}});
+    Open();
+    ResetReplace(c.answer ? ERROR_SHARING_VIOLATION : 0, c.answer ? 100 : 0);
+    g_onlyFor = WidePath(std::string_view(OldFile(held))).CStr();
+    harness::DialogWatcher watcher;
+    if (c.answer) watcher.ExpectMessageBox("ファイル転送", c.answer);
+    watcher.ExpectMessageBox(c.answer ? "ファイル転送" : "交換作業", IDOK);
+    TransferFiles(dialog_, *session_, 0, FailingCalls());
+    EXPECT_EQ(OpenFilesUnder(folders), std::vector<std::string>{}) << c.what;
+    EXPECT_EQ(watcher.ExpectNothingElse(), "") << c.what;
+    EXPECT_EQ(ReadText(OldFile(held)), c.answer ? "old" : "new h.dll") << c.what;
+    DestroyWindow(dialog_);
+    DrainQuitMessage();
+  }
+}
+
 TEST_F(Transfer, AStartFolderNoCodePage932CanSpellIsUsedInItsOwnLongForm) {
   // A profile holding ü, é or Hangul: the start folder goes from the system
   // to the file calls in UTF-16, never through an 8.3 stand-in.
