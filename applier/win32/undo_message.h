@@ -85,10 +85,6 @@ class BackupLog {
 
  private:
   void Line(UINT label, std::string_view path, const FileStatus* failure);
-
- public:
-
- private:
   FileHandle file_;
 };
 
