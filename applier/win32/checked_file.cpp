@@ -43,7 +43,7 @@ FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
 
 bool ReadFoundFile(ResultRow& row) {
   const WidePath wide(row.path.View());
-  const FileHandle file = HoldHandle(wide.Ok() ? OpenAsItself(wide.CStr(), FILE_READ_ATTRIBUTES) : nullptr);
+  const FileHandle file = HoldHandle(wide.Ok() ? OpenAsItself(wide.CStr(), FILE_READ_ATTRIBUTES) : INVALID_HANDLE_VALUE);
   BY_HANDLE_FILE_INFORMATION info;
   if (!Describe(file, info) || (info.dwFileAttributes & kNotPlain) || !ReachedDirectly(file, wide.CStr())) return false;
   SYSTEMTIME time = {};
@@ -65,7 +65,7 @@ FileState CheckFileState(ResultRow& row, const PairVersions* pair, const std::at
   FileHandle file = HoldHandle(wide.Ok() ? CreateFileW(wide.CStr(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                                       nullptr, OPEN_EXISTING,
                                                       FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)
-                                          : nullptr);
+                                          : INVALID_HANDLE_VALUE);
   BY_HANDLE_FILE_INFORMATION info;
   bool read = Describe(file, info) && IdentityOf(info) == row.identity;
   // One search thread at a time, and the path correction only after it.

@@ -167,7 +167,7 @@ DWORD WINAPI DriveSearchThread(void* parameter) {
 bool StartDriveSearch(DriveSearchJob& job) {
   // The first folder is shown at once.
   job.lastShown = GetTickCount() - kProgressInterval;
-  return Hold(job.thread, CreateThread(nullptr, 0, DriveSearchThread, &job, 0, nullptr));
+  return Hold(job.thread, NoneIfNull(CreateThread(nullptr, 0, DriveSearchThread, &job, 0, nullptr)));
 }
 
 void FinishDriveSearch(DriveSearchJob& job) {

@@ -67,7 +67,7 @@ bool OpenRunLog(const OptionText& path) {
 void CloseRunLog() {
   // The run's record stays all zero bytes and without a destructor (run_log.h):
   // its handle is handed to the layer's FileHandle, which closes it here.
-  FileHandle log = HoldHandle(g_run.log);
+  FileHandle log = HoldObject(g_run.log);
   g_run.log = nullptr;
   log.Reset();
 }

@@ -14,16 +14,18 @@
 
 inline HANDLE AsHandle(const FileHandle& handle) { return reinterpret_cast<HANDLE>(handle.Native()); }
 
-// A handle the system returned, held: INVALID_HANDLE_VALUE (CreateFileW's
-// failure) and null (OpenProcess's, CreateThread's) hold nothing.
-inline FileHandle HoldHandle(HANDLE handle) {
-  return FileHandle(handle == nullptr ? FileHandle::kNone : reinterpret_cast<std::intptr_t>(handle));
-}
+// A handle of the calls that fail with INVALID_HANDLE_VALUE (CreateFileW,
+// FindFirstFileExW's kind aside), held: that value holds nothing.
+inline FileHandle HoldHandle(HANDLE handle) { return FileHandle(reinterpret_cast<std::intptr_t>(handle)); }
 // The same into a holder (whose earlier handle it closes); whether it holds one.
 inline bool Hold(FileHandle& file, HANDLE handle) {
-  file.Reset(handle == nullptr ? FileHandle::kNone : reinterpret_cast<std::intptr_t>(handle));
+  file.Reset(reinterpret_cast<std::intptr_t>(handle));
   return file.Valid();
 }
+// A handle of the calls that fail with null (CreateThread, OpenProcess,
+// CreateEventW), held: null holds nothing.
+inline HANDLE NoneIfNull(HANDLE handle) { return handle ? handle : INVALID_HANDLE_VALUE; }
+inline FileHandle HoldObject(HANDLE handle) { return HoldHandle(NoneIfNull(handle)); }
 
 // The reason of a Windows error code (ERROR_SUCCESS: none).
 FileStatus FileStatusOf(DWORD error);

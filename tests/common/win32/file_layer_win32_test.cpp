@@ -155,11 +155,15 @@ TEST(FileLayer, AWindowsErrorBecomesItsReasonAndTheSameTextInBothForms) {
 // held is closed with its holder.
 TEST(FileLayer, HeldSystemHandlesAreClosedByTheirHolders) {
   EXPECT_FALSE(HoldHandle(INVALID_HANDLE_VALUE).Valid());
-  EXPECT_FALSE(HoldHandle(nullptr).Valid());
+  EXPECT_FALSE(HoldObject(nullptr).Valid());
+  EXPECT_FALSE(HoldObject(INVALID_HANDLE_VALUE).Valid());
+  FileHandle holder = HoldObject(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  ASSERT_TRUE(holder.Valid());
+  EXPECT_FALSE(Hold(holder, NoneIfNull(nullptr)));
   HANDLE thread = CreateThread(nullptr, 0, ReturnSeven, nullptr, 0, nullptr);
   ASSERT_NE(thread, nullptr);
   {
-    const FileHandle held = HoldHandle(thread);
+    const FileHandle held = HoldObject(thread);
     ASSERT_TRUE(held.Valid());
     EXPECT_EQ(WaitForSingleObject(AsHandle(held), 10000), WAIT_OBJECT_0);
     DWORD code = 0;
