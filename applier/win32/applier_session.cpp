@@ -15,9 +15,9 @@ bool StartFolderFile(const ApplierSession& session, std::string_view name, WideP
   return false;
 }
 
-ApplierSession* SessionOfDialog(HWND dialog, UINT message, LPARAM lParam) {
+void* RecordOfDialog(HWND dialog, UINT message, LPARAM lParam) {
   if (message == WM_INITDIALOG) SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-  return reinterpret_cast<ApplierSession*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  return reinterpret_cast<void*>(GetWindowLongPtrW(dialog, DWLP_USER));
 }
 
 void LeaveDialog(HWND dialog, ApplierSession& session, std::int32_t next) {

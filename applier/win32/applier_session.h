@@ -67,7 +67,12 @@ bool StartFolderFile(const ApplierSession& session, std::string_view name, WideP
 // The session of a dialog procedure's dialog: taken from WM_INITDIALOG's
 // parameter into the dialog's user data, read from there afterwards; null
 // for the messages before WM_INITDIALOG.
-ApplierSession* SessionOfDialog(HWND dialog, UINT message, LPARAM lParam);
+// The record a dialog was created with (DialogBoxParamW's, CreateDialogParamW's
+// last argument), kept with the dialog from WM_INITDIALOG on; null before.
+void* RecordOfDialog(HWND dialog, UINT message, LPARAM lParam);
+inline ApplierSession* SessionOfDialog(HWND dialog, UINT message, LPARAM lParam) {
+  return static_cast<ApplierSession*>(RecordOfDialog(dialog, message, lParam));
+}
 // Ends a dialog of the state loop: its message loop returns and the loop
 // goes on in state `next`.
 void LeaveDialog(HWND dialog, ApplierSession& session, std::int32_t next);

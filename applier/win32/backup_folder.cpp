@@ -13,6 +13,7 @@
 #include "applier/win32/replace_at_restart.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "applier/win32/system_dlls.h"
+#include "common/win32/file_layer_win32.h"
 
 namespace applier {
 
@@ -33,11 +34,12 @@ bool MakeFolder(const wchar_t* path) {
 }
 
 bool WriteNewFile(const wchar_t* path, const char* bytes, DWORD size) {
-  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  FileHandle file = HoldHandle(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid()) return false;
   DWORD wrote = 0;
-  const bool written = WriteFile(file, bytes, size, &wrote, nullptr) && wrote == size && FlushFileBuffers(file);
-  return CloseHandle(file) && written;
+  const bool written =
+      WriteFile(AsHandle(file), bytes, size, &wrote, nullptr) && wrote == size && FlushFileBuffers(AsHandle(file));
+  return file.Reset() && written;
 }
 
 // Wine derives a file's descriptor from its Unix mode bits (the owner and
@@ -50,20 +52,20 @@ Elevation g_elevation;
 // Whether this process's token is elevated (or what tests answer instead),
 // and its user into `user` (room for any SID) unless null.
 bool ReadToken(BYTE* user, bool& elevated) {
-  HANDLE token;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  HANDLE opened;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened)) return false;
+  const FileHandle token = HoldHandle(opened);
   union {
     TOKEN_USER user;
     TOKEN_ELEVATION elevation;
     BYTE bytes[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
   } info;
   DWORD size = 0;
-  bool read = GetTokenInformation(token, TokenElevation, &info, sizeof info, &size);
+  bool read = GetTokenInformation(AsHandle(token), TokenElevation, &info, sizeof info, &size);
   elevated = g_elevation == Elevation::kAsTheToken ? read && info.elevation.TokenIsElevated
                                                    : g_elevation == Elevation::kElevated;
-  if (user && (read = GetTokenInformation(token, ::TokenUser, &info, sizeof info, &size)))
+  if (user && (read = GetTokenInformation(AsHandle(token), ::TokenUser, &info, sizeof info, &size)))
     std::memcpy(user, info.user.User.Sid, SECURITY_MAX_SID_SIZE);
-  CloseHandle(token);
   return read;
 }
 
@@ -98,10 +100,10 @@ PSECURITY_DESCRIPTOR FolderDescriptor(PSID user, bool elevated) {
 // Whether the handle's file has none of the `refused` attributes, one name
 // unless it may be a folder, and the final path `expected` (compared from
 // its unit `skip` on, past "\\?\" for a path as the user writes it).
-bool IsAt(HANDLE file, const wchar_t* expected, DWORD refused, std::size_t skip) {
+bool IsAt(const FileHandle& file, const wchar_t* expected, DWORD refused, std::size_t skip) {
   BY_HANDLE_FILE_INFORMATION info;
   WidePath final;
-  return GetFileInformationByHandle(file, &info) && !(info.dwFileAttributes & refused) &&
+  return GetFileInformationByHandle(AsHandle(file), &info) && !(info.dwFileAttributes & refused) &&
          ((refused & FILE_ATTRIBUTE_DIRECTORY) == 0 || info.nNumberOfLinks == 1) && FinalPathOf(file, final) &&
          final.View().size() > skip && CompareStringOrdinal(final.CStr() + skip, -1, expected, -1, TRUE) == CSTR_EQUAL;
 }
@@ -147,45 +149,40 @@ bool IsPrivateFolderDescriptor(PSECURITY_DESCRIPTOR descriptor, PSID user, bool 
   return dacl->AceCount != 0;
 }
 
-bool FinalPathOf(HANDLE handle, WidePath& path) {
-  const DWORD length = GetFinalPathNameByHandleW(handle, path.Data(), path.Size(), FILE_NAME_NORMALIZED);
+bool FinalPathOf(const FileHandle& handle, WidePath& path) {
+  const DWORD length = GetFinalPathNameByHandleW(AsHandle(handle), path.Data(), path.Size(), FILE_NAME_NORMALIZED);
   return length != 0 && length < static_cast<DWORD>(path.Size());
 }
 
-HANDLE OpenCurrentFolder(WidePath& path) {
-  HANDLE folder = CreateFileW(L".", FILE_READ_ATTRIBUTES | READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (folder != INVALID_HANDLE_VALUE && !FinalPathOf(folder, path)) {
-    CloseHandle(folder);
-    return INVALID_HANDLE_VALUE;
-  }
-  return folder;
+bool OpenCurrentFolder(WidePath& path, FileHandle& folder) {
+  if (Hold(folder, CreateFileW(L".", FILE_READ_ATTRIBUTES | READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr)) &&
+      FinalPathOf(folder, path))
+    return true;
+  folder.Reset();
+  return false;
 }
 
-HANDLE OpenPlainFile(const WidePath& folder, std::string_view name, DWORD access, DWORD share) {
+FileStatus OpenPlainFile(const WidePath& folder, std::string_view name, DWORD access, DWORD share, FileHandle& file) {
+  file.Reset();
   WidePath expected = folder;
-  if (!AppendWide(expected, L"\\") || !AppendCp932(expected, name)) {
-    SetLastError(kElsewhereError);
-    return INVALID_HANDLE_VALUE;
-  }
-  HANDLE file = CreateFileW(expected.CStr() + folder.View().size() + 1, access | FILE_READ_ATTRIBUTES, share, nullptr,
-                            OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return file;
+  if (!AppendWide(expected, L"\\") || !AppendCp932(expected, name)) return kElsewhere;
+  if (!Hold(file, CreateFileW(expected.CStr() + folder.View().size() + 1, access | FILE_READ_ATTRIBUTES, share, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr)))
+    return LastFileStatus(ERROR_FILE_NOT_FOUND);
   if (!IsAt(file, expected.CStr(), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT, 0)) {
-    CloseHandle(file);
-    SetLastError(kElsewhereError);
-    return INVALID_HANDLE_VALUE;
+    file.Reset();
+    return kElsewhere;
   }
-  return file;
+  return {};
 }
 
-bool ReadContent(HANDLE file, FileContent& content) {
+bool ReadContent(const FileHandle& file, FileContent& content) {
   Sha256 hash;
   content.size = 0;
   DWORD got = 0;
   bool read;
-  while ((read = ReadFile(file, g_chunk, kChunkBytes, &got, nullptr)) && got) {
+  while ((read = ReadFile(AsHandle(file), g_chunk, kChunkBytes, &got, nullptr)) && got) {
     hash.Add(g_chunk, got);
     content.size += got;
   }
@@ -194,12 +191,9 @@ bool ReadContent(HANDLE file, FileContent& content) {
 }
 
 bool ReadContent(const wchar_t* path, FileContent& content) {
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const bool read = ReadContent(file, content);
-  CloseHandle(file);
-  return read;
+  const FileHandle file = HoldHandle(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  return file.Valid() && ReadContent(file, content);
 }
 
 bool ReadContent(std::string_view path, FileContent& content) {
@@ -226,38 +220,34 @@ bool LeadsWhereRecorded(std::string_view path) {
   WidePath wide(path);
   if (!wide.Ok()) return false;
   for (int tries = 0; tries < 2; ++tries) {
-    HANDLE file = CreateFileW(wide.CStr(), FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    const FileHandle file = HoldHandle(CreateFileW(wide.CStr(), FILE_READ_ATTRIBUTES,
+                                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                   OPEN_EXISTING,
+                                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file.Valid()) {
       if (GetLastError() != ERROR_FILE_NOT_FOUND) return false;
       CutLastName(wide);  // the file is gone: its folder then
       continue;
     }
-    const bool same = IsAt(file, wide.CStr(), FILE_ATTRIBUTE_REPARSE_POINT, 4);
-    CloseHandle(file);
-    return same;
+    return IsAt(file, wide.CStr(), FILE_ATTRIBUTE_REPARSE_POINT, 4);
   }
   return false;
 }
 
 bool PutCopyBack(const RestoreEntry& entry, const WidePath& folder, BackupLog& log, UINT done, WideMessage& failures) {
-  HANDLE copy = OpenPlainFile(folder, entry.copyName.View(), GENERIC_READ, FILE_SHARE_READ);
-  DWORD error = copy == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+  FileHandle copy;
+  FileStatus error = OpenPlainFile(folder, entry.copyName.View(), GENERIC_READ, FILE_SHARE_READ, copy);
   FileContent content;
-  if (!error && (!ReadContent(copy, content) || content != entry.copy)) error = kCopyChangedError;
-  if (!error && !LeadsWhereRecorded(entry.path.View())) error = kElsewhereError;
-  if (!error) {
-    SetLastError(0);
-    if (!CopyOverOldFile(entry.copyName.CStr(), entry.path.CStr())) error = GetLastError() ? GetLastError() : ERROR_ACCESS_DENIED;
-  }
-  if (copy != INVALID_HANDLE_VALUE) CloseHandle(copy);
-  if (!error) {
+  if (error.Ok() && (!ReadContent(copy, content) || content != entry.copy)) error = kCopyChanged;
+  if (error.Ok() && !LeadsWhereRecorded(entry.path.View())) error = kElsewhere;
+  if (error.Ok()) error = CopyOverOldFile(entry.copyName.CStr(), entry.path.CStr());
+  copy.Reset();
+  if (error.Ok()) {
     log.Line(done, entry.path.View());
     return true;
   }
   log.Line(IDS_LOG_NOT_PUT_BACK, entry.path.View(), error);
-  failures.Line().Add(entry.path.View()).Add(" (").AddWide(ReasonOf(error).View()).Add(")");
+  failures.Line().Add(entry.path.View()).Add(" (").AddWide(FailureReason(error).View()).Add(")");
   return false;
 }
 
@@ -271,9 +261,8 @@ const wchar_t* TransferBackup::InFolder(std::string_view name) {
 void TransferBackup::Leave() {
   journal_.End();
   log_.Close();
-  if (handle_ != INVALID_HANDLE_VALUE) {
-    CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
+  if (handle_.Valid()) {
+    handle_.Reset();
     SetCurrentDirectoryW(previous_.CStr());
   }
 }
@@ -293,19 +282,20 @@ void TransferBackup::RemoveAll() {
   folder_ = WidePath();
 }
 
-bool TransferBackup::KeepFiles(const ApplierSession& session) {
+FileStatus TransferBackup::KeepFiles(const ApplierSession& session) {
+  // Why a step failed, taken right at its call.
+  const auto failed = [] { return LastFileStatus(ERROR_GEN_FAILURE); };
   // Tarvelmond\バックアップ in the local application data, then the run's own
   // folder; two runs within one second get "-2" and on.
-  if (FAILED(FolderPath(CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, path_.Data())))
-    return false;
-  if (!AppendCp932(path_, "\\Tarvelmond") || !MakeFolder(path_.CStr()) || !AppendCp932(path_, "\\バックアップ") ||
+  if (FAILED(FolderPath(CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, path_.Data())) ||
+      !AppendCp932(path_, "\\Tarvelmond") || !MakeFolder(path_.CStr()) || !AppendCp932(path_, "\\バックアップ") ||
       !MakeFolder(path_.CStr()))
-    return false;
+    return failed();
   bool elevated = false;
   BYTE user[SECURITY_MAX_SID_SIZE];
-  if (!ReadToken(user, elevated)) return false;
+  if (!ReadToken(user, elevated)) return failed();
   PSECURITY_DESCRIPTOR descriptor = FolderDescriptor(user, elevated);
-  if (!descriptor) return false;
+  if (!descriptor) return failed();
   SECURITY_ATTRIBUTES security = {sizeof security, descriptor, FALSE};
   SYSTEMTIME now;
   GetLocalTime(&now);
@@ -314,6 +304,7 @@ bool TransferBackup::KeepFiles(const ApplierSession& session) {
   if (!WidePath(name.View()).Ok()) name = MakeBackupFolderName(time, "");  // a title of no real characters
   const WidePath parent = path_;
   bool made = false;
+  FileStatus why{FileProblem::kNotFound, ERROR_INVALID_NAME};
   for (char attempt = '1'; !made; ++attempt) {
     path_ = parent;
     const char suffix[] = {'-', attempt};
@@ -322,35 +313,33 @@ bool TransferBackup::KeepFiles(const ApplierSession& session) {
       break;
     // A name that is there already (by chance, or planted) is never used.
     made = CreateDirectoryW(path_.CStr(), &security);
-    if (!made && (GetLastError() != ERROR_ALREADY_EXISTS || attempt == '9')) break;
+    if (!made) why = failed();
+    if (!made && (why.systemCode != ERROR_ALREADY_EXISTS || attempt == '9')) break;
   }
   LocalFree(descriptor);
-  if (!made) return false;
+  if (!made) return why;
   // Only a folder made here is ever emptied and removed again.
   folder_ = path_;
   GetCurrentDirectoryW(previous_.Size() - 1, previous_.Data());
-  if (!SetCurrentDirectoryW(folder_.CStr())) return false;
-  handle_ = OpenCurrentFolder(finalPath_);
-  if (handle_ == INVALID_HANDLE_VALUE) {
+  if (!SetCurrentDirectoryW(folder_.CStr())) return failed();
+  if (!OpenCurrentFolder(finalPath_, handle_)) {
+    why = failed();
     SetCurrentDirectoryW(previous_.CStr());
-    return false;
+    return why;
   }
   // What the folder's handle reads back is what was set: the folder was not
   // swapped for another between its creation and its opening.
   PSECURITY_DESCRIPTOR readBack = nullptr;
-  if (GetSecurityInfo(handle_, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, nullptr,
-                      nullptr, nullptr, nullptr, &readBack) != ERROR_SUCCESS)
-    return false;
+  const DWORD readError = GetSecurityInfo(AsHandle(handle_), SE_FILE_OBJECT,
+                                         OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                         nullptr, nullptr, &readBack);
+  if (readError != ERROR_SUCCESS) return FileStatusOf(readError);
   const bool private_ = IsPrivateFolderDescriptor(readBack, user, elevated) || UnderWine();
   LocalFree(readBack);
-  if (!private_) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return false;
-  }
-  HANDLE log = CreateFileW(InFolder(kBackupLogName), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (log == INVALID_HANDLE_VALUE) return false;
-  log_.Take(log);
+  if (!private_) return FileStatusOf(ERROR_ACCESS_DENIED);
+  if (!log_.Take(CreateFileW(InFolder(kBackupLogName), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr)))
+    return failed();
   // The copies keep the old files' bytes and last-write times; they must
   // stay deletable, whatever the old files' attributes were. What the list
   // says of each is what its handle in the folder reads.
@@ -358,27 +347,25 @@ bool TransferBackup::KeepFiles(const ApplierSession& session) {
     RestoreEntry& entry = list_.entries[i];
     const WidePath from(entry.path.View());
     const wchar_t* copy = InFolder(entry.copyName.View());
-    if (!CopyFileW(from.CStr(), copy, TRUE)) return false;
+    if (!CopyFileW(from.CStr(), copy, TRUE)) return failed();
     SetFileAttributesW(copy, FILE_ATTRIBUTE_NORMAL);
-    HANDLE kept = OpenPlainFile(finalPath_, entry.copyName.View(), GENERIC_READ, FILE_SHARE_READ);
-    if (kept == INVALID_HANDLE_VALUE) return false;
-    const bool read = ReadContent(kept, entry.copy);
-    CloseHandle(kept);
-    if (!read) return false;
+    FileHandle kept;
+    if (!(why = OpenPlainFile(finalPath_, entry.copyName.View(), GENERIC_READ, FILE_SHARE_READ, kept)).Ok()) return why;
+    if (!ReadContent(kept, entry.copy)) return failed();
   }
   WidePath self;
   if (!GetModuleFileNameW(nullptr, self.Data(), self.Size() - 1) || !CopyFileW(self.CStr(), InFolder(kUndoProgramName), TRUE))
-    return false;
+    return failed();
   const std::size_t size = WriteRestoreList(list_, g_listBytes, sizeof g_listBytes);
-  if (!size || !WriteNewFile(InFolder(kRestoreListName), g_listBytes, static_cast<DWORD>(size))) return false;
+  if (!size || !WriteNewFile(InFolder(kRestoreListName), g_listBytes, static_cast<DWORD>(size))) return failed();
   // An elevated undo trusts only a list an elevated run recorded.
   listDigest_ = Sha256Of(g_listBytes, size);
-  if (elevated && !(recorded_ = RecordRestoreList(listDigest_, kKeep))) return false;
+  if (elevated && !(recorded_ = RecordRestoreList(listDigest_, kKeep))) return failed();
   // No replace without its journal on the disk.
-  if (!journal_.Begin(list_.count, PackageIdOf(session.rawText.data()))) return false;
+  if (!(why = journal_.Begin(list_.count, PackageIdOf(session.rawText.data()))).Ok()) return why;
   path_ = folder_;
   log_.Write("Tarvelmond\r\n");
-  return true;
+  return {};
 }
 
 bool TransferBackup::Make(HWND owner, const ApplierSession& session, const ExchangeItem& item, const ResultRows& rows) {
@@ -401,16 +388,13 @@ bool TransferBackup::Make(HWND owner, const ApplierSession& session, const Excha
     entryOfRow_[r] = list_.count++;
   }
   if (list_.count == 0) return true;
-  if (KeepFiles(session)) {
-    SetLastError(0);
-    return true;
-  }
-  const DWORD error = GetLastError();
+  const FileStatus error = KeepFiles(session);
+  if (error.Ok()) return true;
   const WidePath failed = path_;
   if (!folder_.View().empty()) RemoveAll();
   Leave();
   WideMessage message;
-  message.Say(IDS_BACKUP_FAILED).Line().AddWide(failed.View()).Line().Say(IDS_REASON).AddWide(ReasonOf(error).View());
+  message.Say(IDS_BACKUP_FAILED).Line().AddWide(failed.View()).Line().Say(IDS_REASON).AddWide(FailureReason(error).View());
   ShowMessage(owner, message, IDS_BACKUP_CAPTION, MB_OK | MB_ICONWARNING);
   return false;
 }
@@ -428,29 +412,28 @@ void TransferBackup::WillReplace(int row) {
   if (!folder_.View().empty() && row < rows_ && entryOfRow_[row] >= 0) journal_.Start(entryOfRow_[row]);
 }
 
-bool TransferBackup::Note(int row, bool copied, std::string_view target) {
+bool TransferBackup::Note(int row, const FileStatus& copy, std::string_view target) {
   if (folder_.View().empty() || row >= rows_) return false;
+  const bool copied = copy.Ok();
   if (copied && entryOfRow_[row] >= 0) journal_.Done(entryOfRow_[row]);
   if (copied) {
     log_.Line(IDS_LOG_REPLACED, target);
   } else {
-    error_ = GetLastError();
+    error_ = copy;
     const WidePath wide(target);
     const DWORD attributes = GetFileAttributesW(wide.CStr());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) error_ = kReadOnlyError;
-    // No error at all: the new file's name was no file of the package.
-    if (!error_) error_ = ERROR_FILE_NOT_FOUND;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+      error_ = FileStatusOf(ERROR_FILE_READ_ONLY);
     // A file open elsewhere refuses its replacement as access denied; one
     // whose deletion is refused to one who shares everything is in use.
-    if (error_ == ERROR_ACCESS_DENIED) {
-      HANDLE file = CreateFileW(wide.CStr(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, 0, nullptr);
-      if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-      else if (GetLastError() == ERROR_SHARING_VIOLATION) error_ = ERROR_SHARING_VIOLATION;
+    if (error_.systemCode == ERROR_ACCESS_DENIED) {
+      const FileHandle file = HoldHandle(CreateFileW(wide.CStr(), DELETE,
+                                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                     OPEN_EXISTING, 0, nullptr));
+      if (!file.Valid() && GetLastError() == ERROR_SHARING_VIOLATION) error_ = FileStatusOf(ERROR_SHARING_VIOLATION);
     }
     log_.Line(IDS_LOG_FAILED, target, error_);
   }
-  SetLastError(0);
   if (entryOfRow_[row] < 0) return false;
   replaced_[row] = copied;
   failedRow_ = row;
@@ -464,7 +447,7 @@ void TransferBackup::NoteMergeIgnored(std::string_view target) {
 void TransferBackup::PutBack(HWND owner) {
   WideMessage message;
   message.Say(IDS_NOT_REPLACED).Line().Add(list_.entries[entryOfRow_[failedRow_]].path.View()).Line();
-  message.Say(IDS_REASON).AddWide(ReasonOf(error_).View()).Line().Line();
+  message.Say(IDS_REASON).AddWide(FailureReason(error_).View()).Line().Line();
   // The copies are named without their folder: the current folder is the
   // backup's while the backup lasts.
   WideMessage failures;

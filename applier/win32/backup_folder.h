@@ -46,22 +46,23 @@ bool IsPrivateFolderDescriptor(PSECURITY_DESCRIPTOR descriptor, PSID user, bool 
 void CutLastName(WidePath& path);
 
 // The folder `handle` and its final path ("\\?\C:\...").
-bool FinalPathOf(HANDLE handle, WidePath& path);
+bool FinalPathOf(const FileHandle& handle, WidePath& path);
 
 // The current folder, opened without following a reparse point and shared
 // for reading and writing only: while the handle is open, the folder cannot
-// be renamed or removed. Its final path into `path`.
-HANDLE OpenCurrentFolder(WidePath& path);
+// be renamed or removed. Held by `folder`, its final path into `path`;
+// false (nothing held) when it cannot be opened.
+bool OpenCurrentFolder(WidePath& path, FileHandle& folder);
 
 // A plain file directly in the current folder, whose final path is `folder`:
 // opened by `name` without following a reparse point at its end, then
 // checked on its handle to be no folder, no reparse point, of one name, and
-// to have the final path `folder\name`. INVALID_HANDLE_VALUE else, with
-// GetLastError the open's error or kElsewhereError.
-HANDLE OpenPlainFile(const WidePath& folder, std::string_view name, DWORD access, DWORD share);
+// to have the final path `folder\name`, held by `file`. Else nothing held,
+// and the open's reason or kElsewhere.
+FileStatus OpenPlainFile(const WidePath& folder, std::string_view name, DWORD access, DWORD share, FileHandle& file);
 
 // The size and SHA-256 of a file's bytes, read from its handle or its path.
-bool ReadContent(HANDLE file, FileContent& content);
+bool ReadContent(const FileHandle& file, FileContent& content);
 bool ReadContent(const wchar_t* path, FileContent& content);
 bool ReadContent(std::string_view path, FileContent& content);
 
@@ -106,9 +107,10 @@ class TransferBackup {
   bool Pending() const { return pending_; }
   // Row r is about to be replaced: its START is on the disk (journal.h).
   void WillReplace(int row);
-  // The copy of row r over `target` was just made (or failed): logged. True
-  // when the transfer must stop, since a kept file could not be replaced.
-  bool Note(int row, bool copied, std::string_view target);
+  // The copy of row r over `target` was just made (`copy` Ok) or failed for
+  // the reason `copy` gives: logged. True when the transfer must stop, since
+  // a kept file could not be replaced.
+  bool Note(int row, const FileStatus& copy, std::string_view target);
   // The copy over `target` went in without the old file's merged security
   // (its access list was carried over by hand): logged.
   void NoteMergeIgnored(std::string_view target);
@@ -121,7 +123,7 @@ class TransferBackup {
   void ShowSuccess(HWND owner, WideMessage& message, UINT caption);
 
  private:
-  bool KeepFiles(const ApplierSession& session);
+  FileStatus KeepFiles(const ApplierSession& session);
   // The name in the folder: its full path into path_ (for the messages),
   // the name alone returned (for the calls, relative to the folder).
   const wchar_t* InFolder(std::string_view name);
@@ -141,11 +143,11 @@ class TransferBackup {
   WidePath folder_;      // as the user reads it
   WidePath finalPath_;   // as its handle names it
   WidePath previous_;    // the current folder before
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
+  FileHandle handle_;
   BackupLog log_;
   JournalFile journal_;  // ended when the backup is left
   WidePath path_;  // the last path InFolder made: on a failure, the one that failed
-  DWORD error_ = 0;
+  FileStatus error_;
   int failedRow_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "applier/win32/checked_file.h"
 
 #include "applier/core/row_delta.h"
+#include "common/win32/file_layer_win32.h"
 #include "common/win32/wide_text.h"
 
 namespace applier {
@@ -17,16 +18,16 @@ HANDLE OpenAsItself(const wchar_t* path, DWORD access) {
                      FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-bool Describe(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
-  return handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &info);
+bool Describe(const FileHandle& handle, BY_HANDLE_FILE_INFORMATION& info) {
+  return handle.Valid() && GetFileInformationByHandle(AsHandle(handle), &info);
 }
 
 // Whether the handle's file is the one its path names itself, with no link
 // or junction on the way (the system, and Wine, follow those into the
 // file they name).
-bool ReachedDirectly(HANDLE handle, const wchar_t* path) {
+bool ReachedDirectly(const FileHandle& handle, const wchar_t* path) {
   WidePath reached;
-  const DWORD length = GetFinalPathNameByHandleW(handle, reached.Data(), reached.Size(), FILE_NAME_NORMALIZED);
+  const DWORD length = GetFinalPathNameByHandleW(AsHandle(handle), reached.Data(), reached.Size(), FILE_NAME_NORMALIZED);
   const wchar_t* at = reached.CStr();
   if (length <= 4 || length >= static_cast<DWORD>(reached.Size()) || at[0] != L'\\' || at[1] != L'\\' ||
       at[2] != L'?' || at[3] != L'\\')
@@ -42,12 +43,9 @@ FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
 
 bool ReadFoundFile(ResultRow& row) {
   const WidePath wide(row.path.View());
-  HANDLE file = wide.Ok() ? OpenAsItself(wide.CStr(), FILE_READ_ATTRIBUTES) : INVALID_HANDLE_VALUE;
+  const FileHandle file = HoldHandle(wide.Ok() ? OpenAsItself(wide.CStr(), FILE_READ_ATTRIBUTES) : INVALID_HANDLE_VALUE);
   BY_HANDLE_FILE_INFORMATION info;
-  const bool plain =
-      Describe(file, info) && !(info.dwFileAttributes & kNotPlain) && ReachedDirectly(file, wide.CStr());
-  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-  if (!plain) return false;
+  if (!Describe(file, info) || (info.dwFileAttributes & kNotPlain) || !ReachedDirectly(file, wide.CStr())) return false;
   SYSTEMTIME time = {};
   FileTimeToSystemTime(&info.ftLastWriteTime, &time);  // kept in UTC, as the file system has it
   row.stamp = {info.nFileSizeLow, info.nFileSizeHigh, time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute};
@@ -64,9 +62,10 @@ FileState CheckFileState(ResultRow& row, const PairVersions* pair, const std::at
     return FileState::kUnknown;
   }
   const WidePath wide(row.path.View());
-  HANDLE file = wide.Ok() ? CreateFileW(wide.CStr(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)
-                          : INVALID_HANDLE_VALUE;
+  FileHandle file = HoldHandle(wide.Ok() ? CreateFileW(wide.CStr(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                      nullptr, OPEN_EXISTING,
+                                                      FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)
+                                          : INVALID_HANDLE_VALUE);
   BY_HANDLE_FILE_INFORMATION info;
   bool read = Describe(file, info) && IdentityOf(info) == row.identity;
   // One search thread at a time, and the path correction only after it.
@@ -74,12 +73,12 @@ FileState CheckFileState(ResultRow& row, const PairVersions* pair, const std::at
   Sha256 hash;
   std::uint64_t total = 0;
   DWORD got = 0;
-  while (read && (read = ReadFile(file, chunk, sizeof chunk, &got, nullptr)) && got) {
+  while (read && (read = ReadFile(AsHandle(file), chunk, sizeof chunk, &got, nullptr)) && got) {
     hash.Add(chunk, got);
     total += got;
     if (stop && stop->load(std::memory_order_relaxed)) read = false;
   }
-  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  file.Reset();
   // A file that grew or shrank since it was found is judged by what it holds now: by neither.
   if (!read || total != size) {
     row.delta = DeltaOfRow(*pair, FileState::kUnknown, nullptr);
@@ -105,12 +104,13 @@ bool HeldPath::Hold(const ResultRow& row) {
     const bool last = at == length;
     const wchar_t kept = units[at];
     units[at] = 0;
-    HANDLE handle = OpenAsItself(units, GENERIC_READ);
+    FileHandle& handle = handles_[count_];
     // A file another program keeps from readers is still checked; its
     // backup then fails with that program's reason.
-    if (handle == INVALID_HANDLE_VALUE && last) handle = OpenAsItself(units, FILE_READ_ATTRIBUTES);
+    if (::Hold(handle, OpenAsItself(units, GENERIC_READ)) ||
+        (last && ::Hold(handle, OpenAsItself(units, FILE_READ_ATTRIBUTES))))
+      ++count_;
     BY_HANDLE_FILE_INFORMATION info;
-    if (handle != INVALID_HANDLE_VALUE) handles_[count_++] = handle;
     const bool same = Describe(handle, info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
                       !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == last && ReachedDirectly(handle, units) &&
                       (!last || IdentityOf(info) == row.identity);
@@ -122,12 +122,12 @@ bool HeldPath::Hold(const ResultRow& row) {
 }
 
 void HeldPath::ReleaseFile() {
-  if (fileHeld_) CloseHandle(handles_[--count_]);
+  if (fileHeld_) handles_[--count_].Reset();
   fileHeld_ = false;
 }
 
 void HeldPath::Release() {
-  while (count_) CloseHandle(handles_[--count_]);
+  while (count_) handles_[--count_].Reset();
   fileHeld_ = false;
 }
 

@@ -12,6 +12,7 @@
 
 #include "applier/core/result_rows.h"
 #include "applier/core/version_check.h"
+#include "common/file_layer.h"
 
 namespace applier {
 
@@ -26,8 +27,8 @@ bool ReadFoundFile(ResultRow& row);
 // pair is null, the read fails or stop is set meanwhile, is 不明.
 FileState CheckFileState(ResultRow& row, const PairVersions* pair, const std::atomic<bool>* stop = nullptr);
 
-// The row's path, held for the backup and the copy. Released by hand: it
-// lives in static storage, and the program has no exit-time destructors.
+// The row's path, held for the backup and the copy, until Release() or the
+// object goes (a transfer keeps its rows' held paths on its own stack).
 class HeldPath {
  public:
   // False (nothing held) when a folder on the way or the file is a reparse
@@ -38,12 +39,14 @@ class HeldPath {
   void ReleaseFile();
   // The file's own handle while it is held (read access, unless another
   // program keeps readers away), else INVALID_HANDLE_VALUE.
-  HANDLE File() const { return fileHeld_ ? handles_[count_ - 1] : INVALID_HANDLE_VALUE; }
+  HANDLE File() const {
+    return fileHeld_ ? reinterpret_cast<HANDLE>(handles_[count_ - 1].Native()) : INVALID_HANDLE_VALUE;
+  }
   void Release();
 
  private:
   static constexpr int kMaxHandles = 128;  // a path of 255 bytes has fewer parts
-  HANDLE handles_[kMaxHandles] = {};
+  FileHandle handles_[kMaxHandles];
   int count_ = 0;
   bool fileHeld_ = false;
 };

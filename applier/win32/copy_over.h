@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "common/file_layer.h"
 #include "common/win32/wide_text.h"
 
 namespace applier {
@@ -19,11 +20,18 @@ struct CopyCalls {
   ReplaceCall replace = ReplaceFileW;
 };
 
+// The prefixes of the fresh files beside a target (the file layer's
+// CreateFileBeside names them, temp_beside.h): the new bytes, and the name
+// the replace moves the old file to. The clean-up after a cut run removes
+// what a copy left under them (cut_transfer.cpp).
+inline constexpr wchar_t kFreshPrefix[] = L"~tv";
+inline constexpr wchar_t kKeptPrefix[] = L"~tk";
+
 struct CopyResult {
-  // 0 when the new file is in place; else the first error met (the
+  // Ok when the new file is in place; else the first failure met (the
   // replace's, never that of a step tried after it), ERROR_FILE_READ_ONLY
   // for a read-only old file, ERROR_DIRECTORY for a folder.
-  DWORD error = 0;
+  FileStatus status;
   // The old file's security could not be merged, and the replace went on
   // without it (its own access list was put on the new file first).
   bool mergeIgnored = false;
@@ -40,15 +48,15 @@ struct CopyResult {
 // is still there for the caller to try again or delete.
 CopyResult ReplaceOldFile(const wchar_t* source, const char* target, const CopyCalls& calls = CopyCalls(),
                           bool sourceIsFresh = false);
-// The same, true when it happened; GetLastError then tells why not.
-bool CopyOverOldFile(const char* source, const char* target, WriteBytes write = WriteFile);
+// The same: done, or why not.
+FileStatus CopyOverOldFile(const char* source, const char* target, WriteBytes write = WriteFile);
 
 // A copy of the source (its bytes and last-write time, on the disk) as a
-// new file "~tv..." beside the target, written through the handle that made
-// it; 0 and its path in `copy`, or the error with no file left.
-DWORD CopyBeside(const wchar_t* source, const wchar_t* target, WidePath& copy, WriteBytes write = WriteFile);
+// new fresh file beside the target, written through the handle that made
+// it: its path in `copy`, or why not, with no file left.
+FileStatus CopyBeside(const wchar_t* source, const wchar_t* target, WidePath& copy, WriteBytes write = WriteFile);
 
-// Errors that end when another program lets go of the file: worth a retry.
-bool IsInUseError(DWORD error);
+// Failures that end when another program lets go of the file: worth a retry.
+bool IsInUseError(const FileStatus& status);
 
 }  // namespace applier

@@ -4,10 +4,12 @@
 
 #include "applier/core/transfer_journal.h"
 #include "applier/win32/backup_folder.h"
+#include "applier/win32/copy_over.h"
 #include "applier/win32/journal.h"
 #include "applier/win32/replace_at_restart.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "applier/win32/system_dlls.h"
+#include "common/win32/file_layer_win32.h"
 
 namespace applier {
 
@@ -23,33 +25,36 @@ char g_listBytes[kRestoreListMaxBytes + 1];
 // A plain file of the current folder, whose final path is `finalPath`,
 // read whole into `bytes`; its size, or -1.
 int ReadPlain(const WidePath& finalPath, std::string_view name, char* bytes, DWORD capacity) {
-  HANDLE file = OpenPlainFile(finalPath, name, GENERIC_READ, FILE_SHARE_READ);
-  if (file == INVALID_HANDLE_VALUE) return -1;
-  DWORD got = 0;
-  const bool read = ReadFile(file, bytes, capacity, &got, nullptr);
-  CloseHandle(file);
-  return read && got < capacity ? static_cast<int>(got) : -1;
+  FileHandle file;
+  std::size_t got = 0;
+  if (!OpenPlainFile(finalPath, name, GENERIC_READ, FILE_SHARE_READ, file).Ok() ||
+      !ReadWholeFileInto(file, bytes, capacity, got).Ok())
+    return -1;
+  return got < capacity ? static_cast<int>(got) : -1;
 }
 
 // The temporary files a copy cut short left beside the file at `path`
-// (copy_over.cpp: "~tv" for the new bytes, "~tk" for the old file during
-// the replace, then one to four hex digits): removed, and nothing else.
+// (copy_over.h: kFreshPrefix for the new bytes, kKeptPrefix for the old
+// file during the replace, then one to four hex digits): removed, and
+// nothing else.
 void RemoveCopyLeftovers(std::string_view path) {
   WidePath pattern(path);
   CutLastName(pattern);
   const std::size_t folder = pattern.View().size();
+  static_assert(kFreshPrefix[0] == L'~' && kFreshPrefix[1] == L't' && kKeptPrefix[0] == L'~' &&
+                kKeptPrefix[1] == L't' && sizeof kFreshPrefix == 4 * sizeof(wchar_t) &&
+                sizeof kKeptPrefix == 4 * sizeof(wchar_t));
   if (!pattern.Ok() || !AppendWide(pattern, L"\\~t*")) return;
   WIN32_FIND_DATAW entry;
-  HANDLE find = FindFirstFileExW(pattern.CStr(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
-  if (find == INVALID_HANDLE_VALUE) return;
+  const FindHandle find(FindFirstFileExW(pattern.CStr(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0));
+  if (!find.Valid()) return;
   do {
     const std::wstring_view name(entry.cFileName);
     const bool ours = IsCopyTempName(name, false) &&
                       !(entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
     pattern.Data()[folder + 1] = 0;
     if (ours && AppendWide(pattern, name)) DeleteFileW(pattern.CStr());
-  } while (FindNextFileW(find, &entry));
-  FindClose(find);
+  } while (FindNextFileW(find.Native(), &entry));
 }
 
 }  // namespace
@@ -75,12 +80,11 @@ bool FinishCutTransfer(const WidePath& folder, const WidePath& finalPath, const 
     if (back) RemoveCopyLeftovers(entry.path.View());
     allBack = back && allBack;
   }
-  HANDLE file = OpenPlainFile(finalPath, kJournalName, FILE_APPEND_DATA, FILE_SHARE_READ);
-  if (file != INVALID_HANDLE_VALUE) {
+  FileHandle file;
+  if (OpenPlainFile(finalPath, kJournalName, FILE_APPEND_DATA, FILE_SHARE_READ, file).Ok()) {
     DWORD wrote = 0;
-    WriteFile(file, g_line, static_cast<DWORD>(WriteJournalEnd(g_line)), &wrote, nullptr);
-    FlushFileBuffers(file);
-    CloseHandle(file);
+    WriteFile(AsHandle(file), g_line, static_cast<DWORD>(WriteJournalEnd(g_line)), &wrote, nullptr);
+    FlushFileBuffers(AsHandle(file));
   }
   WideMessage message;
   message.Say(IDS_CUT_TRANSFER).Line().AddWide(folder.View());
@@ -97,8 +101,8 @@ void FinishCutTransfers(const Sha256Hex& package) {
   WidePath pattern = root;
   if (!AppendWide(pattern, L"*")) return;
   WIN32_FIND_DATAW entry;
-  HANDLE find = FindFirstFileExW(pattern.CStr(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
-  if (find == INVALID_HANDLE_VALUE) return;
+  const FindHandle find(FindFirstFileExW(pattern.CStr(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0));
+  if (!find.Valid()) return;
   GetCurrentDirectoryW(previous.Size() - 1, previous.Data());
   const bool elevated = RunsElevated();
   do {
@@ -106,20 +110,18 @@ void FinishCutTransfers(const Sha256Hex& package) {
     root.Data()[rootLength] = 0;
     if (!AppendWide(root, entry.cFileName) || !SetCurrentDirectoryW(root.CStr())) continue;
     WidePath finalPath;
-    HANDLE folder = OpenCurrentFolder(finalPath);
-    if (folder == INVALID_HANDLE_VALUE) continue;
+    FileHandle folder;
+    if (!OpenCurrentFolder(finalPath, folder)) continue;
     BackupLog log;
     const int size = ReadPlain(finalPath, kRestoreListName, g_listBytes, sizeof g_listBytes);
     // With administrator rights, only a list an elevated run recorded.
     if (size >= 0 && ReadRestoreList(std::string_view(g_listBytes, static_cast<std::size_t>(size)), g_list) &&
         (!elevated || RecordRestoreList(Sha256Of(g_listBytes, static_cast<std::size_t>(size)), kCheck))) {
-      log.Take(OpenPlainFile(finalPath, kBackupLogName, FILE_APPEND_DATA, FILE_SHARE_READ));
+      OpenPlainFile(finalPath, kBackupLogName, FILE_APPEND_DATA, FILE_SHARE_READ, log.Handle());
       FinishCutTransfer(root, finalPath, g_list, log, std::string_view(package.data()));
     }
     log.Close();
-    CloseHandle(folder);
-  } while (FindNextFileW(find, &entry));
-  FindClose(find);
+  } while (FindNextFileW(find.Native(), &entry));
   SetCurrentDirectoryW(previous.CStr());
 }
 

@@ -3,6 +3,8 @@
 // static storage (it takes no room in the program's file).
 #include "applier/win32/delta_source.h"
 
+#include "applier/win32/copy_over.h"  // kFreshPrefix
+#include "common/win32/file_layer_win32.h"
 #include "common/win32/temp_beside.h"
 #include "delta/core/delta_decoder.h"
 
@@ -12,27 +14,22 @@ namespace {
 
 alignas(8) std::uint8_t g_scratch[delta::kDecoderScratchBytes];
 
-DWORD LastErrorOr(DWORD fallback) {
-  const DWORD error = GetLastError();
-  return error ? error : fallback;
-}
-
 }  // namespace
 
-DWORD RebuildFromDelta(const ApplierSession& session, const ResultRow& row, HANDLE old, WidePath& fresh) {
+FileStatus RebuildFromDelta(const ApplierSession& session, const ResultRow& row, HANDLE old, WidePath& fresh) {
   fresh = WidePath();
   WidePath deltaPath;
   LARGE_INTEGER oldSize;
-  if (!GetFileSizeEx(old, &oldSize)) return LastErrorOr(ERROR_READ_FAULT);
+  if (!GetFileSizeEx(old, &oldSize)) return LastFileStatus(ERROR_READ_FAULT);
   // The delta only ever from the start folder itself.
-  if (!StartFolderFile(session, row.delta.entry.View(), deltaPath)) return ERROR_FILE_NOT_FOUND;
-  HANDLE deltaFile = CreateFileW(deltaPath.CStr(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (deltaFile == INVALID_HANDLE_VALUE) return LastErrorOr(ERROR_FILE_NOT_FOUND);
+  if (!StartFolderFile(session, row.delta.entry.View(), deltaPath)) return FileStatusOf(ERROR_FILE_NOT_FOUND);
+  const FileHandle deltaFile = HoldHandle(CreateFileW(deltaPath.CStr(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                      OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!deltaFile.Valid()) return LastFileStatus(ERROR_FILE_NOT_FOUND);
   const WidePath target(row.path.View());
-  HANDLE out = CreateFileBeside(target.CStr(), L"~tv", GENERIC_WRITE, fresh);
-  DWORD error = out == INVALID_HANDLE_VALUE ? LastErrorOr(ERROR_CANNOT_MAKE) : 0;
-  if (!error) {
+  FileHandle out;
+  FileStatus error = CreateFileBeside(target.CStr(), kFreshPrefix, GENERIC_WRITE, fresh, out);
+  if (error.Ok()) {
     // The decoder makes no system call of its own: after a read or a write
     // that failed, the last error is that call's.
     // A file read gives all it is asked for short of its end: fewer bytes
@@ -44,15 +41,15 @@ DWORD RebuildFromDelta(const ApplierSession& session, const ResultRow& row, HAND
       DWORD got = 0;
       return ReadFile(old, data, static_cast<DWORD>(size), &got, &at) && got == size;
     };
-    auto readDelta = [deltaFile](std::uint8_t* data, std::size_t capacity, std::size_t& got) {
+    auto readDelta = [&deltaFile](std::uint8_t* data, std::size_t capacity, std::size_t& got) {
       DWORD read = 0;
-      const bool done = ReadFile(deltaFile, data, static_cast<DWORD>(capacity), &read, nullptr);
+      const bool done = ReadFile(AsHandle(deltaFile), data, static_cast<DWORD>(capacity), &read, nullptr);
       got = read;
       return done;
     };
-    auto writeNew = [out](const std::uint8_t* data, std::size_t size) {
+    auto writeNew = [&out](const std::uint8_t* data, std::size_t size) {
       DWORD wrote = 0;
-      return WriteFile(out, data, static_cast<DWORD>(size), &wrote, nullptr) && wrote == size;
+      return WriteFile(AsHandle(out), data, static_cast<DWORD>(size), &wrote, nullptr) && wrote == size;
     };
     delta::DecodeExpectations expect;
     expect.oldSize = static_cast<std::uint64_t>(oldSize.QuadPart);
@@ -66,17 +63,16 @@ DWORD RebuildFromDelta(const ApplierSession& session, const ResultRow& row, HAND
     FILETIME written;
     if (status == delta::DecodeStatus::kOldReadFailed || status == delta::DecodeStatus::kDeltaReadFailed ||
         status == delta::DecodeStatus::kWriteFailed)
-      error = LastErrorOr(status == delta::DecodeStatus::kWriteFailed ? ERROR_WRITE_FAULT : ERROR_READ_FAULT);
+      error = LastFileStatus(status == delta::DecodeStatus::kWriteFailed ? ERROR_WRITE_FAULT : ERROR_READ_FAULT);
     else if (status != delta::DecodeStatus::kOk)
-      error = kDeltaMismatchError;
-    else if (!GetFileTime(deltaFile, nullptr, nullptr, &written) || !SetFileTime(out, nullptr, nullptr, &written) ||
-             !FlushFileBuffers(out))
-      error = LastErrorOr(ERROR_WRITE_FAULT);
-    if (!CloseHandle(out) && !error) error = LastErrorOr(ERROR_WRITE_FAULT);
+      error = kDeltaMismatch;
+    else if (!GetFileTime(AsHandle(deltaFile), nullptr, nullptr, &written) ||
+             !SetFileTime(AsHandle(out), nullptr, nullptr, &written) || !FlushFileBuffers(AsHandle(out)))
+      error = LastFileStatus(ERROR_WRITE_FAULT);
+    if (!out.Reset() && error.Ok()) error = LastFileStatus(ERROR_WRITE_FAULT);
   }
-  CloseHandle(deltaFile);
-  if (error && !fresh.View().empty()) DeleteFileW(fresh.CStr());
-  if (error) fresh = WidePath();
+  if (!error.Ok() && !fresh.View().empty()) DeleteFileW(fresh.CStr());
+  if (!error.Ok()) fresh = WidePath();
   return error;
 }
 

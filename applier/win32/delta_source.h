@@ -6,7 +6,8 @@
 #include <windows.h>
 
 #include "applier/win32/applier_session.h"
-#include "applier/win32/undo_message.h"  // kDeltaMismatchError
+#include "applier/win32/undo_message.h"  // kDeltaMismatch
+#include "common/file_layer.h"
 #include "common/win32/wide_text.h"
 
 namespace applier {
@@ -16,8 +17,8 @@ namespace applier {
 // folder into a fresh file beside the row's path, named in `fresh`. The
 // result must have the size and SHA-256 the row names. The fresh file gets
 // the delta file's last-write time (the builder gives the delta entry the new
-// file's). 0 on success; else the read's or write's error, or
-// kDeltaMismatchError, and no fresh file is left.
-DWORD RebuildFromDelta(const ApplierSession& session, const ResultRow& row, HANDLE old, WidePath& fresh);
+// file's). Ok on success; else the read's or write's reason, or
+// kDeltaMismatch, and no fresh file is left.
+FileStatus RebuildFromDelta(const ApplierSession& session, const ResultRow& row, HANDLE old, WidePath& fresh);
 
 }  // namespace applier

@@ -4,20 +4,18 @@
 #include <windows.h>
 
 #include "common/description_format.h"
+#include "common/win32/file_layer_win32.h"
 #include "common/win32/wide_text.h"
 
 namespace applier {
 
 std::size_t ReadDescriptionBytes(RawText& raw) {
   raw.fill(0);
-  DWORD got = 0;
+  std::size_t got = 0;
   const WidePath name{std::string_view(kDescriptionFileName)};
-  HANDLE file = CreateFileW(name.CStr(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file != INVALID_HANDLE_VALUE) {
-    if (!ReadFile(file, raw.data(), kDescriptionReadLimit, &got, nullptr)) got = 0;
-    CloseHandle(file);
-  }
+  const FileHandle file = HoldHandle(CreateFileW(name.CStr(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (file.Valid() && !ReadWholeFileInto(file, raw.data(), kDescriptionReadLimit, got).Ok()) got = 0;
   // A failed read may have left bytes behind: nothing was read.
   if (got == 0) raw.fill(0);
   return got;

@@ -3,6 +3,8 @@
 // names that merely end in the wanted one and fails on long paths.
 #include "applier/win32/drive_search.h"
 
+#include "common/win32/file_layer_win32.h"
+
 #include <cstring>
 
 #include "applier/win32/checked_file.h"
@@ -60,17 +62,18 @@ void FindFileLister::ListFolder(std::string_view folder, FunctionRef<bool(const 
   data.dwReserved0 = 0;
   // No short names wanted, and as many entries per call as the system
   // gives; before Windows 7 neither exists, and the standard level is asked.
-  HANDLE find = INVALID_HANDLE_VALUE;
+  HANDLE first = INVALID_HANDLE_VALUE;
   if (!standardLevelOnly_) {
-    find = FindFirstFileExW(pattern.CStr(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
-                            FIND_FIRST_EX_LARGE_FETCH);
-    standardLevelOnly_ = find == INVALID_HANDLE_VALUE && GetLastError() == ERROR_INVALID_PARAMETER;
+    first = FindFirstFileExW(pattern.CStr(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                             FIND_FIRST_EX_LARGE_FETCH);
+    standardLevelOnly_ = first == INVALID_HANDLE_VALUE && GetLastError() == ERROR_INVALID_PARAMETER;
   }
   if (standardLevelOnly_) {
     data.dwReserved0 = 0;
-    find = FindFirstFileExW(pattern.CStr(), FindExInfoStandard, &data, FindExSearchNameMatch, nullptr, 0);
+    first = FindFirstFileExW(pattern.CStr(), FindExInfoStandard, &data, FindExSearchNameMatch, nullptr, 0);
   }
-  if (find == INVALID_HANDLE_VALUE) return;
+  const FindHandle find(first);
+  if (!find.Valid()) return;
   // A name's code page 932 bytes: at most two for each of its units.
   char name[2 * MAX_PATH + 2];
   do {
@@ -91,8 +94,7 @@ void FindFileLister::ListFolder(std::string_view folder, FunctionRef<bool(const 
     entry.reparseTag = entry.isReparsePoint ? data.dwReserved0 : 0;
     if (!visit(entry)) break;
     data.dwReserved0 = 0;
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
+  } while (FindNextFileW(find.Native(), &data));
 }
 
 void SearchFixedDrives(std::string_view startFolder, Span<WantedFile> wanted,
@@ -165,15 +167,13 @@ DWORD WINAPI DriveSearchThread(void* parameter) {
 bool StartDriveSearch(DriveSearchJob& job) {
   // The first folder is shown at once.
   job.lastShown = GetTickCount() - kProgressInterval;
-  job.thread = CreateThread(nullptr, 0, DriveSearchThread, &job, 0, nullptr);
-  return job.thread != nullptr;
+  return Hold(job.thread, NoneIfNull(CreateThread(nullptr, 0, DriveSearchThread, &job, 0, nullptr)));
 }
 
 void FinishDriveSearch(DriveSearchJob& job) {
-  if (!job.thread) return;
-  WaitForSingleObject(job.thread, INFINITE);
-  CloseHandle(job.thread);
-  job.thread = nullptr;
+  if (!job.thread.Valid()) return;
+  WaitForSingleObject(AsHandle(job.thread), INFINITE);
+  job.thread.Reset();
 }
 
 }  // namespace applier

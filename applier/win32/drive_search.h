@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "common/file_layer.h"
+
 #include <atomic>
 #include <cstddef>
 #include <string_view>
@@ -70,7 +72,7 @@ struct DriveSearchJob {
   // known size hashed on the thread.
   FoundMatches* matches = nullptr;
   const PairVersions* versions = nullptr;
-  HANDLE thread = nullptr;
+  FileHandle thread;
 };
 
 // Starts the job's thread; false when none could be made.

@@ -1,6 +1,7 @@
 #include "applier/win32/journal.h"
 
 #include "applier/core/transfer_journal.h"
+#include "common/win32/file_layer_win32.h"
 
 namespace applier {
 
@@ -16,16 +17,17 @@ Sha256Hex PackageIdOf(std::string_view description) {
 
 void JournalFile::Put(std::size_t size, bool flush) {
   DWORD wrote = 0;
-  if (file_ == INVALID_HANDLE_VALUE) return;
-  WriteFile(file_, g_line, static_cast<DWORD>(size), &wrote, nullptr);
-  if (flush) FlushFileBuffers(file_);
+  if (!file_.Valid()) return;
+  WriteFile(AsHandle(file_), g_line, static_cast<DWORD>(size), &wrote, nullptr);
+  if (flush) FlushFileBuffers(AsHandle(file_));
 }
 
-bool JournalFile::Begin(int rows, const Sha256Hex& package) {
-  file_ = CreateFileW(WidePath(std::string_view(kJournalName)).CStr(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+FileStatus JournalFile::Begin(int rows, const Sha256Hex& package) {
+  if (!Hold(file_, CreateFileW(WidePath(std::string_view(kJournalName)).CStr(), FILE_APPEND_DATA, FILE_SHARE_READ,
+                               nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)))
+    return LastFileStatus(ERROR_CANNOT_MAKE);
   Put(WriteJournalHeader(rows, std::string_view(package.data()), g_line), true);
-  return file_ != INVALID_HANDLE_VALUE;
+  return {};
 }
 
 void JournalFile::Start(int row) { Put(WriteJournalStart(row, g_line), true); }
@@ -33,8 +35,7 @@ void JournalFile::Done(int row) { Put(WriteJournalDone(row, g_line), false); }
 
 void JournalFile::End() {
   Put(WriteJournalEnd(g_line), true);
-  if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
-  file_ = INVALID_HANDLE_VALUE;
+  file_.Reset();
 }
 
 }  // namespace applier

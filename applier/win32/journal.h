@@ -10,6 +10,7 @@
 
 #include <string_view>
 
+#include "common/file_layer.h"
 #include "common/sha256.h"
 #include "common/win32/wide_text.h"
 
@@ -24,8 +25,8 @@ Sha256Hex PackageIdOf(std::string_view description);
 // Without a file (it could not be made), the calls do nothing.
 class JournalFile {
  public:
-  // Created new; its header on the disk when this returns true.
-  bool Begin(int rows, const Sha256Hex& package);
+  // Created new; its header on the disk when this returns Ok.
+  FileStatus Begin(int rows, const Sha256Hex& package);
   // Row `row` is about to be replaced: on the disk before this returns.
   void Start(int row);
   void Done(int row);
@@ -34,7 +35,7 @@ class JournalFile {
 
  private:
   void Put(std::size_t size, bool flush);
-  HANDLE file_ = INVALID_HANDLE_VALUE;
+  FileHandle file_;
 };
 
 }  // namespace applier

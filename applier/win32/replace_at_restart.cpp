@@ -29,7 +29,7 @@ bool IsCopyTempName(std::wstring_view name, bool newOnly) {
 
 bool ScheduleReplace(const wchar_t* source, bool fresh, const wchar_t* target) {
   WidePath copy;
-  if (!fresh && CopyBeside(source, target, copy) != 0) return false;
+  if (!fresh && !CopyBeside(source, target, copy).Ok()) return false;
   const wchar_t* waiting = fresh ? source : copy.CStr();
   if (MoveFileExW(waiting, target, MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING)) return true;
   if (!fresh) DeleteFileW(waiting);

@@ -5,6 +5,7 @@
 #include "applier/win32/resources/resource_ids.h"
 #include "applier/win32/run_log.h"
 #include "applier/win32/system_dlls.h"
+#include "common/win32/file_layer_win32.h"
 
 namespace applier {
 
@@ -78,7 +79,7 @@ void ClosedPrograms::Close(LPCWSTR* files, UINT count) {
     shutDown_ = true;
     error = calls_->shutdown(session_, 0, nullptr);
   }
-  if (error) LogLabel(IDS_LOG_NOT_CLOSED, ReasonOf(error).View());
+  if (error) LogLabel(IDS_LOG_NOT_CLOSED, FailureReason(FileStatusOf(error)).View());
 }
 
 void ClosedPrograms::Restart() {
@@ -94,7 +95,7 @@ void ClosedPrograms::Restart() {
     ListPrograms(calls, session_, needed, named);
     for (UINT i = 0; i < named; ++i)
       if (g_programs[i].AppStatus & RmStatusRestarted) LogLabel(IDS_LOG_RESTARTED, NameOf(g_programs[i]));
-    if (error) LogLabel(IDS_LOG_NOT_RESTARTED, ReasonOf(error).View());
+    if (error) LogLabel(IDS_LOG_NOT_RESTARTED, FailureReason(FileStatusOf(error)).View());
   }
   calls.endSession(session_);
 }

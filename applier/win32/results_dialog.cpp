@@ -14,6 +14,7 @@
 #include "applier/win32/system_dlls.h"
 #include "applier/win32/transfer.h"
 #include "applier/win32/resources/resource_ids.h"
+#include "common/win32/file_layer_win32.h"
 #include "common/win32/list_view_cells.h"
 #include "common/win32/string_table.h"
 #include "common/win32/title_paint.h"
@@ -54,17 +55,14 @@ bool ReadVersions(ApplierSession& session, int item, int pairs) {
   session.hasVersionList = session.knowsOld = false;
   WidePath path;
   if (!StartFolderFile(session, kVersionListFileName, path)) return true;
-  HANDLE file = CreateFileW(path.CStr(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  const FileHandle file =
+      HoldHandle(CreateFileW(path.CStr(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
   // No list: a package made before lists were, read as it always was.
-  if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  if (!file.Valid()) return GetLastError() == ERROR_FILE_NOT_FOUND;
   // One byte past the limit: a longer list is refused, not cut.
   static char bytes[kVersionListReadLimit + 1];
-  DWORD total = 0, got = 0;
-  bool read = true;
-  while (total < sizeof bytes && (read = ReadFile(file, bytes + total, sizeof bytes - total, &got, nullptr)) && got)
-    total += got;
-  CloseHandle(file);
-  if (!read || ReadItemVersions(std::string_view(bytes, total), item, session.versions) != VersionListError::kNone)
+  std::size_t total = 0;
+  if (!ReadWholeFileInto(file, bytes, sizeof bytes, total).Ok() || ReadItemVersions(std::string_view(bytes, total), item, session.versions) != VersionListError::kNone)
     return false;
   session.hasVersionList = true;
   session.knowsOld = KnowsOldVersions(Span<const PairVersions>(session.versions, static_cast<std::size_t>(pairs)));

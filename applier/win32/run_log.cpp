@@ -1,6 +1,7 @@
 #include "applier/win32/run_log.h"
 
 #include "applier/win32/resources/resource_ids.h"
+#include "common/win32/file_layer_win32.h"
 #include "common/win32/string_table.h"
 #include "common/win32/wide_text.h"
 
@@ -68,8 +69,11 @@ bool OpenRunLog(const OptionText& path) {
 }
 
 void CloseRunLog() {
-  if (g_run.log) CloseHandle(g_run.log);
+  // The run's record stays all zero bytes and without a destructor (run_log.h):
+  // its handle is handed to the layer's FileHandle, which closes it here.
+  FileHandle log = HoldObject(g_run.log);
   g_run.log = nullptr;
+  log.Reset();
 }
 
 }  // namespace applier

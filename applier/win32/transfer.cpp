@@ -17,14 +17,13 @@
 #include "applier/win32/run_log.h"
 #include "applier/win32/system_dlls.h"
 #include "applier/win32/undo_message.h"
+#include "common/win32/file_layer_win32.h"
 #include "common/win32/wide_text.h"
 
 namespace applier {
 
 namespace {
 
-// The paths of the kept rows, held from the check to their copies.
-HeldPath g_held[kMaxResultRows];
 // The rows the backup keeps: those to be copied.
 ResultRows g_kept;
 // Their paths as the Restart Manager takes them (plain arrays: a WidePath
@@ -32,8 +31,8 @@ ResultRows g_kept;
 wchar_t g_widePaths[kMaxResultRows][MAX_PATH + 8];
 LPCWSTR g_names[kMaxResultRows];
 
-void ReleaseHeld(const TransferPlan& plan) {
-  for (int e = 0; e < plan.keptCount; ++e) g_held[e].Release();
+void ReleaseHeld(HeldPath* held, const TransferPlan& plan) {
+  for (int e = 0; e < plan.keptCount; ++e) held[e].Release();
 }
 
 // The row's copy, tried again while another program holds the old file: a
@@ -49,7 +48,7 @@ CopyResult CopyRow(HWND dialog, const wchar_t* source, const ResultRow& row, con
       // import of its own.
       if (attempt) WaitForSingleObject(reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)), 250);
       result = ReplaceOldFile(source, row.path.CStr(), calls, fresh);
-      if (!IsInUseError(result.error)) return result;
+      if (!IsInUseError(result.status)) return result;
     }
     // Under /S no one can close the other program (or it did not close when
     // asked to): an elevated run has the file replaced at the next restart.
@@ -146,12 +145,14 @@ void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const C
         g_names[count] = g_widePaths[count], ++count;
     programs.Close(g_names, count);
   }
+  // The paths of the kept rows, held from the check to their copies.
+  HeldPath held[kMaxResultRows];
   // Every kept file is still the one found, on the path it was found on,
   // before a byte of it is read: else nothing is kept or replaced.
   for (int e = 0; e < plan.keptCount; ++e) {
     const ResultRow& row = rows.rows[plan.keptRows[e]];
-    if (g_held[e].Hold(row)) continue;
-    ReleaseHeld(plan);
+    if (held[e].Hold(row)) continue;
+    ReleaseHeld(held, plan);
     WideMessage message;
     message.Say(IDS_CHANGED_SINCE_FOUND).Line().Add(row.path.View()).Line().Line();
     message.Say(IDS_NOTHING_REPLACED);
@@ -160,7 +161,7 @@ void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const C
   }
   // Every old file is kept before the first is replaced, or none is replaced.
   TransferBackup backup;
-  if (!backup.Make(dialog, session, item, kept)) return ReleaseHeld(plan);
+  if (!backup.Make(dialog, session, item, kept)) return ReleaseHeld(held, plan);
   bool failed = false;
   for (int r = 0; r < rows.count; ++r) {
     const ResultRow& row = rows.rows[r];
@@ -169,26 +170,25 @@ void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const C
     WidePath source;
     // A new file is only ever taken from the start folder itself, or
     // rebuilt from a delta there and the old file as it is held.
-    CopyResult result{ERROR_FILE_NOT_FOUND};
+    CopyResult result{FileStatusOf(ERROR_FILE_NOT_FOUND)};
     const bool rebuild = !row.delta.entry.Empty();
     if (rebuild && row.found && entry >= 0)
-      result.error = RebuildFromDelta(session, row, g_held[entry].File(), source);
-    if (entry >= 0) g_held[entry].ReleaseFile();
-    if (row.delta.noWholeFile) result.error = kNoWholeFileError;
-    else if (rebuild ? result.error == 0
+      result.status = RebuildFromDelta(session, row, held[entry].File(), source);
+    if (entry >= 0) held[entry].ReleaseFile();
+    if (row.delta.noWholeFile) result.status = kNoWholeFile;
+    else if (rebuild ? result.status.Ok()
                      : row.found && row.pair < kMaxPairs && StartFolderFile(session, item.newNames[row.pair].View(), source))
     {
       backup.WillReplace(r);
       result = CopyRow(dialog, source.CStr(), row, calls, rebuild, backup, r, programs);
     }
-    if (rebuild && result.error && !source.View().empty()) DeleteFileW(source.CStr());
-    const bool copied = result.error == 0;
+    if (rebuild && !result.status.Ok() && !source.View().empty()) DeleteFileW(source.CStr());
+    const bool copied = result.status.Ok();
     if (result.mergeIgnored) backup.NoteMergeIgnored(row.path.View());
-    SetLastError(result.error);
-    backup.Note(r, copied, row.path.View());
+    backup.Note(r, result.status, row.path.View());
     if (NoteCopy(rows, plan, r, copied)) {
       // One box: the file, the reason and what was put back.
-      ReleaseHeld(plan);
+      ReleaseHeld(held, plan);
       return backup.PutBack(dialog);
     }
     if (!copied) {
@@ -196,7 +196,7 @@ void TransferFiles(HWND dialog, ApplierSession& session, int chosenItem, const C
       failed = true;
     }
   }
-  ReleaseHeld(plan);
+  ReleaseHeld(held, plan);
   programs.Restart();
   Run().exitCode = failed ? kExitFailed : backup.Pending() ? kExitRestartNeeded : kExitDone;
   WideMessage closing;

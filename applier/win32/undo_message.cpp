@@ -5,57 +5,31 @@
 #include "applier/win32/message_box.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "applier/win32/run_log.h"
+#include "common/win32/file_layer_win32.h"
 
 namespace applier {
 
-ReasonText ReasonOf(DWORD error) {
-  UINT id = IDS_OTHER_ERROR;
-  switch (error) {
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_USER_MAPPED_FILE:
-      id = IDS_IN_USE;
-      break;
-    case kReadOnlyError:
-      id = IDS_READ_ONLY;
-      break;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      id = IDS_DISK_FULL;
-      break;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
-      id = IDS_ACCESS_DENIED;
-      break;
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-      id = IDS_NOT_FOUND;
-      break;
-    case kCopyChangedError:
-      id = IDS_COPY_CHANGED;
-      break;
-    case kElsewhereError:
-      id = IDS_PATH_ELSEWHERE;
-      break;
-    case kDeltaMismatchError:
-      id = IDS_DELTA_MISMATCH;
-      break;
-    case kNoWholeFileError:
-      id = IDS_NO_WHOLE_FILE;
-      break;
+ReasonText FailureReason(const FileStatus& status) {
+  UINT id = 0;
+  switch (status.problem) {
+    case FileProblem::kInUse: id = IDS_IN_USE; break;
+    case FileProblem::kReadOnly: id = IDS_READ_ONLY; break;
+    case FileProblem::kDiskFull: id = IDS_DISK_FULL; break;
+    case FileProblem::kDenied: id = IDS_ACCESS_DENIED; break;
+    case FileProblem::kNotFound: id = IDS_NOT_FOUND; break;
+    default: break;
   }
+  const UINT ownIds[] = {IDS_COPY_CHANGED, IDS_PATH_ELSEWHERE, IDS_DELTA_MISMATCH, IDS_NO_WHOLE_FILE};
+  const std::uint32_t own = status.systemCode - kCopyChanged.systemCode;
+  if (status.problem == FileProblem::kOther && own < sizeof ownIds / sizeof ownIds[0]) id = ownIds[own];
   ReasonText text;
-  std::wstring_view words = Text(id);
-  if (words.size() > 40) words = std::wstring_view(words.data(), 40);
-  if (!words.empty()) std::memcpy(text.Data(), words.data(), words.size() * sizeof(wchar_t));
-  if (id == IDS_OTHER_ERROR) {
-    wchar_t digits[12];
-    int count = 0;
-    do digits[count++] = static_cast<wchar_t>(L'0' + error % 10);
-    while (error /= 10);
-    std::size_t length = words.size();
-    while (count) text.Data()[length++] = digits[--count];
+  if (!id) {
+    FileStatusTextWide(status, text.Data(), ReasonText::Size());
+    return text;
   }
+  std::wstring_view words = Text(id);
+  if (words.size() >= static_cast<std::size_t>(ReasonText::Size())) words = words.substr(0, ReasonText::Size() - 1);
+  if (!words.empty()) std::memcpy(text.Data(), words.data(), words.size() * sizeof(wchar_t));
   return text;
 }
 
@@ -91,30 +65,25 @@ int ShowMessage(HWND owner, const WideMessage& text, UINT caption, UINT flags) {
   return ShowBox(owner, text.CStr(), LoadUiText(GetModuleHandleW(nullptr), caption).CStr(), flags);
 }
 
-void BackupLog::Close() {
-  if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
-  file_ = INVALID_HANDLE_VALUE;
-}
-
 void BackupLog::Write(std::string_view cp932) {
   DWORD wrote = 0;
   if (!Open()) return;
-  WriteFile(file_, cp932.data(), static_cast<DWORD>(cp932.size()), &wrote, nullptr);
+  WriteFile(AsHandle(file_), cp932.data(), static_cast<DWORD>(cp932.size()), &wrote, nullptr);
   // Every step of the backup and the undo also goes to the run's log.
   LogPiece(cp932);
 }
 
-void BackupLog::Line(UINT label, std::string_view path, DWORD error) {
+void BackupLog::Line(UINT label, std::string_view path, const FileStatus* failure) {
   // The labels and reasons of the tables in code page 932, as the log is.
-  char bytes[160];
+  char bytes[2 * ReasonText::Size()];
   auto put = [&](std::wstring_view wide) {
     if (WideToCp932(wide, bytes, sizeof bytes)) Write(bytes);
   };
   put(Text(label));
   Write(path);
-  if (error) {
+  if (failure && !failure->Ok()) {
     Write(" (");
-    put(ReasonOf(error).View());
+    put(FailureReason(*failure).View());
     Write(")");
   }
   Write("\r\n");

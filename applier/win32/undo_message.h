@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "common/file_layer.h"
 #include "common/win32/string_table.h"
 #include "common/win32/wide_text.h"
 
@@ -17,21 +18,23 @@ namespace applier {
 // Text `id` of the program's tables, in the user's language.
 inline std::wstring_view Text(UINT id) { return UiTextView(GetModuleHandleW(nullptr), id); }
 
-// Stand for reasons no system error names: a file that is read-only where
-// no error says so, a copy in the backup that is not the one kept, a path
-// that leads to another place than the one recorded.
-constexpr DWORD kReadOnlyError = ERROR_FILE_READ_ONLY;
-constexpr DWORD kCopyChangedError = 0x20000001;
-constexpr DWORD kElsewhereError = 0x20000002;
-// A delta that does not make the new file from the row's old file, or lies
-// (delta_source.h); a pair whose new file comes only as deltas, none of which
-// fits the row's file.
-constexpr DWORD kDeltaMismatchError = 0x20000003;
-constexpr DWORD kNoWholeFileError = 0x20000004;
+// Reasons no system error names, as codes of the program's own (bit 29:
+// Windows leaves those codes to programs): a copy in the backup that is
+// not the one kept, a path that leads to another place than the one
+// recorded, a delta that does not make the new file from the row's old
+// file, or lies (delta_source.h), a pair whose new file comes only as
+// deltas, none of which fits the row's file.
+constexpr FileStatus kCopyChanged{FileProblem::kOther, 0x20000001};
+constexpr FileStatus kElsewhere{FileProblem::kOther, 0x20000002};
+constexpr FileStatus kDeltaMismatch{FileProblem::kOther, 0x20000003};
+constexpr FileStatus kNoWholeFile{FileProblem::kOther, 0x20000004};
 
-// Why a file operation failed, from its error, in the user's language.
-using ReasonText = WideText<64>;
-ReasonText ReasonOf(DWORD error);
+// Why a file operation failed, in the user's language: the program's words
+// for a reason the user can act on (in use, read-only, disk full, denied,
+// not found, and the reasons above), else the file layer's one
+// system-error text (FileStatusTextWide).
+using ReasonText = WideText<128>;
+ReasonText FailureReason(const FileStatus& status);
 
 // A message box text; pieces that do not fit any more are left out.
 class WideMessage {
@@ -64,20 +67,25 @@ class BackupLog {
   BackupLog() = default;
   BackupLog(const BackupLog&) = delete;
   BackupLog& operator=(const BackupLog&) = delete;
-  ~BackupLog() { Close(); }
 
-  void Take(HANDLE file) {
-    Close();
-    file_ = file;
+  // Holds the file CreateFileW gave (closing the one held before); whether
+  // there is one.
+  bool Take(HANDLE file) {
+    file_.Reset(reinterpret_cast<std::intptr_t>(file));
+    return Open();
   }
-  void Close();
-  bool Open() const { return file_ != INVALID_HANDLE_VALUE; }
+  // The holder itself, for an open that fills it (OpenPlainFile).
+  FileHandle& Handle() { return file_; }
+  void Close() { file_.Reset(); }
+  bool Open() const { return file_.Valid(); }
   void Write(std::string_view cp932);
-  // A label of the tables, a path and, unless `error` is 0, " (reason)".
-  void Line(UINT label, std::string_view path, DWORD error = 0);
+  // A label of the tables, a path and, for a failure, " (reason)".
+  void Line(UINT label, std::string_view path) { Line(label, path, nullptr); }
+  void Line(UINT label, std::string_view path, const FileStatus& failure) { Line(label, path, &failure); }
 
  private:
-  HANDLE file_ = INVALID_HANDLE_VALUE;
+  void Line(UINT label, std::string_view path, const FileStatus* failure);
+  FileHandle file_;
 };
 
 }  // namespace applier

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/file_layer.h"
+#include "common/win32/file_layer_win32.h"
 #include "common/win32/temp_beside.h"
 #include "common/win32/wide_text.h"
 
@@ -14,33 +15,6 @@ namespace {
 
 // The UTF-16 form of a code page 932 path; empty when it has none.
 std::wstring Wide(std::string_view text) { return WideString(text); }
-
-FileStatus StatusOf(DWORD error) {
-  FileProblem problem = FileProblem::kOther;
-  switch (error) {
-    case ERROR_SUCCESS: problem = FileProblem::kNone; break;
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_NETPATH: problem = FileProblem::kNotFound; break;
-    case ERROR_ACCESS_DENIED: problem = FileProblem::kDenied; break;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_USER_MAPPED_FILE: problem = FileProblem::kInUse; break;
-    case ERROR_WRITE_PROTECT:
-    case ERROR_FILE_READ_ONLY: problem = FileProblem::kReadOnly; break;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-    case ERROR_FILE_TOO_LARGE: problem = FileProblem::kDiskFull; break;
-    case ERROR_DIRECTORY: problem = FileProblem::kIsFolder; break;
-    default: break;
-  }
-  return {problem, error};
-}
-
-FileStatus LastStatus() { return StatusOf(GetLastError()); }
-
-HANDLE AsHandle(const FileHandle& handle) { return reinterpret_cast<HANDLE>(handle.Native()); }
 
 // A FILETIME as the one 64-bit value the layer keeps, and a size of two halves.
 std::uint64_t FileTimeValue(const FILETIME& time) {
@@ -52,11 +26,11 @@ std::uint64_t SizeValue(DWORD high, DWORD low) { return (static_cast<std::uint64
 // be opened for deletion then) says more as that: Windows reports a held
 // file as "access denied" to a move over it.
 FileStatus WriteStatus(const std::wstring& path, DWORD error) {
-  FileStatus status = StatusOf(error);
+  FileStatus status = FileStatusOf(error);
   if (status.problem == FileProblem::kDenied) {
-    const HANDLE opened = CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    const FileHandle probe(opened == INVALID_HANDLE_VALUE ? FileHandle::kNone : reinterpret_cast<std::intptr_t>(opened));
+    const FileHandle probe = HoldHandle(CreateFileW(path.c_str(), DELETE,
+                                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!probe.Valid() && GetLastError() == ERROR_SHARING_VIOLATION) status.problem = FileProblem::kInUse;
   }
   return status;
@@ -65,30 +39,9 @@ FileStatus WriteStatus(const std::wstring& path, DWORD error) {
 }  // namespace
 
 std::string FileStatusText(const FileStatus& status) {
-  if (status.Ok()) return "";
-  const DWORD error = status.systemCode ? status.systemCode
-                                        : (status.problem == FileProblem::kIsFolder ? ERROR_DIRECTORY : ERROR_GEN_FAILURE);
-  // The system's own words: Japanese where the system has them, as the
-  // programs' texts around them are, else in the user's language.
-  wchar_t* message = nullptr;
-  DWORD length = 0;
-  for (const DWORD language : {static_cast<DWORD>(MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN)), DWORD{0}}) {
-    length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                            nullptr, error, language, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-    if (length > 0 && message) break;
-  }
-  std::wstring text = length && message ? std::wstring(message, length) : L"";
-  if (message) LocalFree(message);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
-  const std::string narrow = Cp932StringShown(text);
-  return "Windows のエラー " + std::to_string(error) + (narrow.empty() ? "" : ": " + narrow);
-}
-
-bool FileHandle::Reset(std::intptr_t native) {
-  bool closed = true;
-  if (native_ != kNone && native_ != 0) closed = CloseHandle(reinterpret_cast<HANDLE>(native_)) != 0;
-  native_ = native;
-  return closed;
+  wchar_t wide[512];
+  const std::size_t length = FileStatusTextWide(status, wide, sizeof wide / sizeof wide[0]);
+  return Cp932StringShown(std::wstring_view(wide, length));  // a unit without a code page 932 form becomes "?"
 }
 
 FileStatus FileInput::Open(const std::string& path, FileSharing sharing) {
@@ -99,10 +52,10 @@ FileStatus FileInput::Open(const std::string& path, FileSharing sharing) {
                                                            : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                             FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return LastStatus();
+  if (file == INVALID_HANDLE_VALUE) return LastFileStatus();
   handle_.Reset(reinterpret_cast<std::intptr_t>(file));
   BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(file, &info)) return LastStatus();
+  if (!GetFileInformationByHandle(file, &info)) return LastFileStatus();
   if (GetFileType(file) != FILE_TYPE_DISK) return {FileProblem::kNotAFile, ERROR_BAD_FILE_TYPE};
   details_ = FileDetails();
   details_.size = SizeValue(info.nFileSizeHigh, info.nFileSizeLow);
@@ -118,7 +71,7 @@ std::size_t FileInput::Read(std::uint8_t* data, std::size_t size) {
     DWORD got = 0;
     const DWORD ask = static_cast<DWORD>(size - done < (1u << 30) ? size - done : (1u << 30));
     if (!ReadFile(AsHandle(handle_), data + done, ask, &got, nullptr)) {
-      status_ = LastStatus();
+      status_ = LastFileStatus();
       break;
     }
     if (got == 0) break;
@@ -131,7 +84,7 @@ bool FileInput::Rewind() {
   status_ = FileStatus();
   LARGE_INTEGER zero{};
   if (SetFilePointerEx(AsHandle(handle_), zero, nullptr, FILE_BEGIN)) return true;
-  status_ = LastStatus();
+  status_ = LastFileStatus();
   return false;
 }
 
@@ -142,7 +95,7 @@ FileStatus FileOutput::Create(const std::string& target) {
   // The one way to name a fresh file beside a target (temp_beside.h).
   WidePath temp;
   HANDLE file = CreateFileBeside(wide.c_str(), L"~st", GENERIC_READ | GENERIC_WRITE, temp);
-  if (file == INVALID_HANDLE_VALUE) return LastStatus();
+  if (file == INVALID_HANDLE_VALUE) return LastFileStatus();
   handle_.Reset(reinterpret_cast<std::intptr_t>(file));
   path_ = Cp932String(temp.View());
   if (path_.empty()) {
@@ -157,7 +110,7 @@ bool FileOutput::WriteAt(std::uint64_t position, const std::uint8_t* data, std::
   LARGE_INTEGER at;
   at.QuadPart = static_cast<LONGLONG>(position);
   if (!SetFilePointerEx(AsHandle(handle_), at, nullptr, FILE_BEGIN)) {
-    status_ = LastStatus();
+    status_ = LastFileStatus();
     return false;
   }
   std::size_t done = 0;
@@ -165,8 +118,8 @@ bool FileOutput::WriteAt(std::uint64_t position, const std::uint8_t* data, std::
     DWORD put = 0;
     const DWORD ask = static_cast<DWORD>(size - done < (1u << 30) ? size - done : (1u << 30));
     if (!WriteFile(AsHandle(handle_), data + done, ask, &put, nullptr) || put == 0) {
-      status_ = LastStatus();
-      if (status_.Ok()) status_ = StatusOf(ERROR_DISK_FULL);
+      status_ = LastFileStatus();
+      if (status_.Ok()) status_ = FileStatusOf(ERROR_DISK_FULL);
       return false;
     }
     done += put;
@@ -179,7 +132,7 @@ bool FileOutput::Truncate(std::uint64_t position) {
   LARGE_INTEGER at;
   at.QuadPart = static_cast<LONGLONG>(position);
   if (!SetFilePointerEx(AsHandle(handle_), at, nullptr, FILE_BEGIN) || !SetEndOfFile(AsHandle(handle_))) {
-    status_ = LastStatus();
+    status_ = LastFileStatus();
     return false;
   }
   position_ = written_ = position;
@@ -188,8 +141,8 @@ bool FileOutput::Truncate(std::uint64_t position) {
 
 FileStatus FileOutput::Close() {
   if (!Flush()) return status_;
-  if (!FlushFileBuffers(AsHandle(handle_))) return status_ = LastStatus();
-  if (!handle_.Reset()) return status_ = LastStatus();
+  if (!FlushFileBuffers(AsHandle(handle_))) return status_ = LastFileStatus();
+  if (!handle_.Reset()) return status_ = LastFileStatus();
   return {};
 }
 
@@ -220,7 +173,7 @@ FileStatus FileDetailsAt(const std::string& path, FileDetails& details) {
   // The attributes as GetFileAttributesW gives them: also of a name the
   // system takes for a device ("nul.txt"), which has no size or time.
   const DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return LastStatus();
+  if (attributes == INVALID_FILE_ATTRIBUTES) return LastFileStatus();
   details = FileDetails();
   details.attributes = attributes;
   details.folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -284,19 +237,19 @@ FileStatus WriteFileInPlace(const std::string& path, std::string_view bytes) {
     DWORD put = 0;
     const DWORD ask = static_cast<DWORD>(bytes.size() - done < (1u << 30) ? bytes.size() - done : (1u << 30));
     if (!WriteFile(opened, bytes.data() + done, ask, &put, nullptr) || put == 0) {
-      const FileStatus status = LastStatus();
-      return status.Ok() ? StatusOf(ERROR_DISK_FULL) : status;
+      const FileStatus status = LastFileStatus();
+      return status.Ok() ? FileStatusOf(ERROR_DISK_FULL) : status;
     }
     done += put;
   }
-  if (!file.Reset()) return LastStatus();
+  if (!file.Reset()) return LastFileStatus();
   return {};
 }
 
 FileStatus RemoveFileAt(const std::string& path) {
   const std::wstring wide = Wide(path);
   if (wide.empty()) return {FileProblem::kNotFound, ERROR_NO_UNICODE_TRANSLATION};
-  if (!DeleteFileW(wide.c_str())) return LastStatus();
+  if (!DeleteFileW(wide.c_str())) return LastFileStatus();
   return {};
 }
 
@@ -309,11 +262,11 @@ FileStatus CreateFileBesideAt(const std::string& target, std::string_view prefix
     return {FileProblem::kNotFound, ERROR_NO_UNICODE_TRANSLATION};
   WidePath fresh;
   const HANDLE opened = CreateFileBeside(wide.c_str(), widePrefix, GENERIC_WRITE, fresh, wideSuffix);
-  if (opened == INVALID_HANDLE_VALUE) return LastStatus();
+  if (opened == INVALID_HANDLE_VALUE) return LastFileStatus();
   FileHandle file(reinterpret_cast<std::intptr_t>(opened));
   const std::string narrow = Cp932String(fresh.View());
   FileStatus status;
-  if (!file.Reset()) status = LastStatus();
+  if (!file.Reset()) status = LastFileStatus();
   else if (narrow.empty()) status = {FileProblem::kOther, ERROR_NO_UNICODE_TRANSLATION};
   if (!status.Ok()) {
     DeleteFileW(fresh.CStr());

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "common/file_layer.h"
 #include "common/win32/wide_text.h"
 
 // Creates a new, empty file in the target's folder (so that the move over the
@@ -18,3 +19,7 @@
 // GetLastError then says why.
 HANDLE CreateFileBeside(const wchar_t* target, const wchar_t* prefix, DWORD access, WidePath& temp,
                         const wchar_t* suffix = L"");
+// The same, the file held by `file` and the failure returned as its
+// reason: the form for code that keeps every handle in a FileHandle.
+FileStatus CreateFileBeside(const wchar_t* target, const wchar_t* prefix, DWORD access, WidePath& temp,
+                            FileHandle& file, const wchar_t* suffix = L"");

@@ -260,7 +260,7 @@ TEST_F(Transfer, ACopyThatFailsPartWayLeavesTheOldFileAndNoTemporaryFile) {
     const std::uint64_t before = LastWriteTime(old);
     g_writeBudget = c.budget;
     g_shortWrite = c.shortWrite;
-    EXPECT_FALSE(CopyOverOldFile(source.c_str(), old.c_str(), WriteWithinBudget)) << c.what;
+    EXPECT_FALSE(CopyOverOldFile(source.c_str(), old.c_str(), WriteWithinBudget).Ok()) << c.what;
     EXPECT_EQ(ReadText(old), "old bytes") << c.what;
     EXPECT_EQ(LastWriteTime(old), before) << c.what;
     EXPECT_EQ(FolderNames(folder.File("表")), std::vector<std::string>{"予定.dll"}) << c.what;
@@ -269,14 +269,50 @@ TEST_F(Transfer, ACopyThatFailsPartWayLeavesTheOldFileAndNoTemporaryFile) {
   // Given every byte, the old file's place holds the new file's bytes and time.
   const std::string old = folder.File("表\\予定.dll");
   SetLastWriteUtc(source, 2024, 3, 5, 9, 7);
-  ASSERT_TRUE(CopyOverOldFile(source.c_str(), old.c_str()));
+  ASSERT_TRUE(CopyOverOldFile(source.c_str(), old.c_str()).Ok());
   EXPECT_EQ(ReadText(old), ReadText(source));
   EXPECT_NE(LastWriteTime(old), 0u);
   EXPECT_EQ(LastWriteTime(old), LastWriteTime(source));
   EXPECT_EQ(FolderNames(folder.File("表")), std::vector<std::string>{"予定.dll"});
   // A target that is not there yet is made, as a plain copy makes it.
-  ASSERT_TRUE(CopyOverOldFile(source.c_str(), folder.File("表\\能.dll").c_str()));
+  ASSERT_TRUE(CopyOverOldFile(source.c_str(), folder.File("表\\能.dll").c_str()).Ok());
   EXPECT_EQ(FolderNames(folder.File("表")), (std::vector<std::string>{"能.dll", "予定.dll"}));  // in byte order
+}
+
+// A copy that cannot be made says why, as a reason the backup's note and
+// the messages take over as it is: a read-only or a held old file, a
+// folder in its place, a new file that is not there.
+TEST_F(Transfer, ACopyThatCannotBeMadeReturnsItsReason) {
+  DriveFolder folder("d:\\");
+  const std::string source = start_.File("ソフト.dll");
+  WriteText(source, "new bytes");
+  const std::string old = folder.File("表\\予定.dll");
+  WriteText(old, "old bytes");
+  struct Case {
+    const char* what;
+    FileProblem problem;
+    DWORD code;
+  } cases[] = {
+      {"read-only", FileProblem::kReadOnly, ERROR_FILE_READ_ONLY},
+      {"held by another program", FileProblem::kInUse, ERROR_SHARING_VIOLATION},
+      {"a folder in its place", FileProblem::kIsFolder, ERROR_DIRECTORY},
+      {"no new file", FileProblem::kNotFound, ERROR_FILE_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    std::string target = old, from = source;
+    std::unique_ptr<FileHeldElsewhere> held;
+    if (c.problem == FileProblem::kReadOnly) ASSERT_TRUE(SetFileAttributesA(old.c_str(), FILE_ATTRIBUTE_READONLY));
+    if (c.problem == FileProblem::kInUse) held = std::make_unique<FileHeldElsewhere>(old, GENERIC_READ, FILE_SHARE_READ);
+    if (c.problem == FileProblem::kIsFolder) target = folder.File("表");
+    if (c.problem == FileProblem::kNotFound) from = start_.File("なし.dll");
+    const FileStatus status = CopyOverOldFile(from.c_str(), target.c_str());
+    EXPECT_EQ(status.problem, c.problem) << c.what;
+    EXPECT_EQ(status.systemCode, c.code) << c.what;
+    held.reset();
+    SetFileAttributesA(old.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ReadText(old), "old bytes") << c.what;
+    EXPECT_EQ(FolderNames(folder.File("表")), std::vector<std::string>{"予定.dll"}) << c.what;
+  }
 }
 
 TEST_F(Transfer, AReplacedOldFileKeepsItsAttributes) {
@@ -290,7 +326,7 @@ TEST_F(Transfer, AReplacedOldFileKeepsItsAttributes) {
     const std::string old = folder.File("表\\予定.dll");
     WriteText(old, "old bytes");
     ASSERT_TRUE(SetFileAttributesA(old.c_str(), attributes));
-    ASSERT_TRUE(CopyOverOldFile(source.c_str(), old.c_str())) << attributes;
+    ASSERT_TRUE(CopyOverOldFile(source.c_str(), old.c_str()).Ok()) << attributes;
     EXPECT_EQ(ReadText(old), "new bytes") << attributes;
     EXPECT_EQ(GetFileAttributesA(old.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
               attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) << attributes;
@@ -500,7 +536,7 @@ TEST_F(Transfer, AReplaceThatFailsHalfWayLeavesTheOldFileInPlaceAndNothingBeside
     const std::uint64_t before = LastWriteTime(old);
     ResetReplace(c.error, 100, c.movesOld);
     const CopyResult result = ReplaceOldFile(wideSource.CStr(), old.c_str(), FailingCalls());
-    EXPECT_EQ(result.error, c.error) << c.what;
+    EXPECT_EQ(result.status.systemCode, c.error) << c.what;
     EXPECT_EQ(ReadText(old), "old bytes") << c.what;
     EXPECT_EQ(LastWriteTime(old), before) << c.what;
     EXPECT_EQ(FolderNames(folder.File("表")), std::vector<std::string>{"予定.dll"}) << c.what;
@@ -515,7 +551,7 @@ TEST_F(Transfer, AMergeThatFailsIsLeftOutOnlyAfterTheOldAccessListIsTaken) {
   const WidePath wideSource{std::string_view(source)};
   ResetReplace(ERROR_INVALID_PARAMETER, 0, false, true);
   const CopyResult result = ReplaceOldFile(wideSource.CStr(), old.c_str(), FailingCalls());
-  EXPECT_EQ(result.error, 0u);
+  EXPECT_TRUE(result.status.Ok());
   EXPECT_TRUE(result.mergeIgnored);
   ASSERT_EQ(g_replaceFlags.size(), 2u);
   EXPECT_EQ(g_replaceFlags[0] & REPLACEFILE_IGNORE_MERGE_ERRORS, 0u);  // the merge is tried first
@@ -567,6 +603,59 @@ TEST_F(Transfer, AFileInUseIsTriedAgainThenTheUserRetriesOrCancels) {
     EXPECT_EQ(ReadText(OldFile(first)), c.replaced ? "new f.dll" : "old") << c.what;
     if (!c.replaced)
       EXPECT_EQ(LineOf(shown.back().text, 2), "理由: アクセスが拒否されました") << c.what;
+    DestroyWindow(dialog_);
+    DrainQuitMessage();
+  }
+}
+
+namespace {
+
+// The paths of the files and folders this process holds open whose final
+// path starts with one of `folders` (as "\\?\D:\..." names them): every
+// handle value the process's table can hold, asked for its file's path.
+std::vector<std::string> OpenFilesUnder(const std::vector<std::string>& folders) {
+  std::vector<std::string> open;
+  for (std::uintptr_t value = 4; value < 0x10000; value += 4) {
+    wchar_t path[1024];
+    const DWORD length = GetFinalPathNameByHandleW(reinterpret_cast<HANDLE>(value), path, 1024, FILE_NAME_NORMALIZED);
+    if (length == 0 || length >= 1024) continue;
+    char narrow[2048] = {};
+    if (!WideToCp932(std::wstring_view(path, length), narrow, sizeof narrow)) continue;
+    const std::string found = narrow;
+    for (const std::string& folder : folders)
+      if (found.size() > 4 + folder.size() && CompareStringOrdinal(WidePath(std::string_view(found).substr(4, folder.size())).CStr(), -1,
+                                                                   WidePath(std::string_view(folder)).CStr(), -1, TRUE) == CSTR_EQUAL)
+        open.push_back(found);
+  }
+  return open;
+}
+
+}  // namespace
+
+// Every file and folder a transfer opens (the held paths, the old and new
+// files, the fresh files beside the targets, the backup's folder, copies,
+// log and journal) is closed by its holder when the transfer ends, whether
+// it replaced every row or put them all back.
+TEST_F(Transfer, ATransferLeavesNoFileOfItsOwnOpen) {
+  struct Case {
+    const char* what;
+    int answer;  // to the in-use box; 0: no file is in use
+  } cases[] = {{"every row replaced", 0}, {"one in use, then キャンセル", IDCANCEL}};
+  const std::vector<std::string> folders = {onD_.Path(), start_.Path(), BackupRoot()};
+  ASSERT_EQ(OpenFilesUnder(folders), std::vector<std::string>{});
+  for (const Case& c : cases) {
+    const std::string first = Unique("first"), held = Unique("held");
+    Prepare({{first, "f.dll"}, {held, "h.dll"}});
+    Open();
+    ResetReplace(c.answer ? ERROR_SHARING_VIOLATION : 0, c.answer ? 100 : 0);
+    g_onlyFor = WidePath(std::string_view(OldFile(held))).CStr();
+    harness::DialogWatcher watcher;
+    if (c.answer) watcher.ExpectMessageBox("ファイル転送", c.answer);
+    watcher.ExpectMessageBox(c.answer ? "ファイル転送" : "交換作業", IDOK);
+    TransferFiles(dialog_, *session_, 0, FailingCalls());
+    EXPECT_EQ(OpenFilesUnder(folders), std::vector<std::string>{}) << c.what;
+    EXPECT_EQ(watcher.ExpectNothingElse(), "") << c.what;
+    EXPECT_EQ(ReadText(OldFile(held)), c.answer ? "old" : "new h.dll") << c.what;
     DestroyWindow(dialog_);
     DrainQuitMessage();
   }

@@ -14,6 +14,8 @@
 
 #include "applier/core/restore_list.h"
 #include "applier/win32/backup_folder.h"
+#include "applier/win32/undo_message.h"
+#include "common/win32/file_layer_win32.h"
 #include "common/sha256.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "common/win32/string_table.h"
@@ -328,6 +330,43 @@ bool WriteByWideName(const std::string& folder, const char* name, const std::str
 }
 
 }  // namespace
+
+// The reason the backup and the undo give for a failure: the program's own
+// words for what the user can act on, in the user's language, and the file
+// layer's one system-error text for any other.
+TEST(UndoReasons, AFailureIsSaidInTheProgramsWordsOrTheSystemsText) {
+  struct Case {
+    FileStatus status;
+    UINT words;            // 0: the system's text
+    const char* japanese;  // what a Japanese user reads
+  } cases[] = {
+      {FileStatusOf(ERROR_SHARING_VIOLATION), IDS_IN_USE, "ほかのプログラムが使っています"},
+      {FileStatusOf(ERROR_LOCK_VIOLATION), IDS_IN_USE, "ほかのプログラムが使っています"},
+      {FileStatusOf(ERROR_FILE_READ_ONLY), IDS_READ_ONLY, "読み取り専用です"},
+      {FileStatusOf(ERROR_DISK_FULL), IDS_DISK_FULL, "ディスクがいっぱいです"},
+      {FileStatusOf(ERROR_ACCESS_DENIED), IDS_ACCESS_DENIED, "アクセスが拒否されました"},
+      {FileStatusOf(ERROR_PATH_NOT_FOUND), IDS_NOT_FOUND, "見つかりません"},
+      {applier::kCopyChanged, IDS_COPY_CHANGED, "バックアップのコピーが変わっています"},
+      {applier::kElsewhere, IDS_PATH_ELSEWHERE, "パスがほかの場所を指しています"},
+      {applier::kDeltaMismatch, IDS_DELTA_MISMATCH, "差分から新しいファイルを作れませんでした"},
+      {applier::kNoWholeFile, IDS_NO_WHOLE_FILE, "この版に合う差分がありません"},
+      {FileStatusOf(ERROR_UNABLE_TO_REMOVE_REPLACED), 0, nullptr},
+      {FileStatusOf(ERROR_INVALID_DATA), 0, nullptr},
+  };
+  const bool japanese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
+  for (const Case& c : cases) {
+    const std::wstring said(applier::FailureReason(c.status).View());
+    if (c.words) {
+      EXPECT_EQ(said, std::wstring(applier::Text(c.words))) << c.status.systemCode;
+      if (japanese) EXPECT_EQ(said, WidePath(std::string_view(c.japanese)).View()) << c.status.systemCode;
+      continue;
+    }
+    wchar_t text[128];
+    FileStatusTextWide(c.status, text, 128);
+    EXPECT_EQ(said, text) << c.status.systemCode;
+    EXPECT_EQ(said.rfind(L"Windows のエラー " + std::to_wstring(c.status.systemCode), 0), 0u) << c.status.systemCode;
+  }
+}
 
 // Run twice: as every test, by a Japanese user, and by in_english.sh as a
 // user whose interface language is English. Only ASCII paths here, since
