@@ -18,6 +18,13 @@ class KeyLineReader {
   int pair_ = 0;
 };
 
+// The 4-byte key of a line against one of the format's (its length known
+// at compile time, not measured at run time).
+template <std::size_t N>
+bool KeyIs(std::string_view key, const char (&known)[N]) {
+  return key == std::string_view(known, N - 1);
+}
+
 void KeyLineReader::ReadLine(std::string_view line) {
   if (line.size() < 4) return;
   // No substr: its out-of-range throw would pull the C++ library's
@@ -26,18 +33,18 @@ void KeyLineReader::ReadLine(std::string_view line) {
   const std::string_view text(line.data() + 4, line.size() - 4);
   const bool inTable = item_ < kMaxItems;
   const bool inItem = inTable && pair_ < kMaxPairs;
-  if (key == kTitleKey) titleBlock_.title.Store(text);
-  else if (key == kComment1Key) titleBlock_.comment1.Store(text);
-  else if (key == kComment2Key) titleBlock_.comment2.Store(text);
-  else if (key == kCreatorKey) titleBlock_.creator.Store(text);
-  else if (key == kItemEndKey) {
+  if (KeyIs(key, kTitleKey)) titleBlock_.title.Store(text);
+  else if (KeyIs(key, kComment1Key)) titleBlock_.comment1.Store(text);
+  else if (KeyIs(key, kComment2Key)) titleBlock_.comment2.Store(text);
+  else if (KeyIs(key, kCreatorKey)) titleBlock_.creator.Store(text);
+  else if (KeyIs(key, kItemEndKey)) {
     if (inTable) table_.items[item_++].pairCount = pair_;
     pair_ = 0;
   }
-  else if (key == kPairEndKey) { if (inItem) ++pair_; }
-  else if (key == kNameKey) { if (inTable) table_.items[item_].name.Store(text); }
-  else if (key == kOldNameKey) { if (inItem) table_.items[item_].oldNames[pair_].Store(text); }
-  else if (key == kNewNameKey) { if (inItem) table_.items[item_].newNames[pair_].Store(text); }
+  else if (KeyIs(key, kPairEndKey)) { if (inItem) ++pair_; }
+  else if (KeyIs(key, kNameKey)) { if (inTable) table_.items[item_].name.Store(text); }
+  else if (KeyIs(key, kOldNameKey)) { if (inItem) table_.items[item_].oldNames[pair_].Store(text); }
+  else if (KeyIs(key, kNewNameKey)) { if (inItem) table_.items[item_].newNames[pair_].Store(text); }
 }
 
 }  // namespace

@@ -41,11 +41,14 @@ bool ParseDecimal(std::string_view text, std::uint64_t limit, std::uint64_t& val
   std::uint64_t v = 0;
   for (const char c : text) {
     if (c < '0' || c > '9') return false;
-    const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
-    // No 64-bit division: the applier then needs no helper from the
-    // compiler's library for it.
-    if (__builtin_mul_overflow(v, std::uint64_t{10}, &v) || __builtin_add_overflow(v, digit, &v) || v > limit)
-      return false;
+    const unsigned digit = static_cast<unsigned>(c - '0');
+    // v * 10 + digit past 64 bits, against constants: no 64-bit division
+    // (the applier then needs no helper from the compiler's library for
+    // it) and no overflow arithmetic, which is long on a 32-bit processor.
+    constexpr std::uint64_t kMax = ~std::uint64_t{0};
+    if (v > kMax / 10 || (v == kMax / 10 && digit > kMax % 10)) return false;
+    v = v * 10 + digit;
+    if (v > limit) return false;
   }
   value = v;
   return true;

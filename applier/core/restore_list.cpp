@@ -8,6 +8,11 @@ namespace applier {
 
 namespace {
 
+// Separators as views made at compile time, not measured at run time.
+using namespace std::string_view_literals;
+
+constexpr std::string_view kFirstLine = kRestoreListFirstLine;
+
 // Appends a text at `at` when it fits before `end`; null once it did not.
 char* Put(char* at, char* end, std::string_view text) {
   if (!at || static_cast<std::size_t>(end - at) < text.size()) return nullptr;
@@ -24,7 +29,7 @@ char* PutHex(char* at, char* end, const std::uint8_t* bytes, std::size_t size) {
 char* PutContent(char* at, char* end, const FileContent& content) {
   std::uint8_t size[8];
   for (int i = 0; i < 8; ++i) size[i] = static_cast<std::uint8_t>(content.size >> (56 - 8 * i));
-  at = PutHex(Put(PutHex(Put(at, end, "\t"), end, size, 8), end, "\t"), end, content.digest.data(), 32);
+  at = PutHex(Put(PutHex(Put(at, end, "\t"sv), end, size, 8), end, "\t"sv), end, content.digest.data(), 32);
   return at;
 }
 
@@ -71,28 +76,27 @@ CopyName CopyNameOf(int index) {
 
 std::size_t WriteRestoreList(const RestoreList& list, char* out, std::size_t capacity) {
   char* end = out + capacity;
-  char* at = Put(out, end, kRestoreListFirstLine);
-  at = Put(at, end, "\r\n");
+  char* at = Put(out, end, kFirstLine);
+  at = Put(at, end, "\r\n"sv);
   const int count = list.count < 0 ? 0 : list.count > kMaxRestoreEntries ? kMaxRestoreEntries : list.count;
   for (int i = 0; i < count; ++i) {
     const RestoreEntry& entry = list.entries[i];
     at = Put(at, end, entry.path.View());
-    at = Put(at, end, "\t");
+    at = Put(at, end, "\t"sv);
     at = Put(at, end, entry.copyName.View());
     at = PutContent(at, end, entry.copy);
     at = PutContent(at, end, entry.written);
-    at = Put(at, end, "\r\n");
+    at = Put(at, end, "\r\n"sv);
   }
   return at ? static_cast<std::size_t>(at - out) : 0;
 }
 
 bool ReadRestoreList(std::string_view bytes, RestoreList& list) {
   list.count = 0;
-  const std::string_view first = std::string_view(kRestoreListFirstLine);
-  if (bytes.size() > kRestoreListMaxBytes || !StartsWith(bytes, first)) return false;
+  if (bytes.size() > kRestoreListMaxBytes || !StartsWith(bytes, kFirstLine)) return false;
   std::string_view rest = bytes;
-  rest.remove_prefix(first.size());
-  if (!StartsWith(rest, "\r\n")) return false;
+  rest.remove_prefix(kFirstLine.size());
+  if (!StartsWith(rest, "\r\n"sv)) return false;
   rest.remove_prefix(2);
   int count = 0;
   while (!rest.empty()) {
@@ -100,7 +104,7 @@ bool ReadRestoreList(std::string_view bytes, RestoreList& list) {
     std::string_view path, copy, copySize, copyDigest, newSize, newDigest;
     if (!TakeField(rest, '\t', path) || !TakeField(rest, '\t', copy) || !TakeField(rest, '\t', copySize) ||
         !TakeField(rest, '\t', copyDigest) || !TakeField(rest, '\t', newSize) || !TakeField(rest, '\r', newDigest) ||
-        !StartsWith(rest, "\n"))
+        !StartsWith(rest, "\n"sv))
       return false;
     rest.remove_prefix(1);
     RestoreEntry& entry = list.entries[count];

@@ -6,6 +6,9 @@ namespace applier {
 
 namespace {
 
+// Keys as views made at compile time, not measured at run time.
+using namespace std::string_view_literals;
+
 constexpr std::string_view kHeader = "TJRN 1";
 
 bool ParseRow(std::string_view text, int limit, int& value) {
@@ -53,7 +56,7 @@ namespace {
 bool ParseJournal(std::string_view bytes, JournalState& state) {
   int line = 0;
   while (!bytes.empty()) {
-    const std::size_t end = bytes.find("\r\n");
+    const std::size_t end = bytes.find("\r\n"sv);
     if (end == std::string_view::npos) break;  // cut short by the crash
     const std::string_view text(bytes.data(), end);
     bytes.remove_prefix(end + 2);
@@ -61,19 +64,19 @@ bool ParseJournal(std::string_view bytes, JournalState& state) {
     std::string_view rest;
     if (line == 0) {
       if (text != kHeader) return false;
-    } else if (line == 1 && Keyed(text, "PKG ", rest) && !state.package[0]) {
+    } else if (line == 1 && Keyed(text, "PKG "sv, rest) && !state.package[0]) {
       if (rest.empty() || rest.size() > kJournalPackageChars) return false;
       std::memcpy(state.package, rest.data(), rest.size());
       continue;  // still line 1: ROWS comes next
     } else if (line == 1) {
-      if (!Keyed(text, "ROWS ", rest) || !ParseRow(rest, kMaxJournalRows, state.rows)) return false;
+      if (!Keyed(text, "ROWS "sv, rest) || !ParseRow(rest, kMaxJournalRows, state.rows)) return false;
     } else if (state.ended) {
       return false;  // nothing follows the end
-    } else if (text == "END") {
+    } else if (text == "END"sv) {
       state.ended = true;
-    } else if (Keyed(text, "START ", rest) && ParseRow(rest, state.rows - 1, row)) {
+    } else if (Keyed(text, "START "sv, rest) && ParseRow(rest, state.rows - 1, row)) {
       state.started[row] = true;
-    } else if (Keyed(text, "DONE ", rest) && ParseRow(rest, state.rows - 1, row) &&
+    } else if (Keyed(text, "DONE "sv, rest) && ParseRow(rest, state.rows - 1, row) &&
                state.started[row]) {
       state.done[row] = true;
     } else {
@@ -95,20 +98,20 @@ bool ReadJournal(std::string_view bytes, JournalState& state) {
 
 std::size_t WriteJournalHeader(int rows, char* out) {
   const std::size_t n = WriteLine(kHeader, -1, out);
-  return n + WriteLine("ROWS ", rows, out + n);
+  return n + WriteLine("ROWS "sv, rows, out + n);
 }
 std::size_t WriteJournalHeader(int rows, std::string_view package, char* out) {
   std::size_t n = WriteLine(kHeader, -1, out);
   if (package.size() > kJournalPackageChars) package = std::string_view(package.data(), kJournalPackageChars);
-  n += WriteLine("PKG ", -1, out + n) - 2;
+  n += WriteLine("PKG "sv, -1, out + n) - 2;
   std::memcpy(out + n, package.data(), package.size());
   n += package.size();
   out[n++] = '\r';
   out[n++] = '\n';
-  return n + WriteLine("ROWS ", rows, out + n);
+  return n + WriteLine("ROWS "sv, rows, out + n);
 }
-std::size_t WriteJournalStart(int row, char* out) { return WriteLine("START ", row, out); }
-std::size_t WriteJournalDone(int row, char* out) { return WriteLine("DONE ", row, out); }
-std::size_t WriteJournalEnd(char* out) { return WriteLine("END", -1, out); }
+std::size_t WriteJournalStart(int row, char* out) { return WriteLine("START "sv, row, out); }
+std::size_t WriteJournalDone(int row, char* out) { return WriteLine("DONE "sv, row, out); }
+std::size_t WriteJournalEnd(char* out) { return WriteLine("END"sv, -1, out); }
 
 }  // namespace applier

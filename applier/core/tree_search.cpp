@@ -185,7 +185,8 @@ void SearchDrivesForFiles(FolderLister& lister, FunctionRef<bool(std::string_vie
     bool anyMissing = false;
     for (const WantedFile& file : wanted) anyMissing = anyMissing || !IsDoneWith(file, options);
     if (!anyMissing || (options.stop && options.stop->load(std::memory_order_relaxed))) return;
-    const char root[] = {letter, ':', '\\', 0};
+    const char bytes[] = {letter, ':', '\\'};
+    const std::string_view root(bytes, sizeof bytes);
     if (isFixedDrive(root)) SearchTreeForFiles(lister, root, wanted, options);
   }
 }

@@ -26,7 +26,7 @@ namespace applier {
 namespace {
 
 // Every match of each name, with its state, collected by the search's thread.
-FoundMatches g_matches;
+FoundMatches g_matches{};
 
 void FillColumnDescriptors(ColumnDescriptor (&descriptors)[kResultColumns]) {
   // Read-only and made at compile time: no .data section in the program.

@@ -9,7 +9,7 @@ namespace applier {
 
 namespace {
 
-RunRecord g_run;
+RunRecord g_run{};
 
 void WriteBytes(const char* bytes, std::size_t size) {
   DWORD wrote = 0;

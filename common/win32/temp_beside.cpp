@@ -1,5 +1,7 @@
 #include "common/win32/temp_beside.h"
 
+#include <cwchar>
+
 namespace {
 
 // The longest path the file calls take without the "\\?\" prefix.
@@ -24,8 +26,9 @@ HANDLE CreateFileBeside(const wchar_t* target, const wchar_t* prefix, DWORD acce
                         const wchar_t* suffix) {
   wchar_t* out = temp.Data();
   out[0] = 0;
-  const std::size_t folder = FolderUnits(target, lstrlenW(target));
-  const std::size_t fixedUnits = lstrlenW(prefix) + lstrlenW(suffix);
+  const std::size_t folder = FolderUnits(target, std::wcslen(target));
+  const std::size_t nameUnits = std::wcslen(prefix), suffixUnits = std::wcslen(suffix);
+  const std::size_t fixedUnits = nameUnits + suffixUnits;
   if (folder + fixedUnits + 1 > kMaxPathUnits) {
     SetLastError(ERROR_FILENAME_EXCED_RANGE);
     return INVALID_HANDLE_VALUE;
@@ -33,10 +36,9 @@ HANDLE CreateFileBeside(const wchar_t* target, const wchar_t* prefix, DWORD acce
   const std::size_t room = kMaxPathUnits - folder - fixedUnits;
   const std::size_t digits = room < kMaxDigits ? room : kMaxDigits;
   for (std::size_t i = 0; i < folder; ++i) out[i] = target[i];
-  const std::size_t nameUnits = lstrlenW(prefix);
   for (std::size_t i = 0; i < nameUnits; ++i) out[folder + i] = prefix[i];
   wchar_t* hex = out + folder + nameUnits;
-  lstrcpyW(hex + digits, suffix);
+  for (std::size_t i = 0; i <= suffixUnits; ++i) hex[digits + i] = suffix[i];
 
   const unsigned seed = GetTickCount() ^ (GetCurrentProcessId() << 8);
   for (int attempt = 0; attempt < kAttempts; ++attempt) {

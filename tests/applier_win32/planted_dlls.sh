@@ -24,7 +24,7 @@ names="version dwmapi uxtheme cryptbase msimg32 shcore propsys profapi userenv w
        shell32 shlwapi ole32 oleaut32 winspool.drv imm32 advapi32 gdi32 user32"
 status=0
 imports=$(i686-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'a-z' 'A-Z' | sort | tr '\n' ' ')
-if [ "$imports" != "ADVAPI32.DLL COMCTL32.DLL GDI32.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL " ]; then
+if [ "$imports" != "ADVAPI32.DLL COMCTL32.DLL GDI32.DLL KERNEL32.DLL USER32.DLL " ]; then
   echo "the applier imports $imports" >&2
   status=1
 fi

@@ -99,6 +99,10 @@ TEST(VersionList, EveryMalformedListIsRefusedWithItsReason) {
       {"negative", head + "NEW -1 0 5 " + hash + "\r\n", VersionListError::kBadNumber},
       {"leading zero", head + "NEW 0 01 5 " + hash + "\r\n", VersionListError::kBadNumber},
       {"size past 64 bits", head + "NEW 0 0 18446744073709551616 " + hash + "\r\n", VersionListError::kBadNumber},
+      {"size far past 64 bits", head + "NEW 0 0 99999999999999999999 " + hash + "\r\n", VersionListError::kBadNumber},
+      {"size past 64 bits by its tens", head + "NEW 0 0 18446744073709551620 " + hash + "\r\n",
+       VersionListError::kBadNumber},
+      {"size of 21 digits", head + "NEW 0 0 100000000000000000000 " + hash + "\r\n", VersionListError::kBadNumber},
       {"upper-case hex", head + "NEW 0 0 5 " + std::string(64, 'A') + "\r\n", VersionListError::kBadDigest},
       {"short digest", head + "NEW 0 0 5 " + hash.substr(1) + "\r\n", VersionListError::kBadDigest},
       {"old first", head + "OLD 5 " + hash + "\r\n", VersionListError::kOldWithoutNew},
@@ -115,6 +119,21 @@ TEST(VersionList, EveryMalformedListIsRefusedWithItsReason) {
     static PairVersions pairs[kMaxPairs];
     ReadItemVersions(c.bytes, 0, pairs);
     EXPECT_FALSE(pairs[0].listed) << c.what << ": a refused list leaves the table empty";
+  }
+}
+
+TEST(VersionList, SizesReachTheLast64BitValue) {
+  const std::string hash(64, 'a');
+  const std::pair<const char*, std::uint64_t> sizes[] = {
+      {"0", 0}, {"9", 9}, {"4294967296", 4294967296u}, {"18446744073709551609", 18446744073709551609u},
+      {"18446744073709551615", 18446744073709551615u}};
+  for (const auto& [text, size] : sizes) {
+    Recorder recorder;
+    ASSERT_EQ(ReadVersionList("TVER 1\r\nNEW 0 0 " + std::string(text) + " " + hash + "\r\n", recorder),
+              VersionListError::kNone)
+        << text;
+    ASSERT_EQ(recorder.lines.size(), 1u);
+    EXPECT_EQ(recorder.lines[0].version.size, size) << text;
   }
 }
 
