@@ -80,7 +80,13 @@ void RunSilentSession(ApplierSession& session) {
     row.state = CheckFileState(row, session.hasVersionList ? &session.versions[i] : nullptr);
     const bool replace = MayReplaceRow(row, current, Run().options, session.knowsOld);
     const bool isNew = current || row.state == FileState::kAlreadyNew;
-    LogLabel(replace ? IDS_LOG_FOUND : isNew ? IDS_LOG_CURRENT : IDS_LOG_UNKNOWN_LEFT, row.path.View());
+    // A version the package does not know is never logged as an old one,
+    // even when /FORCE replaces it.
+    const bool unknown = session.knowsOld && row.state == FileState::kUnknown;
+    LogLabel(replace ? (unknown ? IDS_LOG_UNKNOWN_FORCED : IDS_LOG_FOUND)
+             : isNew ? IDS_LOG_CURRENT
+                     : IDS_LOG_UNKNOWN_LEFT,
+             row.path.View());
     if (replace) ++rows.count;
     left = left || (!replace && !isNew);
   }

@@ -272,16 +272,16 @@ TEST_F(ClosingPrograms, WhenTheProgramsCannotBeClosedTheRunGoesOnAsWithoutTheSwi
   } cases[] = {
       {"the shutdown refused, elevated", &kFake, Elevation::kElevated, kExitRestartNeeded,
        {"start", "register", "list", "shutdown", "restart", "list", "end"},
-       "プログラムを閉じられなかった: エラー 351"},
+       "プログラムを閉じられなかった: Windows のエラー 351"},
       // The box a run by hand would show (logged, answered キャンセル) names
       // the holder from a session of its own.
       {"the shutdown refused, not elevated", &kFake, Elevation::kNotElevated, kExitFailed,
        {"start", "register", "list", "shutdown", "start", "register", "list", "end", "restart", "list", "end"},
-       "プログラムを閉じられなかった: エラー 351"},
+       "プログラムを閉じられなかった: Windows のエラー 351"},
       {"no Restart Manager, elevated", &kMissing, Elevation::kElevated, kExitRestartNeeded, {},
-       "プログラムを閉じられなかった: エラー 126"},
+       "プログラムを閉じられなかった: Windows のエラー 126"},
       {"no Restart Manager, not elevated", &kMissing, Elevation::kNotElevated, kExitFailed, {},
-       "プログラムを閉じられなかった: エラー 126"},
+       "プログラムを閉じられなかった: Windows のエラー 126"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -296,7 +296,8 @@ TEST_F(ClosingPrograms, WhenTheProgramsCannotBeClosedTheRunGoesOnAsWithoutTheSwi
       TransferFiles(dialog_, *session_, 0, CopyCalls(), c.table);
       const std::string log = run.Log();
       EXPECT_EQ(applier::Run().exitCode, c.code) << log;
-      EXPECT_NE(log.find(std::string(c.line) + "\r\n"), std::string::npos) << log;
+      // The reason is the one system-error text: the code, then the system's words.
+      EXPECT_NE(log.find(std::string(c.line)), std::string::npos) << log;
       const bool scheduled = c.code == kExitRestartNeeded;
       EXPECT_EQ(log.find("再起動時に置換: " + OldFile(held)) != std::string::npos, scheduled) << log;
       // Not elevated: the held file's reason, and everything put back.

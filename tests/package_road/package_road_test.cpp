@@ -962,6 +962,9 @@ TEST_F(RunDeltaPackage, RebuildsSilentlyAndTheSilentUndoBringsTheOldOnesBack) {
   std::string log;
   EXPECT_EQ(run(kPackage, L"/S /FORCE /ITEM=\"" + Wide(kItem) + L"\"", log), 0) << log;
   for (const std::string& path : {lib_, sorter_}) EXPECT_TRUE(Holds(log, "見つけた（旧版）: " + path + "\r\n")) << log;
+  // 予定表.txt is of no known old version: replaced under /FORCE, never logged as an old one.
+  EXPECT_TRUE(Holds(log, "見つけた（不明、置き換える）: " + plan_ + "\r\n")) << log;
+  EXPECT_FALSE(Holds(log, "見つけた（旧版）: " + plan_ + "\r\n")) << log;
   const std::pair<std::string, std::string> replaced[] = {
       {lib_, "表示能.dll"}, {sorter_, "ソート表.dat"}, {plan_, "予定表.txt"}};
   for (const auto& [path, name] : replaced) {

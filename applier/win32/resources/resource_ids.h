@@ -4,7 +4,7 @@
 //   300      the results list, made at run time
 // and, in a namespace of their own (text 300 is no control), the user texts
 // of the STRINGTABLEs in texts_ja.rc and texts_en.rc:
-//   200-341  packed in blocks of 16 ids, as the tables are stored
+//   200-342  packed in blocks of 16 ids, as the tables are stored
 #pragma once
 
 // Icon and dialog templates.
@@ -164,3 +164,4 @@
 #define IDS_LOG_RESTART_CALLED_OFF 340  // then the file
 // After a file in the closing box left because no delta of the package fits its version.
 #define IDS_NO_DELTA_FITS 341
+#define IDS_LOG_UNKNOWN_FORCED 342  // under /S with /FORCE: a version the package does not know, replaced
