@@ -12,6 +12,7 @@
 #include "common/win32/list_view_cells.h"
 #include "common/win32/wait_cursor.h"
 #include "common/win32/wide_text.h"
+#include "common/win32/file_layer_win32.h"
 
 namespace {
 constexpr UINT kAddCaption = IDS_ADD_CAPTION;
@@ -55,12 +56,10 @@ void AddFile(MainWindowParts parts) {
   const std::string_view folder = FolderOfPath(chosen.View());
   const WidePath path(chosen.View());
   WIN32_FIND_DATAW entry{};
-  HANDLE find = FindFirstFileW(path.CStr(), &entry);
-  if (find == INVALID_HANDLE_VALUE) {
+  if (!FindHandle(FindFirstFileW(path.CStr(), &entry)).Valid()) {
     ShowCannotRead(owner);
     return;
   }
-  FindClose(find);
   EntryName listed;
   {
     ListViewRows rows(parts.list);  // redraw back on before any message
@@ -88,8 +87,8 @@ void AddFolderEntries(MainWindowParts parts, std::string_view folder) {
   parts.session->model.lastUsedFolder.Store(folder);
   const WidePath pattern(std::string(folder) + "\\*.*");
   WIN32_FIND_DATAW entry{};
-  HANDLE find = pattern.Ok() ? FindFirstFileW(pattern.CStr(), &entry) : INVALID_HANDLE_VALUE;
-  if (find == INVALID_HANDLE_VALUE) {
+  const FindHandle find(pattern.Ok() ? FindFirstFileW(pattern.CStr(), &entry) : INVALID_HANDLE_VALUE);
+  if (!find.Valid()) {
     ShowCannotRead(owner);
     return;
   }
@@ -106,9 +105,8 @@ void AddFolderEntries(MainWindowParts parts, std::string_view folder) {
           outsideCp932.append(outsideCp932.empty() ? L"" : L"\r\n").append(entry.cFileName);
           break;
       }
-    } while (FindNextFileW(find, &entry));
+    } while (FindNextFileW(find.Native(), &entry));
   }
-  FindClose(find);
   if (tooLong) ShowCannotRead(owner);
   if (!outsideCp932.empty()) ShowNamesOutsideCp932(owner, kAddCaption, outsideCp932);
 }

@@ -5,6 +5,7 @@
 #include "common/path_text.h"
 #include "common/sha256.h"
 #include "common/win32/wide_text.h"
+#include "common/win32/file_layer_win32.h"
 
 namespace {
 constexpr DWORD kHashChunkBytes = 0x10000;
@@ -39,9 +40,12 @@ bool DiskOldTreeLister::ListFolder(std::string_view folder, FunctionRef<void(con
 bool FileVersionOnDisk(std::string_view path, FileVersion& version) {
   const std::wstring wide = WideString(path);
   if (wide.empty()) return false;
-  HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  const FileHandle held = HoldHandle(CreateFileW(wide.c_str(), GENERIC_READ,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN,
+                                                 nullptr));
+  if (!held.Valid()) return false;
+  const HANDLE file = AsHandle(held);
   BY_HANDLE_FILE_INFORMATION info{};
   const bool plainFile = GetFileInformationByHandle(file, &info) &&
                          !(info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY));
@@ -56,7 +60,6 @@ bool FileVersionOnDisk(std::string_view path, FileVersion& version) {
     hash.Add(chunk.data(), got);
     size += got;
   }
-  CloseHandle(file);
   if (!read) return false;
   version.size = size;
   version.hash = hash.Finish();

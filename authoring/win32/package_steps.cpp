@@ -20,6 +20,7 @@
 #include "common/file_layer.h"
 #include "common/path_text.h"
 #include "common/win32/wide_text.h"
+#include "common/win32/file_layer_win32.h"
 
 namespace {
 constexpr UINT kOpenDialogTitle = IDS_CONVERT_OPEN_TITLE;
@@ -146,17 +147,15 @@ bool TimeMadeFile(MainWindowParts parts, const PlannedEntry& entry) {
   if (entry.timeOf.empty()) return true;
   const WidePath from(entry.timeOf), made(JoinPath(parts.session->model.startFolder.View(), entry.name));
   FILETIME time;
-  HANDLE source = from.Ok() ? CreateFileW(from.CStr(), FILE_READ_ATTRIBUTES,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                          OPEN_EXISTING, 0, nullptr)
-                            : INVALID_HANDLE_VALUE;
-  bool timed = source != INVALID_HANDLE_VALUE && GetFileTime(source, nullptr, nullptr, &time);
-  if (source != INVALID_HANDLE_VALUE) CloseHandle(source);
-  HANDLE target = timed && made.Ok() ? CreateFileW(made.CStr(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0,
-                                                   nullptr)
-                                     : INVALID_HANDLE_VALUE;
-  timed = target != INVALID_HANDLE_VALUE && SetFileTime(target, nullptr, nullptr, &time);
-  if (target != INVALID_HANDLE_VALUE) CloseHandle(target);
+  const FileHandle source = HoldHandle(from.Ok() ? CreateFileW(from.CStr(), FILE_READ_ATTRIBUTES,
+                                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                                nullptr, OPEN_EXISTING, 0, nullptr)
+                                                  : INVALID_HANDLE_VALUE);
+  bool timed = source.Valid() && GetFileTime(AsHandle(source), nullptr, nullptr, &time);
+  const FileHandle target = HoldHandle(timed && made.Ok() ? CreateFileW(made.CStr(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                                                        OPEN_EXISTING, 0, nullptr)
+                                                          : INVALID_HANDLE_VALUE);
+  timed = target.Valid() && SetFileTime(AsHandle(target), nullptr, nullptr, &time);
   if (!timed) ShowFileOpenError(parts.window);
   return timed;
 }

@@ -11,6 +11,7 @@
 #include "authoring/cli/host_files.h"
 #include "common/path_text.h"
 #include "common/win32/wide_text.h"
+#include "common/win32/file_layer_win32.h"
 
 namespace {
 
@@ -61,8 +62,8 @@ bool ListHostFolder(const std::string& folder, std::vector<HostFolderEntry>& ent
   const std::wstring pattern = Wide(JoinPath(folder, "*"));
   if (pattern.empty()) return false;
   WIN32_FIND_DATAW found{};
-  HANDLE find = FindFirstFileW(pattern.c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return false;
+  const FindHandle find(FindFirstFileW(pattern.c_str(), &found));
+  if (!find.Valid()) return false;
   do {
     const std::wstring_view name = found.cFileName;
     if (name == L"." || name == L"..") continue;
@@ -71,10 +72,8 @@ bool ListHostFolder(const std::string& folder, std::vector<HostFolderEntry>& ent
     entry.isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     entry.isLink = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     entries.push_back(std::move(entry));
-  } while (FindNextFileW(find, &found));
-  const bool ended = GetLastError() == ERROR_NO_MORE_FILES;
-  FindClose(find);
-  return ended;
+  } while (FindNextFileW(find.Native(), &found));
+  return GetLastError() == ERROR_NO_MORE_FILES;
 }
 
 std::vector<std::string> HostArguments(int, char**) {
