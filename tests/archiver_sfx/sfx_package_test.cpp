@@ -705,9 +705,12 @@ TEST_F(SfxPackageTest, BytesThatChangeAfterTheFirstPassAreCheckedAgainBeforeAnyt
 // refused before anything is decoded (a few hundred bytes claiming 64 GiB
 // would otherwise be decoded for minutes, or fill the disk).
 TEST_F(SfxPackageTest, RefusesEntriesClaimingMoreThanTheFreeSpaceBeforeDecoding) {
-  ULARGE_INTEGER available = {};
-  ASSERT_TRUE(GetDiskFreeSpaceExA(base_.Path().c_str(), &available, nullptr, nullptr));
-  for (std::uint64_t claimed : {available.QuadPart + 1, std::uint64_t{64} << 30}) {
+  // One byte more than the whole drive holds: more than its free space
+  // however much other programs free meanwhile (one byte over the free
+  // space measured now could fit by the time the stub looks).
+  ULARGE_INTEGER available = {}, total = {};
+  ASSERT_TRUE(GetDiskFreeSpaceExA(base_.Path().c_str(), &available, &total, nullptr));
+  for (std::uint64_t claimed : {total.QuadPart + 1, std::uint64_t{64} << 30}) {
     SCOPED_TRACE(claimed);
     if (claimed <= available.QuadPart) continue;  // a drive with more than 64 GiB free
     lzh::MemorySink archive;
