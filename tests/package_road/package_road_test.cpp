@@ -1093,7 +1093,7 @@ TEST(PackageScreenshots, ProgressWindow) {
   HWND choice = WaitForTopWindow(0, "#32770", "Tarvelmond Dialog", IDC_ITEM_COMBO);
   ASSERT_TRUE(choice);
   Press(choice, IDC_ITEM_QUIT);
-  EXPECT_EQ(package.WaitForExit(), 0);
+  EXPECT_EQ(package.WaitForExit(), 1602);  // cancelled at the item choice, passed on by the stub
 }
 
 }  // namespace
