@@ -24,7 +24,8 @@ ReasonText FailureReason(const FileStatus& status) {
   if (status.problem == FileProblem::kOther && own < sizeof ownIds / sizeof ownIds[0]) id = ownIds[own];
   ReasonText text;
   if (!id) {
-    FileStatusTextWide(status, text.Data(), ReasonText::Size());
+    // The layer's one text of a system error, its lead in the user's language.
+    FileStatusTextWide(status, text.Data(), ReasonText::Size(), Text(IDS_OTHER_ERROR));
     return text;
   }
   std::wstring_view words = Text(id);

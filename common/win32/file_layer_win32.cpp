@@ -40,7 +40,7 @@ FileStatus WriteStatus(const std::wstring& path, DWORD error) {
 
 std::string FileStatusText(const FileStatus& status) {
   wchar_t wide[512];
-  const std::size_t length = FileStatusTextWide(status, wide, sizeof wide / sizeof wide[0]);
+  const std::size_t length = FileStatusTextWide(status, wide, sizeof wide / sizeof wide[0], kSystemErrorLead);
   return Cp932StringShown(std::wstring_view(wide, length));  // a unit without a code page 932 form becomes "?"
 }
 

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <string_view>
+
 #include <cstddef>
 
 #include "common/file_layer.h"
@@ -34,8 +36,12 @@ FileStatus FileStatusOf(DWORD error);
 FileStatus LastFileStatus(DWORD fallback = ERROR_SUCCESS);
 
 // FileStatusText into a fixed wide buffer, cut to fit: the same words
-// ("Windows のエラー 5: ..."), in UTF-16. Its length in units.
-std::size_t FileStatusTextWide(const FileStatus& status, wchar_t* out, std::size_t capacity);
+// after a lead, the layer's own (kSystemErrorLead: "Windows のエラー 5: ...")
+// or, from a program that speaks the user's language, its own words for it
+// ("Windows error "); the system's words are in the user's language. Its
+// length in units.
+inline constexpr wchar_t kSystemErrorLead[] = L"Windows のエラー ";
+std::size_t FileStatusTextWide(const FileStatus& status, wchar_t* out, std::size_t capacity, std::wstring_view lead);
 
 // The whole file from the handle's place on, or its first `capacity` bytes,
 // into `bytes`: read until the end or until the buffer is full; `got` says

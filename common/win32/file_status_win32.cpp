@@ -43,30 +43,23 @@ FileStatus LastFileStatus(DWORD fallback) {
   return FileStatusOf(error ? error : fallback);
 }
 
-std::size_t FileStatusTextWide(const FileStatus& status, wchar_t* out, std::size_t capacity) {
-  // "Windows のエラー " and the code's digits; nothing when they do not fit.
-  static constexpr wchar_t kLead[] = L"Windows のエラー ";
-  constexpr std::size_t kLeadUnits = sizeof kLead / sizeof kLead[0] - 1;
+std::size_t FileStatusTextWide(const FileStatus& status, wchar_t* out, std::size_t capacity, std::wstring_view lead) {
+  // The lead and the code's digits; nothing when they do not fit.
   if (capacity) out[0] = 0;
   if (status.Ok()) return 0;
   const DWORD code = status.systemCode ? status.systemCode
                                        : (status.problem == FileProblem::kIsFolder ? ERROR_DIRECTORY : ERROR_GEN_FAILURE);
-  std::size_t length = kLeadUnits + 1;
+  std::size_t length = lead.size() + 1;
   for (DWORD rest = code; rest >= 10; rest /= 10) ++length;
   if (capacity <= length + 2) return 0;
-  lstrcpyW(out, kLead);
-  for (DWORD rest = code, at = length; at > kLeadUnits; rest /= 10) out[--at] = static_cast<wchar_t>(L'0' + rest % 10);
-  // The system's own words after ": ": Japanese where the system has them,
-  // as the programs' texts around them are, else in the user's language;
+  for (std::size_t i = 0; i < lead.size(); ++i) out[i] = lead[i];
+  for (DWORD rest = code, at = length; at > lead.size(); rest /= 10) out[--at] = static_cast<wchar_t>(L'0' + rest % 10);
+  // The system's own words after ": ", in the user's language (on a
+  // Japanese system Japanese, as the programs' texts around them are);
   // none when they do not fit.
   wchar_t* const text = out + length + 2;
-  const DWORD room = static_cast<DWORD>(capacity - length - 2);
-  constexpr DWORD kFlags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-  DWORD words = 0;
-  for (DWORD language = MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN); !words; language = 0) {
-    words = FormatMessageW(kFlags, nullptr, code, language, text, room, nullptr);
-    if (!language) break;
-  }
+  DWORD words = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                               static_cast<DWORD>(capacity - length - 2), nullptr);
   while (words && (text[words - 1] == L'\r' || text[words - 1] == L'\n' || text[words - 1] == L' ')) --words;
   if (words) {
     out[length] = L':';

@@ -362,9 +362,11 @@ TEST(UndoReasons, AFailureIsSaidInTheProgramsWordsOrTheSystemsText) {
       continue;
     }
     wchar_t text[128];
-    FileStatusTextWide(c.status, text, 128);
+    FileStatusTextWide(c.status, text, 128, applier::Text(IDS_OTHER_ERROR));
     EXPECT_EQ(said, text) << c.status.systemCode;
-    EXPECT_EQ(said.rfind(L"Windows のエラー " + std::to_wstring(c.status.systemCode), 0), 0u) << c.status.systemCode;
+    // The layer's one text, its lead in the user's language.
+    const std::wstring lead = japanese ? L"Windows のエラー " : L"Windows error ";
+    EXPECT_EQ(said.rfind(lead + std::to_wstring(c.status.systemCode), 0), 0u) << c.status.systemCode;
   }
 }
 

@@ -70,7 +70,7 @@
 #define IDS_DISK_FULL 211
 #define IDS_ACCESS_DENIED 212
 #define IDS_NOT_FOUND 213
-#define IDS_OTHER_ERROR 214          // then the error number
+#define IDS_OTHER_ERROR 214          // the lead of a system error's text, before its number
 #define IDS_COPY_CHANGED 215         // a copy whose bytes are not the ones kept
 #define IDS_PATH_ELSEWHERE 216       // a file whose path now leads to another place
 #define IDS_RESTORE_CAPTION 217      // the undo's boxes

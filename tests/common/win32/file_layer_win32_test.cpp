@@ -92,7 +92,7 @@ TEST(FileLayer, AWindowsErrorBecomesItsReasonAndTheSameTextInBothForms) {
     EXPECT_EQ(status.problem, c.problem) << c.error;
     EXPECT_EQ(status.systemCode, c.error);
     wchar_t wide[512];
-    const std::size_t length = FileStatusTextWide(status, wide, 512);
+    const std::size_t length = FileStatusTextWide(status, wide, 512, kSystemErrorLead);
     EXPECT_EQ(length, std::wstring_view(wide).size());
     char narrow[1024] = {};
     ASSERT_TRUE(WideToCp932(std::wstring_view(wide, length), narrow, sizeof narrow)) << c.error;
@@ -109,10 +109,14 @@ TEST(FileLayer, AWindowsErrorBecomesItsReasonAndTheSameTextInBothForms) {
   // A buffer too small for the words keeps the number, cut nowhere else;
   // one too small for the number holds nothing.
   wchar_t small[40];
-  const std::size_t length = FileStatusTextWide(FileStatusOf(ERROR_SHARING_VIOLATION), small, 20);
+  const std::size_t length = FileStatusTextWide(FileStatusOf(ERROR_SHARING_VIOLATION), small, 20, kSystemErrorLead);
   EXPECT_EQ(std::wstring_view(small, length), L"Windows のエラー 32");
-  EXPECT_EQ(FileStatusTextWide(FileStatusOf(ERROR_SHARING_VIOLATION), small, 10), 0u);
+  EXPECT_EQ(FileStatusTextWide(FileStatusOf(ERROR_SHARING_VIOLATION), small, 10, kSystemErrorLead), 0u);
   EXPECT_EQ(small[0], 0);
+  // A program's own lead, in its user's language, before the same number.
+  EXPECT_EQ(std::wstring_view(small, FileStatusTextWide(FileStatusOf(ERROR_SHARING_VIOLATION), small, 19,
+                                                        L"Windows error ")),
+            L"Windows error 32");
   // The reason of the call that just failed; the fallback when it set none.
   SetLastError(ERROR_LOCK_VIOLATION);
   EXPECT_EQ(LastFileStatus(ERROR_GEN_FAILURE).problem, FileProblem::kInUse);
