@@ -97,6 +97,18 @@ bool IsInUseError(const FileStatus& status) {
          error == ERROR_UNABLE_TO_REMOVE_REPLACED;
 }
 
+bool IsCopyTempName(std::wstring_view name, bool newOnly) {
+  // The two prefixes differ in their last letter only.
+  static_assert(sizeof kFreshPrefix == 4 * sizeof(wchar_t) && sizeof kKeptPrefix == 4 * sizeof(wchar_t) &&
+                kFreshPrefix[0] == kKeptPrefix[0] && kFreshPrefix[1] == kKeptPrefix[1]);
+  if (name.size() < 4 || name.size() > 7 || name[0] != kFreshPrefix[0] || name[1] != kFreshPrefix[1] ||
+      (name[2] != kFreshPrefix[2] && (newOnly || name[2] != kKeptPrefix[2])))
+    return false;
+  for (std::size_t i = 3; i < name.size(); ++i)
+    if ((name[i] < L'0' || name[i] > L'9') && (name[i] < L'a' || name[i] > L'f')) return false;
+  return true;
+}
+
 FileStatus CopyBeside(const wchar_t* source, const wchar_t* target, WidePath& copy, WriteBytes write) {
   FileHandle from, to;
   if (!Hold(from, CreateFileW(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <string_view>
+
 #include "common/file_layer.h"
 #include "common/win32/wide_text.h"
 
@@ -26,6 +28,9 @@ struct CopyCalls {
 // what a copy left under them (cut_transfer.cpp).
 inline constexpr wchar_t kFreshPrefix[] = L"~tv";
 inline constexpr wchar_t kKeptPrefix[] = L"~tk";
+// Whether a name is one of those: kFreshPrefix or, unless newOnly,
+// kKeptPrefix, then one to four lower-case hex digits.
+bool IsCopyTempName(std::wstring_view name, bool newOnly);
 
 struct CopyResult {
   // Ok when the new file is in place; else the first failure met (the

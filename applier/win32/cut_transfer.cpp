@@ -41,9 +41,7 @@ void RemoveCopyLeftovers(std::string_view path) {
   WidePath pattern(path);
   CutLastName(pattern);
   const std::size_t folder = pattern.View().size();
-  static_assert(kFreshPrefix[0] == L'~' && kFreshPrefix[1] == L't' && kKeptPrefix[0] == L'~' &&
-                kKeptPrefix[1] == L't' && sizeof kFreshPrefix == 4 * sizeof(wchar_t) &&
-                sizeof kKeptPrefix == 4 * sizeof(wchar_t));
+  static_assert(kFreshPrefix[0] == L'~' && kFreshPrefix[1] == L't', "the pattern below covers both prefixes");
   if (!pattern.Ok() || !AppendWide(pattern, L"\\~t*")) return;
   WIN32_FIND_DATAW entry;
   const FindHandle find(FindFirstFileExW(pattern.CStr(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0));

@@ -18,15 +18,6 @@ wchar_t g_pending[512 * 1024];
 
 }  // namespace
 
-bool IsCopyTempName(std::wstring_view name, bool newOnly) {
-  if (name.size() < 4 || name.size() > 7 || name[0] != L'~' || name[1] != L't' ||
-      (name[2] != L'v' && (newOnly || name[2] != L'k')))
-    return false;
-  for (std::size_t i = 3; i < name.size(); ++i)
-    if ((name[i] < L'0' || name[i] > L'9') && (name[i] < L'a' || name[i] > L'f')) return false;
-  return true;
-}
-
 bool ScheduleReplace(const wchar_t* source, bool fresh, const wchar_t* target) {
   WidePath copy;
   if (!fresh && !CopyBeside(source, target, copy).Ok()) return false;

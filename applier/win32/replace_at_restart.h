@@ -32,9 +32,4 @@ bool ScheduleReplace(const wchar_t* source, bool fresh, const wchar_t* target);
 // long to read).
 int ReplacesAtRestart(std::string_view path, bool callOff);
 
-// Whether a name is one a copy gives its fresh files beside a target:
-// "~tv" (the new bytes) or, unless newOnly, "~tk" (the old file during the
-// replace), then one to four lower-case hex digits.
-bool IsCopyTempName(std::wstring_view name, bool newOnly);
-
 }  // namespace applier
