@@ -223,9 +223,9 @@ namespace {
 // For a run under another system code page: every name and text through
 // the wide calls, converted from the code page 932 bytes of this source.
 std::wstring Wide(const std::string& cp932) {
-  WideText<1024> wide(cp932);
-  EXPECT_TRUE(wide.Ok()) << cp932;
-  return std::wstring(wide.View());
+  const std::wstring wide = WideString(cp932);
+  EXPECT_TRUE(cp932.empty() || !wide.empty()) << cp932;
+  return wide;
 }
 
 bool WriteWide(const std::wstring& path, const std::string& bytes) {

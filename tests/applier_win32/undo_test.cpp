@@ -16,6 +16,7 @@
 #include "applier/win32/backup_folder.h"
 #include "applier/win32/undo_message.h"
 #include "common/win32/file_layer_win32.h"
+#include "common/hex_text.h"
 #include "common/sha256.h"
 #include "applier/win32/resources/resource_ids.h"
 #include "common/win32/string_table.h"
@@ -29,8 +30,8 @@ using namespace applier_test;
 namespace {
 
 std::string Hex(const std::uint8_t* bytes, std::size_t size) {
-  std::string text;
-  for (std::size_t i = 0; i < size; ++i) text += std::string{"0123456789abcdef"[bytes[i] >> 4], "0123456789abcdef"[bytes[i] & 15]};
+  std::string text(2 * size, '\0');
+  WriteHex(bytes, size, text.data());
   return text;
 }
 
