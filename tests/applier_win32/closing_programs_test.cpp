@@ -32,7 +32,8 @@ struct FakeRestartManager {
   std::vector<std::string> calls;
   std::vector<std::wstring> registered;
   HANDLE holder = INVALID_HANDLE_VALUE;  // the "program"'s handle on the file
-  DWORD shutdownAnswer = 0;
+  DWORD shutdownAnswer = 0, restartAnswer = 0;
+  UINT holders = 1;  // how many programs the list says hold the files
   DWORD status = RmStatusRunning;
   bool restartable = true;
   // What the files held at the shutdown and at the restart, and whether a
@@ -64,9 +65,9 @@ DWORD WINAPI FakeRegister(DWORD session, UINT files, LPCWSTR* names, UINT, RM_UN
 
 DWORD WINAPI FakeList(DWORD session, UINT* needed, UINT* count, RM_PROCESS_INFO* programs, DWORD* reasons) {
   g_fake.calls.push_back(session == kSession ? "list" : "list: another session");
-  *needed = 1;
+  *needed = g_fake.holders;
   *reasons = RmRebootReasonNone;
-  if (*count < 1) return ERROR_MORE_DATA;
+  if (*count < g_fake.holders) return ERROR_MORE_DATA;
   *count = 1;
   programs[0] = RM_PROCESS_INFO();
   programs[0].Process.dwProcessId = 1234;
@@ -96,7 +97,7 @@ DWORD WINAPI FakeRestart(DWORD session, DWORD, RM_WRITE_STATUS_CALLBACK) {
   g_fake.calls.push_back(session == kSession ? "restart" : "restart: another session");
   g_fake.atRestart = Contents();
   if (g_fake.status == RmStatusStopped) g_fake.status |= g_fake.restartable ? RmStatusRestarted : 0;
-  return 0;
+  return g_fake.restartAnswer;
 }
 
 DWORD WINAPI FakeEnd(DWORD session) {
@@ -233,6 +234,30 @@ TEST_F(ClosingPrograms, TheHoldersCloseBeforeTheTransferAndRestartAfterItOrAfter
     DrainQuitMessage();
     TearDown();
   }
+}
+
+// More holders than the program's list has room for (RmGetList says
+// ERROR_MORE_DATA): they are closed all the same, unnamed; a restart that
+// fails (ERROR_FAIL_RESTART) is logged and the transfer stands.
+TEST_F(ClosingPrograms, MoreHoldersThanTheListHoldsCloseAndAFailedRestartIsLogged) {
+  g_fake.holders = 100;
+  g_fake.restartAnswer = 352;  // ERROR_FAIL_RESTART
+  const std::string held = Unique("表held"), other = Unique("other");
+  Prepare(held, other);
+  Open();
+  Hold();
+  {
+    UnattendedRun run(start_.File("run.log"), true, Elevation::kElevated);
+    TransferFiles(dialog_, *session_, 0, CopyCalls(), &kFake);
+    const std::string log = run.Log();
+    EXPECT_EQ(applier::Run().exitCode, kExitDone) << log;
+    EXPECT_EQ(log.find("閉じるよう求めた"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ファイルを使っているプログラムはありません。"), std::string::npos) << log;
+    EXPECT_NE(log.find("再起動できなかった: Windows のエラー 352"), std::string::npos) << log;
+  }
+  EXPECT_EQ(g_fake.calls, (std::vector<std::string>{"start", "register", "list", "shutdown", "restart", "list", "end"}));
+  EXPECT_EQ(g_fake.atShutdown, (std::vector<std::string>{"old", "old"}));
+  EXPECT_EQ(Contents(), (std::vector<std::string>{"new h.dll", "new o.dll"}));
 }
 
 // By hand with /CLOSEAPPS the same: closed before, restarted after, and the
